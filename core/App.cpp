@@ -1,0 +1,88 @@
+// The frame loop for the window, headless runs and screenshots.
+#include "core/App.hpp"
+
+#include "core/DemoScene.hpp"
+#include "engine/Backend.hpp"
+#include "engine/Director.hpp"
+#include "engine/Log.hpp"
+
+#include <chrono>
+#include <thread>
+
+namespace core {
+namespace {
+
+constexpr float kFrameSeconds = 1.f / 60.f;
+
+engine::ScenePtr firstScene(const CommandLine&)
+{
+    // The login scene replaces this once the account flow exists.
+    return createDemoScene();
+}
+
+int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
+{
+    auto& director = engine::Director::getInstance();
+    for (int i = 0; i < cl.frames && !director.isEnding(); ++i)
+        director.frame(kFrameSeconds);
+    if (cl.screenshotPath.empty())
+        return 0;
+    if (!backend.saveScreenshot(cl.screenshotPath)) {
+        engine::logError("game: could not write the screenshot " + cl.screenshotPath);
+        return 1;
+    }
+    engine::logInfo("game: wrote " + cl.screenshotPath);
+    return 0;
+}
+
+int runWindow(const CommandLine& cl)
+{
+    (void)cl;
+    auto& director = engine::Director::getInstance();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!director.isEnding()) {
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A stall (dragging the window, a breakpoint) must not fast-forward the battle.
+        if (dt > 0.25f)
+            dt = 0.25f;
+        if (!director.frame(dt))
+            break;
+        auto spent = Clock::now() - now;
+        auto budget = std::chrono::duration<float>(director.getAnimationInterval());
+        if (spent < budget)
+            std::this_thread::sleep_for(budget - spent);
+    }
+    return 0;
+}
+
+} // namespace
+
+int runApp(const CommandLine& cl)
+{
+    engine::BackendOptions options;
+    options.title = "Vegetable Defence";
+    std::string error;
+    std::unique_ptr<engine::Backend> backend;
+    if (!cl.screenshotPath.empty())
+        backend = engine::createSdlOffscreenBackend(options, error);
+    else if (cl.headless)
+        backend = engine::createNullBackend(options);
+    else
+        backend = engine::createSdlWindowBackend(options, error);
+    if (!backend) {
+        engine::logError("game: " + error);
+        return 1;
+    }
+    auto& director = engine::Director::getInstance();
+    director.setBackend(backend.get());
+    director.runWithScene(firstScene(cl));
+    int code = (cl.headless || !cl.screenshotPath.empty()) ? runFixedFrames(*backend, cl) : runWindow(cl);
+    director.reset();
+    director.setBackend(nullptr);
+    return code;
+}
+
+} // namespace core

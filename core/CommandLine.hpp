@@ -1,0 +1,23 @@
+// The game's command-line options: how to run (window, headless, screenshot) and where things are.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace core {
+
+struct CommandLine {
+    bool headless = false;
+    std::string screenshotPath;     // --screenshot FILE.png: render one frame to a PNG and quit
+    int frames = 1;                 // --frames N: the frame to capture (or to run headless)
+    std::string sceneName;          // --scene NAME: the screen to show first
+    std::string dataDir;            // --data DIR: the writable folder
+    std::string serverUrl;          // --server URL: the login server's address
+};
+
+// Parses argv; on a bad option returns nullopt and sets `error` to a line for the player.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+std::string commandLineUsage();
+
+} // namespace core

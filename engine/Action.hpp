@@ -1,0 +1,75 @@
+// The base of timed actions and the manager that steps them for their nodes.
+#pragma once
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+// An action changes its target over time. Actions are started by Node::runAction and stepped
+// by the ActionManager; an action must not outlive being stopped by its node.
+class Action : public std::enable_shared_from_this<Action> {
+public:
+    static constexpr int kInvalidTag = -1;
+    virtual ~Action() = default;
+
+    // A fresh copy, not started; Repeat and Sequence restart copies of their parts.
+    [[nodiscard]] virtual std::shared_ptr<Action> clone() const = 0;
+    virtual void startWithTarget(Node* target);
+    // Called once when the action ends or is stopped.
+    virtual void stop();
+    // Advances by dt seconds.
+    virtual void step(float dt) = 0;
+    // Sets progress 0..1 (intervals) or performs the action (instants).
+    virtual void update(float) {}
+    virtual bool isDone() const = 0;
+    // Duration in seconds; 0 for instants, infinite for RepeatForever.
+    virtual float getDuration() const { return 0.f; }
+
+    Node* getTarget() const { return target_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Node* target_ = nullptr;
+
+private:
+    int tag_ = kInvalidTag;
+};
+using ActionPtr = std::shared_ptr<Action>;
+
+// Steps every running action. Actions of a paused target keep their state and wait.
+class ActionManager {
+public:
+    void addAction(const ActionPtr& action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+    void forgetTarget(Node* target);
+
+    void update(float dt);
+    void reset();
+    size_t size() const { return elements_.size(); }
+
+private:
+    struct Element {
+        Node* target;
+        ActionPtr action;
+        bool dead = false;
+    };
+    void sweep();
+
+    std::vector<Element> elements_;
+    std::unordered_set<const Node*> pausedTargets_;
+    bool walking_ = false;
+    std::vector<Element> pending_;
+};
+
+} // namespace engine

@@ -1,0 +1,394 @@
+// Node: tree, transforms, stage presence and the actions and schedules the node owns.
+#include "engine/Node.hpp"
+
+#include "engine/Action.hpp"
+#include "engine/Director.hpp"
+#include "engine/Log.hpp"
+
+#include <algorithm>
+#include <numbers>
+
+namespace engine {
+
+std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
+
+Node::Node()
+{
+    // Off stage until added under a running scene: its actions and schedules wait.
+    auto& d = Director::getInstance();
+    d.getScheduler().pauseTarget(this);
+    d.getActionManager().pauseTarget(this);
+}
+
+Node::~Node()
+{
+    auto& d = Director::getInstance();
+    d.getScheduler().forgetTarget(this);
+    d.getActionManager().forgetTarget(this);
+    d.getEventDispatcher().removeEventListenersForTarget(this);
+    for (auto& c : children_)
+        c->parent_ = nullptr;
+}
+
+uint8_t Node::getDisplayedOpacity() const
+{
+    int o = opacity_;
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (!p->cascadeOpacity_)
+            break;
+        o = o * p->opacity_ / 255;
+    }
+    return static_cast<uint8_t>(o);
+}
+
+Color3B Node::getDisplayedColor() const
+{
+    int r = colour_.r, g = colour_.g, b = colour_.b;
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (!p->cascadeColour_)
+            break;
+        r = r * p->colour_.r / 255;
+        g = g * p->colour_.g / 255;
+        b = b * p->colour_.b / 255;
+    }
+    return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+}
+
+// Hierarchy ------------------------------------------------------------------------------------
+
+void Node::addChild(const NodePtr& child) { addChild(child, child ? child->localZOrder_ : 0); }
+
+void Node::addChild(const NodePtr& child, int localZOrder) { insertChild(child, localZOrder); }
+
+void Node::addChild(const NodePtr& child, int localZOrder, int tag)
+{
+    if (child)
+        child->tag_ = tag;
+    insertChild(child, localZOrder);
+}
+
+void Node::insertChild(const NodePtr& child, int z)
+{
+    if (!child || child.get() == this)
+        return;
+    if (child->parent_) {
+        logError("engine: addChild of a node that already has a parent ignored");
+        return;
+    }
+    child->localZOrder_ = z;
+    child->arrival_ = nextArrival_++;
+    child->parent_ = this;
+    children_.push_back(child);
+    childrenDirty_ = true;
+    if (running_)
+        child->onEnter();
+}
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanup)
+{
+    if (parent_)
+        parent_->removeChild(shared_from_this(), cleanup);
+}
+
+void Node::detachChild(const NodePtr& child, size_t index, bool cleanup)
+{
+    NodePtr keep = child; // the child may lose its last owner below
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (keep->running_)
+        keep->onExit();
+    if (cleanup)
+        keep->cleanup();
+    keep->parent_ = nullptr;
+}
+
+void Node::removeChild(const NodePtr& child, bool cleanup)
+{
+    if (!child)
+        return;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i] == child) {
+            detachChild(child, i, cleanup);
+            return;
+        }
+    }
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    if (auto c = getChildByTag(tag))
+        removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup)
+{
+    if (auto c = getChildByName(name))
+        removeChild(c, cleanup);
+}
+
+void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void Node::removeAllChildrenWithCleanup(bool cleanup)
+{
+    auto old = std::move(children_);
+    children_.clear();
+    for (auto& c : old) {
+        if (c->running_)
+            c->onExit();
+        if (cleanup)
+            c->cleanup();
+        c->parent_ = nullptr;
+    }
+}
+
+NodePtr Node::getChildByTag(int tag) const
+{
+    for (auto& c : getChildren())
+        if (c->tag_ == tag)
+            return c;
+    return nullptr;
+}
+
+NodePtr Node::getChildByName(const std::string& name) const
+{
+    for (auto& c : getChildren())
+        if (c->name_ == name)
+            return c;
+    return nullptr;
+}
+
+void Node::sortChildren() const
+{
+    if (!childrenDirty_)
+        return;
+    std::stable_sort(children_.begin(), children_.end(), [](const NodePtr& a, const NodePtr& b) {
+        if (a->localZOrder_ != b->localZOrder_)
+            return a->localZOrder_ < b->localZOrder_;
+        return a->arrival_ < b->arrival_;
+    });
+    childrenDirty_ = false;
+}
+
+const std::vector<NodePtr>& Node::getChildren() const
+{
+    sortChildren();
+    return children_;
+}
+
+void Node::setLocalZOrder(int z)
+{
+    if (z == localZOrder_)
+        return;
+    localZOrder_ = z;
+    if (parent_)
+        parent_->childrenDirty_ = true;
+}
+
+void Node::reorderChild(const NodePtr& child, int localZOrder)
+{
+    if (!child || child->parent_ != this)
+        return;
+    // A reordered child goes after the others of its new z-order.
+    child->arrival_ = nextArrival_++;
+    child->localZOrder_ = localZOrder;
+    childrenDirty_ = true;
+}
+
+// Spaces ----------------------------------------------------------------------------------------
+
+Transform Node::getNodeToParentTransform() const
+{
+    // Rotation is clockwise in degrees on a y-up plane.
+    const float rad = -rotation_ * std::numbers::pi_v<float> / 180.f;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    Transform t;
+    t.a = cs * scaleX_;
+    t.b = sn * scaleX_;
+    t.c = -sn * scaleY_;
+    t.d = cs * scaleY_;
+    const float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
+    t.tx = position_.x - (t.a * ax + t.c * ay);
+    t.ty = position_.y - (t.b * ax + t.d * ay);
+    return t;
+}
+
+Transform Node::getNodeToWorldTransform() const
+{
+    Transform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Transform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const
+{
+    return convertToWorldSpace(nodePoint + Vec2(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height));
+}
+
+Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const
+{
+    return convertToNodeSpace(worldPoint) - Vec2(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
+}
+
+Rect Node::getBoundingBox() const
+{
+    return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+// Stage -------------------------------------------------------------------------------------------
+
+bool Node::isVisibleOnStage() const
+{
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_)
+            return false;
+    return true;
+}
+
+void Node::onEnter()
+{
+    running_ = true;
+    resume();
+    if (onEnterCallback_)
+        onEnterCallback_();
+    auto kids = getChildren();
+    for (auto& c : kids)
+        if (c->parent_ == this && !c->running_)
+            c->onEnter();
+}
+
+void Node::onExit()
+{
+    if (onExitCallback_)
+        onExitCallback_();
+    pause();
+    running_ = false;
+    auto kids = getChildren();
+    for (auto& c : kids)
+        if (c->running_)
+            c->onExit();
+}
+
+void Node::cleanup()
+{
+    stopAllActions();
+    unscheduleAllCallbacks();
+    Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
+    auto kids = getChildren();
+    for (auto& c : kids)
+        c->cleanup();
+}
+
+// Actions -----------------------------------------------------------------------------------------
+
+Action* Node::runAction(const std::shared_ptr<Action>& action)
+{
+    if (!action)
+        return nullptr;
+    Director::getInstance().getActionManager().addAction(action, this, false);
+    return action.get();
+}
+
+void Node::stopAction(Action* action) { Director::getInstance().getActionManager().removeAction(action); }
+
+void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
+
+void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
+
+Action* Node::getActionByTag(int tag) const { return Director::getInstance().getActionManager().getActionByTag(tag, this); }
+
+size_t Node::getNumberOfRunningActions() const
+{
+    return Director::getInstance().getActionManager().getNumberOfRunningActionsInTarget(this);
+}
+
+// Schedules ---------------------------------------------------------------------------------------
+
+void Node::scheduleUpdate(int priority)
+{
+    Director::getInstance().getScheduler().scheduleUpdate(this, priority, [this](float dt) { update(dt); });
+}
+
+void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
+
+void Node::update(float) {}
+
+void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval, unsigned repeat,
+                    float delay)
+{
+    Director::getInstance().getScheduler().schedule(std::move(callback), this, interval, repeat, delay, key);
+}
+
+void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
+{
+    Director::getInstance().getScheduler().scheduleOnce(std::move(callback), this, delay, key);
+}
+
+void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(key, this); }
+
+bool Node::isScheduled(const std::string& key) const { return Director::getInstance().getScheduler().isScheduled(key, this); }
+
+void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+
+void Node::pause()
+{
+    auto& d = Director::getInstance();
+    d.getScheduler().pauseTarget(this);
+    d.getActionManager().pauseTarget(this);
+}
+
+void Node::resume()
+{
+    auto& d = Director::getInstance();
+    d.getScheduler().resumeTarget(this);
+    d.getActionManager().resumeTarget(this);
+}
+
+// Drawing -----------------------------------------------------------------------------------------
+
+DrawState Node::computeDrawState(const DrawState& parent) const
+{
+    DrawState s;
+    s.world = parent.world * getNodeToParentTransform();
+    s.opacity = static_cast<uint8_t>(opacity_ * parent.opacity / 255);
+    s.colour = {static_cast<uint8_t>(colour_.r * parent.colour.r / 255),
+                static_cast<uint8_t>(colour_.g * parent.colour.g / 255),
+                static_cast<uint8_t>(colour_.b * parent.colour.b / 255)};
+    return s;
+}
+
+DrawState Node::stateForChildren(const DrawState& self) const
+{
+    DrawState k = self;
+    if (!cascadeOpacity_)
+        k.opacity = 255;
+    if (!cascadeColour_)
+        k.colour = Color3B::white();
+    return k;
+}
+
+void Node::visit(Renderer& renderer, const DrawState& parent)
+{
+    if (!visible_)
+        return;
+    const DrawState self = computeDrawState(parent);
+    const DrawState kids = stateForChildren(self);
+    const auto& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
+        children[i]->visit(renderer, kids);
+    draw(renderer, self);
+    for (; i < children.size(); ++i)
+        children[i]->visit(renderer, kids);
+}
+
+void Node::draw(Renderer&, const DrawState&) {}
+
+} // namespace engine

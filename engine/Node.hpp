@@ -1,0 +1,195 @@
+// The scene-graph node: transform, children, visibility, opacity and colour, tag and name,
+// and the actions and schedules it owns.
+#pragma once
+#include "engine/Types.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+
+// What a parent hands down while drawing.
+struct DrawState {
+    Transform world;          // node space -> world design points
+    uint8_t opacity = 255;    // displayed opacity, cascaded
+    Color3B colour;           // displayed colour, cascaded
+};
+
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    [[nodiscard]] static std::shared_ptr<Node> create();
+    Node();
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // Transform ---------------------------------------------------------------------------
+    void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    Vec2 getAnchorPoint() const { return anchor_; }
+    virtual void setContentSize(Size s) { contentSize_ = s; }
+    Size getContentSize() const { return contentSize_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScaleX(float s) { scaleX_ = s; }   // negative mirrors
+    void setScaleY(float s) { scaleY_ = s; }
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
+    float getRotation() const { return rotation_; }
+
+    // Looks ------------------------------------------------------------------------------
+    void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    void setOpacity(uint8_t o) { opacity_ = o; }
+    uint8_t getOpacity() const { return opacity_; }
+    // On by default: children fade with their parent.
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setColor(Color3B c) { colour_ = c; }
+    Color3B getColor() const { return colour_; }
+    void setCascadeColorEnabled(bool on) { cascadeColour_ = on; }
+    // Opacity after the ancestors' cascade, as it is drawn.
+    uint8_t getDisplayedOpacity() const;
+    Color3B getDisplayedColor() const;
+
+    // Identity ---------------------------------------------------------------------------
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& getName() const { return name_; }
+
+    // Hierarchy --------------------------------------------------------------------------
+    // Equal z-orders keep the order of arrival.
+    void addChild(const NodePtr& child);
+    void addChild(const NodePtr& child, int localZOrder);
+    void addChild(const NodePtr& child, int localZOrder, int tag);
+    // Leaving the stage with cleanup stops the node's actions and schedules for good; without
+    // it (re-parenting) they pause and resume when the node is back on stage.
+    void removeFromParent();
+    void removeFromParentAndCleanup(bool cleanup);
+    void removeChild(const NodePtr& child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    void removeAllChildren();
+    void removeAllChildrenWithCleanup(bool cleanup);
+    NodePtr getChildByTag(int tag) const;
+    NodePtr getChildByName(const std::string& name) const;
+    // Children sorted by z-order (stable). Take a copy before changing the tree while walking it.
+    const std::vector<NodePtr>& getChildren() const;
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZOrder_; }
+    void reorderChild(const NodePtr& child, int localZOrder);
+
+    // Spaces -----------------------------------------------------------------------------
+    Transform getNodeToParentTransform() const;
+    Transform getNodeToWorldTransform() const;
+    Transform getWorldToNodeTransform() const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    // Relative to the anchor point rather than the bottom-left corner.
+    Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;
+    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;
+    // The content rectangle in the parent's space.
+    Rect getBoundingBox() const;
+
+    // Stage ------------------------------------------------------------------------------
+    bool isRunning() const { return running_; }
+    // True when this node and all its ancestors are visible.
+    bool isVisibleOnStage() const;
+    virtual void onEnter();
+    virtual void onExit();
+    // Called once the node has left the stage for good (removed with cleanup).
+    virtual void cleanup();
+    // Callbacks for code that does not subclass ("when the node leaves the stage ...").
+    void setOnEnterCallback(std::function<void()> fn) { onEnterCallback_ = std::move(fn); }
+    void setOnExitCallback(std::function<void()> fn) { onExitCallback_ = std::move(fn); }
+
+    // Actions ----------------------------------------------------------------------------
+    // The node owns the action; the returned pointer lives until the action stops.
+    Action* runAction(const std::shared_ptr<Action>& action);
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActions();
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // Schedules --------------------------------------------------------------------------
+    // Calls update(dt) every frame; lower priority runs first.
+    void scheduleUpdate(int priority = 0);
+    void unscheduleUpdate();
+    virtual void update(float dt);
+    // Interval callback under a key; `repeat` extra runs after the first (kRepeatForever for ever).
+    void schedule(std::function<void(float)> callback, const std::string& key, float interval = 0.f,
+                  unsigned repeat = 0xffffffffu, float delay = 0.f);
+    void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+    // Pauses and resumes this node's actions and schedules (not its children's).
+    void pause();
+    void resume();
+
+    // Drawing ----------------------------------------------------------------------------
+    // Draws this node and its children. Drawing changes no state.
+    virtual void visit(Renderer& renderer, const DrawState& parent);
+    // This node's own draw state under `parent`.
+    DrawState computeDrawState(const DrawState& parent) const;
+    // What this node hands its children (cascade switches applied).
+    DrawState stateForChildren(const DrawState& self) const;
+
+protected:
+    // Draws this node alone, in world space given by `state`.
+    virtual void draw(Renderer& renderer, const DrawState& state);
+    void sortChildren() const;
+
+private:
+    void setParent(Node* parent) { parent_ = parent; }
+    void detachChild(const NodePtr& child, size_t index, bool cleanup);
+    void insertChild(const NodePtr& child, int z);
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    float rotation_ = 0.f;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    bool cascadeOpacity_ = true;
+    Color3B colour_;
+    bool cascadeColour_ = false;
+    int tag_ = kInvalidTag;
+    std::string name_;
+    int localZOrder_ = 0;
+    uint64_t arrival_ = 0;
+
+    Node* parent_ = nullptr;
+    mutable std::vector<NodePtr> children_;
+    mutable bool childrenDirty_ = false;
+    uint64_t nextArrival_ = 0;
+
+    bool running_ = false;
+    std::function<void()> onEnterCallback_;
+    std::function<void()> onExitCallback_;
+};
+
+} // namespace engine

@@ -1,0 +1,91 @@
+// The drawing interface nodes draw through; one implementation per backend (SDL, null).
+#pragma once
+#include "engine/Types.hpp"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class BlendMode { Alpha, Additive, Multiply };
+
+// A loaded image in the backend's own form. Sizes are in pixels.
+class Texture {
+public:
+    virtual ~Texture() = default;
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+protected:
+    Texture(int w, int h) : width_(w), height_(h) {}
+
+private:
+    int width_;
+    int height_;
+};
+
+struct Vertex {
+    Vec2 pos;        // world design points, origin bottom-left, y up
+    Color4B color;   // multiplies the texture (or is the colour when there is none)
+    Vec2 uv;         // texture coordinates 0..1, v down as images are stored
+};
+
+struct FontStyle {
+    std::string fontName;   // a font file, a fontconfig family, or empty for the default CJK-capable font
+    float size = 24.f;      // design points
+    float outline = 0.f;    // outline thickness in points, 0 for none
+    bool operator==(const FontStyle&) const = default;
+};
+
+// Text measuring, available headless too so layouts come out the same everywhere.
+class FontMetrics {
+public:
+    virtual ~FontMetrics() = default;
+    // Width and height of one line of UTF-8 text, in design points.
+    virtual Size measure(const FontStyle& style, std::string_view utf8) = 0;
+    virtual float lineHeight(const FontStyle& style) = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // nullptr when the file is missing or unreadable; callers draw a placeholder then.
+    virtual std::shared_ptr<Texture> loadTexture(const std::string& path) = 0;
+    // A white, antialiased line of text; the caller tints it. nullptr for empty text.
+    virtual std::shared_ptr<Texture> renderText(const FontStyle& style, std::string_view utf8) = 0;
+
+    // Draws indexed triangles. `texture` may be null for flat colour. `grey` draws the texture in
+    // greyscale (locked items).
+    virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                               std::span<const int> indices, BlendMode blend, bool grey = false) = 0;
+
+    virtual void beginFrame(Color4B clearColour) = 0;
+    virtual void endFrame() = 0;
+
+    // Clip rectangles in world design points; nested clips intersect.
+    void pushClip(const Rect& worldRect);
+    void popClip();
+    std::optional<Rect> currentClip() const;
+
+    int drawCallsThisFrame() const { return drawCalls_; }
+
+protected:
+    virtual void applyClip(const std::optional<Rect>& worldRect) = 0;
+    void countDrawCall() { ++drawCalls_; }
+    void resetDrawCalls() { drawCalls_ = 0; }
+
+private:
+    std::vector<Rect> clips_;
+    int drawCalls_ = 0;
+};
+
+// Convenience: a flat or textured quad from four corners (bottom-left, bottom-right, top-right, top-left).
+void drawQuad(Renderer& renderer, const Texture* texture, const Vec2 corners[4], Color4B colour,
+              BlendMode blend = BlendMode::Alpha, Rect uv = Rect(0, 0, 1, 1), bool grey = false);
+
+} // namespace engine

@@ -1,0 +1,202 @@
+// Scheduler: entries added while walking start next frame; removal while walking is deferred.
+#include "engine/Scheduler.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+bool Scheduler::paused(const void* target) const
+{
+    return target != kGlobalTarget && pausedTargets_.count(target) != 0;
+}
+
+void Scheduler::scheduleUpdate(const void* target, int priority, Callback callback)
+{
+    unscheduleUpdate(target);
+    UpdateEntry e{target, priority, nextOrder_++, std::move(callback)};
+    if (walking_) {
+        pendingUpdates_.push_back(std::move(e));
+        return;
+    }
+    // Keep sorted by priority, stable by arrival.
+    auto at = std::upper_bound(updates_.begin(), updates_.end(), e, [](const UpdateEntry& a, const UpdateEntry& b) {
+        return a.priority < b.priority;
+    });
+    updates_.insert(at, std::move(e));
+}
+
+void Scheduler::unscheduleUpdate(const void* target)
+{
+    for (auto& e : updates_)
+        if (e.target == target)
+            e.dead = true;
+    std::erase_if(pendingUpdates_, [&](const UpdateEntry& e) { return e.target == target; });
+    if (!walking_)
+        sweep();
+}
+
+Scheduler::Handle Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
+                                      float delay, const std::string& key)
+{
+    if (!key.empty())
+        unschedule(key, target);
+    TimerEntry e{nextHandle_++, target, key, std::move(callback), std::max(0.f, interval), repeat, std::max(0.f, delay)};
+    Handle h = e.handle;
+    if (walking_)
+        pendingTimers_.push_back(std::move(e));
+    else
+        timers_.push_back(std::move(e));
+    return h;
+}
+
+Scheduler::Handle Scheduler::scheduleOnce(Callback callback, const void* target, float delay, const std::string& key)
+{
+    return schedule(std::move(callback), target, 0.f, 0, delay, key);
+}
+
+void Scheduler::unschedule(Handle handle)
+{
+    for (auto& e : timers_)
+        if (e.handle == handle)
+            e.dead = true;
+    std::erase_if(pendingTimers_, [&](const TimerEntry& e) { return e.handle == handle; });
+    if (!walking_)
+        sweep();
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target)
+{
+    for (auto& e : timers_)
+        if (e.target == target && e.key == key)
+            e.dead = true;
+    std::erase_if(pendingTimers_, [&](const TimerEntry& e) { return e.target == target && e.key == key; });
+    if (!walking_)
+        sweep();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const
+{
+    auto match = [&](const TimerEntry& e) { return !e.dead && e.target == target && e.key == key; };
+    return std::any_of(timers_.begin(), timers_.end(), match)
+           || std::any_of(pendingTimers_.begin(), pendingTimers_.end(), match);
+}
+
+bool Scheduler::isScheduled(Handle handle) const
+{
+    auto match = [&](const TimerEntry& e) { return !e.dead && e.handle == handle; };
+    return std::any_of(timers_.begin(), timers_.end(), match)
+           || std::any_of(pendingTimers_.begin(), pendingTimers_.end(), match);
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target)
+{
+    for (auto& e : timers_)
+        if (e.target == target)
+            e.dead = true;
+    for (auto& e : updates_)
+        if (e.target == target)
+            e.dead = true;
+    std::erase_if(pendingTimers_, [&](const TimerEntry& e) { return e.target == target; });
+    std::erase_if(pendingUpdates_, [&](const UpdateEntry& e) { return e.target == target; });
+    if (!walking_)
+        sweep();
+}
+
+void Scheduler::pauseTarget(const void* target)
+{
+    if (target != kGlobalTarget)
+        pausedTargets_.insert(target);
+}
+
+void Scheduler::resumeTarget(const void* target) { pausedTargets_.erase(target); }
+
+bool Scheduler::isTargetPaused(const void* target) const { return paused(target); }
+
+void Scheduler::forgetTarget(const void* target)
+{
+    unscheduleAllForTarget(target);
+    pausedTargets_.erase(target);
+}
+
+void Scheduler::update(float dt)
+{
+    walking_ = true;
+    // Entries may be appended to the pending lists meanwhile; the vectors themselves don't grow.
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        if (updates_[i].dead || paused(updates_[i].target))
+            continue;
+        // Copy: the callback may unschedule itself, which only marks the entry.
+        auto cb = updates_[i].callback;
+        cb(dt);
+    }
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i].dead || paused(timers_[i].target))
+            continue;
+        TimerEntry& t = timers_[i];
+        t.elapsed += dt;
+        // Returns true when the run just made was the last one.
+        auto consumeRun = [](TimerEntry& e) {
+            e.started = true;
+            if (e.repeat == 0)
+                return true;
+            if (e.repeat != kRepeatForever)
+                --e.repeat;
+            return false;
+        };
+        if (t.interval <= 0.f) {
+            // Per-frame timer: at most one run per frame, given the time since its last run.
+            if (!t.started && t.elapsed + 1e-6f < t.delay)
+                continue;
+            t.dead = consumeRun(t);
+            float passed = t.elapsed;
+            t.elapsed = 0.f;
+            auto cb = t.callback;
+            cb(passed);
+            continue;
+        }
+        // Interval timer: as many runs as the elapsed time covers, also under a long dt.
+        while (!timers_[i].dead && !paused(timers_[i].target)) {
+            TimerEntry& e = timers_[i];
+            float due = e.started ? e.interval : (e.delay > 0.f ? e.delay : e.interval);
+            if (e.elapsed + 1e-6f < due)
+                break;
+            e.elapsed -= due;
+            e.dead = consumeRun(e);
+            auto cb = e.callback;
+            const float interval = e.interval;
+            cb(interval);
+        }
+    }
+    walking_ = false;
+    sweep();
+    for (auto& e : pendingTimers_)
+        timers_.push_back(std::move(e));
+    pendingTimers_.clear();
+    auto pending = std::move(pendingUpdates_);
+    pendingUpdates_.clear();
+    for (auto& e : pending)
+        scheduleUpdate(e.target, e.priority, std::move(e.callback));
+}
+
+void Scheduler::sweep()
+{
+    std::erase_if(updates_, [](const UpdateEntry& e) { return e.dead; });
+    std::erase_if(timers_, [](const TimerEntry& e) { return e.dead; });
+}
+
+void Scheduler::reset()
+{
+    updates_.clear();
+    timers_.clear();
+    pendingUpdates_.clear();
+    pendingTimers_.clear();
+    // Pause states stay: they belong to live nodes, which forget themselves when destroyed.
+    walking_ = false;
+}
+
+size_t Scheduler::entryCount() const
+{
+    return updates_.size() + timers_.size() + pendingUpdates_.size() + pendingTimers_.size();
+}
+
+} // namespace engine

@@ -1,0 +1,35 @@
+// The game's command line.
+#include "core/CommandLine.hpp"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, ReadsEveryOption)
+{
+    std::string error;
+    auto cl = core::parseCommandLine({"--headless", "--screenshot", "out.png", "--frames", "30", "--scene", "login",
+                                      "--data", "/tmp/d", "--server", "http://127.0.0.1:9"},
+                                     error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless);
+    EXPECT_EQ(cl->screenshotPath, "out.png");
+    EXPECT_EQ(cl->frames, 30);
+    EXPECT_EQ(cl->sceneName, "login");
+    EXPECT_EQ(cl->dataDir, "/tmp/d");
+    EXPECT_EQ(cl->serverUrl, "http://127.0.0.1:9");
+}
+
+TEST(CommandLine, RefusesBadInputWithAReason)
+{
+    struct Case { std::vector<std::string> args; const char* errorPart; };
+    const Case cases[] = {
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "0"}, "at least 1"},
+        {{"--frames", "3x"}, "whole number"},
+        {{"--bogus"}, "unknown option"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(core::parseCommandLine(c.args, error));
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,126 @@
+// Node: tree order, spaces, and what happens to a node's schedules when it leaves the stage.
+#include "engine/Director.hpp"
+#include "engine/Node.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+class NodeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Director::getInstance().reset();
+        scene = Scene::create();
+        Director::getInstance().runWithScene(scene);
+    }
+    void TearDown() override { Director::getInstance().reset(); }
+    ScenePtr scene;
+};
+} // namespace
+
+TEST_F(NodeTest, ChildrenSortByZOrderStableAmongEquals)
+{
+    auto parent = Node::create();
+    auto a = Node::create(), b = Node::create(), c = Node::create(), d = Node::create();
+    parent->addChild(a, 1);
+    parent->addChild(b, 0);
+    parent->addChild(c, 1);
+    parent->addChild(d, -2);
+    std::vector<Node*> got;
+    for (auto& n : parent->getChildren())
+        got.push_back(n.get());
+    EXPECT_EQ(got, (std::vector<Node*>{d.get(), b.get(), a.get(), c.get()}));
+}
+
+TEST_F(NodeTest, SpacesRoundTripThroughScaleRotationAndAnchor)
+{
+    auto parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2.f);
+    auto child = Node::create();
+    child->setContentSize({40, 20});
+    child->setAnchorPoint({0.5f, 0.5f});
+    child->setPosition(10, 10);
+    child->setRotation(90.f); // clockwise
+    parent->addChild(child);
+    scene->addChild(parent);
+
+    // The child's anchor sits at its position in the parent: world (120, 70).
+    Vec2 anchorWorld = child->convertToWorldSpace({20, 10});
+    EXPECT_NEAR(anchorWorld.x, 120.f, 1e-3);
+    EXPECT_NEAR(anchorWorld.y, 70.f, 1e-3);
+    // Clockwise quarter turn: the child's +x axis points down in the world.
+    Vec2 right = child->convertToWorldSpace({30, 10});
+    EXPECT_NEAR(right.x, 120.f, 1e-3);
+    EXPECT_NEAR(right.y, 50.f, 1e-3);
+    Vec2 back = child->convertToNodeSpace(right);
+    EXPECT_NEAR(back.x, 30.f, 1e-3);
+    EXPECT_NEAR(back.y, 10.f, 1e-3);
+    // Rotated 40x20 box centred at (10,10): 20 wide, 40 high.
+    Rect box = child->getBoundingBox();
+    EXPECT_NEAR(box.size.width, 20.f, 1e-3);
+    EXPECT_NEAR(box.size.height, 40.f, 1e-3);
+}
+
+TEST_F(NodeTest, SchedulesWaitOffStageAndStopForGoodWhenRemoved)
+{
+    auto node = Node::create();
+    int runs = 0;
+    node->schedule([&](float) { ++runs; }, "count");
+    Director::getInstance().tick(0.1f);
+    EXPECT_EQ(runs, 0) << "not on stage yet";
+
+    scene->addChild(node);
+    Director::getInstance().tick(0.1f);
+    EXPECT_EQ(runs, 1);
+
+    node->removeFromParentAndCleanup(false); // re-parenting: paused, kept
+    Director::getInstance().tick(0.1f);
+    EXPECT_EQ(runs, 1);
+    scene->addChild(node);
+    Director::getInstance().tick(0.1f);
+    EXPECT_EQ(runs, 2);
+
+    node->removeFromParent(); // cleanup
+    scene->addChild(node);
+    Director::getInstance().tick(0.1f);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(node->isScheduled("count"));
+}
+
+TEST_F(NodeTest, ExitCallbacksReachTheWholeSubtree)
+{
+    auto parent = Node::create();
+    auto child = Node::create();
+    parent->addChild(child);
+    int exits = 0, enters = 0;
+    child->setOnEnterCallback([&] { ++enters; });
+    child->setOnExitCallback([&] { ++exits; });
+    scene->addChild(parent);
+    EXPECT_TRUE(child->isRunning());
+    parent->removeFromParent();
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(NodeTest, PauseAndTimeScaleGovernGameTime)
+{
+    auto node = Node::create();
+    float total = 0.f;
+    node->schedule([&](float dt) { total += dt; }, "t");
+    scene->addChild(node);
+    auto& d = Director::getInstance();
+    d.setTimeScale(2.f);
+    d.tick(0.1f);
+    EXPECT_NEAR(total, 0.2f, 1e-5);
+    d.pause();
+    d.tick(0.1f);
+    EXPECT_NEAR(total, 0.2f, 1e-5);
+    d.resume();
+    d.setTimeScale(0.5f);
+    d.tick(0.1f);
+    EXPECT_NEAR(total, 0.25f, 1e-5);
+}
