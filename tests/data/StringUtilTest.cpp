@@ -1,0 +1,83 @@
+// The shared text helpers: list splitting, the safe formatter and UTF-8 cutting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/StringUtil.hpp"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+TEST(StringUtil, SplitKeepsOnlyPiecesFollowedByTheSeparator) {
+    struct Case {
+        const char* text;
+        char separator;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {"10;1", ';', {"10"}},
+        {"", ';', {}},
+        {"a;;b;", ';', {"a", "", "b"}},
+        {"T0101;T0201;", ';', {"T0101", "T0201"}},
+        {"1;2;3", ';', {"1", "2"}},
+        {"1", ';', {}},
+        {";", ';', {""}},
+        {"F_5_T_5_", '_', {"F", "5", "T", "5"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(string::split(c.text, c.separator), c.pieces) << '"' << c.text << '"';
+}
+
+TEST(StringUtil, FormatFillsPlaceholdersInOrder) {
+    EXPECT_EQ(string::format("%d kills in %d seconds!", {5LL, 3LL}), "5 kills in 3 seconds!");
+    EXPECT_EQ(string::format("通关第%d关后开启", {21LL}), "通关第21关后开启");
+    EXPECT_EQ(string::format("%s x%d", {std::string("DJ202"), 5LL}), "DJ202 x5");
+    EXPECT_EQ(string::format("%S and %s", {std::string("a"), 1.5}), "a and 1.5");
+    EXPECT_EQ(string::format("%d:%02d", {4LL, 7LL}), "4:07");
+    EXPECT_EQ(string::format("%02d:%02d:%02d", {27LL, 46LL, 40LL}), "27:46:40");
+    EXPECT_EQ(string::format("100%%", {}), "100%");
+}
+
+TEST(StringUtil, FormatReadsANumberWrittenAsTextForD) {
+    EXPECT_EQ(string::format("score %d", {std::string("70")}), "score 70");
+    EXPECT_EQ(string::format("hero %d", {std::string("洋葱")}), "hero 洋葱");
+    EXPECT_EQ(string::format("%d", {2.9}), "2");
+}
+
+TEST(StringUtil, FormatNeverReadsAnArgumentThatIsNotThere) {
+    EXPECT_EQ(string::format("%d of %d", {3LL}), "3 of %d");
+    EXPECT_EQ(string::format("%s%s%s%n%p", {}), "%s%s%s%n%p");
+    EXPECT_EQ(string::format("%*d", {5LL, 6LL}), "%*d");
+    EXPECT_EQ(string::format("50%", {1LL}), "50%");
+    EXPECT_EQ(string::format("%9999d", {1LL}), "%9999d");
+    EXPECT_EQ(string::format("no placeholders", {1LL, 2LL}), "no placeholders");
+}
+
+TEST(StringUtil, NumbersReadAsTheGameWritesThem) {
+    EXPECT_EQ(string::fromNumber(1), "1");
+    EXPECT_EQ(string::fromNumber(1.5), "1.5");
+    EXPECT_EQ(string::fromNumber(10.5), "10.5");
+    EXPECT_EQ(string::fromNumber(21), "21");
+    EXPECT_EQ(string::fromNumber(0.1 + 0.2), "0.3");
+    EXPECT_EQ(string::toNumber(" 70 "), 70.0);
+    EXPECT_EQ(string::toNumber("-0.5"), -0.5);
+    EXPECT_FALSE(string::toNumber("T0101").has_value());
+    EXPECT_FALSE(string::toNumber("").has_value());
+    EXPECT_FALSE(string::toNumber("7x").has_value());
+}
+
+TEST(StringUtil, Utf8PrefixNeverCutsACharacter) {
+    const std::string line = "怪物A要来了！";
+    EXPECT_EQ(string::utf8Length(line), 7u);
+    EXPECT_EQ(string::utf8Prefix(line, 0), "");
+    EXPECT_EQ(string::utf8Prefix(line, 1), "怪");
+    EXPECT_EQ(string::utf8Prefix(line, 3), "怪物A");
+    EXPECT_EQ(string::utf8Prefix(line, 100), line);
+    // A broken sequence counts byte by byte and is never read past the end.
+    const std::string broken = "a\xE6\x80";
+    EXPECT_EQ(string::utf8Length(broken), 3u);
+    EXPECT_EQ(string::utf8Prefix(broken, 2), "a\xE6");
+}
+
+}  // namespace
