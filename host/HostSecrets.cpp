@@ -1,0 +1,178 @@
+// Masking and signing with OpenSSL.
+#include "host/HostSecrets.hpp"
+
+#include "engine/Md5.hpp"
+
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <cctype>
+#include <random>
+
+namespace host {
+namespace {
+
+// Field names whose values never reach a log.
+constexpr std::array<std::string_view, 11> kSecretFields = {
+    "token", "session_id", "sessionid", "receipt", "pay_token", "openkey",
+    "pfkey", "password", "sign", "key", "secret"};
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string toHex(const unsigned char* data, size_t n)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out += hex[data[i] >> 4];
+        out += hex[data[i] & 0x0f];
+    }
+    return out;
+}
+
+bool sameText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+} // namespace
+
+std::string redactSecrets(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!isWordChar(text[i]) || (i > 0 && isWordChar(text[i - 1]))) {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isWordChar(text[end]))
+            ++end;
+        std::string_view word = text.substr(i, end - i);
+        bool secret = false;
+        for (auto field : kSecretFields)
+            secret = secret || equalsIgnoreCase(word, field);
+        out.append(word);
+        i = end;
+        if (!secret)
+            continue;
+        // key=value, key: value, "key": "value"
+        size_t j = i;
+        if (j < text.size() && text[j] == '"')
+            ++j;
+        while (j < text.size() && text[j] == ' ')
+            ++j;
+        if (j >= text.size() || (text[j] != '=' && text[j] != ':'))
+            continue;
+        ++j;
+        while (j < text.size() && text[j] == ' ')
+            ++j;
+        bool quoted = j < text.size() && text[j] == '"';
+        size_t valueStart = quoted ? j + 1 : j;
+        size_t valueEnd = valueStart;
+        if (quoted) {
+            while (valueEnd < text.size() && text[valueEnd] != '"') {
+                if (text[valueEnd] == '\\')
+                    ++valueEnd;
+                ++valueEnd;
+            }
+            valueEnd = std::min(valueEnd, text.size());
+        } else {
+            while (valueEnd < text.size() && text[valueEnd] != '&' && text[valueEnd] != ',' && text[valueEnd] != '}'
+                   && !std::isspace(static_cast<unsigned char>(text[valueEnd])))
+                ++valueEnd;
+        }
+        out.append(text.substr(i, valueStart - i));
+        out += "***";
+        i = valueEnd;
+    }
+    return out;
+}
+
+std::string fingerprint(std::string_view secret)
+{
+    return engine::md5Hex(secret).substr(0, 8);
+}
+
+std::string hmacSha256Hex(std::string_view key, std::string_view message)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &length))
+        return {};
+    return toHex(digest, length);
+}
+
+std::string randomHex(int bytes)
+{
+    std::string raw(static_cast<size_t>(bytes), '\0');
+    auto* data = reinterpret_cast<unsigned char*>(raw.data());
+    if (RAND_bytes(data, bytes) != 1) {
+        std::random_device device;
+        for (auto& c : raw)
+            c = static_cast<char>(device());
+    }
+    return toHex(data, raw.size());
+}
+
+std::string makePlatformToken(std::string_view key, std::string_view userId)
+{
+    std::string nonce = randomHex(16);
+    return nonce + "." + hmacSha256Hex(key, std::string(userId) + "." + nonce);
+}
+
+bool verifyPlatformToken(std::string_view key, std::string_view userId, std::string_view token)
+{
+    auto dot = token.find('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    std::string_view nonce = token.substr(0, dot);
+    std::string expected = hmacSha256Hex(key, std::string(userId) + "." + std::string(nonce));
+    return sameText(token.substr(dot + 1), expected);
+}
+
+std::string makeReceipt(std::string_view key, std::string_view productId, std::string_view transaction)
+{
+    nlohmann::json receipt = {
+        {"store", "desktop-test"},
+        {"product_id", productId},
+        {"transaction_id", transaction},
+        {"sign", hmacSha256Hex(key, std::string(productId) + "." + std::string(transaction))},
+    };
+    return receipt.dump();
+}
+
+std::string verifyReceipt(std::string_view key, std::string_view receipt)
+{
+    auto value = nlohmann::json::parse(receipt, nullptr, false);
+    if (!value.is_object())
+        return {};
+    auto text = [&](const char* name) {
+        auto it = value.find(name);
+        return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    std::string product = text("product_id");
+    std::string expected = hmacSha256Hex(key, product + "." + text("transaction_id"));
+    if (product.empty() || !sameText(text("sign"), expected))
+        return {};
+    return product;
+}
+
+} // namespace host

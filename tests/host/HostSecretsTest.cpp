@@ -1,0 +1,52 @@
+// Secrets stay out of logs; the desktop platform's tokens and receipts can be checked.
+#include "host/HostSecrets.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HostSecrets, SecretValuesAreMaskedInFormsAndJson)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"session_id=abc123&uin=7&sign=ffee", "session_id=***&uin=7&sign=***"},
+        {"uin=7&token=t0k3n", "uin=7&token=***"},
+        {R"({"receipt": "MIIT...==", "product_id": "com.x.6"})", R"({"receipt": "***", "product_id": "com.x.6"})"},
+        {R"({"openkey":"k1","pay_token":"p2","pf":"qq"})", R"({"openkey":"***","pay_token":"***","pf":"qq"})"},
+        {R"({"Token" : "a\"b", "n": 1})", R"({"Token" : "***", "n": 1})"},
+        {"token expired for uin 7", "token expired for uin 7"},
+        {"mytoken=keep&tokens=keep", "mytoken=keep&tokens=keep"},
+        {"token=", "token=***"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(host::redactSecrets(in), out) << in;
+}
+
+TEST(HostSecrets, ATokenHoldsOnlyForItsUserAndKey)
+{
+    std::string token = host::makePlatformToken("key-1", "user-42");
+    EXPECT_TRUE(host::verifyPlatformToken("key-1", "user-42", token));
+    EXPECT_FALSE(host::verifyPlatformToken("key-1", "user-43", token));
+    EXPECT_FALSE(host::verifyPlatformToken("key-2", "user-42", token));
+    EXPECT_FALSE(host::verifyPlatformToken("key-1", "user-42", token.substr(0, token.size() - 1) + "0"));
+    EXPECT_FALSE(host::verifyPlatformToken("key-1", "user-42", "made-up"));
+    EXPECT_NE(host::makePlatformToken("key-1", "user-42"), token) << "every login gets a fresh token";
+}
+
+TEST(HostSecrets, AReceiptNamesItsProductOnlyWhenItsSignatureHolds)
+{
+    std::string receipt = host::makeReceipt("key-1", "com.vegdefence.desktop.6", "desktop-1-1");
+    EXPECT_EQ(host::verifyReceipt("key-1", receipt), "com.vegdefence.desktop.6");
+    EXPECT_EQ(host::verifyReceipt("key-2", receipt), "");
+    std::string forged = receipt;
+    forged.replace(forged.find(".6"), 2, ".648");
+    EXPECT_EQ(host::verifyReceipt("key-1", forged), "");
+    EXPECT_EQ(host::verifyReceipt("key-1", "not json"), "");
+}
+
+TEST(HostSecrets, KnownHmacVector)
+{
+    EXPECT_EQ(host::hmacSha256Hex("key", "The quick brown fox jumps over the lazy dog"),
+              "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
+}
+
+} // namespace
