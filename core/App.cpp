@@ -1,9 +1,12 @@
 // The frame loop for the window, headless runs and screenshots.
 #include "core/App.hpp"
 
+#include "core/Config.hpp"
 #include "core/DemoScene.hpp"
+#include "core/Startup.hpp"
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 
 #include <chrono>
@@ -14,17 +17,32 @@ namespace {
 
 constexpr float kFrameSeconds = 1.f / 60.f;
 
-engine::ScenePtr firstScene(const CommandLine&)
+engine::ScenePtr firstScene(const CommandLine& cl)
 {
+    if (!cl.dataDir.empty())
+        engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
+    if (!cl.serverUrl.empty())
+        Config::setDeploymentServer(cl.serverUrl);
+    Startup::Modules modules;
     // The login scene replaces this once the account flow exists.
-    return createDemoScene();
+    modules.createFirstScene = [] { return createDemoScene(); };
+    return Startup::run(modules);
+}
+
+// One frame; an error that reaches the top of a callback gets the script-error banner and the
+// game goes on with the next frame.
+bool guardedFrame(engine::Director& director, float dt)
+{
+    bool open = true;
+    Startup::guarded([&] { open = director.frame(dt); });
+    return open;
 }
 
 int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
 {
     auto& director = engine::Director::getInstance();
     for (int i = 0; i < cl.frames && !director.isEnding(); ++i)
-        director.frame(kFrameSeconds);
+        guardedFrame(director, kFrameSeconds);
     if (cl.screenshotPath.empty())
         return 0;
     if (!backend.saveScreenshot(cl.screenshotPath)) {
@@ -48,7 +66,7 @@ int runWindow(const CommandLine& cl)
         // A stall (dragging the window, a breakpoint) must not fast-forward the battle.
         if (dt > 0.25f)
             dt = 0.25f;
-        if (!director.frame(dt))
+        if (!guardedFrame(director, dt))
             break;
         auto spent = Clock::now() - now;
         auto budget = std::chrono::duration<float>(director.getAnimationInterval());
@@ -78,7 +96,13 @@ int runApp(const CommandLine& cl)
     }
     auto& director = engine::Director::getInstance();
     director.setBackend(backend.get());
-    director.runWithScene(firstScene(cl));
+    auto scene = firstScene(cl);
+    if (!scene) {
+        engine::logError("game: start-up failed; see the error above");
+        director.setBackend(nullptr);
+        return 1;
+    }
+    director.runWithScene(scene);
     int code = (cl.headless || !cl.screenshotPath.empty()) ? runFixedFrames(*backend, cl) : runWindow(cl);
     director.reset();
     director.setBackend(nullptr);

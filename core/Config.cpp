@@ -1,0 +1,48 @@
+// The build configuration's defaults and its reload.
+#include "core/Config.hpp"
+
+namespace Config {
+namespace {
+
+const char* const kShippedServer = "http://127.0.0.1:8080";
+std::string mDeploymentServer;
+
+} // namespace
+
+void setDeploymentServer(std::string url)
+{
+    mDeploymentServer = std::move(url);
+    while (!mDeploymentServer.empty() && mDeploymentServer.back() == '/')
+        mDeploymentServer.pop_back();
+}
+
+void load()
+{
+    mDebugMode = 0;
+    mShowCloud = 1;
+    UnlockTollgate = 90;
+    ServerURL = mDeploymentServer.empty() ? kShippedServer : mDeploymentServer;
+    PlatformName = "登录";
+    MinorVersion = 0;
+    GuestMode = 0;
+    LanguageID = "CN";
+    CurrencyType = "￥";
+    CDKey = true;
+}
+
+void reset()
+{
+    mDeploymentServer.clear();
+    load();
+    PlatformNameExtra.clear();
+    AllowShare = false;
+    FuncMode.clear();
+    AllowLink = false;
+    PlatformCenter.clear();
+    MoreInfo.clear();
+    UserAgreement.clear();
+    Weibo.clear();
+    HideNovice = false;
+}
+
+}  // namespace Config
