@@ -244,6 +244,8 @@ TEST_F(DesktopHostTest, MessagesSharesAndAnalyticsAreLogged)
 
 TEST_F(DesktopHostTest, ATaggedNotificationCountsItsDeliveriesPerDay)
 {
+    const char* oldTz = std::getenv("TZ");
+    std::optional<std::string> savedTz = oldTz ? std::optional<std::string>(oldTz) : std::nullopt;
     setenv("TZ", "UTC", 1);
     tzset();
     // 2024-03-05 10:00:00 UTC
@@ -266,7 +268,10 @@ TEST_F(DesktopHostTest, ATaggedNotificationCountsItsDeliveriesPerDay)
     host->IOSLocalNotification(0, "回来玩", "", std::string("09:00:00"));
     EXPECT_NE(fileText("host.log").find("2024-03-06 09:00:00"), std::string::npos);
     EXPECT_EQ(settings.getStringForKey("Push", "none"), "none");
-    unsetenv("TZ");
+    if (savedTz)
+        setenv("TZ", savedTz->c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
