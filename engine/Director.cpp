@@ -10,23 +10,31 @@
 namespace engine {
 namespace {
 
-// Shows the outgoing scene fading to black, then the incoming one fading in from black.
+// Shows the outgoing scene fading to black, then the incoming one fading in from black. The
+// outgoing scene is off stage from the start and cleaned up once the screen is black; the
+// incoming one comes on stage then, and the Director hands the screen to it at the end.
 class TransitionFade : public Scene {
 public:
     TransitionFade(ScenePtr out, ScenePtr in, float seconds) : out_(std::move(out)), in_(std::move(in)), duration_(seconds) {}
 
     const ScenePtr& incoming() const { return in_; }
+    bool isFinished() const { return elapsed_ + 1e-6f >= duration_; }
+    // The incoming scene now belongs to the Director: leaving or cleaning the fade leaves it alone.
+    void handOver() { handedOver_ = true; }
 
     void onEnter() override
     {
         Scene::onEnter();
+        // Back from a pushed scene after the swap: the incoming scene was taken off with us.
+        if (swapped_ && !in_->isRunning())
+            in_->onEnter();
         scheduleUpdate(INT_MIN + 1);
     }
 
     void update(float dt) override
     {
         elapsed_ += dt;
-        if (elapsed_ >= duration_ * 0.5f && !swapped_) {
+        if (elapsed_ + 1e-6f >= duration_ * 0.5f && !swapped_) {
             swapped_ = true;
             if (out_) {
                 out_->cleanup();
@@ -34,17 +42,25 @@ public:
             }
             in_->onEnter();
         }
-        if (elapsed_ >= duration_)
-            Director::getInstance().replaceScene(in_);
     }
 
     void onExit() override
     {
         Scene::onExit();
+        if (!handedOver_ && in_->isRunning())
+            in_->onExit();
+    }
+
+    void cleanup() override
+    {
+        Scene::cleanup();
         if (out_) {
             out_->cleanup();
             out_.reset();
         }
+        // Replaced before the end: the incoming scene never gets the screen.
+        if (!handedOver_)
+            in_->cleanup();
     }
 
     void visit(Renderer& renderer, const DrawState& parent) override
@@ -71,6 +87,7 @@ private:
     float duration_;
     float elapsed_ = 0.f;
     bool swapped_ = false;
+    bool handedOver_ = false;
 };
 
 } // namespace
@@ -92,6 +109,8 @@ void Director::enterScene(const ScenePtr& scene)
     running_ = scene;
     if (running_ && !running_->isRunning())
         running_->onEnter();
+    // No screen takes input while a fade runs.
+    dispatcher_.setInputEnabled(dynamic_cast<TransitionFade*>(running_.get()) == nullptr);
 }
 
 void Director::runWithScene(const ScenePtr& scene)
@@ -106,6 +125,11 @@ void Director::runWithScene(const ScenePtr& scene)
 
 void Director::replaceScene(const ScenePtr& scene)
 {
+    replaceScene(scene, 0.f);
+}
+
+void Director::replaceScene(const ScenePtr& scene, float seconds)
+{
     if (!scene)
         return;
     if (!running_) {
@@ -115,23 +139,7 @@ void Director::replaceScene(const ScenePtr& scene)
     next_ = scene;
     nextIsPop_ = false;
     nextKeepsOld_ = false;
-}
-
-void Director::replaceScene(const ScenePtr& scene, float seconds)
-{
-    if (!scene)
-        return;
-    if (!running_ || seconds <= 0.f) {
-        replaceScene(scene);
-        return;
-    }
-    // The outgoing scene leaves the stage now; it is drawn until the screen is black.
-    ScenePtr out = running_;
-    out->onExit();
-    next_.reset();
-    auto fade = std::make_shared<TransitionFade>(out, scene, seconds);
-    stack_.back() = fade;
-    enterScene(fade);
+    nextFade_ = seconds > 0.f ? seconds : 0.f;
 }
 
 void Director::pushScene(const ScenePtr& scene)
@@ -145,6 +153,7 @@ void Director::pushScene(const ScenePtr& scene)
     next_ = scene;
     nextIsPop_ = false;
     nextKeepsOld_ = true;
+    nextFade_ = 0.f;
 }
 
 void Director::popScene()
@@ -154,13 +163,33 @@ void Director::popScene()
         return;
     }
     nextIsPop_ = true;
+    nextKeepsOld_ = false;
+    nextFade_ = 0.f;
     next_ = stack_[stack_.size() - 2];
+}
+
+void Director::finishFade()
+{
+    auto* fade = dynamic_cast<TransitionFade*>(running_.get());
+    if (!fade)
+        return;
+    // The incoming scene is on stage already; only the transition leaves.
+    ScenePtr in = fade->incoming();
+    fade->handOver();
+    running_->onExit();
+    running_->cleanup();
+    stack_.back() = in;
+    enterScene(in);
 }
 
 void Director::setNextScene()
 {
     ScenePtr next = std::move(next_);
     next_.reset();
+    const float fadeSeconds = nextFade_;
+    const bool keepsOld = nextKeepsOld_;
+    nextFade_ = 0.f;
+    nextKeepsOld_ = false;
     if (nextIsPop_) {
         nextIsPop_ = false;
         if (running_) {
@@ -171,27 +200,23 @@ void Director::setNextScene()
         enterScene(stack_.back());
         return;
     }
-    if (running_) {
-        auto* fade = dynamic_cast<TransitionFade*>(running_.get());
-        bool fadeFinishing = fade && fade->incoming() == next;
-        if (fadeFinishing) {
-            // The incoming scene is on stage already; only the transition leaves.
-            running_->onExit();
-            running_->cleanup();
-        } else if (nextKeepsOld_) {
-            running_->onExit();
-        } else {
-            running_->onExit();
-            running_->cleanup();
-        }
+    auto* fade = dynamic_cast<TransitionFade*>(running_.get());
+    if (fade && !keepsOld && fade->incoming() == next) {
+        finishFade();
+        return;
     }
-    if (nextKeepsOld_)
-        stack_.push_back(next);
-    else if (stack_.empty())
+    if (running_) {
+        running_->onExit();
+        // A fade cleans the outgoing scene up itself, once the screen is black.
+        if (!keepsOld && fadeSeconds <= 0.f)
+            running_->cleanup();
+    }
+    if (fadeSeconds > 0.f && running_)
+        next = std::make_shared<TransitionFade>(running_, next, fadeSeconds);
+    if (keepsOld || stack_.empty())
         stack_.push_back(next);
     else
         stack_.back() = next;
-    nextKeepsOld_ = false;
     enterScene(next);
 }
 
@@ -204,6 +229,9 @@ void Director::tick(float dt)
         setNextScene();
     if (!paused_)
         scheduler_.update(dt * timeScale_);
+    // A fade that reached its end hands the screen over in the same frame.
+    if (auto* fade = dynamic_cast<TransitionFade*>(running_.get()); fade && fade->isFinished())
+        finishFade();
 }
 
 void Director::drawScene()
@@ -274,6 +302,7 @@ void Director::reset()
             s->cleanup();
     stack_.clear();
     nextIsPop_ = nextKeepsOld_ = false;
+    nextFade_ = 0.f;
     actionManager_.reset();
     dispatcher_.reset();
     scheduler_.reset();

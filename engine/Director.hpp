@@ -12,8 +12,6 @@
 
 namespace engine {
 
-
-
 class Director {
 public:
     static Director& getInstance();
@@ -28,12 +26,16 @@ public:
 
     // Scenes --------------------------------------------------------------------------------
     void runWithScene(const ScenePtr& scene);
-    // Takes effect at the start of the next tick (at once when nothing runs yet).
+    // Scene switches take effect at the start of the next tick (at once when nothing runs yet);
+    // the last one asked for wins. The old scene leaves the stage and is cleaned up.
     void replaceScene(const ScenePtr& scene);
-    // Fades the old scene out and the new one in through black over `seconds`.
+    // Fades the old scene out and the new one in through black over `seconds`: the old scene
+    // leaves the stage when the fade starts and is cleaned up at half time, when the new one comes
+    // on stage; the new one is the running scene from the tick the fade ends. No input meanwhile.
     void replaceScene(const ScenePtr& scene, float seconds);
-    // The old scene stays, paused, under the new one.
+    // The old scene stays, off stage with its schedules and actions paused, under the new one.
     void pushScene(const ScenePtr& scene);
+    // Back to the scene below, which resumes; with nothing below, the Director ends.
     void popScene();
     ScenePtr getRunningScene() const { return running_; }
     size_t sceneStackDepth() const { return stack_.size(); }
@@ -87,6 +89,7 @@ private:
     Director();
     void setNextScene();
     void enterScene(const ScenePtr& scene);
+    void finishFade();
 
     Backend* backend_ = nullptr;
     Scheduler scheduler_;
@@ -96,6 +99,7 @@ private:
     ScenePtr next_;
     bool nextIsPop_ = false;
     bool nextKeepsOld_ = false;
+    float nextFade_ = 0.f;
     std::vector<ScenePtr> stack_;
     float scaleFactor_ = 1.f;
     bool paused_ = false;

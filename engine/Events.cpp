@@ -5,6 +5,7 @@
 #include "engine/Node.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 
 namespace engine {
@@ -24,10 +25,21 @@ void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, int>& o
 
 } // namespace
 
+Vec2 Touch::getLocationInNode(const Node& node) const { return node.convertToNodeSpace(location); }
+
+bool Touch::isInside(const Node& node) const
+{
+    const Size s = node.getContentSize();
+    return Rect(0.f, 0.f, s.width, s.height).containsPoint(getLocationInNode(node));
+}
+
 void EventDispatcher::add(const std::shared_ptr<EventListener>& listener, Node* node, int fixedPriority)
 {
     if (!listener)
         return;
+    // The same listener twice would be asked twice.
+    if (std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l == listener; }))
+        removeEventListener(listener.get());
     listener->node_ = node;
     listener->fixedPriority_ = fixedPriority;
     listener->removed_ = false;
@@ -53,9 +65,13 @@ void EventDispatcher::removeEventListener(const std::shared_ptr<EventListener>& 
 
 void EventDispatcher::removeEventListener(EventListener* listener)
 {
-    for (auto& l : listeners_)
-        if (l.get() == listener)
-            l->removed_ = true;
+    // Drop the entry at once (dispatch walks its own copy) so a listener added again is not doubled.
+    std::erase_if(listeners_, [&](const auto& l) {
+        if (l.get() != listener)
+            return false;
+        l->removed_ = true;
+        return true;
+    });
     for (auto& c : claims_)
         std::erase_if(c.claimers, [&](const auto& l) { return l.get() == listener; });
     if (dispatching_ == 0)
@@ -82,30 +98,77 @@ std::shared_ptr<EventListenerCustom> EventDispatcher::addCustomEventListener(con
     return l;
 }
 
-bool EventDispatcher::active(const EventListener& l) const
+bool EventDispatcher::active(const EventListener& l, bool needsVisibleNode) const
 {
     if (l.removed_ || !l.enabled_)
         return false;
     if (l.node_ == nullptr)
         return true;
-    return l.node_->isRunning() && l.node_->isVisibleOnStage();
+    if (!l.node_->isRunning())
+        return false;
+    // A hidden screen still hears notifications; only touches need to land on something shown.
+    return !needsVisibleNode || l.node_->isVisibleOnStage();
+}
+
+void EventDispatcher::nodeLeftStage(Node* node)
+{
+    if (listeners_.empty())
+        return;
+    std::vector<std::shared_ptr<EventListenerTouchOneByOne>> cancelled;
+    std::vector<Touch> touches;
+    for (auto& c : claims_) {
+        std::erase_if(c.claimers, [&](const auto& l) {
+            if (l->node_ != node)
+                return false;
+            cancelled.push_back(l);
+            touches.push_back(c.touch);
+            return true;
+        });
+    }
+    for (auto& l : listeners_)
+        if (l->node_ == node && l->fixedPriority_ != 0)
+            l->removed_ = true;
+    // The claimer's screen went away under the finger: the touch ends for it as cancelled.
+    ++dispatching_;
+    for (size_t i = 0; i < cancelled.size(); ++i)
+        if (!cancelled[i]->removed_ && cancelled[i]->onTouchCancelled)
+            cancelled[i]->onTouchCancelled(touches[i]);
+    --dispatching_;
+    if (dispatching_ == 0)
+        sweep();
+}
+
+bool EventDispatcher::isClaimer(int touchId, const EventListener* l)
+{
+    Claim* c = findClaim(touchId);
+    return c && std::any_of(c->claimers.begin(), c->claimers.end(), [&](const auto& x) { return x.get() == l; });
 }
 
 template <class T>
 std::vector<std::shared_ptr<T>> EventDispatcher::ordered() const
 {
+    constexpr bool isTouch = std::is_same_v<T, EventListenerTouchOneByOne>;
     std::vector<std::shared_ptr<T>> result;
     std::unordered_map<const Node*, int> drawOrder;
     bool numbered = false;
+    int next = 0;
     for (auto& l : listeners_) {
         auto t = std::dynamic_pointer_cast<T>(l);
-        if (!t || !active(*t))
+        if (!t || !active(*t, isTouch))
             continue;
-        if (t->fixedPriority_ == 0 && !numbered) {
-            int next = 0;
-            if (auto scene = Director::getInstance().getRunningScene())
-                numberInDrawOrder(scene.get(), drawOrder, next);
-            numbered = true;
+        if (t->fixedPriority_ == 0 && t->node_) {
+            if (!numbered) {
+                if (auto scene = Director::getInstance().getRunningScene())
+                    numberInDrawOrder(scene.get(), drawOrder, next);
+                numbered = true;
+            }
+            // A node on stage outside the running scene (the incoming scene of a fade) is drawn
+            // over it: its tree is numbered after.
+            const Node* root = t->node_;
+            while (root->getParent())
+                root = root->getParent();
+            if (!drawOrder.count(root))
+                numberInDrawOrder(root, drawOrder, next);
         }
         result.push_back(std::move(t));
     }
@@ -137,7 +200,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name)
 {
     ++dispatching_;
     for (auto& l : ordered<EventListenerCustom>()) {
-        if (l->name_ != name || !active(*l))
+        if (l->name_ != name || !active(*l, false))
             continue;
         auto fn = l->callback_;
         if (fn)
@@ -160,10 +223,12 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location)
 {
     if (findClaim(id))
         dispatchTouchCancelled(id);
+    if (!inputEnabled_)
+        return;
     Claim claim{id, Touch{id, location, location, location}, {}};
     ++dispatching_;
     for (auto& l : ordered<EventListenerTouchOneByOne>()) {
-        if (!active(*l) || !l->onTouchBegan)
+        if (!active(*l, true) || !l->onTouchBegan)
             continue;
         if (l->onTouchBegan(claim.touch)) {
             claim.claimers.push_back(l);
@@ -171,9 +236,24 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location)
                 break;
         }
     }
-    --dispatching_;
+    // A claimer removed later in the same walk keeps no claim; one whose node left the stage
+    // meanwhile hears the touch cancelled, as it would had the touch been claimed already.
+    std::vector<std::shared_ptr<EventListenerTouchOneByOne>> gone;
+    std::erase_if(claim.claimers, [&](const auto& l) {
+        if (l->removed_)
+            return true;
+        if (l->node_ && !l->node_->isRunning()) {
+            gone.push_back(l);
+            return true;
+        }
+        return false;
+    });
     if (!claim.claimers.empty())
-        claims_.push_back(std::move(claim));
+        claims_.push_back(claim);
+    for (auto& l : gone)
+        if (!l->removed_ && l->onTouchCancelled)
+            l->onTouchCancelled(claim.touch);
+    --dispatching_;
     if (dispatching_ == 0)
         sweep();
 }
@@ -189,7 +269,7 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 location)
     auto claimers = c->claimers;
     ++dispatching_;
     for (auto& l : claimers)
-        if (!l->removed_ && l->onTouchMoved)
+        if (!l->removed_ && l->onTouchMoved && isClaimer(id, l.get()))
             l->onTouchMoved(touch);
     --dispatching_;
     if (dispatching_ == 0)
@@ -243,9 +323,11 @@ void EventDispatcher::cancelAllTouches()
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key)
 {
+    if (!inputEnabled_)
+        return;
     ++dispatching_;
     for (auto& l : ordered<EventListenerKeyboard>())
-        if (active(*l) && l->onKeyPressed)
+        if (active(*l, false) && l->onKeyPressed)
             l->onKeyPressed(key);
     --dispatching_;
     if (dispatching_ == 0)
@@ -254,9 +336,11 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key)
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key)
 {
+    if (!inputEnabled_)
+        return;
     ++dispatching_;
     for (auto& l : ordered<EventListenerKeyboard>())
-        if (active(*l) && l->onKeyReleased)
+        if (active(*l, false) && l->onKeyReleased)
             l->onKeyReleased(key);
     --dispatching_;
     if (dispatching_ == 0)
@@ -278,6 +362,7 @@ void EventDispatcher::reset()
     listeners_.clear();
     claims_.clear();
     dispatching_ = 0;
+    inputEnabled_ = true;
 }
 
 } // namespace engine

@@ -22,6 +22,10 @@ struct Touch {
     Vec2 getPreviousLocation() const { return previousLocation; }
     Vec2 getStartLocation() const { return startLocation; }
     Vec2 getDelta() const { return location - previousLocation; }
+    // The location in `node`'s space (origin at its bottom-left corner).
+    Vec2 getLocationInNode(const Node& node) const;
+    // Whether the location lies on `node`'s content rectangle, edges included.
+    bool isInside(const Node& node) const;
 };
 
 // Key codes: printable keys are their ASCII code; the rest are named here.
@@ -48,7 +52,7 @@ public:
     virtual ~EventListener() = default;
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
-    // The node whose stage presence governs this listener; null for fixed-priority listeners.
+    // The node whose stage presence governs this listener; null for a fixed-priority one without owner.
     Node* getNode() const { return node_; }
     int getFixedPriority() const { return fixedPriority_; }
 
@@ -103,9 +107,11 @@ private:
 
 // Order of asking: fixed priorities below 0 (lowest first), then node listeners from the node
 // drawn on top down, then fixed priorities above 0. Listeners of nodes that are off the stage
-// or invisible are not asked.
+// are not asked, and touch listeners of invisible nodes neither.
 class EventDispatcher {
 public:
+    // The listener follows its node: asked while the node is on stage, kept while it is off stage
+    // (a pushed-over scene), removed when the node is cleaned up. Adding a listener again moves it.
     void addEventListenerWithSceneGraphPriority(const std::shared_ptr<EventListener>& listener, Node* node);
     // `priority` must not be 0. `owner`, when given, removes the listener when it leaves the stage.
     void addEventListenerWithFixedPriority(const std::shared_ptr<EventListener>& listener, int priority,
@@ -114,8 +120,8 @@ public:
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
 
-    // Named events with no payload. With an owner, the listener is asked only while the owner is on
-    // stage and goes away when the owner is cleaned up.
+    // Named events with no payload. With an owner, the listener is removed when the owner leaves the
+    // stage (screens listen while they are on stage and register again when they come back).
     std::shared_ptr<EventListenerCustom> addCustomEventListener(const std::string& name, std::function<void()> fn,
                                                                 Node* owner = nullptr, int fixedPriority = 1);
     void dispatchCustomEvent(const std::string& name);
@@ -131,6 +137,15 @@ public:
     // A touch that began is cancelled for its claimers (a popup that takes over the screen).
     void cancelAllTouches();
 
+    // Off while a scene transition runs: new touches and keys are dropped, so no screen takes a tap
+    // while it fades. Custom events still go.
+    void setInputEnabled(bool on) { inputEnabled_ = on; }
+    bool isInputEnabled() const { return inputEnabled_; }
+
+    // Called by Node::onExit: the node's fixed-priority listeners go, and a touch its listeners
+    // claimed is cancelled for them.
+    void nodeLeftStage(Node* node);
+
     size_t listenerCount() const;
     void reset();
 
@@ -141,7 +156,9 @@ private:
         std::vector<std::shared_ptr<EventListenerTouchOneByOne>> claimers;
     };
     void add(const std::shared_ptr<EventListener>& listener, Node* node, int fixedPriority);
-    bool active(const EventListener& l) const;
+    // Touch listeners also need their node visible.
+    bool active(const EventListener& l, bool needsVisibleNode) const;
+    bool isClaimer(int touchId, const EventListener* l);
     // Listeners of type T in asking order.
     template <class T>
     std::vector<std::shared_ptr<T>> ordered() const;
@@ -152,6 +169,7 @@ private:
     std::vector<Claim> claims_;
     uint64_t nextOrder_ = 0;
     int dispatching_ = 0;
+    bool inputEnabled_ = true;
 };
 
 } // namespace engine

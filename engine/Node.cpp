@@ -270,6 +270,7 @@ void Node::onExit()
         onExitCallback_();
     pause();
     running_ = false;
+    Director::getInstance().getEventDispatcher().nodeLeftStage(this);
     auto kids = getChildren();
     for (auto& c : kids)
         if (c->running_)
