@@ -15,7 +15,7 @@ public:
     static constexpr int kInvalidTag = -1;
     virtual ~Action() = default;
 
-    // A fresh copy, not started; Repeat and Sequence restart copies of their parts.
+    // A fresh copy, not started; a composite copies its parts too.
     [[nodiscard]] virtual std::shared_ptr<Action> clone() const = 0;
     virtual void startWithTarget(Node* target);
     // Called once when the action ends or is stopped.
