@@ -1,7 +1,15 @@
 // Shared parts of every renderer: the clip stack and quad helper.
 #include "engine/Renderer.hpp"
 
+#include <atomic>
+
 namespace engine {
+
+uint64_t Renderer::nextSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 void Renderer::pushClip(const Rect& worldRect)
 {

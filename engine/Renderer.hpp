@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/Types.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,10 @@ public:
     virtual ~Texture() = default;
     int width() const { return width_; }
     int height() const { return height_; }
+    // Nearest-pixel sampling instead of smooth (pixel art, tiles that must not bleed). It belongs
+    // to the texture, so every sprite drawing it samples the same way.
+    void setNearestFilter(bool on) { nearest_ = on; }
+    bool isNearestFilter() const { return nearest_; }
 
 protected:
     Texture(int w, int h) : width_(w), height_(h) {}
@@ -26,6 +31,7 @@ protected:
 private:
     int width_;
     int height_;
+    bool nearest_ = false;
 };
 
 struct Vertex {
@@ -73,6 +79,8 @@ public:
     std::optional<Rect> currentClip() const;
 
     int drawCallsThisFrame() const { return drawCalls_; }
+    // Distinct for every renderer made in this run, so a cache never hands one renderer's texture to another.
+    uint64_t serial() const { return serial_; }
 
 protected:
     virtual void applyClip(const std::optional<Rect>& worldRect) = 0;
@@ -80,8 +88,11 @@ protected:
     void resetDrawCalls() { drawCalls_ = 0; }
 
 private:
+    static uint64_t nextSerial();
+
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
+    uint64_t serial_ = nextSerial();
 };
 
 // Convenience: a flat or textured quad from four corners (bottom-left, bottom-right, top-right, top-left).

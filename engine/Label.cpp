@@ -1,0 +1,161 @@
+// Label: lays text out on every change, renders its lines lazily and draws them as textured quads.
+#include "engine/Label.hpp"
+
+#include "engine/Backend.hpp"
+#include "engine/Director.hpp"
+
+#include <unordered_map>
+
+namespace engine {
+
+FontMetrics& activeFontMetrics()
+{
+    if (Backend* b = Director::getInstance().getBackend())
+        return b->fonts();
+    static const std::unique_ptr<Backend> headless = createNullBackend(BackendOptions{});
+    return headless->fonts();
+}
+
+std::shared_ptr<Texture> cachedTextTexture(Renderer& renderer, const FontStyle& style, std::string_view utf8)
+{
+    static std::unordered_map<std::string, std::shared_ptr<Texture>> cache;
+    constexpr size_t kMaxEntries = 256;
+    std::string key = std::to_string(renderer.serial()) + '\x1f' + style.fontName + '\x1f'
+                      + std::to_string(style.size) + '\x1f' + std::to_string(style.outline) + '\x1f';
+    key.append(utf8);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= kMaxEntries)
+        cache.clear();
+    auto tex = renderer.renderText(style, utf8);
+    cache.emplace(std::move(key), tex);
+    return tex;
+}
+
+std::shared_ptr<Label> Label::create(std::string_view text, std::string fontName, float fontSize, Size dimensions,
+                                     TextHAlign hAlign, TextVAlign vAlign)
+{
+    auto l = std::make_shared<Label>();
+    l->style_.fontName = std::move(fontName);
+    l->style_.size = fontSize;
+    l->dimensions_ = dimensions;
+    l->hAlign_ = hAlign;
+    l->vAlign_ = vAlign;
+    l->text_ = std::string(text);
+    l->relayout();
+    return l;
+}
+
+Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+void Label::setString(std::string_view text)
+{
+    if (text == text_)
+        return;
+    text_ = std::string(text);
+    relayout();
+}
+
+void Label::setFontName(std::string name)
+{
+    style_.fontName = std::move(name);
+    relayout();
+}
+
+void Label::setFontSize(float size)
+{
+    style_.size = size;
+    relayout();
+}
+
+void Label::setDimensions(Size dimensions)
+{
+    dimensions_ = dimensions;
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlign a)
+{
+    hAlign_ = a;
+    relayout();
+}
+
+void Label::setVerticalAlignment(TextVAlign a)
+{
+    vAlign_ = a;
+    relayout();
+}
+
+void Label::enableOutline(Color4B colour, float thickness)
+{
+    outlineColour_ = colour;
+    style_.outline = thickness > 0.f ? thickness : 0.f;
+    relayout();
+}
+
+void Label::disableOutline()
+{
+    style_.outline = 0.f;
+    relayout();
+}
+
+FontStyle Label::fillStyle() const
+{
+    FontStyle s = style_;
+    s.outline = 0.f;
+    return s;
+}
+
+void Label::relayout()
+{
+    layout_ = layoutText(activeFontMetrics(), style_, text_, dimensions_, hAlign_, vAlign_);
+    Node::setContentSize(layout_.size);
+    textures_.clear();
+    texturesFor_ = 0;
+}
+
+void Label::draw(Renderer& renderer, const DrawState& state)
+{
+    if (layout_.lines.empty() || state.opacity == 0)
+        return;
+    if (texturesFor_ != renderer.serial()) {
+        textures_.clear();
+        const FontStyle fill = fillStyle();
+        for (const TextLine& line : layout_.lines) {
+            LineTextures t;
+            if (!line.text.empty()) {
+                t.fill = renderer.renderText(fill, line.text);
+                if (style_.outline > 0.f)
+                    t.outline = renderer.renderText(style_, line.text);
+            }
+            textures_.push_back(std::move(t));
+        }
+        texturesFor_ = renderer.serial();
+    }
+    const Color4B colour(state.colour, state.opacity);
+    const Color4B outline(outlineColour_.r, outlineColour_.g, outlineColour_.b,
+                          static_cast<uint8_t>(outlineColour_.a * state.opacity / 255));
+    const float o = style_.outline;
+    auto quad = [&](const Texture& tex, float left, float top, Color4B c) {
+        const float w = static_cast<float>(tex.width()), h = static_cast<float>(tex.height());
+        const Vec2 corners[4] = {state.world.apply({left, top - h}), state.world.apply({left + w, top - h}),
+                                 state.world.apply({left + w, top}), state.world.apply({left, top})};
+        drawQuad(renderer, &tex, corners, c);
+    };
+    for (size_t i = 0; i < layout_.lines.size() && i < textures_.size(); ++i) {
+        const TextLine& line = layout_.lines[i];
+        const LineTextures& t = textures_[i];
+        if (!t.fill)
+            continue;
+        // The rendered line sits in the middle of its line box; the outline texture is the fill
+        // grown by the outline on every side.
+        const float boxTop = line.origin.y + layout_.lineHeight;
+        const float fillH = static_cast<float>(t.fill->height());
+        const float fillTop = boxTop - (layout_.lineHeight - fillH) * 0.5f;
+        if (t.outline)
+            quad(*t.outline, line.origin.x, fillTop + o, outline);
+        quad(*t.fill, line.origin.x + o, fillTop, colour);
+    }
+}
+
+} // namespace engine

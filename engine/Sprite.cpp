@@ -1,0 +1,222 @@
+// Sprite: frames, placeholders for missing art, and the quad it draws.
+#include "engine/Sprite.hpp"
+
+#include "engine/Label.hpp"
+#include "engine/TextLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+uint32_t hashName(std::string_view s)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+// A muted colour from the hue wheel, bright enough for white text on it.
+Color3B placeholderColour(std::string_view label)
+{
+    const float hue = static_cast<float>(hashName(label) % 360u) / 60.f;
+    const float v = 0.70f, s = 0.45f;
+    const float c = v * s, x = c * (1.f - std::fabs(std::fmod(hue, 2.f) - 1.f)), m = v - c;
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+    case 0: r = c; g = x; break;
+    case 1: r = x; g = c; break;
+    case 2: g = c; b = x; break;
+    case 3: g = x; b = c; break;
+    case 4: r = x; b = c; break;
+    default: r = c; b = x; break;
+    }
+    auto byte = [&](float f) { return static_cast<uint8_t>(std::lround((f + m) * 255.f)); };
+    return {byte(r), byte(g), byte(b)};
+}
+
+namespace {
+
+Color3B toGrey(Color3B c)
+{
+    const auto l = static_cast<uint8_t>((c.r * 299 + c.g * 587 + c.b * 114) / 1000);
+    return {l, l, l};
+}
+
+Color4B times(Color3B a, Color3B b, uint8_t alpha)
+{
+    return {static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
+            static_cast<uint8_t>(a.b * b.b / 255), alpha};
+}
+
+void fillRect(Renderer& r, const Transform& t, Rect rect, Color4B c)
+{
+    const Vec2 corners[4] = {t.apply({rect.getMinX(), rect.getMinY()}), t.apply({rect.getMaxX(), rect.getMinY()}),
+                             t.apply({rect.getMaxX(), rect.getMaxY()}), t.apply({rect.getMinX(), rect.getMaxY()})};
+    drawQuad(r, nullptr, corners, c);
+}
+
+} // namespace
+
+Color3B halfStrength(Color3B tint)
+{
+    auto mid = [](uint8_t v) { return static_cast<uint8_t>(255 - (255 - v) / 2); };
+    return {mid(tint.r), mid(tint.g), mid(tint.b)};
+}
+
+void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std::string_view label, bool grey)
+{
+    if (size.width <= 0.f || size.height <= 0.f || state.opacity == 0)
+        return;
+    Color3B fill = placeholderColour(label);
+    if (grey)
+        fill = toGrey(fill);
+    const Color3B edge{static_cast<uint8_t>(fill.r * 3 / 5), static_cast<uint8_t>(fill.g * 3 / 5),
+                       static_cast<uint8_t>(fill.b * 3 / 5)};
+    const float border = std::min({2.f, size.width / 4.f, size.height / 4.f});
+    fillRect(renderer, state.world, Rect(0, 0, size.width, size.height), times(edge, state.colour, state.opacity));
+    fillRect(renderer, state.world, Rect(border, border, size.width - 2 * border, size.height - 2 * border),
+             times(fill, state.colour, state.opacity));
+
+    // The label without its folders: "ui/icons/icn_gold.png" reads "icn_gold.png".
+    std::string_view name = label;
+    if (auto slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (name.empty())
+        return;
+    FontStyle style;
+    style.size = std::clamp(std::min(size.width, size.height) / 5.f, 8.f, 16.f);
+    const float pad = border + 2.f;
+    const Size box(size.width - 2 * pad, size.height - 2 * pad);
+    if (box.width <= 0.f || box.height <= 0.f)
+        return;
+    const TextLayoutResult layout =
+        layoutText(activeFontMetrics(), style, name, box, TextHAlign::Center, TextVAlign::Center);
+    const Color4B textColour = times(Color3B::white(), state.colour, state.opacity);
+    // The text never spills out of its box.
+    renderer.pushClip(state.world.applyToRect(Rect(0, 0, size.width, size.height)));
+    for (const TextLine& line : layout.lines) {
+        auto tex = cachedTextTexture(renderer, style, line.text);
+        if (!tex)
+            continue;
+        const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+        const float left = pad + line.origin.x;
+        const float top = pad + line.origin.y + layout.lineHeight - (layout.lineHeight - h) * 0.5f;
+        const Vec2 corners[4] = {state.world.apply({left, top - h}), state.world.apply({left + w, top - h}),
+                                 state.world.apply({left + w, top}), state.world.apply({left, top})};
+        drawQuad(renderer, tex.get(), corners, textColour);
+    }
+    renderer.popClip();
+}
+
+std::shared_ptr<Sprite> Sprite::create() { return std::make_shared<Sprite>(); }
+
+std::shared_ptr<Sprite> Sprite::create(const std::string& imagePath, Size placeholderSize)
+{
+    auto s = std::make_shared<Sprite>();
+    s->placeholderSize_ = placeholderSize;
+    s->setTexture(imagePath);
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName, Size placeholderSize)
+{
+    auto s = std::make_shared<Sprite>();
+    s->placeholderSize_ = placeholderSize;
+    s->setSpriteFrame(frameName);
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::createWithSpriteFrame(const SpriteFramePtr& frame)
+{
+    auto s = std::make_shared<Sprite>();
+    s->setSpriteFrame(frame);
+    return s;
+}
+
+Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+
+bool Sprite::setSpriteFrame(const std::string& frameName)
+{
+    label_ = frameName;
+    frame_ = SpriteFrameCache::getInstance().getSpriteFrame(frameName);
+    setContentSize(frame_ ? frame_->getOriginalSize() : placeholderSize_);
+    return frame_ != nullptr;
+}
+
+void Sprite::setSpriteFrame(const SpriteFramePtr& frame)
+{
+    frame_ = frame;
+    label_ = frame ? frame->texturePath : std::string();
+    setContentSize(frame ? frame->getOriginalSize() : Size());
+}
+
+bool Sprite::setTexture(const std::string& imagePath)
+{
+    label_ = imagePath;
+    auto tex = SpriteFrameCache::getInstance().getTexture(imagePath);
+    if (!tex) {
+        frame_.reset();
+        setContentSize(placeholderSize_);
+        return false;
+    }
+    frame_ = SpriteFrame::create(std::move(tex), imagePath);
+    setContentSize(frame_->getOriginalSize());
+    return true;
+}
+
+bool Sprite::isPlaceholder() const { return frame_ ? !frame_->texture : !label_.empty(); }
+
+void Sprite::setPlaceholderSize(Size s)
+{
+    placeholderSize_ = s;
+    if (!frame_ && !label_.empty())
+        setContentSize(s);
+}
+
+void Sprite::setNearestFilter(bool on)
+{
+    if (frame_ && frame_->texture)
+        frame_->texture->setNearestFilter(on);
+}
+
+const Texture* Sprite::getTexture() const { return frame_ ? frame_->texture.get() : nullptr; }
+
+Rect Sprite::getTextureUv() const
+{
+    Rect uv = frame_ ? frame_->uvRect() : Rect(0, 0, 1, 1);
+    // A negative extent runs the coordinates backwards: the quad helper then mirrors the picture.
+    if (flipX_)
+        uv = Rect(uv.getMaxX(), uv.origin.y, -uv.size.width, uv.size.height);
+    if (flipY_)
+        uv = Rect(uv.origin.x, uv.origin.y + uv.size.height, uv.size.width, -uv.size.height);
+    return uv;
+}
+
+Color4B Sprite::drawColour(Color3B displayed, uint8_t opacity) const
+{
+    return times(displayed, halfTint_ ? halfStrength(*halfTint_) : Color3B::white(), opacity);
+}
+
+void Sprite::draw(Renderer& renderer, const DrawState& state)
+{
+    if (isPlaceholder()) {
+        DrawState tinted = state;
+        tinted.colour = drawColour(state.colour, state.opacity).rgb();
+        drawPlaceholder(renderer, tinted, getContentSize(), label_, grey_);
+        return;
+    }
+    const Texture* tex = getTexture();
+    if (!tex || state.opacity == 0)
+        return;
+    const Size s = getContentSize();
+    const Vec2 corners[4] = {state.world.apply({0, 0}), state.world.apply({s.width, 0}),
+                             state.world.apply({s.width, s.height}), state.world.apply({0, s.height})};
+    drawQuad(renderer, tex, corners, drawColour(state.colour, state.opacity), blend_, getTextureUv(), grey_);
+}
+
+} // namespace engine

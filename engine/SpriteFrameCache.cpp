@@ -1,0 +1,207 @@
+// SpriteFrameCache: sheet descriptions, the texture cache, pins and purges.
+#include "engine/SpriteFrameCache.hpp"
+
+#include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+std::string resolvePath(const std::string& name)
+{
+    std::string full = FileUtils::getInstance().fullPathForFilename(name);
+    return full.empty() ? name : full;
+}
+
+std::string folderOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string withPngExtension(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + ".png";
+    return path.substr(0, dot) + ".png";
+}
+
+Renderer* activeRenderer()
+{
+    Backend* b = Director::getInstance().getBackend();
+    return b ? &b->renderer() : nullptr;
+}
+
+} // namespace
+
+SpriteFramePtr SpriteFrame::create(std::shared_ptr<Texture> texture, std::string texturePath, Rect rect)
+{
+    auto f = std::make_shared<SpriteFrame>();
+    if (rect.size.width <= 0.f || rect.size.height <= 0.f) {
+        rect = texture ? Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()))
+                       : Rect();
+    }
+    f->texture = std::move(texture);
+    f->texturePath = std::move(texturePath);
+    f->rect = rect;
+    return f;
+}
+
+Rect SpriteFrame::uvRect() const
+{
+    if (!texture || texture->width() <= 0 || texture->height() <= 0)
+        return Rect(0, 0, 1, 1);
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    return Rect(rect.origin.x / w, rect.origin.y / h, rect.size.width / w, rect.size.height / h);
+}
+
+SpriteFrameCache& SpriteFrameCache::getInstance()
+{
+    static SpriteFrameCache instance;
+    return instance;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
+{
+    auto text = FileUtils::getInstance().getStringFromFile(sheetPath);
+    if (!text) {
+        logError("sprite sheet missing: " + sheetPath);
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("frames") || !doc["frames"].is_object()) {
+        logError("sprite sheet broken (no \"frames\" object): " + sheetPath);
+        return false;
+    }
+    const std::string sheetFull = resolvePath(sheetPath);
+    std::string image;
+    if (doc.contains("image") && doc["image"].is_string())
+        image = folderOf(sheetFull) + doc["image"].get<std::string>();
+    else
+        image = withPngExtension(sheetFull);
+    sheetImages_[sheetPath] = image;
+    std::shared_ptr<Texture> texture = getTexture(image);
+
+    int bad = 0;
+    for (auto& [name, f] : doc["frames"].items()) {
+        auto num = [&](const char* k) { return f.is_object() && f.contains(k) && f[k].is_number(); };
+        if (!num("x") || !num("y") || !num("w") || !num("h") || f["w"].get<float>() <= 0.f
+            || f["h"].get<float>() <= 0.f) {
+            if (bad++ == 0)
+                logError("sprite sheet " + sheetPath + ": frame \"" + name + "\" needs x, y, w, h; skipped");
+            continue;
+        }
+        auto frame = std::make_shared<SpriteFrame>();
+        frame->texture = texture;
+        frame->texturePath = image;
+        frame->rect = Rect(f["x"].get<float>(), f["y"].get<float>(), f["w"].get<float>(), f["h"].get<float>());
+        frame->sheet = sheetPath;
+        frames_[name] = std::move(frame);
+    }
+    return true;
+}
+
+bool SpriteFrameCache::hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+
+SpriteFramePtr SpriteFrameCache::getSpriteFrame(const std::string& name) const
+{
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second;
+}
+
+void SpriteFrameCache::addSpriteFrame(const SpriteFramePtr& frame, const std::string& name)
+{
+    if (frame)
+        frames_[name] = frame;
+}
+
+void SpriteFrameCache::removeSpriteFrame(const std::string& name) { frames_.erase(name); }
+
+void SpriteFrameCache::pinSheet(const std::string& sheetPath) { pinned_.insert(sheetPath); }
+
+void SpriteFrameCache::unpinSheet(const std::string& sheetPath) { pinned_.erase(sheetPath); }
+
+bool SpriteFrameCache::isPinned(const std::string& sheetPath) const { return pinned_.count(sheetPath) != 0; }
+
+std::shared_ptr<Texture> SpriteFrameCache::getTexture(const std::string& imagePath)
+{
+    Renderer* r = activeRenderer();
+    if (!r)
+        return nullptr;
+    const std::string full = resolvePath(imagePath);
+    auto it = textures_.find(full);
+    if (it != textures_.end() && it->second.rendererSerial == r->serial())
+        return it->second.texture;
+    // A miss is remembered too, so a screen full of missing icons asks the disk once per name;
+    // a purge forgets it (a downloaded pack may bring the file).
+    auto tex = r->loadTexture(full);
+    if (!tex)
+        logWarning("image missing, drawing a placeholder: " + imagePath);
+    textures_[full] = CachedTexture{tex, r->serial()};
+    return tex;
+}
+
+bool SpriteFrameCache::hasTexture(const std::string& imagePath) const
+{
+    auto it = textures_.find(resolvePath(imagePath));
+    return it != textures_.end() && it->second.texture;
+}
+
+bool SpriteFrameCache::pinnedFrame(const SpriteFrame& f) const { return !f.sheet.empty() && pinned_.count(f.sheet); }
+
+bool SpriteFrameCache::pinnedTexture(const std::string& fullPath) const
+{
+    for (const auto& sheet : pinned_) {
+        auto it = sheetImages_.find(sheet);
+        if (it != sheetImages_.end() && it->second == fullPath)
+            return true;
+    }
+    return false;
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames()
+{
+    // A frame registered under several names is held once per name by the cache itself.
+    std::unordered_map<const SpriteFrame*, long> ownRefs;
+    for (const auto& [name, f] : frames_)
+        ++ownRefs[f.get()];
+    for (auto it = frames_.begin(); it != frames_.end();) {
+        const SpriteFramePtr& f = it->second;
+        if (f.use_count() <= ownRefs[f.get()] && !pinnedFrame(*f))
+            it = frames_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SpriteFrameCache::removeUnusedTextures()
+{
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const auto& t = it->second.texture;
+        if ((!t || t.use_count() == 1) && !pinnedTexture(it->first))
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SpriteFrameCache::purge()
+{
+    removeUnusedSpriteFrames();
+    removeUnusedTextures();
+}
+
+void SpriteFrameCache::reset()
+{
+    frames_.clear();
+    textures_.clear();
+    pinned_.clear();
+    sheetImages_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,235 @@
+// SdlRenderer: SDL_RenderGeometry for every triangle, clip rectangles, greyscale copies on demand.
+#include "engine/sdl/SdlRenderer.hpp"
+
+#include "engine/Log.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+namespace {
+
+class SdlTexture : public Texture {
+public:
+    SdlTexture(const std::shared_ptr<SdlContext>& ctx, TexturePtr tex, SurfacePtr pixels)
+        : Texture(pixels->w, pixels->h), context_(ctx), texture_(std::move(tex)), pixels_(std::move(pixels))
+    {
+    }
+    ~SdlTexture() override
+    {
+        // A closed renderer has freed its textures already; freeing them again would crash.
+        if (context_.expired()) {
+            (void)texture_.release();
+            (void)grey_.release();
+        }
+    }
+
+    // True when `ctx` made this texture and still runs.
+    bool madeBy(const SdlContext* ctx) const
+    {
+        auto live = context_.lock();
+        return live && live.get() == ctx;
+    }
+    SDL_Texture* colour() const { return texture_.get(); }
+
+    // The greyscale copy locked items draw with, made the first time one is drawn.
+    SDL_Texture* grey() const
+    {
+        if (grey_ || greyFailed_)
+            return grey_.get();
+        auto live = context_.lock();
+        SurfacePtr copy(SDL_ConvertSurfaceFormat(pixels_.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (live && copy && SDL_LockSurface(copy.get()) == 0) {
+            for (int y = 0; y < copy->h; ++y) {
+                auto* row = static_cast<Uint8*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch;
+                for (int x = 0; x < copy->w; ++x) {
+                    Uint8* p = row + x * 4;   // R, G, B, A in memory order
+                    const auto l = static_cast<Uint8>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
+                    p[0] = p[1] = p[2] = l;
+                }
+            }
+            SDL_UnlockSurface(copy.get());
+            grey_.reset(SDL_CreateTextureFromSurface(live->renderer, copy.get()));
+        }
+        greyFailed_ = !grey_;
+        return grey_.get();
+    }
+
+private:
+    // Weak: closing the backend closes its window even while caches still hold its textures,
+    // which then draw nothing.
+    std::weak_ptr<SdlContext> context_;
+    TexturePtr texture_;
+    SurfacePtr pixels_;
+    mutable TexturePtr grey_;
+    mutable bool greyFailed_ = false;
+};
+
+SDL_BlendMode toSdl(BlendMode b)
+{
+    switch (b) {
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+    case BlendMode::Alpha: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+} // namespace
+
+SdlContext::~SdlContext()
+{
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    if (target)
+        SDL_FreeSurface(target);
+    if (videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Viewport Viewport::fit(Size design, int w, int h)
+{
+    Viewport v;
+    v.design = design;
+    if (w <= 0 || h <= 0 || design.width <= 0.f || design.height <= 0.f)
+        return v;
+    v.scale = std::min(static_cast<float>(w) / design.width, static_cast<float>(h) / design.height);
+    v.offsetX = (static_cast<float>(w) - design.width * v.scale) * 0.5f;
+    v.offsetY = (static_cast<float>(h) - design.height * v.scale) * 0.5f;
+    return v;
+}
+
+SdlRenderer::SdlRenderer(std::shared_ptr<SdlContext> context, SdlFonts& fonts, Size design)
+    : context_(std::move(context)), fonts_(fonts), design_(design)
+{
+    updateViewport();
+}
+
+void SdlRenderer::updateViewport()
+{
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(context_->renderer, &w, &h) != 0) {
+        w = static_cast<int>(design_.width);
+        h = static_cast<int>(design_.height);
+    }
+    viewport_ = Viewport::fit(design_, w, h);
+}
+
+std::shared_ptr<Texture> SdlRenderer::fromSurface(SurfacePtr surface)
+{
+    if (!surface)
+        return nullptr;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32)
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!surface)
+        return nullptr;
+    TexturePtr tex(SDL_CreateTextureFromSurface(context_->renderer, surface.get()));
+    if (!tex) {
+        logError(std::string("renderer: cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    return std::make_shared<SdlTexture>(context_, std::move(tex), std::move(surface));
+}
+
+std::shared_ptr<Texture> SdlRenderer::loadTexture(const std::string& path)
+{
+    SurfacePtr s(IMG_Load(path.c_str()));
+    if (!s)
+        return nullptr;
+    return fromSurface(std::move(s));
+}
+
+std::shared_ptr<Texture> SdlRenderer::renderText(const FontStyle& style, std::string_view utf8)
+{
+    return fromSurface(fonts_.renderLine(style, utf8));
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                                BlendMode blend, bool grey)
+{
+    if (clipEmpty_ || vertices.empty() || indices.empty())
+        return;
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        const auto* st = dynamic_cast<const SdlTexture*>(texture);
+        // A texture of another renderer (one that has since closed) would be an SDL error.
+        if (!st || !st->madeBy(context_.get()))
+            return;
+        tex = grey ? st->grey() : st->colour();
+        if (!tex)
+            tex = st->colour();
+        SDL_SetTextureBlendMode(tex, toSdl(blend));
+        SDL_SetTextureScaleMode(tex, texture->isNearestFilter() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else {
+        SDL_SetRenderDrawBlendMode(context_->renderer, toSdl(blend));
+    }
+    scratch_.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        scratch_[i].position = viewport_.toPixels(v.pos);
+        scratch_[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        scratch_[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+    }
+    if (SDL_RenderGeometry(context_->renderer, tex, scratch_.data(), static_cast<int>(scratch_.size()), indices.data(),
+                           static_cast<int>(indices.size()))
+        != 0) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            logError(std::string("renderer: drawing failed: ") + SDL_GetError());
+        }
+    }
+    countDrawCall();
+}
+
+SDL_Rect SdlRenderer::designPixels() const
+{
+    const SDL_FPoint tl = viewport_.toPixels({0.f, design_.height});
+    const SDL_FPoint br = viewport_.toPixels({design_.width, 0.f});
+    const int x0 = static_cast<int>(std::lround(tl.x)), y0 = static_cast<int>(std::lround(tl.y));
+    return {x0, y0, static_cast<int>(std::lround(br.x)) - x0, static_cast<int>(std::lround(br.y)) - y0};
+}
+
+void SdlRenderer::beginFrame(Color4B clearColour)
+{
+    resetDrawCalls();
+    updateViewport();
+    SDL_Renderer* r = context_->renderer;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    // Letterbox bars black, the design area in the scene's clear colour.
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const SDL_Rect area = designPixels();
+    SDL_SetRenderDrawColor(r, clearColour.r, clearColour.g, clearColour.b, clearColour.a);
+    SDL_RenderFillRect(r, &area);
+    applyClip(currentClip());
+}
+
+void SdlRenderer::endFrame() { SDL_RenderFlush(context_->renderer); }
+
+void SdlRenderer::applyClip(const std::optional<Rect>& worldRect)
+{
+    SDL_Rect area = designPixels();
+    clipEmpty_ = false;
+    if (worldRect) {
+        const SDL_FPoint tl = viewport_.toPixels({worldRect->getMinX(), worldRect->getMaxY()});
+        const SDL_FPoint br = viewport_.toPixels({worldRect->getMaxX(), worldRect->getMinY()});
+        // Each edge rounds on its own, so two clips that meet in the world meet in pixels too.
+        const int x0 = static_cast<int>(std::lround(tl.x)), y0 = static_cast<int>(std::lround(tl.y));
+        const SDL_Rect want{x0, y0, static_cast<int>(std::lround(br.x)) - x0, static_cast<int>(std::lround(br.y)) - y0};
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&want, &area, &both)) {
+            clipEmpty_ = true;
+            return;
+        }
+        area = both;
+    }
+    SDL_RenderSetClipRect(context_->renderer, &area);
+}
+
+} // namespace engine::sdl

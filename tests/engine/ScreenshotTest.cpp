@@ -1,0 +1,128 @@
+// The off-screen SDL backend: what the scene draws ends up in the PNG, the right way up.
+#include "engine/Backend.hpp"
+#include "engine/Director.hpp"
+#include "engine/Label.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "engine/sdl/SdlImage.hpp"
+#include "tests/support/ScratchFolder.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class SdlOffscreenBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        backend = createSdlOffscreenBackend(BackendOptions{}, error);
+        ASSERT_TRUE(backend) << error;
+        auto& d = Director::getInstance();
+        d.reset();
+        SpriteFrameCache::getInstance().reset();
+        d.setBackend(backend.get());
+        scene = Scene::create();
+        d.runWithScene(scene);
+    }
+    void TearDown() override
+    {
+        auto& d = Director::getInstance();
+        d.reset();
+        SpriteFrameCache::getInstance().reset();
+        d.setBackend(nullptr);
+    }
+
+    // Draws one frame and reads the written picture back.
+    ImagePixels shoot(const std::string& name)
+    {
+        Director::getInstance().frame(1.f / 60.f);
+        const std::string path = folder / name;
+        EXPECT_TRUE(backend->saveScreenshot(path));
+        auto img = readImagePixels(path);
+        EXPECT_TRUE(img.has_value());
+        return img.value_or(ImagePixels{});
+    }
+    // The pixel under a design point (y up); the picture's rows run from the top.
+    static Color4B at(const ImagePixels& img, float x, float y)
+    {
+        return img.at(static_cast<int>(x), img.height - 1 - static_cast<int>(y));
+    }
+
+    ScratchFolder folder;
+    std::unique_ptr<Backend> backend;
+    ScenePtr scene;
+};
+
+} // namespace
+
+TEST_F(SdlOffscreenBackendTest, ScreenshotShowsTheNodesWhereTheyStand)
+{
+    auto ground = LayerColor::create({200, 0, 0, 255}, 640, 480);   // the lower half
+    scene->addChild(ground);
+    auto box = LayerColor::create({0, 200, 0, 255}, 100, 100);
+    box->setPosition(500, 800);
+    scene->addChild(box);
+    auto shade = LayerColor::create({128, 128, 128, 255}, 100, 100);
+    shade->setBlendMode(BlendMode::Multiply);
+    shade->setPosition(0, 0);
+    scene->addChild(shade);
+
+    const ImagePixels img = shoot("nodes.png");
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 960);
+    EXPECT_EQ(at(img, 300, 200), Color4B(200, 0, 0, 255));
+    EXPECT_EQ(at(img, 550, 850), Color4B(0, 200, 0, 255));
+    EXPECT_EQ(at(img, 300, 700), Color4B(0, 0, 0, 255)) << "the clear colour shows where nothing is drawn";
+    const Color4B darkened = at(img, 50, 50);
+    EXPECT_NEAR(darkened.r, 100, 2) << "a multiplying layer halves the red under it";
+    EXPECT_EQ(darkened.g, 0);
+}
+
+TEST_F(SdlOffscreenBackendTest, ChineseTextLeavesInkInItsBox)
+{
+    auto label = Label::create("关卡胜利", {}, 48.f);
+    label->setPosition(320, 480);
+    scene->addChild(label);
+    const Rect box = label->getBoundingBox();
+    ASSERT_GT(box.size.width, 150.f) << "four Chinese characters at 48 points";
+
+    const ImagePixels img = shoot("text.png");
+    int inked = 0;
+    for (float y = box.getMinY(); y < box.getMaxY(); y += 1.f)
+        for (float x = box.getMinX(); x < box.getMaxX(); x += 1.f)
+            if (at(img, x, y).r > 128)
+                ++inked;
+    const float boxArea = box.size.width * box.size.height;
+    EXPECT_GT(inked, boxArea * 0.05f) << "glyphs are drawn";
+    EXPECT_LT(inked, boxArea * 0.8f) << "glyphs, not a filled box";
+}
+
+TEST_F(SdlOffscreenBackendTest, GreySpriteDrawsItsImageInGreys)
+{
+    // Make a pure red picture with the backend itself, then draw it as a locked item.
+    scene->addChild(LayerColor::create({220, 30, 30, 255}));
+    shoot("red.png");
+    scene->removeAllChildren();
+    SpriteFrameCache::getInstance().reset();
+
+    auto locked = Sprite::create(folder / "red.png");
+    ASSERT_FALSE(locked->isPlaceholder());
+    locked->setGrey(true);
+    locked->setAnchorPoint({0, 0});
+    scene->addChild(locked);
+    auto plain = Sprite::create(folder / "red.png");
+    plain->setAnchorPoint({0, 0});
+    plain->setScale(0.25f);
+    scene->addChild(plain);
+
+    const ImagePixels img = shoot("grey.png");
+    const Color4B grey = at(img, 400, 600);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+    EXPECT_GT(grey.r, 40);
+    EXPECT_EQ(at(img, 50, 50), Color4B(220, 30, 30, 255)) << "the same texture still draws in colour";
+}

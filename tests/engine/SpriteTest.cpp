@@ -1,0 +1,180 @@
+// Sprites and their frames: sheets, purges and pins, and the placeholder that stands in for missing art.
+#include "engine/Backend.hpp"
+#include "engine/Director.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "tests/engine/RecordingRenderer.hpp"
+#include "tests/support/ScratchFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+class SpriteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        backend = createNullBackend(BackendOptions{});
+        auto& d = Director::getInstance();
+        d.reset();
+        d.setBackend(backend.get());
+        SpriteFrameCache::getInstance().reset();
+        scene = Scene::create();
+        d.runWithScene(scene);
+    }
+    void TearDown() override
+    {
+        Director::getInstance().reset();
+        SpriteFrameCache::getInstance().reset();
+        Director::getInstance().setBackend(nullptr);
+    }
+
+    void write(const std::string& name, const std::string& content)
+    {
+        std::ofstream(folder / name, std::ios::binary) << content;
+    }
+    // The headless renderer reads only a PNG's header for its size.
+    void writePngHeader(const std::string& name, int w, int h)
+    {
+        std::string bytes = "\x89PNG\r\n\x1a\n";
+        bytes += std::string("\0\0\0\x0dIHDR", 8);
+        for (int v : {w, h})
+            for (int shift : {24, 16, 8, 0})
+                bytes += static_cast<char>((v >> shift) & 0xff);
+        write(name, bytes);
+    }
+    // Two frames of a 256 x 128 sheet.
+    std::string writeSheet(const std::string& base, bool withImage = true)
+    {
+        if (withImage)
+            writePngHeader(base + ".png", 256, 128);
+        write(base + ".json", R"({"frames": {
+            ")" + base + R"(_a.png": {"x": 0, "y": 0, "w": 64, "h": 32},
+            ")" + base + R"(_b.png": {"x": 64, "y": 0, "w": 100, "h": 50}}})");
+        return folder / (base + ".json");
+    }
+    // Everything the node drew, in world points.
+    std::vector<testsupport::RecordingRenderer::Call> drawOf(const NodePtr& node)
+    {
+        testsupport::RecordingRenderer rec;
+        node->visit(rec, DrawState{});
+        return rec.calls;
+    }
+
+    ScratchFolder folder;
+    std::unique_ptr<Backend> backend;
+    ScenePtr scene;
+};
+
+} // namespace
+
+TEST_F(SpriteTest, MissingArtDrawsAPlaceholderOfTheDeclaredSize)
+{
+    struct Case {
+        SpritePtr sprite;
+        Size size;
+    };
+    const Case cases[] = {
+        {Sprite::createWithSpriteFrameName("no_such_frame.png"), {80, 80}},
+        {Sprite::createWithSpriteFrameName("no_such_frame.png", {120, 40}), {120, 40}},
+        {Sprite::create(folder / "no_such_image.png"), {80, 80}},
+        {Sprite::create(folder / "no_such_image.png", {30, 200}), {30, 200}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.sprite->isPlaceholder());
+        EXPECT_EQ(c.sprite->getContentSize(), c.size);
+        c.sprite->setPosition(300, 400);   // anchored at its centre
+        const auto calls = drawOf(c.sprite);
+        ASSERT_FALSE(calls.empty());
+        // The flat box covers exactly the sprite; its label is clipped to it.
+        const Rect expected(300 - c.size.width / 2, 400 - c.size.height / 2, c.size.width, c.size.height);
+        EXPECT_EQ(calls.front().texture, nullptr);
+        EXPECT_EQ(calls.front().bounds(), expected);
+        bool labelled = false;
+        for (const auto& call : calls) {
+            if (call.texture) {
+                labelled = true;
+                EXPECT_EQ(call.clip, std::optional<Rect>(expected));
+            } else {
+                const Rect b = call.bounds();
+                EXPECT_EQ(expected.intersection(b), b);
+            }
+        }
+        EXPECT_TRUE(labelled) << "the placeholder names what is missing";
+    }
+}
+
+TEST_F(SpriteTest, PlaceholderTakesTheNodesTransformAndGreyLook)
+{
+    auto s = Sprite::createWithSpriteFrameName("icn_locked.png", {100, 50});
+    s->setAnchorPoint({0, 0});
+    s->setPosition(10, 20);
+    s->setScale(2.f);
+    EXPECT_EQ(drawOf(s).front().bounds(), Rect(10, 20, 200, 100));
+
+    s->setGrey(true);
+    const Color4B c = drawOf(s)[1].vertices[0].color;   // the fill inside the border
+    EXPECT_EQ(c.r, c.g);
+    EXPECT_EQ(c.g, c.b);
+}
+
+TEST_F(SpriteTest, SheetFramesGiveTheirSizeAndAFrameWithoutItsImageStandsIn)
+{
+    auto& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(writeSheet("ui")));
+    EXPECT_TRUE(cache.hasFrame("ui_a.png"));
+    EXPECT_FALSE(cache.hasFrame("ui_c.png"));
+
+    auto s = Sprite::createWithSpriteFrameName("ui_b.png");
+    EXPECT_FALSE(s->isPlaceholder());
+    EXPECT_EQ(s->getContentSize(), Size(100, 50));
+    const Rect uv = s->getTextureUv();
+    EXPECT_FLOAT_EQ(uv.origin.x, 0.25f);
+    EXPECT_FLOAT_EQ(uv.size.width, 100.f / 256.f);
+    EXPECT_FLOAT_EQ(uv.size.height, 50.f / 128.f);
+    s->setFlippedX(true);
+    EXPECT_FLOAT_EQ(s->getTextureUv().getMinX(), 0.25f + 100.f / 256.f) << "a flip runs the picture backwards";
+
+    // The description loads without its image: its frames draw as placeholders of their own size.
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(writeSheet("lost", false)));
+    auto lost = Sprite::createWithSpriteFrameName("lost_b.png");
+    EXPECT_TRUE(lost->isPlaceholder());
+    EXPECT_EQ(lost->getContentSize(), Size(100, 50));
+
+    EXPECT_FALSE(cache.addSpriteFramesWithFile(folder / "absent.json"));
+    write("broken.json", "{\"frames\": [1, 2");
+    EXPECT_FALSE(cache.addSpriteFramesWithFile(folder / "broken.json"));
+}
+
+TEST_F(SpriteTest, PurgeKeepsFramesInUseAndPinnedSheets)
+{
+    auto& cache = SpriteFrameCache::getInstance();
+    const std::string ui = writeSheet("ui"), battle = writeSheet("battle");
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(battle));
+    cache.pinSheet(battle);
+    auto inUse = Sprite::createWithSpriteFrameName("ui_a.png");
+    cache.addSpriteFrame(cache.getSpriteFrame("ui_b.png"), "avatar_1");
+
+    cache.purge();
+    EXPECT_TRUE(cache.hasFrame("ui_a.png")) << "a sprite still shows it";
+    EXPECT_FALSE(cache.hasFrame("ui_b.png"));
+    EXPECT_FALSE(cache.hasFrame("avatar_1")) << "a second name is no use by itself";
+    EXPECT_TRUE(cache.hasFrame("battle_a.png"));
+    EXPECT_TRUE(cache.hasFrame("battle_b.png"));
+    EXPECT_TRUE(cache.hasTexture(folder / "ui.png")) << "its frame in use holds the texture";
+
+    inUse.reset();
+    cache.unpinSheet(battle);
+    cache.purge();
+    EXPECT_EQ(cache.frameCount(), 0u);
+    EXPECT_EQ(cache.textureCount(), 0u);
+
+    // Loading again brings the purged frames back.
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    EXPECT_TRUE(cache.hasFrame("ui_b.png"));
+}

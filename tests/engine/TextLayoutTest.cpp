@@ -1,0 +1,115 @@
+// Line breaking of mixed Chinese and Latin text, and label boxes, measured by the headless fonts
+// (wide characters one em, the rest half an em).
+#include "engine/Backend.hpp"
+#include "engine/Director.hpp"
+#include "engine/Label.hpp"
+#include "engine/TextLayout.hpp"
+#include "engine/Utf8.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        backend = createNullBackend(BackendOptions{});
+        style.size = 20.f;   // a CJK character is 20 wide, a Latin one 10
+    }
+    std::unique_ptr<Backend> backend;
+    FontStyle style;
+};
+
+struct WrapCase {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST_F(TextLayoutTest, BreaksBetweenWordsAndBetweenChineseCharacters)
+{
+    const WrapCase cases[] = {
+        {"你好世界", 45.f, {"你好", "世界"}},
+        {"Hello world", 60.f, {"Hello", "world"}},
+        // No space is needed between Chinese and a Latin word, but the word stays whole.
+        {"中文English混排", 100.f, {"中文", "English混", "排"}},
+        {"攻击力+20", 50.f, {"攻击", "力+20"}},
+        {"aaaa bbbb", 45.f, {"aaaa", "bbbb"}},
+        // The spaces a line breaks at are dropped, not carried to the next line.
+        {"aaaa    bbbb", 45.f, {"aaaa", "bbbb"}},
+        // A word wider than the line is cut between characters.
+        {"abcdefghij", 45.f, {"abcd", "efgh", "ij"}},
+        {"甲\n\n乙", 200.f, {"甲", "", "乙"}},
+        {"一句很长的话 with words", 0.f, {"一句很长的话 with words"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wrapText(backend->fonts(), style, c.text, c.width), c.lines) << c.text << " in " << c.width;
+    }
+}
+
+TEST_F(TextLayoutTest, EveryLineFitsAndIsWholeCharacters)
+{
+    const std::string text = "第1关：Protect the 萝卜 from 怪物，build towers（箭塔、炮塔）and upgrade them！";
+    for (float width : {20.f, 35.f, 60.f, 95.f, 150.f, 333.f}) {
+        auto lines = wrapText(backend->fonts(), style, text, width);
+        std::string joined, original;
+        for (const auto& line : lines) {
+            for (char32_t c : decodeUtf8(line))
+                EXPECT_NE(c, U'\uFFFD') << "a line ends inside a character at width " << width;
+            // A line wider than the box only when it is a single character.
+            if (utf8Length(line) > 1) {
+                EXPECT_LE(backend->fonts().measure(style, line).width, width) << line;
+            }
+            joined += line;
+        }
+        for (char ch : text)
+            if (ch != ' ')
+                original += ch;
+        std::erase(joined, ' ');
+        EXPECT_EQ(joined, original) << "text lost or doubled at width " << width;
+    }
+}
+
+TEST_F(TextLayoutTest, AlignsLinesInsideTheBox)
+{
+    // Two lines, "你好" (40) and "世" (20), in a 100 x 100 box of 25-point lines.
+    auto r = layoutText(backend->fonts(), style, "你好世", Size(50, 100), TextHAlign::Right, TextVAlign::Bottom);
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.size, Size(50, 100));
+    EXPECT_FLOAT_EQ(r.lines[0].origin.x, 10.f);
+    EXPECT_FLOAT_EQ(r.lines[1].origin.x, 30.f);
+    EXPECT_FLOAT_EQ(r.lines[1].origin.y, 0.f);
+    EXPECT_FLOAT_EQ(r.lines[0].origin.y, 25.f);
+
+    r = layoutText(backend->fonts(), style, "你好世", Size(50, 100), TextHAlign::Center, TextVAlign::Top);
+    EXPECT_FLOAT_EQ(r.lines[0].origin.x, 5.f);
+    EXPECT_FLOAT_EQ(r.lines[1].origin.x, 15.f);
+    EXPECT_FLOAT_EQ(r.lines[0].origin.y, 75.f);
+
+    r = layoutText(backend->fonts(), style, "你好世", Size(50, 100), TextHAlign::Left, TextVAlign::Center);
+    EXPECT_FLOAT_EQ(r.lines[0].origin.y, 50.f);
+    EXPECT_FLOAT_EQ(r.lines[1].origin.y, 25.f);
+}
+
+TEST_F(TextLayoutTest, LabelSizeFollowsItsTextAndBox)
+{
+    Director::getInstance().reset();
+    Director::getInstance().setBackend(backend.get());
+    auto free = Label::create("金币 100", {}, 20.f);
+    EXPECT_EQ(free->getContentSize(), Size(80, 25));   // 2 x 20 + 4 x 10
+
+    auto boxed = Label::create("金币 100 金币 100", {}, 20.f, Size(90, 0));
+    EXPECT_EQ(boxed->getLineCount(), 2u);
+    EXPECT_EQ(boxed->getContentSize(), Size(90, 50));
+
+    boxed->setString("金");
+    EXPECT_EQ(boxed->getContentSize(), Size(90, 25));
+    boxed->enableOutline({0, 0, 0, 255}, 2.f);
+    EXPECT_EQ(boxed->getContentSize(), Size(90, 29)) << "an outline makes each line taller";
+    Director::getInstance().setBackend(nullptr);
+}
