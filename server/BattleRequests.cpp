@@ -1,0 +1,306 @@
+// The battle road on the server: a battle is opened by entering a tollgate and closed by exactly
+// one game-end report, which is checked against what the server handed out when it opened.
+#include "server/BattleRequests.hpp"
+
+#include "server/Rewards.hpp"
+#include "server/Tollgates.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace localserver {
+
+namespace {
+
+constexpr std::size_t MaxReportBytes = 128 * 1024;
+constexpr std::int64_t EndlessTollgate = 10001;
+constexpr std::int64_t MaxEndlessWaves = 100000;
+constexpr int SweepCardsPerSweep = 1;
+constexpr const char* SweepCard = "DJ012";
+
+struct Battle {
+    std::int64_t tollgateId = 0;
+    std::int64_t germ = 0;
+    std::vector<DropEntry> drops;
+    std::string thief;
+    bool open = false;
+    std::int64_t endedWith = 0;  // the report's success code of the last closed battle
+};
+
+std::optional<Battle> loadBattle(Database& db, std::int64_t uin) {
+    auto st = db.prepare("SELECT tollgate_id, germ, drops, bt, open, ended_with FROM battle WHERE uin = ?1");
+    st.bind(1, uin);
+    if (!st.step()) return std::nullopt;
+    Battle battle;
+    battle.tollgateId = st.getInt(0);
+    battle.germ = st.getInt(1);
+    battle.drops = dropsFromJson(nlohmann::json::parse(st.getText(2), nullptr, false));
+    battle.thief = st.getText(3);
+    battle.open = st.getInt(4) != 0;
+    battle.endedWith = st.getInt(5);
+    return battle;
+}
+
+void saveBattle(Database& db, std::int64_t uin, const Battle& battle, std::int64_t now) {
+    db.prepare("INSERT INTO battle(uin, tollgate_id, germ, drops, bt, open, ended_with, started_at) "
+               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(uin) DO UPDATE SET tollgate_id = excluded.tollgate_id, "
+               "germ = excluded.germ, drops = excluded.drops, bt = excluded.bt, open = excluded.open, "
+               "ended_with = excluded.ended_with, started_at = excluded.started_at")
+        .bind(1, uin)
+        .bind(2, battle.tollgateId)
+        .bind(3, battle.germ)
+        .bind(4, dropList(battle.drops).dump())
+        .bind(5, battle.thief)
+        .bind(6, battle.open ? 1 : 0)
+        .bind(7, battle.endedWith)
+        .bind(8, now)
+        .run();
+}
+
+// A fresh battle of a tollgate: its seed, the drops its boxes will hold and the thief boss.
+Battle openBattle(GameCall& call, const TollgateRule& rule) {
+    Battle battle;
+    battle.tollgateId = rule.id;
+    battle.germ = std::uniform_int_distribution<std::int64_t>(1, std::numeric_limits<std::int32_t>::max())(call.ctx.random);
+    std::mt19937_64 dropRandom(static_cast<std::uint64_t>(battle.germ));
+    if (tollgateKindOf(rule.id) != TollgateKind::Endless) battle.drops = rollBattleDrops(rule, dropRandom);
+    const auto& thieves = call.ctx.rules.thiefBosses;
+    if (!thieves.empty())
+        battle.thief = thieves[std::uniform_int_distribution<std::size_t>(0, thieves.size() - 1)(call.ctx.random)];
+    battle.open = true;
+    return battle;
+}
+
+// Spends one try and the try's energy; the tollgate must be unlocked.
+std::optional<std::string_view> payForAttempt(GameCall& call, const TollgateRule& rule, PlayerRow& player,
+                                              TollgateRow& row) {
+    if (rule.id == 0 || tollgateKindOf(rule.id) == TollgateKind::None) return ErrorKey::TollgateDataError;
+    if (!isUnlocked(call.db, call.uin, rule)) return ErrorKey::TollgateUnlock;
+    if (row.remainTimes <= 0) return ErrorKey::TollgateNoTimes;
+    auto cost = call.ctx.rules.attemptCost(rule, static_cast<int>(row.remainTimes), false);
+    if (!cost) return ErrorKey::TollgateDataError;
+    if (player.energy.strength < *cost) return ErrorKey::InsufficientEnergy;
+    player.energy = Energy::spend(call.ctx.clock, player.energy, *cost, call.now);
+    --row.remainTimes;
+    return std::nullopt;
+}
+
+nlohmann::json battleAnswer(GameCall& call, const Battle& battle, const PlayerRow& player) {
+    nlohmann::json stars = nlohmann::json::array();
+    for (const DropEntry& drop : battle.drops) stars.push_back(dropStar(call.ctx.rules, drop.dropId));
+    nlohmann::json data = {{"germ", battle.germ},
+                           {"cnt", static_cast<std::int64_t>(battle.drops.size())},
+                           {"star_list", std::move(stars)},
+                           {"player", playerRecord(player, call.ctx.clock, call.now)}};
+    if (!battle.thief.empty()) data["bt"] = battle.thief;
+    return data;
+}
+
+std::optional<std::array<int, 3>> flagsOf(const nlohmann::json& data, const char* key) {
+    if (!data.contains(key)) return std::array<int, 3>{1, 1, 1};
+    const auto& list = data[key];
+    if (!list.is_array() || list.size() != 3) return std::nullopt;
+    std::array<int, 3> flags{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!list[i].is_number_integer()) return std::nullopt;
+        auto value = list[i].get<std::int64_t>();
+        if (value != 0 && value != 1) return std::nullopt;
+        flags[i] = static_cast<int>(value);
+    }
+    return flags;
+}
+
+std::optional<std::int64_t> wholeOf(const nlohmann::json& data, const char* key, std::int64_t fallback,
+                                    std::int64_t min, std::int64_t max) {
+    if (!data.contains(key)) return fallback;
+    const auto& value = data[key];
+    if (!value.is_number_integer()) return std::nullopt;
+    auto number = value.get<std::int64_t>();
+    if (number < min || number > max) return std::nullopt;
+    return number;
+}
+
+int zeros(const std::array<int, 3>& flags) { return static_cast<int>(std::count(flags.begin(), flags.end(), 0)); }
+
+// The checked content of a game-end report.
+struct Report {
+    std::int64_t success = 0;
+    std::array<int, 3> gainStar{1, 1, 1};
+    std::array<int, 3> addition{1, 1, 1};
+    std::int64_t score = 0;
+};
+
+std::optional<Report> readReport(GameCall& call, const Battle& battle, const TollgateRule& rule) {
+    if (!call.intField("ts", 0, std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    auto report = call.jsonField("game_data", MaxReportBytes);
+    if (!report || !report->is_object() || !report->contains("data") || !(*report)["data"].is_object())
+        return std::nullopt;
+    const nlohmann::json& data = (*report)["data"];
+    auto success = wholeOf(*report, "success", -99, -1, 2);
+    auto tollgateId = wholeOf(data, "tollgate_id", -1, 0, 1'000'000);
+    auto gainStar = flagsOf(data, "gain_star");
+    auto addition = flagsOf(data, "addition");
+    auto score = wholeOf(data, "gain_score", 0, 0, call.ctx.rules.scoreLimit(rule));
+    auto waves = wholeOf(data, "enddless_tollgate_count", 0, 0, MaxEndlessWaves);
+    if (!success || *success == -99 || !tollgateId || *tollgateId != battle.tollgateId || !gainStar || !addition ||
+        !score || !waves)
+        return std::nullopt;
+    // The thief boss a report names must be the one this battle was given.
+    if (data.contains("bear") && (!data["bear"].is_string() || battle.thief.empty() || data["bear"] != battle.thief))
+        return std::nullopt;
+    return Report{*success, *gainStar, *addition, *score};
+}
+
+// Best of all runs: the higher score and star count, each mission and bonus achieved once is kept.
+void keepBest(TollgateRow& row, const Report& report) {
+    row.maxScore = std::max(row.maxScore, report.score);
+    row.maxStar = std::max<std::int64_t>(row.maxStar, zeros(report.gainStar));
+    for (std::size_t i = 0; i < 3; ++i) {
+        row.starSeq[i] = std::min(row.starSeq[i], report.gainStar[i]);
+        row.addition[i] = std::min(row.addition[i], report.addition[i]);
+    }
+}
+
+Answer finishBattle(GameCall& call, TollgateKind expected) {
+    auto battle = loadBattle(call.db, call.uin);
+    if (!battle || !battle->open) return Answer::fail(ErrorKey::BattleVerifyError);
+    const TollgateRule* rule = call.ctx.rules.tollgate(battle->tollgateId);
+    TollgateKind kind = tollgateKindOf(battle->tollgateId);
+    bool kindMatches = kind == expected || (expected == TollgateKind::Normal && kind == TollgateKind::Hard);
+    if (!rule || !kindMatches) return Answer::fail(ErrorKey::BattleVerifyError);
+    auto report = readReport(call, *battle, *rule);
+    if (!report) return Answer::fail(ErrorKey::BattleVerifyError);
+
+    PlayerRow player = call.player();
+    TollgateRow row = tollgateToday(call.db, call.uin, *rule, call.ctx.clock.localDay(call.now));
+    Reward reward;
+    std::vector<DropEntry> granted;
+    nlohmann::json data = nlohmann::json::object();
+    // Every endless game over reports success 0, won or lost; its best score is all it keeps.
+    bool won = report->success == 0;
+    if (kind == TollgateKind::Endless) {
+        saveEndlessBest(call.db, call.uin, report->score);
+        row.maxScore = std::max(row.maxScore, report->score);
+        data["endless_tollgate"] = {{"max_score", endlessBest(call.db, call.uin)}};
+    } else if (won) {
+        keepBest(row, *report);
+        player.gold += rule->money;
+        player.exp += rule->roleExp;
+        for (const DropEntry& drop : battle->drops)
+            if (grantDrop(call.db, call.ctx.rules, player, drop, reward)) granted.push_back(drop);
+    }
+    saveTollgate(call.db, call.uin, row);
+    savePlayer(call.db, player);
+    battle->open = false;
+    battle->endedWith = report->success;
+    saveBattle(call.db, call.uin, *battle, call.now);
+
+    nlohmann::json record = nlohmann::json::array({tollgateRecord(row, call.ctx.clock, call.now)});
+    // The quit path reads `update_ac_tollgate` in every mode, game over reads it in activity
+    // tollgates and `update_tollgate` otherwise: both carry the same record.
+    data["update_tollgate"] = record;
+    data["update_ac_tollgate"] = record;
+    data["tollgate_rank"] = tollgateRank(call.db, rule->id);
+    data["drop_list"] = dropList(granted);
+    data["player"] = playerRecord(player, call.ctx.clock, call.now);
+    addRewardSections(data, call.db, call.uin, reward);
+    return Answer::ok(std::move(data));
+}
+
+} // namespace
+
+Answer enterTollgate(GameCall& call) {
+    auto id = call.intField("tollgate_id", 0, 1'000'000);
+    if (!id) return Answer::fail(ErrorKey::RequestDataError);
+    const TollgateRule* rule = call.ctx.rules.tollgate(*id);
+    if (!rule || tollgateKindOf(*id) == TollgateKind::Endless) return Answer::fail(ErrorKey::TollgateDataError);
+    PlayerRow player = call.player();
+    TollgateRow row = tollgateToday(call.db, call.uin, *rule, call.ctx.clock.localDay(call.now));
+    if (auto refused = payForAttempt(call, *rule, player, row)) return Answer::fail(*refused);
+    Battle battle = openBattle(call, *rule);
+    saveTollgate(call.db, call.uin, row);
+    savePlayer(call.db, player);
+    saveBattle(call.db, call.uin, battle, call.now);
+    return Answer::ok(battleAnswer(call, battle, player));
+}
+
+Answer getEndlessGerm(GameCall& call) {
+    PlayerRow player = call.player();
+    auto last = loadBattle(call.db, call.uin);
+    const TollgateRule* rule = nullptr;
+    bool restartOfActivity = last && !last->open && last->endedWith == 2 &&
+                             tollgateKindOf(last->tollgateId) == TollgateKind::Activity;
+    if (restartOfActivity) {
+        // An activity restart asks its new seed here, without entering again: the try it paid stays paid.
+        rule = call.ctx.rules.tollgate(last->tollgateId);
+        if (!rule) return Answer::fail(ErrorKey::TollgateDataError);
+    } else {
+        rule = call.ctx.rules.tollgate(EndlessTollgate);
+        if (!rule) return Answer::fail(ErrorKey::TollgateDataError);
+        TollgateRow row = tollgateToday(call.db, call.uin, *rule, call.ctx.clock.localDay(call.now));
+        if (auto refused = payForAttempt(call, *rule, player, row)) return Answer::fail(*refused);
+        saveTollgate(call.db, call.uin, row);
+        savePlayer(call.db, player);
+    }
+    Battle battle = openBattle(call, *rule);
+    saveBattle(call.db, call.uin, battle, call.now);
+    nlohmann::json data = battleAnswer(call, battle, player);
+    // Endless boxes are not given by this server yet: the run may drop none.
+    data["rand_val"] = std::uniform_int_distribution<int>(1, 10000)(call.ctx.random);
+    data["count"] = 0;
+    return Answer::ok(std::move(data));
+}
+
+Answer gameEnd(GameCall& call) { return finishBattle(call, TollgateKind::Normal); }
+Answer endlessGameEnd(GameCall& call) { return finishBattle(call, TollgateKind::Endless); }
+Answer activityGameEnd(GameCall& call) { return finishBattle(call, TollgateKind::Activity); }
+
+Answer tollgateSweep(GameCall& call) {
+    auto id = call.intField("tid", 1, 1'000'000);
+    auto count = call.intField("count", 1, 100);
+    if (!id || !count) return Answer::fail(ErrorKey::RequestDataError);
+    const TollgateRule* rule = call.ctx.rules.tollgate(*id);
+    TollgateKind kind = tollgateKindOf(*id);
+    if (!rule || (kind != TollgateKind::Normal && kind != TollgateKind::Hard))
+        return Answer::fail(ErrorKey::TollgateDataError);
+    PlayerRow player = call.player();
+    TollgateRow row = tollgateToday(call.db, call.uin, *rule, call.ctx.clock.localDay(call.now));
+    if (row.maxStar < 3) return Answer::fail(ErrorKey::NothreeStar);
+    if (row.remainTimes < *count) return Answer::fail(ErrorKey::TollgateNoTimes);
+    std::int64_t energy = 0;
+    for (std::int64_t n = 0; n < *count; ++n) {
+        auto cost = call.ctx.rules.attemptCost(*rule, static_cast<int>(row.remainTimes - n), true);
+        if (!cost) return Answer::fail(ErrorKey::TollgateDataError);
+        energy += *cost;
+    }
+    if (player.energy.strength < energy) return Answer::fail(ErrorKey::InsufficientEnergy);
+    if (counterOf(call.db, call.uin, CounterKind::Tool, SweepCard) < *count * SweepCardsPerSweep)
+        return Answer::fail(ErrorKey::InsufficientTool);
+
+    Reward reward;
+    addCounter(call.db, call.uin, CounterKind::Tool, SweepCard, -*count * SweepCardsPerSweep, reward.backpack);
+    player.energy = Energy::spend(call.ctx.clock, player.energy, energy, call.now);
+    row.remainTimes -= *count;
+    nlohmann::json sweeps = nlohmann::json::array();
+    for (std::int64_t n = 0; n < *count; ++n) {
+        player.gold += rule->money;
+        player.exp += rule->roleExp;
+        std::vector<DropEntry> granted;
+        for (const DropEntry& drop : rollSweepDrops(*rule, call.ctx.random))
+            if (grantDrop(call.db, call.ctx.rules, player, drop, reward)) granted.push_back(drop);
+        sweeps.push_back(dropList(granted));
+    }
+    saveTollgate(call.db, call.uin, row);
+    savePlayer(call.db, player);
+    nlohmann::json data = {{"drop_list", std::move(sweeps)},
+                           {"update_tollgate", nlohmann::json::array({tollgateRecord(row, call.ctx.clock, call.now)})},
+                           {"player", playerRecord(player, call.ctx.clock, call.now)}};
+    addRewardSections(data, call.db, call.uin, reward);
+    return Answer::ok(std::move(data));
+}
+
+Answer getActivityTollgate(GameCall& call) {
+    return Answer::ok({{"activity_tollgate", activityTollgates(call.db, call.uin, call.ctx.rules, call.ctx.clock, call.now)}});
+}
+
+} // namespace localserver

@@ -1,0 +1,17 @@
+// Game requests of the battle road: entering a tollgate, the endless start, the three game-end
+// reports, sweeps and the activity tollgate list.
+#pragma once
+
+#include "server/ServerContext.hpp"
+
+namespace localserver {
+
+Answer enterTollgate(GameCall& call);       // "enter_tollgate"
+Answer getEndlessGerm(GameCall& call);      // "get_endless_germ"
+Answer gameEnd(GameCall& call);             // "game_end": normal and hard tollgates
+Answer endlessGameEnd(GameCall& call);      // "endless_game_end"
+Answer activityGameEnd(GameCall& call);     // "activity_game_end"
+Answer tollgateSweep(GameCall& call);       // "tollgate_sweep"
+Answer getActivityTollgate(GameCall& call); // "get_activity_tollgate"
+
+} // namespace localserver

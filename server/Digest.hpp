@@ -1,0 +1,22 @@
+// Digests and random ids of the local server: MD5 for the protocol's signatures, SHA-256 for stored secrets.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace localserver {
+
+// Lower-case hex MD5 of the bytes, as the client's `MD5Hash` writes it.
+[[nodiscard]] std::string md5Hex(std::string_view bytes);
+
+// Lower-case hex SHA-256; tokens and session ids are stored only in this form.
+[[nodiscard]] std::string sha256Hex(std::string_view bytes);
+
+// Lower-case hex of `byteCount` bytes from the system's secure random source.
+[[nodiscard]] std::string randomHex(std::size_t byteCount);
+
+// True when the two hex digests are equal, ignoring letter case.
+[[nodiscard]] bool sameDigest(std::string_view a, std::string_view b);
+
+} // namespace localserver

@@ -1,0 +1,88 @@
+// Lookups over the server's game rules.
+#include "server/GameRules.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace localserver {
+
+TollgateKind tollgateKindOf(std::int64_t id) {
+    if (id >= 0 && id < 2000) return TollgateKind::Normal;
+    if (id > 2000 && id < 10000) return TollgateKind::Hard;
+    if (id > 10000 && id < 20000) return TollgateKind::Endless;
+    if (id > 20000) return TollgateKind::Activity;
+    return TollgateKind::None;
+}
+
+const TollgateRule* GameRules::tollgate(std::int64_t id) const {
+    if (id < 0 || id > 1'000'000) return nullptr;
+    auto it = tollgates.find(static_cast<int>(id));
+    return it == tollgates.end() ? nullptr : &it->second;
+}
+
+const DropRule* GameRules::drop(std::string_view id) const {
+    auto it = drops.find(id);
+    return it == drops.end() ? nullptr : &it->second;
+}
+
+const HeroRule* GameRules::hero(std::string_view id) const {
+    auto it = heroes.find(id);
+    return it == heroes.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+std::vector<const EnergyRow*> regularRows(const std::vector<EnergyRow>& energy, int type) {
+    std::vector<const EnergyRow*> rows;
+    for (const EnergyRow& row : energy)
+        if (row.type == type && row.local == 1) rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [](const EnergyRow* a, const EnergyRow* b) { return a->times < b->times; });
+    // A slot already filled keeps its first row, as the client's index does.
+    rows.erase(std::unique(rows.begin(), rows.end(), [](const EnergyRow* a, const EnergyRow* b) { return a->times == b->times; }),
+               rows.end());
+    return rows;
+}
+
+} // namespace
+
+int GameRules::pricedTries(const TollgateRule& rule) const {
+    return static_cast<int>(regularRows(energy, rule.tollgateTap).size());
+}
+
+std::optional<int> GameRules::attemptCost(const TollgateRule& rule, int triesLeft, bool sweep) const {
+    TollgateKind kind = tollgateKindOf(rule.id);
+    if (kind == TollgateKind::Endless || kind == TollgateKind::Activity) return rule.costStrength;
+    auto rows = regularRows(energy, rule.tollgateTap);
+    int n = static_cast<int>(rows.size());
+    if (triesLeft < 1 || triesLeft > n) return std::nullopt;
+    const EnergyRow* row = rows[static_cast<std::size_t>(n - triesLeft)];
+    return sweep ? row->energySweep : row->energy;
+}
+
+std::int64_t GameRules::scoreLimit(const TollgateRule& rule) const {
+    return rule.scoreLimit > 0 ? rule.scoreLimit : fallbackScoreLimit;
+}
+
+std::vector<std::string> splitListText(std::string_view text) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string_view::npos) break;
+        pieces.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+CountedId parseCountedId(std::string_view text) {
+    std::size_t star = text.find('*');
+    if (star == std::string_view::npos) return {std::string(text), 1};
+    std::int64_t count = 0;
+    std::string_view digits = text.substr(star + 1);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (ec != std::errc() || end != digits.data() + digits.size() || count < 1) count = 1;
+    return {std::string(text.substr(0, star)), count};
+}
+
+} // namespace localserver

@@ -1,0 +1,107 @@
+// The game rules the server applies: tollgates, energy costs, drops, heroes, names and a new account's start.
+// Everything the server decides from the data tables is read from here, so the tables feed one place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace localserver {
+
+// The tollgate_id ranges: normal 1-90 (and the test row 0), hard 2001-2090, endless 10001-10009,
+// activity above 20000. 2000, 10000 and 20000 belong to no kind.
+enum class TollgateKind { Normal, Hard, Endless, Activity, None };
+[[nodiscard]] TollgateKind tollgateKindOf(std::int64_t id);
+
+struct TollgateRule {
+    int id = 0;
+    int classification = 0;
+    int tollgateTap = 1;       // energy-cost group
+    std::string unlock;        // "0", a list text of tollgate ids, or a bare number on activity rows
+    int restrictions = 3;      // tries per day
+    int extraTimes = 3;        // extra tries that can be bought
+    int costStrength = 0;      // energy of endless and activity tollgates
+    int money = 0;             // gold of a win, and of each sweep
+    int roleExp = 0;           // player experience of a win, and of each sweep
+    std::array<std::string, 3> normalDrop{};
+    std::array<int, 3> probability{};      // per 10000, paired with the drop cells
+    std::vector<std::string> sweepDrop;    // drop ids, each may be "id*count"
+    std::vector<int> sweepPro;             // per 10000, paired with sweepDrop
+    std::int64_t scoreLimit = 0;           // highest believable battle score; 0 when unknown
+};
+
+struct EnergyRow {
+    int type = 0;   // the tollgate's TollgateTap
+    int local = 1;  // 1 regular tries
+    int times = 1;  // which try of the day
+    int energy = 0;
+    int energySweep = 0;
+};
+
+struct DropRule {
+    std::string id;
+    int isPieces = 0;  // 0 tools, gold, boxes; 1 hero piece; 2 hero; 3 equipment; 4 equipment piece or material
+    int star = 1;
+};
+
+struct HeroRule {
+    std::string id;             // tower id, "T0101"
+    std::string prototype;      // the type's first form, "T0101"
+    int type = 0;
+    std::string upgradeMaterial;  // the type's piece id, "T0101_pi"
+    int regetTowerPieces = 0;     // pieces given instead of a hero of a type already owned
+};
+
+// What a brand-new account starts with. The heroes are the five starting heroes; each wears its
+// type's star-1 branch-1 items ("<type>B1S1T1", "<type>B2S1T1", "<type>B3S1T1").
+struct NewAccountRule {
+    std::int64_t gold = 1000;
+    std::int64_t gem = 0;
+    std::int64_t strength = 100;
+    std::vector<std::string> heroes{"T0101", "T0201", "T0301", "T0401", "T0501"};
+};
+
+struct NamePart {
+    std::string lastName, midName, firstName;
+};
+
+class GameRules {
+public:
+    std::map<int, TollgateRule> tollgates;
+    std::vector<EnergyRow> energy;
+    std::map<std::string, DropRule, std::less<>> drops;
+    std::map<std::string, HeroRule, std::less<>> heroes;
+    std::vector<NamePart> names;
+    // The random thief bosses a battle may bring (the monster ids of their groups).
+    std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
+    NewAccountRule newAccount;
+    // Used when a tollgate's score bound cannot be worked out from the wave tables.
+    std::int64_t fallbackScoreLimit = 5'000'000;
+
+    [[nodiscard]] const TollgateRule* tollgate(std::int64_t id) const;
+    [[nodiscard]] const DropRule* drop(std::string_view id) const;
+    [[nodiscard]] const HeroRule* hero(std::string_view id) const;
+
+    // Energy of the next attempt (or sweep) with `triesLeft` regular tries left. Endless and
+    // activity tollgates cost their `costStrength`. Nothing when the energy table has no row.
+    [[nodiscard]] std::optional<int> attemptCost(const TollgateRule& rule, int triesLeft, bool sweep) const;
+    // The number of regular tries the energy table prices for this tollgate.
+    [[nodiscard]] int pricedTries(const TollgateRule& rule) const;
+    [[nodiscard]] std::int64_t scoreLimit(const TollgateRule& rule) const;
+};
+
+// The shared splitter: only pieces followed by ";" count ("10;1" gives "10").
+[[nodiscard]] std::vector<std::string> splitListText(std::string_view text);
+
+// A drop id of the form "id*count" (counted tools); a plain id counts 1.
+struct CountedId {
+    std::string id;
+    std::int64_t count = 1;
+};
+[[nodiscard]] CountedId parseCountedId(std::string_view text);
+
+} // namespace localserver

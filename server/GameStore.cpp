@@ -1,0 +1,144 @@
+// Schema of the server's account store.
+#include "server/GameStore.hpp"
+
+#include <optional>
+#include <string>
+
+namespace localserver {
+
+namespace {
+
+constexpr int SchemaVersion = 1;
+
+// Every account table is keyed by the account's uin; per-account rows go with it.
+constexpr const char* Schema = R"sql(
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS account(
+  uin INTEGER PRIMARY KEY AUTOINCREMENT,
+  login_key TEXT NOT NULL UNIQUE,
+  created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS login_token(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  token_hash TEXT NOT NULL,
+  expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS session(
+  session_hash TEXT PRIMARY KEY,
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  replaced INTEGER NOT NULL DEFAULT 0,
+  last_seen INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS session_by_uin ON session(uin);
+CREATE TABLE IF NOT EXISTS player(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  dis_name TEXT UNIQUE,
+  icon INTEGER NOT NULL DEFAULT 0,
+  uname TEXT,
+  gold INTEGER NOT NULL,
+  gem INTEGER NOT NULL,
+  strength INTEGER NOT NULL,
+  strength_next INTEGER NOT NULL,
+  exp INTEGER NOT NULL DEFAULT 0,
+  rand_name TEXT NOT NULL DEFAULT '',
+  rand_icon INTEGER NOT NULL DEFAULT 1,
+  gift_close INTEGER NOT NULL DEFAULT 0,
+  rank_reward_show INTEGER NOT NULL DEFAULT 0,
+  login_times INTEGER NOT NULL DEFAULT 0,
+  login_day INTEGER NOT NULL DEFAULT 0,
+  strength_buy_times INTEGER NOT NULL DEFAULT 0,
+  strength_buy_day INTEGER NOT NULL DEFAULT 0,
+  next_id INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE IF NOT EXISTS login_reward(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  day INTEGER NOT NULL,
+  PRIMARY KEY(uin, day));
+CREATE TABLE IF NOT EXISTS tower(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  id INTEGER NOT NULL,
+  no TEXT NOT NULL,
+  lvl INTEGER NOT NULL,
+  PRIMARY KEY(uin, id));
+CREATE TABLE IF NOT EXISTS team(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  pos INTEGER NOT NULL,
+  tower_id INTEGER NOT NULL,
+  PRIMARY KEY(uin, pos));
+CREATE TABLE IF NOT EXISTS item(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  uuid INTEGER NOT NULL,
+  equip_id TEXT NOT NULL,
+  exp INTEGER NOT NULL DEFAULT 0,
+  tower_id INTEGER,
+  slot INTEGER,
+  PRIMARY KEY(uin, uuid));
+CREATE TABLE IF NOT EXISTS counter(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  kind INTEGER NOT NULL,
+  id TEXT NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY(uin, kind, id));
+CREATE TABLE IF NOT EXISTS tollgate(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  id INTEGER NOT NULL,
+  max_score INTEGER NOT NULL,
+  max_star INTEGER NOT NULL,
+  star_seq TEXT NOT NULL,
+  addition TEXT NOT NULL,
+  remain_times INTEGER NOT NULL,
+  addition_times INTEGER NOT NULL,
+  day INTEGER NOT NULL,
+  PRIMARY KEY(uin, id));
+CREATE INDEX IF NOT EXISTS tollgate_by_score ON tollgate(id, max_score DESC);
+CREATE TABLE IF NOT EXISTS endless(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  max_score INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS battle(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  tollgate_id INTEGER NOT NULL,
+  germ INTEGER NOT NULL,
+  drops TEXT NOT NULL,
+  bt TEXT NOT NULL,
+  open INTEGER NOT NULL,
+  ended_with INTEGER NOT NULL DEFAULT 0,
+  started_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS guide_step(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  key TEXT NOT NULL,
+  val TEXT NOT NULL,
+  PRIMARY KEY(uin, key));
+CREATE TABLE IF NOT EXISTS replay(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  ts TEXT NOT NULL,
+  body_hash TEXT NOT NULL,
+  answer TEXT NOT NULL,
+  PRIMARY KEY(uin, ts));
+)sql";
+
+} // namespace
+
+std::unique_ptr<GameStore> GameStore::open(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) throw SqliteError("cannot create data folder " + dataDir.string() + ": " + ec.message());
+    auto db = Database::open((dataDir / "accounts.db").string());
+    {
+        Transaction tx(*db);
+        db->exec(Schema);
+        std::optional<std::string> stored;
+        {
+            auto select = db->prepare("SELECT value FROM meta WHERE key = 'schema'");
+            if (select.step()) stored = select.getText(0);
+        }
+        if (stored && *stored != std::to_string(SchemaVersion))
+            throw SqliteError("accounts.db has schema " + *stored + ", expected " + std::to_string(SchemaVersion));
+        if (!stored)
+            db->prepare("INSERT INTO meta(key, value) VALUES('schema', ?1)").bind(1, std::to_string(SchemaVersion)).run();
+        tx.commit();
+    }
+    // Integrity check on open: a damaged file is refused with a clear message instead of served.
+    {
+        auto check = db->prepare("PRAGMA quick_check");
+        if (!check.step() || check.getText(0) != "ok") throw SqliteError("accounts.db failed its integrity check");
+    }
+    return std::unique_ptr<GameStore>(new GameStore(std::move(db)));
+}
+
+} // namespace localserver

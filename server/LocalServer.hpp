@@ -1,0 +1,58 @@
+// The local server: the login server and the game server, each on its own port of 127.0.0.1,
+// over one account store. The login answer names the game server's port.
+#pragma once
+
+#include "server/Clock.hpp"
+#include "server/GameRules.hpp"
+#include "server/ServerContext.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace localserver {
+
+struct LocalServerOptions {
+    std::filesystem::path dataDir;
+    int loginPort = 0;  // 0 picks a free port
+    int gamePort = 0;
+    std::shared_ptr<const GameRules> rules;
+    Clock clock = Clock::system();
+    std::uint64_t seed = 0;  // 0: seeded from the system's random source
+    VersionSettings version;
+};
+
+class LocalServer {
+public:
+    // Opens the store in the data folder. Nothing (and a message) when it cannot be opened.
+    [[nodiscard]] static std::unique_ptr<LocalServer> create(LocalServerOptions options, std::string& error);
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    // Binds both servers to 127.0.0.1 and serves on background threads until stop().
+    [[nodiscard]] bool start(std::string& error);
+    void stop();
+    [[nodiscard]] int loginPort() const;
+    [[nodiscard]] int gamePort() const;
+
+    // One request as the HTTP side hands it over; tests may call these directly.
+    struct Reply {
+        int status = 200;
+        std::string body;
+    };
+    [[nodiscard]] Reply loginRequest(std::string_view path, std::string_view body);
+    [[nodiscard]] Reply gameRequest(std::string_view path, std::string_view body);
+
+    // Bodies above this are refused with an error answer; far larger ones are cut off by the HTTP side.
+    static constexpr std::size_t MaxBodyBytes = 256 * 1024;
+
+private:
+    struct Impl;
+    explicit LocalServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace localserver

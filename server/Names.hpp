@@ -1,0 +1,30 @@
+// Display names: the rules a new player's name must keep, and random names to propose.
+#pragma once
+
+#include "server/GameRules.hpp"
+#include "server/Sqlite.hpp"
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace localserver {
+
+inline constexpr std::size_t MaxNameCharacters = 8;
+inline constexpr std::size_t MaxNameBytes = 24;
+
+// True when the name may be stored: valid UTF-8 of 1 to 8 characters (each at most three bytes,
+// as the client counts them), no control or invisible characters, no blank at either end, and none of the
+// characters & ' " < > \ ; % = ` that other players' screens and tools would trip over.
+[[nodiscard]] bool isAcceptableName(std::string_view name);
+
+[[nodiscard]] bool isNameTaken(Database& db, std::string_view name);
+
+// A random name of the name table's parts (adjective, particle, noun) not taken yet; falls back
+// to a numbered name when the table is empty or every try is taken.
+[[nodiscard]] std::string randomFreeName(Database& db, const GameRules& rules, std::mt19937_64& random);
+[[nodiscard]] std::vector<std::string> randomNameBatch(Database& db, const GameRules& rules, std::mt19937_64& random,
+                                                       std::size_t count);
+
+} // namespace localserver

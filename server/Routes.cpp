@@ -1,0 +1,72 @@
+// Request paths of the game server.
+#include "server/Routes.hpp"
+
+#include "server/BattleRequests.hpp"
+#include "server/Tollgates.hpp"
+#include "server/UserRequests.hpp"
+
+#include <array>
+#include <utility>
+
+namespace localserver {
+
+namespace {
+
+Answer getTollgateRank(GameCall& call) {
+    auto id = call.intField("tollgate_id", 0, 1'000'000);
+    if (!id) return Answer::fail(ErrorKey::RequestDataError);
+    nlohmann::json data = {{"tollgate_rank_with_atk", tollgateRank(call.db, *id)}};
+    auto st = call.db.prepare("SELECT max_score, max_star FROM tollgate WHERE uin = ?1 AND id = ?2");
+    st.bind(1, call.uin).bind(2, *id);
+    if (st.step()) data["tollgate"] = {{"max_score", st.getInt(0)}, {"max_star", st.getInt(1)}};
+    return Answer::ok(std::move(data));
+}
+
+constexpr std::array<std::pair<std::string_view, GameHandler>, 12> Served{{
+    {"get_user_info", getUserInfo},
+    {"get_batch_rand_uname", getBatchRandomNames},
+    {"commit_disname_icon", commitNameAndIcon},
+    {"sync_guide_step", syncGuideStep},
+    {"enter_tollgate", enterTollgate},
+    {"get_endless_germ", getEndlessGerm},
+    {"game_end", gameEnd},
+    {"endless_game_end", endlessGameEnd},
+    {"activity_game_end", activityGameEnd},
+    {"tollgate_sweep", tollgateSweep},
+    {"get_activity_tollgate", getActivityTollgate},
+    {"get_tollgate_rank", getTollgateRank},
+}};
+
+// Paths of the protocol that later screens bring; each answers a clear error until then.
+constexpr std::string_view NotYetServed[] = {
+    "post_behavior", "update_tower_team", "fast_purchase", "check_tollgate_gift", "upgrade_character", "advance_character", "upgrade_select_character",
+    "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
+    "sell_material", "buy_goods", "get_random_shop_item", "buy_random_shop_item", "lottery", "get_daily_energy",
+    "exchange_cdkey", "get_billno", "query_order", "iap_buy", "get_mission_reward", "get_login_reward",
+    "get_achievement_reward", "get_activity_reward", "get_endless_rank_reward_config", "get_mail",
+    "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",
+    "present_friend_strength", "get_recommend_friend", "query_user", "add_friend", "update_unaccepted_friend",
+    "delete_friend", "sync_user_info", "get_ranklist", "get_friend_endless_rank", "get_server_endless_rank",
+    "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "start_battle", "pvp_result", "get_pvp_reward",
+    "update_battle_team", "upgrade_corps", "get_corps_shop_item", "buy_corps_shop_item", "get_pvp_mgr_info",
+    "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",
+    "get_crusade_reward",
+};
+
+} // namespace
+
+GameHandler findGameHandler(std::string_view path) {
+    for (const auto& [name, handler] : Served)
+        if (name == path) return handler;
+    return nullptr;
+}
+
+bool isGamePath(std::string_view path) {
+    for (const auto& entry : Served)
+        if (entry.first == path) return true;
+    for (std::string_view name : NotYetServed)
+        if (name == path) return true;
+    return false;
+}
+
+} // namespace localserver

@@ -1,0 +1,93 @@
+// The server's game rules read from the data tables.
+#include "server/RulesFromTables.hpp"
+
+#include "data/Data.hpp"
+#include "data/Tables.hpp"
+
+#include <cmath>
+
+namespace localserver {
+
+namespace {
+
+// The score of one kill is at most 2 x 0.1 x the monster's base hit points x (1 + power / 2000).
+// The bound takes a very strong team and four times the kills' sum for streaks, fever and summons.
+constexpr double StrongTeamPower = 100000.0;
+constexpr double ScoreSlack = 4.0;
+
+std::int64_t scoreLimitOf(long long tollgateId) {
+    const auto* waves = Global::WaveCsv.find(tollgateId);
+    if (!waves || waves->empty()) return 0;
+    double total = 0;
+    for (const auto& entry : *waves) {
+        const auto* group = Global::MonsterGroupCsv.find(entry.record->Name);
+        if (!group) continue;
+        const std::string* monsters[] = {&group->MonsterID1, &group->MonsterID2, &group->MonsterID3};
+        const int counts[] = {group->MonsterNumber1, group->MonsterNumber2, group->MonsterNumber3};
+        for (int i = 0; i < 3; ++i) {
+            const auto* monster = Global::MonsterCsv.find(*monsters[i]);
+            if (monster) total += 0.2 * monster->HP * counts[i] * (1.0 + StrongTeamPower / 2000.0);
+        }
+    }
+    if (total <= 0) return 0;
+    return static_cast<std::int64_t>(std::ceil(total * ScoreSlack)) + 10000;
+}
+
+} // namespace
+
+GameRules rulesFromLoadedTables() {
+    GameRules rules;
+    for (const auto& entry : Global::TollgateScv) {
+        const auto& row = *entry.record;
+        TollgateRule rule;
+        rule.id = row.ID;
+        rule.classification = row.Classification;
+        rule.tollgateTap = row.TollgateTap;
+        rule.unlock = row.Unlock;
+        rule.restrictions = row.Restrictions;
+        rule.extraTimes = row.ExtraTimes;
+        rule.costStrength = row.CostStrength;
+        rule.money = row.Money;
+        rule.roleExp = row.RoleExp;
+        rule.normalDrop = {row.NormalDrop1, row.NormalDrop2, row.NormalDrop3};
+        rule.probability = {static_cast<int>(row.Probability1), static_cast<int>(row.Probability2),
+                            static_cast<int>(row.Probability3)};
+        rule.sweepDrop = splitListText(row.SweepDrop);
+        if (row.SweepPro > 0) rule.sweepPro.assign(rule.sweepDrop.size(), static_cast<int>(row.SweepPro));
+        rule.scoreLimit = scoreLimitOf(row.ID);
+        rules.tollgates[rule.id] = std::move(rule);
+    }
+    for (const auto& entry : Global::TollgateEnergy) {
+        const auto& row = *entry.record;
+        rules.energy.push_back({row.Type, row.Local, row.Times, row.Energy, row.Energysweep});
+    }
+    for (const auto& entry : Global::TollgateDrop) {
+        const auto& row = *entry.record;
+        rules.drops[row.ID] = {row.ID, row.IsPieces, row.Star};
+    }
+    for (const auto& entry : Global::TowerCsv) {
+        const auto& row = *entry.record;
+        rules.heroes[row.ID] = {row.ID, row.Prototype, row.Type, row.UpgradeMaterial, row.RegetTowerPieces};
+    }
+    for (const auto& entry : Global::NameCsv) {
+        const auto& row = *entry.record;
+        rules.names.push_back({row.LastName, row.MidName, row.FirstName});
+    }
+    // The client stops on a thief id its monster table lacks, so only ids it has are handed out.
+    std::vector<std::string> thieves;
+    for (const std::string& id : rules.thiefBosses)
+        if (Global::MonsterCsv.find(id)) thieves.push_back(id);
+    rules.thiefBosses = std::move(thieves);
+    return rules;
+}
+
+std::optional<GameRules> loadGameRules(const std::filesystem::path& tablesDir, std::string& message) {
+    Data::Status status = Data::load(tablesDir.empty() ? Data::defaultSource() : Data::directorySource(tablesDir));
+    if (!status.ok()) {
+        message = status.message.empty() ? status.key : status.message;
+        return std::nullopt;
+    }
+    return rulesFromLoadedTables();
+}
+
+} // namespace localserver

@@ -1,0 +1,72 @@
+// What every request handler of the local server works with: the store, the rules, the clock,
+// the random source and the version-check settings.
+#pragma once
+
+#include "server/Answer.hpp"
+#include "server/Clock.hpp"
+#include "server/FormBody.hpp"
+#include "server/GameRules.hpp"
+#include "server/GameStore.hpp"
+#include "server/PlayerRecord.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace localserver {
+
+// What "check_version" answers: the switches the client reads and the versions it refuses.
+// Read from "<data>/settings.json" when that file exists; every key is optional.
+struct VersionSettings {
+    int share = 1;
+    int cdkey = 1;
+    int code = 0;                     // 0 lets guest mode 1 show the guest button
+    std::string baseUrl;              // the content server; empty: none
+    std::string packname;             // a pending update package; empty: none
+    std::vector<std::string> refusedVersions;
+    std::string refusalKey = "HintInvalidRequest";
+
+    // Nothing (and a message) when the file exists but is not valid.
+    [[nodiscard]] static std::optional<VersionSettings> load(const std::filesystem::path& file, std::string& message);
+};
+
+struct ServerContext {
+    GameStore& store;
+    const GameRules& rules;
+    const Clock& clock;
+    std::mt19937_64& random;  // used only under the store's lock
+    const VersionSettings& version;
+    int gamePort = 0;         // named in the login answer's server list
+};
+
+// One game request after its envelope and session were checked; runs inside the request's transaction.
+struct GameCall {
+    ServerContext& ctx;
+    Database& db;
+    std::int64_t uin;
+    std::int64_t now;
+    const SignedForm& form;
+
+    // A whole number field within [min, max]; nothing when missing or not a plain decimal number.
+    [[nodiscard]] std::optional<std::int64_t> intField(std::string_view key, std::int64_t min, std::int64_t max) const;
+    // A text field of at most `maxBytes` bytes.
+    [[nodiscard]] const std::string* textField(std::string_view key, std::size_t maxBytes) const;
+    // A field holding a JSON document of at most `maxBytes` bytes.
+    [[nodiscard]] std::optional<nlohmann::json> jsonField(std::string_view key, std::size_t maxBytes) const;
+
+    // The account's player row with energy settled to now; throws when the account has none.
+    [[nodiscard]] PlayerRow player() const;
+};
+
+using GameHandler = Answer (*)(GameCall&);
+
+// Reads a plain decimal whole number ("-12", "300"); nothing for anything else.
+[[nodiscard]] std::optional<std::int64_t> parseWhole(std::string_view text);
+
+} // namespace localserver

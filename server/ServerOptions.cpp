@@ -1,0 +1,74 @@
+// Command line of the local server.
+#include "server/ServerOptions.hpp"
+
+#include <charconv>
+#include <fstream>
+
+namespace localserver {
+
+namespace {
+
+bool parsePort(const std::string& text, int& port) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+    return ec == std::errc() && end == text.data() + text.size() && port >= 0 && port <= 65535;
+}
+
+} // namespace
+
+std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& message) {
+    ServerOptions options;
+    bool hasData = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (i + 1 >= args.size()) {
+            message = "missing value after " + name;
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (name == "--port" || name == "--game-port") {
+            int port = 0;
+            if (!parsePort(value, port)) {
+                message = "not a port: " + value;
+                return std::nullopt;
+            }
+            (name == "--port" ? options.port : options.gamePort) = port;
+        } else if (name == "--data") {
+            options.dataDir = value;
+            hasData = !value.empty();
+        } else if (name == "--port-file") {
+            options.portFile = value;
+        } else if (name == "--tables") {
+            options.tablesDir = value;
+        } else {
+            message = "unknown option " + name;
+            return std::nullopt;
+        }
+    }
+    if (!hasData) {
+        message = "--data DIR is required";
+        return std::nullopt;
+    }
+    return options;
+}
+
+bool writePortFile(const std::filesystem::path& file, int port, std::string& message) {
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << port << '\n';
+        if (!out) {
+            message = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        message = "cannot write " + file.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace localserver

@@ -1,0 +1,109 @@
+// User information, account creation and tutorial steps.
+#include "server/UserRequests.hpp"
+
+#include "server/Backpack.hpp"
+#include "server/Names.hpp"
+#include "server/Tollgates.hpp"
+
+namespace localserver {
+
+namespace {
+
+constexpr std::size_t MaxSections = 32;
+
+nlohmann::json guideSteps(Database& db, std::int64_t uin) {
+    nlohmann::json steps = nlohmann::json::array();
+    auto st = db.prepare("SELECT key, val FROM guide_step WHERE uin = ?1 ORDER BY key");
+    st.bind(1, uin);
+    while (st.step()) {
+        std::string value = st.getText(1);
+        auto number = parseWhole(value);
+        steps.push_back({{"key", st.getText(0)}, {"val", number ? nlohmann::json(*number) : nlohmann::json(value)}});
+    }
+    return steps;
+}
+
+// Daily tasks, achievements, shops, the arena, fates and month cards are served by their own
+// screens' requests; until then their sections say "nothing yet" in the form the client reads.
+std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, std::string_view name) {
+    if (name == "stage") return stageSection(call.db, call.uin, call.ctx.rules, call.ctx.clock, call.now);
+    if (name == "backpack") return backpackSection(call.db, call.uin);
+    if (name == "mission") {
+        nlohmann::json chests = nlohmann::json::array();
+        for (int points : {20, 40, 60, 80, 100}) chests.push_back({{"id", points}, {"status", 1}});
+        return nlohmann::json{{"mission_list", nlohmann::json::array()},
+                              {"activity", {{"activity_value", 0}, {"reward_list", std::move(chests)}}}};
+    }
+    if (name == "achievement" || name == "shop" || name == "fate" || name == "month_card" || name == "pro_state" ||
+        name == "cobattle")
+        return nlohmann::json::array();
+    if (name == "step_guide") return guideSteps(call.db, call.uin);
+    if (name == "gift_close") return player.giftClose;
+    if (name == "rank_reward_show") return player.rankRewardShow;
+    if (name == "lottery") return nlohmann::json{{"single", 0}};
+    if (name == "shop_url_pic") return "";
+    if (name == "competitive") return nlohmann::json{{"corps", nlohmann::json::array()}, {"is_reward_ready", 0}};
+    if (name == "unfd_cnt") return 0;
+    if (name == "friend") return nlohmann::json{{"friend", nlohmann::json::array()}, {"unaccepted", nlohmann::json::array()}};
+    return std::nullopt;
+}
+
+bool isStepKey(std::string_view key) {
+    if (key.empty() || key.size() > 64) return false;
+    for (char c : key)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+} // namespace
+
+Answer getUserInfo(GameCall& call) {
+    auto info = call.jsonField("info_type", 4096);
+    if (!info || !info->is_object() || !info->contains("type") || !(*info)["type"].is_array() ||
+        (*info)["type"].size() > MaxSections)
+        return Answer::fail(ErrorKey::RequestDataError);
+    PlayerRow player = call.player();
+    nlohmann::json data = nlohmann::json::object();
+    for (const auto& entry : (*info)["type"]) {
+        if (!entry.is_string()) return Answer::fail(ErrorKey::RequestDataError);
+        const std::string& name = entry.get_ref<const std::string&>();
+        if (auto value = section(call, player, name)) data[name] = std::move(*value);
+        if (name == "daily_energy") data["player"] = playerRecord(player, call.ctx.clock, call.now);
+    }
+    return Answer::ok(std::move(data));
+}
+
+Answer getBatchRandomNames(GameCall& call) {
+    if (!call.intField("1", 1, 1)) return Answer::fail(ErrorKey::RequestDataError);
+    return Answer::ok(randomNameBatch(call.db, call.ctx.rules, call.ctx.random, 10));
+}
+
+Answer commitNameAndIcon(GameCall& call) {
+    const std::string* name = call.textField("dis_name", 4 * MaxNameBytes);
+    auto icon = call.intField("icon", 0, 14);
+    if (!name || !icon) return Answer::fail(ErrorKey::RequestDataError);
+    if (!isAcceptableName(*name)) return Answer::fail(ErrorKey::InvalidParam);
+    PlayerRow player = call.player();
+    if (!player.newUser() && player.disName != *name) return Answer::fail(ErrorKey::InvalidOperation);
+    if (player.newUser() && isNameTaken(call.db, *name)) return Answer::fail(ErrorKey::DisNameExist);
+    player.disName = *name;
+    // Avatar 0 is "none chosen": keep the one the server proposed, so the player never shows a missing picture.
+    player.icon = *icon == 0 ? player.randIcon : *icon;
+    savePlayer(call.db, player);
+    return Answer::ok({{"player", playerRecord(player, call.ctx.clock, call.now)}});
+}
+
+Answer syncGuideStep(GameCall& call) {
+    const std::string* key = call.textField("step_id", 64);
+    const std::string* value = call.textField("step_val", 64);
+    if (!key || !value || !isStepKey(*key) || !isStepKey(*value)) return Answer::fail(ErrorKey::RequestDataError);
+    call.db.prepare("INSERT INTO guide_step(uin, key, val) VALUES(?1, ?2, ?3) "
+                    "ON CONFLICT(uin, key) DO UPDATE SET val = excluded.val")
+        .bind(1, call.uin)
+        .bind(2, *key)
+        .bind(3, *value)
+        .run();
+    return Answer::ok();
+}
+
+} // namespace localserver

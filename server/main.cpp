@@ -1,0 +1,66 @@
+// localserver: the login and game servers the game plays against on this machine.
+#include "server/LocalServer.hpp"
+#include "server/RulesFromTables.hpp"
+#include "server/ServerOptions.hpp"
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+
+int main(int argc, char** argv) {
+    using namespace localserver;
+    std::string message;
+    auto options = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), message);
+    if (!options) {
+        std::cerr << "localserver: " << message << "\n"
+                  << "usage: localserver --port N --data DIR [--port-file FILE] [--game-port N] [--tables DIR]\n";
+        return 2;
+    }
+
+    // Stop signals are taken by sigwait below, not by whichever thread they land on.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    auto rules = loadGameRules(options->tablesDir, message);
+    if (!rules) {
+        std::cerr << "localserver: the data tables do not load: " << message << '\n';
+        return 1;
+    }
+    auto version = VersionSettings::load(options->dataDir / "settings.json", message);
+    if (!version) {
+        std::cerr << "localserver: " << message << '\n';
+        return 1;
+    }
+
+    LocalServerOptions serverOptions;
+    serverOptions.dataDir = options->dataDir;
+    serverOptions.loginPort = options->port;
+    serverOptions.gamePort = options->gamePort;
+    serverOptions.rules = std::make_shared<const GameRules>(std::move(*rules));
+    serverOptions.version = std::move(*version);
+    auto server = LocalServer::create(std::move(serverOptions), message);
+    if (!server) {
+        std::cerr << "localserver: cannot open the account store: " << message << '\n';
+        return 1;
+    }
+    if (!server->start(message)) {
+        std::cerr << "localserver: " << message << '\n';
+        return 1;
+    }
+    std::cout << server->loginPort() << std::endl;
+    std::cerr << "localserver: login server on 127.0.0.1:" << server->loginPort() << ", game server on 127.0.0.1:"
+              << server->gamePort() << ", data in " << options->dataDir.string() << '\n';
+    if (!options->portFile.empty() && !writePortFile(options->portFile, server->loginPort(), message)) {
+        std::cerr << "localserver: " << message << '\n';
+        return 1;
+    }
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server->stop();
+    return 0;
+}

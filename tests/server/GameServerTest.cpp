@@ -1,0 +1,164 @@
+// The game server's request envelope: signature, session, fields, body size and retries.
+#include "tests/server/ServerFixture.hpp"
+
+#include "engine/Md5.hpp"
+
+#include <set>
+
+using servertest::ServerFixture;
+using testsupport::Fields;
+using testsupport::LoopbackClient;
+
+namespace {
+
+class GameServer : public ServerFixture {
+protected:
+    // Energy and tollgate 1 as the player sees them, to show a refused request changed nothing.
+    nlohmann::json state(LoopbackClient& client) {
+        auto info = userInfo(client, {"daily_energy", "stage", "backpack"});
+        info["player"].erase("strength_cd");
+        return info;
+    }
+};
+
+const std::set<std::string> ReloginKeys = {"HintReLogin",      "HintSystemError",  "HintSystemDataError",
+                                           "HintLoginInfoNonExist", "HintLoginTimeOut", "HintAccountReLogin"};
+
+} // namespace
+
+TEST_F(GameServer, RequestWithoutFieldsIsTheSessionIdAlone) {
+    auto client = player("device-1", "Alice");
+    auto reply = client.postGame("get_activity_tollgate", "session_id=" + client.session);
+    ASSERT_TRUE(reply.ok()) << reply.text;
+    EXPECT_EQ((*reply.data)["activity_tollgate"].size(), 1u);
+}
+
+TEST_F(GameServer, BrokenEnvelopesAreRefusedAndChangeNothing) {
+    auto client = player("device-1", "Alice");
+    nlohmann::json before = state(client);
+    std::string s = client.session;
+    std::string fields = "session_id=" + s + "&tollgate_id=1";
+    std::string sign = engine::md5Hex(fields);
+    const std::string bodies[] = {
+        fields,                                                          // fields without a signature
+        fields + "&sign=" + engine::md5Hex(fields + "x") + "&ts=5",       // wrong signature
+        fields + "&sign=" + sign + "0&ts=5",                             // signature one digit longer
+        "tollgate_id=1&session_id=" + s + "&sign=" + engine::md5Hex("tollgate_id=1&session_id=" + s),  // session not first
+        fields + "&sign=" + sign + "&ts=5&tollgate_id=2",                // a field after the counter
+        fields + "&sign=" + sign + "&ts=five",                           // counter not a number
+        fields + "&tollgate_id=2&sign=" + engine::md5Hex(fields + "&tollgate_id=2"),  // a field twice
+        "session_id=" + s + "&tollgate_id=%zz&sign=" + engine::md5Hex("session_id=" + s + "&tollgate_id=%zz"),
+    };
+    for (const std::string& body : bodies) {
+        auto reply = client.postGame("enter_tollgate", body);
+        EXPECT_EQ(reply.result, 1) << body;
+        EXPECT_EQ(reply.error, "HintInvalidRequest") << body;
+    }
+    EXPECT_EQ(state(client), before);
+}
+
+TEST_F(GameServer, BadOrOldSessionsGetReloginKeys) {
+    auto client = player("device-1", "Alice");
+    Fields enter = {{"tollgate_id", "1"}};
+
+    LoopbackClient stranger = client;
+    stranger.session = "0123456789abcdef0123456789abcdef";
+    auto unknown = stranger.request("enter_tollgate", enter);
+    EXPECT_EQ(unknown.error, "HintLoginInfoNonExist");
+
+    // A second login of the same account replaces the first session.
+    LoopbackClient second(server->loginPort());
+    ASSERT_TRUE(second.guestLogin("device-1").ok());
+    ASSERT_TRUE(second.joinServer().ok());
+    auto replaced = client.request("enter_tollgate", enter);
+    EXPECT_EQ(replaced.error, "HintAccountReLogin");
+
+    now += 7 * 3600;
+    auto idle = second.request("enter_tollgate", enter);
+    EXPECT_EQ(idle.error, "HintLoginTimeOut");
+
+    for (const auto* reply : {&unknown, &replaced, &idle}) {
+        EXPECT_EQ(reply->result, 1);
+        EXPECT_TRUE(ReloginKeys.count(reply->error)) << reply->error;
+    }
+    // None of them entered the tollgate.
+    LoopbackClient fresh(server->loginPort());
+    ASSERT_TRUE(fresh.guestLogin("device-1").ok());
+    ASSERT_TRUE(fresh.joinServer().ok());
+    EXPECT_EQ(userInfo(fresh, {"daily_energy"})["player"]["strength"], 100);
+}
+
+TEST_F(GameServer, MissingOrMistypedFieldsGetRequestDataErrorAndChangeNothing) {
+    auto client = player("device-1", "Alice");
+    nlohmann::json before = state(client);
+    struct Case {
+        std::string path;
+        Fields fields;
+        std::string error = "HintRequestDataError";
+    } cases[] = {
+        {"enter_tollgate", {}},
+        {"enter_tollgate", {{"tollgate", "1"}}},
+        {"enter_tollgate", {{"tollgate_id", "abc"}}},
+        {"enter_tollgate", {{"tollgate_id", "1.5"}}},
+        {"enter_tollgate", {{"tollgate_id", ""}}},
+        {"enter_tollgate", {{"tollgate_id", "+1"}}},
+        {"enter_tollgate", {{"tollgate_id", "99999999999999999999"}}},
+        {"get_user_info", {{"info_type", "not json"}}},
+        {"get_user_info", {{"info_type", "{\"type\":\"stage\"}"}}},
+        {"get_user_info", {{"info_type", "{\"type\":[1,2]}"}}},
+        {"commit_disname_icon", {{"dis_name", "Bob"}, {"icon", "x"}}},
+        {"commit_disname_icon", {{"dis_name", "Bob"}, {"icon", "15"}}},
+        {"tollgate_sweep", {{"tid", "1"}, {"count", "-1"}}},
+        {"sync_guide_step", {{"step_id", "Tollgate 1"}, {"step_val", "1"}}},
+        {"game_end", {{"ts", "1700000000"}}, "HintBattleVerifyError"},
+    };
+    for (const Case& c : cases) {
+        auto reply = client.request(c.path, c.fields);
+        EXPECT_EQ(reply.result, 1) << c.path << " " << testsupport::formBody(c.fields);
+        EXPECT_EQ(reply.error, c.error) << c.path << " " << testsupport::formBody(c.fields);
+    }
+    EXPECT_EQ(state(client), before);
+}
+
+TEST_F(GameServer, HugeBodiesAreRefusedWithAnErrorAnswer) {
+    auto client = player("device-1", "Alice");
+    auto large = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(300 * 1024, '1')}});
+    EXPECT_EQ(large.httpStatus, 200);
+    EXPECT_EQ(large.error, "HintInvalidRequest");
+    auto enormous = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(2 << 20, '1')}});
+    EXPECT_EQ(enormous.result, 1);
+    EXPECT_EQ(enormous.error, "HintInvalidRequest");
+    EXPECT_TRUE(userInfo(client, {"step_guide"})["step_guide"].empty());
+}
+
+TEST_F(GameServer, PathsOfLaterScreensAnswerInvalidOperation) {
+    auto client = player("device-1", "Alice");
+    auto later = client.postGame("get_mail", "session_id=" + client.session);
+    EXPECT_EQ(later.httpStatus, 200);
+    EXPECT_EQ(later.error, "HintInvalidOperation");
+    auto unknown = client.postGame("no_such_request", "session_id=" + client.session);
+    EXPECT_EQ(unknown.httpStatus, 404);
+    EXPECT_EQ(unknown.error, "HintInvalidRequest");
+}
+
+TEST_F(GameServer, RetriedRequestGetsTheFirstAnswerAndIsAppliedOnce) {
+    auto client = player("device-1", "Alice");
+    std::string body = client.gameBody({{"tollgate_id", "1"}}, true);
+    auto first = client.postGame("enter_tollgate", body);
+    auto retry = client.postGame("enter_tollgate", body);
+    ASSERT_TRUE(first.ok()) << first.text;
+    EXPECT_EQ(retry.text, first.text);
+    EXPECT_EQ(userInfo(client, {"daily_energy"})["player"]["strength"], 95);
+    // The same fields with the next counter are a new request.
+    ASSERT_TRUE(client.request("enter_tollgate", {{"tollgate_id", "1"}}).ok());
+    EXPECT_EQ(userInfo(client, {"daily_energy"})["player"]["strength"], 89);
+}
+
+TEST_F(GameServer, AnswersCarryTheirDataAsSignedText) {
+    auto client = player("device-1", "Alice");
+    auto reply = client.request("enter_tollgate", {{"tollgate_id", "1"}});
+    ASSERT_TRUE(reply.envelope["data"].is_string());
+    EXPECT_EQ(reply.envelope["sign"], engine::md5Hex(reply.envelope["data"].get<std::string>()));
+    EXPECT_EQ(reply.envelope["result"], 0);
+    EXPECT_TRUE(reply.signatureOk);
+}

@@ -1,0 +1,272 @@
+// The battle road on the game server: entering tollgates, game-end reports, sweeps and the endless
+// and activity runs, with the rules of the fixture (energy 5, 6, 7 for the day's three tries).
+#include "tests/server/ServerFixture.hpp"
+
+using servertest::ServerFixture;
+using testsupport::LoopbackClient;
+using testsupport::ServerReply;
+
+namespace {
+
+class TollgateRequests : public ServerFixture {
+protected:
+    ServerReply enter(LoopbackClient& client, int tollgate) {
+        return client.request("enter_tollgate", {{"tollgate_id", std::to_string(tollgate)}});
+    }
+
+    // A game-end report as the battle sends it; `data` adds or replaces members of its data.
+    ServerReply report(LoopbackClient& client, int tollgate, int success, std::vector<int> gainStar, long score,
+                       nlohmann::json data = nlohmann::json::object(), const std::string& path = "game_end") {
+        nlohmann::json body = {{"tollgate_id", tollgate}, {"gain_star", gainStar}, {"gain_score", score},
+                               {"gain_gold", 1}, {"fever_use", 0}, {"use_props", nlohmann::json::array()}};
+        if (data.is_object()) body.update(data);
+        nlohmann::json gameData = {{"success", success}, {"data", body}};
+        return client.request(path, {{"ts", std::to_string(now)}, {"game_data", gameData.dump()}});
+    }
+
+    ServerReply win(LoopbackClient& client, int tollgate, std::vector<int> gainStar = {0, 0, 0}, long score = 1000) {
+        EXPECT_TRUE(enter(client, tollgate).ok());
+        return report(client, tollgate, 0, gainStar, score);
+    }
+
+    std::int64_t energy(LoopbackClient& client) { return userInfo(client, {"daily_energy"})["player"]["strength"]; }
+
+    nlohmann::json stageRecord(LoopbackClient& client, int tollgate) {
+        nlohmann::json stage = userInfo(client, {"stage"})["stage"];
+        for (const auto& entry : stage["base_tollgate"])
+            if (entry.contains(std::to_string(tollgate))) return entry[std::to_string(tollgate)];
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(TollgateRequests, EachTryOfTheDayCostsItsEnergyUntilNoneIsLeft) {
+    auto client = player("device-1", "Alice");
+    std::int64_t expected = 100;
+    for (int cost : {5, 6, 7}) {
+        auto reply = enter(client, 1);
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        expected -= cost;
+        EXPECT_EQ((*reply.data)["player"]["strength"], expected);
+    }
+    EXPECT_EQ(enter(client, 1).error, "HintTollgateNoTimes");
+    EXPECT_EQ(energy(client), expected);
+    // A new local day brings the tries back (the idle session logs in again).
+    now += 24 * 3600;
+    client = player("device-1");
+    EXPECT_TRUE(enter(client, 1).ok());
+}
+
+TEST_F(TollgateRequests, EnteringHandsOutTheBoxesSeedStarsAndThief) {
+    auto client = player("device-1", "Alice");
+    auto reply = enter(client, 1);
+    ASSERT_TRUE(reply.ok()) << reply.text;
+    const auto& data = *reply.data;
+    EXPECT_GT(data["germ"].get<std::int64_t>(), 0);
+    EXPECT_EQ(data["cnt"], 2);
+    EXPECT_EQ(data["star_list"], nlohmann::json::array({3, 1}));
+    EXPECT_EQ(data["bt"], "ExM10101");
+}
+
+TEST_F(TollgateRequests, LockedOrUnknownTollgatesAreRefused) {
+    auto client = player("device-1", "Alice");
+    EXPECT_EQ(enter(client, 2).error, "HintTollgateUnlock");
+    EXPECT_EQ(enter(client, 2001).error, "HintTollgateUnlock");
+    EXPECT_EQ(enter(client, 20001).error, "HintTollgateUnlock");
+    EXPECT_EQ(enter(client, 55).error, "HintTollgateDataError");
+    EXPECT_EQ(enter(client, 0).error, "HintTollgateDataError");
+    EXPECT_EQ(enter(client, 10001).error, "HintTollgateDataError");
+    EXPECT_EQ(energy(client), 100);
+}
+
+TEST_F(TollgateRequests, TooLittleEnergyIsRefused) {
+    stopServer();
+    for (auto& row : rules.energy) row.energy = 60;
+    startServer();
+    auto client = player("device-1", "Alice");
+    ASSERT_TRUE(enter(client, 1).ok());
+    EXPECT_EQ(enter(client, 1).error, "HintInsufficientEnergy");
+    EXPECT_EQ(energy(client), 40);
+    // Energy comes back one point per 900 seconds in the day.
+    now += 20 * 900;
+    EXPECT_EQ(energy(client), 60);
+    EXPECT_TRUE(enter(client, 1).ok());
+}
+
+TEST_F(TollgateRequests, AWinKeepsStarsPaysTheRewardsAndOpensTheNextTollgate) {
+    auto client = player("device-1", "Alice");
+    ASSERT_TRUE(enter(client, 1).ok());
+    auto reply = report(client, 1, 0, {0, 0, 1}, 1234);
+    ASSERT_TRUE(reply.ok()) << reply.text;
+    const auto& data = *reply.data;
+    const auto& record = data["update_tollgate"][0];
+    EXPECT_EQ(record["id"], 1);
+    EXPECT_EQ(record["max_star"], 2);
+    EXPECT_EQ(record["star_seq"], nlohmann::json::array({0, 0, 1}));
+    EXPECT_EQ(record["max_score"], 1234);
+    EXPECT_EQ(record["remain_times"], 2);
+    EXPECT_EQ(data["update_ac_tollgate"], data["update_tollgate"]);
+    EXPECT_EQ(data["player"]["gold"], rules.newAccount.gold + 300);
+    EXPECT_EQ(data["player"]["exp"], 30);
+    EXPECT_EQ(data["drop_list"], nlohmann::json::parse(R"([{"drop_id":"T0101_pi","count":1},{"drop_id":"1B1S1T1","count":1}])"));
+    EXPECT_EQ(data["update_backpack"]["tower_piece"], nlohmann::json::parse(R"([{"T0101_pi":1}])"));
+    EXPECT_EQ(data["update_backpack"]["equipment"]["add"][0].begin().value()[0], "1B1S1T1");
+    ASSERT_EQ(data["tollgate_rank"].size(), 1u);
+    EXPECT_EQ(data["tollgate_rank"][0]["dis_name"], "Alice");
+    EXPECT_EQ(data["tollgate_rank"][0]["score"], 1234);
+
+    EXPECT_EQ(stageRecord(client, 1), nlohmann::json::parse("[1234, 2, [0,0,1], [1,1,1], 2, 3]"));
+    auto backpack = userInfo(client, {"backpack"})["backpack"];
+    EXPECT_EQ(backpack["tower_piece"], nlohmann::json::parse(R"([{"T0101_pi":1}])"));
+    EXPECT_EQ(backpack["equipment"].size(), 1u);
+    EXPECT_TRUE(enter(client, 2).ok());
+}
+
+TEST_F(TollgateRequests, StarsAndScoreAreTheBestOfAllRuns) {
+    auto client = player("device-1", "Alice");
+    ASSERT_TRUE(win(client, 1, {0, 0, 1}, 1234).ok());
+    auto second = win(client, 1, {1, 1, 0}, 100);
+    ASSERT_TRUE(second.ok()) << second.text;
+    const auto& record = (*second.data)["update_tollgate"][0];
+    EXPECT_EQ(record["max_star"], 2);
+    EXPECT_EQ(record["star_seq"], nlohmann::json::array({0, 0, 0}));
+    EXPECT_EQ(record["max_score"], 1234);
+}
+
+TEST_F(TollgateRequests, ReportsTheServerCanDisproveAreRefusedAndChangeNothing) {
+    auto client = player("device-1", "Alice");
+    EXPECT_EQ(report(client, 1, 0, {0, 0, 0}, 100).error, "HintBattleVerifyError");  // never entered
+    ASSERT_TRUE(enter(client, 1).ok());
+    std::int64_t energyAfterEnter = energy(client);
+    struct Case {
+        const char* what;
+        int tollgate;
+        int success;
+        std::vector<int> gainStar;
+        long score;
+        nlohmann::json data;
+        std::string path;
+    } cases[] = {
+        {"another tollgate", 2, 0, {0, 0, 0}, 100, {}, "game_end"},
+        {"a star flag of 2", 1, 0, {0, 0, 2}, 100, {}, "game_end"},
+        {"two star flags", 1, 0, {0, 0}, 100, {}, "game_end"},
+        {"a score beyond the tollgate", 1, 0, {0, 0, 0}, 50001, {}, "game_end"},
+        {"a negative score", 1, 0, {0, 0, 0}, -1, {}, "game_end"},
+        {"an unknown outcome", 1, 5, {0, 0, 0}, 100, {}, "game_end"},
+        {"a thief this battle never had", 1, 0, {0, 0, 0}, 100, {{"bear", "ExM10102"}}, "game_end"},
+        {"a score that is text", 1, 0, {0, 0, 0}, 100, {{"gain_score", "100"}}, "game_end"},
+        {"the endless report path", 1, 0, {0, 0, 0}, 100, {}, "endless_game_end"},
+        {"the activity report path", 1, 0, {0, 0, 0}, 100, {}, "activity_game_end"},
+    };
+    for (const Case& c : cases) {
+        auto reply = report(client, c.tollgate, c.success, c.gainStar, c.score, c.data, c.path);
+        EXPECT_EQ(reply.error, "HintBattleVerifyError") << c.what;
+    }
+    auto notJson = client.request("game_end", {{"ts", "1"}, {"game_data", "{not json"}});
+    EXPECT_EQ(notJson.error, "HintBattleVerifyError");
+    auto record = stageRecord(client, 1);
+    EXPECT_EQ(record[0], 0);  // score
+    EXPECT_EQ(record[1], 0);  // stars
+    EXPECT_EQ(energy(client), energyAfterEnter);
+    // The battle is still open for its true report, which may name the thief it was given.
+    auto honest = report(client, 1, 0, {0, 1, 1}, 50000, {{"bear", "ExM10101"}, {"ckp", 30}});
+    EXPECT_TRUE(honest.ok()) << honest.text;
+}
+
+TEST_F(TollgateRequests, LossesQuitsAndRestartsPayNothingAndCloseTheBattle) {
+    auto client = player("device-1", "Alice");
+    for (int success : {-1, 1, 2}) {
+        ASSERT_TRUE(enter(client, 1).ok());
+        auto reply = report(client, 1, success, {1, 1, 1}, 0);
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        EXPECT_EQ((*reply.data)["player"]["gold"], rules.newAccount.gold);
+        EXPECT_EQ((*reply.data)["update_tollgate"][0]["max_star"], 0);
+        EXPECT_TRUE((*reply.data)["drop_list"].empty());
+        EXPECT_EQ(report(client, 1, 0, {0, 0, 0}, 10).error, "HintBattleVerifyError");
+    }
+    EXPECT_EQ(enter(client, 2).error, "HintTollgateUnlock");
+}
+
+TEST_F(TollgateRequests, AHeroOfATypeAlreadyOwnedTurnsIntoPieces) {
+    auto client = player("device-1", "Alice");
+    ASSERT_TRUE(win(client, 1).ok());
+    auto first = win(client, 2);
+    ASSERT_TRUE(first.ok()) << first.text;
+    ASSERT_EQ((*first.data)["update_tower"].size(), 1u);
+    EXPECT_EQ((*first.data)["update_tower"][0]["no"], "T0601");
+    EXPECT_EQ((*first.data)["update_tower"][0]["equipment"].size(), 3u);
+    EXPECT_EQ((*first.data)["update_tower_team"].size(), 5u);
+    auto second = win(client, 2);
+    ASSERT_TRUE(second.ok());
+    EXPECT_FALSE((*second.data).contains("update_tower"));
+    EXPECT_EQ((*second.data)["update_backpack"]["tower_piece"], nlohmann::json::parse(R"([{"T0601_pi":20}])"));
+    EXPECT_EQ(userInfo(client, {"stage"})["stage"]["base_tollgate"].size(), 2u);
+}
+
+TEST_F(TollgateRequests, SweepingNeedsThreeStarsSweepTicketsAndEnergy) {
+    stopServer();
+    rules.tollgates[1].normalDrop[2] = "DJ012";
+    rules.tollgates[1].probability[2] = 10000;
+    rules.drops["DJ012"] = {"DJ012", 0, 2};
+    startServer();
+    auto client = player("device-1", "Alice");
+    auto sweep = [&](int count) {
+        return client.request("tollgate_sweep", {{"tid", "1"}, {"count", std::to_string(count)}});
+    };
+    ASSERT_TRUE(win(client, 1, {0, 0, 1}).ok());  // two stars, one ticket
+    EXPECT_EQ(sweep(1).error, "HintNothreeStar");
+    ASSERT_TRUE(win(client, 1, {0, 0, 0}).ok());  // three stars, two tickets, one try left
+    EXPECT_EQ(sweep(2).error, "HintTollgateNoTimes");
+    now += 24 * 3600;  // three tries again; sweeping all three costs 4 + 5 + 6
+    client = player("device-1");
+    std::int64_t before = energy(client);
+    EXPECT_EQ(sweep(3).error, "HintInsufficientTool");
+    auto reply = sweep(2);
+    ASSERT_TRUE(reply.ok()) << reply.text;
+    const auto& data = *reply.data;
+    ASSERT_EQ(data["drop_list"].size(), 2u);
+    EXPECT_EQ(data["drop_list"][0], nlohmann::json::parse(
+        R"([{"drop_id":"T0101_pi","count":1},{"drop_id":"1B1S1T1","count":1},{"drop_id":"DJ012","count":1},{"drop_id":"DJ014*3","count":1}])"));
+    EXPECT_EQ(data["player"]["strength"], before - 4 - 5);
+    EXPECT_EQ(data["update_tollgate"][0]["remain_times"], 1);
+    EXPECT_EQ(data["update_backpack"]["property"], nlohmann::json::parse(R"([{"DJ012":2},{"DJ014":6}])"));
+    EXPECT_EQ(data["player"]["gold"], rules.newAccount.gold + 4 * 300);
+}
+
+TEST_F(TollgateRequests, TheEndlessRunKeepsItsBestScore) {
+    auto client = player("device-1", "Alice");
+    auto endless = [&](long score) {
+        auto start = client.postGame("get_endless_germ", "session_id=" + client.session);
+        EXPECT_TRUE(start.ok()) << start.text;
+        EXPECT_EQ((*start.data)["count"], 0);
+        return report(client, 10001, 0, {0, 0, 0}, score, {{"enddless_tollgate_count", 7}}, "endless_game_end");
+    };
+    auto first = endless(500);
+    ASSERT_TRUE(first.ok()) << first.text;
+    EXPECT_EQ((*first.data)["endless_tollgate"]["max_score"], 500);
+    auto second = endless(200);
+    EXPECT_EQ((*second.data)["endless_tollgate"]["max_score"], 500);
+    EXPECT_EQ(userInfo(client, {"stage"})["stage"]["endless_tollgate"]["max_score"], 500);
+    EXPECT_EQ(energy(client), 100);
+}
+
+TEST_F(TollgateRequests, AnActivityTollgateOpensAfterItsCampaignTollgateAndRestartsInPlace) {
+    auto client = player("device-1", "Alice");
+    ASSERT_TRUE(win(client, 1).ok());
+    ASSERT_TRUE(enter(client, 20001).ok());
+    // An activity restart reports the abandoned run, then asks its new seed without entering again.
+    ASSERT_TRUE(report(client, 20001, 2, {1, 1, 1}, 0, {}, "activity_game_end").ok());
+    auto restart = client.postGame("get_endless_germ", "session_id=" + client.session);
+    ASSERT_TRUE(restart.ok()) << restart.text;
+    auto won = report(client, 20001, 0, {0, 0, 0}, 800, {}, "activity_game_end");
+    ASSERT_TRUE(won.ok()) << won.text;
+    const auto& record = (*won.data)["update_ac_tollgate"][0];
+    EXPECT_EQ(record["max_star"], 3);
+    EXPECT_EQ(record["remain_times"], 0);
+    EXPECT_EQ(record["is_open"], 1);
+    EXPECT_EQ(enter(client, 20001).error, "HintTollgateNoTimes");
+    auto stage = userInfo(client, {"stage"})["stage"];
+    ASSERT_EQ(stage["activity_tollgate"].size(), 1u);
+    EXPECT_EQ(stage["activity_tollgate"][0]["20001"][0], 800);
+}
