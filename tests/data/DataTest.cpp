@@ -185,7 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"WaveCsv", std::string(R"({"tollgates": [{"ID": 3, "entries": [{"Wave": 1, "Name": "G1", "Path": 1, "Level": 1, "HPRate": "x"}]}]})"),
                    "DataTableBadField", {"WaveCsv", "[3][1]", "\"HPRate\""}},
         BrokenFile{"WorldBlockCsv", std::string(R"({"rows": [{}]})"), "DataTableBadForm", {"WorldBlockCsv", "empty"}},
-        BrokenFile{"TowerCsv", std::string(R"({"rows": [], "extra": 1})"), "DataTableBadForm", {"TowerCsv", "extra"}}),
+        BrokenFile{"TowerCsv", std::string(R"({"rows": [], "extra": 1})"), "DataTableBadForm", {"TowerCsv", "extra"}},
+        BrokenFile{"AudioCsv", std::string(R"({"rows": [{"id": "Gold", "Path": ["a.mp3"]}]})"), "DataTableBadField", {"\"Gold\"", "\"Path\"", "a list"}},
+        BrokenFile{"AudioCsv", std::string(R"({"rows": [{"id": "Gold", "Path": "a", "Path": "b"}]})"), "DataTableBadField", {"\"Path\"", "twice"}},
+        BrokenFile{"AudioCsv", std::string(R"({"rows": [{"id": "Gold", "Path": "a"}, "Gold"]})"), "DataTableBadForm", {"#2", "not an object"}},
+        BrokenFile{"WaveCsv", std::string(R"({"tollgates": [{"ID": 1}]})"), "DataTableBadForm", {"WaveCsv", "tollgate 1"}},
+        BrokenFile{"AudioCsv", std::string(""), "DataTableNotJson", {"AudioCsv"}},
+        BrokenFile{"AudioCsv", std::string("[]"), "DataTableBadForm", {"AudioCsv", "object"}}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.table) + std::to_string(info.index); });
 
 TEST_F(DataLoader, ARowGivenTwiceCountsOnceAndIsReported) {
@@ -196,6 +202,14 @@ TEST_F(DataLoader, ARowGivenTwiceCountsOnceAndIsReported) {
     EXPECT_NE(status.warnings[0].find("\"Gold\""), std::string::npos);
     EXPECT_EQ(Global::AudioCsv.size(), 1u);
     EXPECT_EQ(Global::AudioCsv.find("Gold")->Path, "b.mp3");
+}
+
+TEST_F(DataLoader, NotesAtTheTopOfAFileAreSkippedWhateverTheyHold) {
+    const auto status = Data::load(overlaySource(
+        {{"AudioCsv", std::string(R"({"_note": {"by": ["us", {"n": 1}]}, "rows": [{"id": "Gold", "Path": "a.mp3"}], "_end": [1, 2]})")}}));
+    ASSERT_TRUE(status.ok()) << status.message;
+    EXPECT_EQ(Global::AudioCsv.size(), 1u);
+    EXPECT_EQ(Global::AudioCsv.find("Gold")->Path, "a.mp3");
 }
 
 TEST_F(DataLoader, ResetEmptiesEveryTable) {
