@@ -37,8 +37,9 @@ LoopbackClient::LoopbackClient(int loginPort, std::int64_t counterStart) : login
 ServerReply LoopbackClient::post(int port, const std::string& path, const std::string& body) {
     ServerReply reply;
     httplib::Client client("127.0.0.1", port);
-    client.set_connection_timeout(10);
-    client.set_read_timeout(30);
+    // Generous bounds: a crowd of clients queues for the server's few workers.
+    client.set_connection_timeout(30);
+    client.set_read_timeout(60);
     auto res = client.Post(("/" + path).c_str(), body, "application/x-www-form-urlencoded");
     if (!res) return reply;
     reply.httpStatus = res->status;

@@ -1,0 +1,169 @@
+// The localserver program itself over HTTP on loopback: a new player's road to the first tollgate,
+// a kill in the middle of writes, and a crowd of players at once.
+#include "tests/server/ServerFixture.hpp"
+#include "tests/server/ServerProcess.hpp"
+
+#include "data/Data.hpp"
+#include "data/Tables.hpp"
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+using servertest::ServerProcess;
+using servertest::TempDir;
+using testsupport::Fields;
+using testsupport::LoopbackClient;
+
+namespace {
+
+Fields infoType(const std::vector<std::string>& sections) {
+    return {{"info_type", nlohmann::json{{"type", sections}}.dump()}};
+}
+
+// The login chain's three user-information requests, in its order.
+const std::vector<std::vector<std::string>> LoginSections = {
+    {"stage"},
+    {"backpack"},
+    {"mission", "achievement", "step_guide", "gift_close", "rank_reward_show", "shop", "lottery", "shop_url_pic",
+     "competitive", "fate", "unfd_cnt", "month_card"},
+};
+
+Fields winReport(int tollgate, std::int64_t score) {
+    nlohmann::json report = {{"success", 0},
+                             {"data", {{"tollgate_id", tollgate}, {"gain_star", {0, 0, 0}}, {"gain_score", score}}}};
+    return {{"ts", "1700000000"}, {"game_data", report.dump()}};
+}
+
+// Logs a device in and commits a name; false at the first refused step.
+bool newPlayer(LoopbackClient& client, const std::string& device, const std::string& name) {
+    return client.checkVersion(device).ok() && client.guestLogin(device).ok() && client.joinServer().ok() &&
+           client.request("commit_disname_icon", {{"dis_name", name}, {"icon", "5"}}).ok();
+}
+
+} // namespace
+
+TEST(LocalServerProcess, ANewPlayerReachesAndClearsTheFirstTollgate) {
+    ASSERT_TRUE(Data::load().ok());
+    const auto* first = Global::TollgateScv.find(1);
+    ASSERT_NE(first, nullptr);
+    TempDir dir;
+    ServerProcess server(dir.path());
+    ASSERT_TRUE(server.start());
+    LoopbackClient client(server.port());
+
+    ASSERT_TRUE(client.checkVersion("device-1").ok());
+    ASSERT_TRUE(client.guestLogin("device-1").ok());
+    auto bundle = client.joinServer();
+    ASSERT_TRUE(bundle.ok()) << bundle.text;
+    EXPECT_EQ((*bundle.data)["new_user"], 1);
+    std::int64_t gold = (*bundle.data)["player"]["gold"];
+
+    auto names = client.request("get_batch_rand_uname", {{"1", "1"}});
+    ASSERT_TRUE(names.ok()) << names.text;
+    ASSERT_EQ(names.data->size(), 10u);
+    auto commit = client.request("commit_disname_icon", {{"dis_name", (*names.data)[0]}, {"icon", "5"}});
+    ASSERT_TRUE(commit.ok()) << commit.text;
+
+    for (const auto& sections : LoginSections) {
+        auto reply = client.request("get_user_info", infoType(sections));
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        for (const std::string& section : sections) EXPECT_TRUE(reply.data->contains(section)) << section;
+    }
+    auto stage = client.request("get_user_info", infoType({"stage"}));
+    EXPECT_TRUE((*stage.data)["stage"]["base_tollgate"].empty());
+
+    auto enter = client.request("enter_tollgate", {{"tollgate_id", "1"}});
+    ASSERT_TRUE(enter.ok()) << enter.text;
+    auto end = client.request("game_end", winReport(1, 100));
+    ASSERT_TRUE(end.ok()) << end.text;
+    EXPECT_EQ((*end.data)["update_tollgate"][0]["max_star"], 3);
+    EXPECT_EQ((*end.data)["player"]["gold"], gold + first->Money);
+
+    auto progress = client.request("get_user_info", infoType({"stage"}));
+    const auto& base = (*progress.data)["stage"]["base_tollgate"];
+    ASSERT_EQ(base.size(), 1u);
+    EXPECT_EQ(base[0]["1"][1], 3);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(LocalServerProcess, AKillInTheMiddleOfWritesLosesNoAnsweredWrite) {
+    TempDir dir;
+    std::vector<int> answered;
+    {
+        ServerProcess server(dir.path());
+        ASSERT_TRUE(server.start());
+        LoopbackClient client(server.port());
+        ASSERT_TRUE(newPlayer(client, "device-1", "Writer"));
+        std::atomic<int> count{0};
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (int i = 0; i < 2000; ++i) {
+                auto reply = client.request("sync_guide_step", {{"step_id", "Step" + std::to_string(i)}, {"step_val", "1"}});
+                if (!reply.ok()) break;
+                answered.push_back(i);
+                ++count;
+            }
+            done = true;
+        });
+        while (count < 100 && !done) std::this_thread::yield();
+        server.kill();
+        writer.join();
+    }
+    ASSERT_GE(answered.size(), 100u);
+
+    ServerProcess restarted(dir.path());
+    ASSERT_TRUE(restarted.start());
+    LoopbackClient client(restarted.port());
+    ASSERT_TRUE(client.guestLogin("device-1").ok());
+    auto bundle = client.joinServer();
+    ASSERT_TRUE(bundle.ok()) << bundle.text;
+    EXPECT_EQ((*bundle.data)["player"]["dis_name"], "Writer");
+    auto steps = client.request("get_user_info", infoType({"step_guide"}));
+    ASSERT_TRUE(steps.ok());
+    std::set<std::string> stored;
+    for (const auto& step : (*steps.data)["step_guide"]) stored.insert(step["key"].get<std::string>());
+    for (int i : answered) EXPECT_TRUE(stored.count("Step" + std::to_string(i))) << i;
+    // At most the one request in flight at the kill went through without its answer.
+    EXPECT_LE(stored.size(), answered.size() + 1);
+}
+
+TEST(LocalServerProcess, TwoHundredPlayersLogInAndClearATollgateAtOnce) {
+    constexpr int Players = 200;
+    TempDir dir;
+    ServerProcess server(dir.path());
+    ASSERT_TRUE(server.start());
+    std::vector<std::string> uins(Players);
+    std::vector<std::string> failures(Players);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Players; ++i) {
+        threads.emplace_back([&, i] {
+            LoopbackClient client(server.port());
+            if (!newPlayer(client, "crowd-" + std::to_string(i), "Crowd" + std::to_string(i))) {
+                failures[i] = "login";
+                return;
+            }
+            for (const auto& sections : LoginSections)
+                if (!client.request("get_user_info", infoType(sections)).ok()) failures[i] = "user info";
+            if (!client.request("enter_tollgate", {{"tollgate_id", "1"}}).ok()) failures[i] = "enter";
+            else if (!client.request("game_end", winReport(1, 100 + i)).ok()) failures[i] = "game end";
+            uins[i] = client.uin;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int i = 0; i < Players; ++i) EXPECT_EQ(failures[i], "") << "player " << i;
+    EXPECT_EQ(std::set<std::string>(uins.begin(), uins.end()).size(), static_cast<std::size_t>(Players));
+
+    // Every player's clear is kept.
+    for (int i = 0; i < Players; ++i) {
+        LoopbackClient client(server.port());
+        ASSERT_TRUE(client.guestLogin("crowd-" + std::to_string(i)).ok());
+        ASSERT_TRUE(client.joinServer().ok());
+        auto stage = client.request("get_user_info", infoType({"stage"}));
+        ASSERT_TRUE(stage.ok());
+        const auto& base = (*stage.data)["stage"]["base_tollgate"];
+        ASSERT_EQ(base.size(), 1u) << i;
+        EXPECT_EQ(base[0]["1"][0], 100 + i);
+        EXPECT_EQ(base[0]["1"][1], 3);
+    }
+}
