@@ -305,7 +305,7 @@ Json fateCsv() {
         for (int branch = 1; branch <= 2; ++branch) {
             const std::array<std::string, 3> equips = {printf2("%dB1S4T%d", type, branch), printf2("%dB2S4T%d", type, branch),
                                                        printf2("%dB3S4T%d", type, branch)};
-            const int id = 7 + 2 * type + branch;
+            const int id = 8 + 2 * type + branch;
             const char* p1 = sets[type][branch == 1 ? 0 : 2];
             const char* p2 = sets[type][branch == 1 ? 1 : 3];
             const int n = branch == 1 ? 3 : 5;

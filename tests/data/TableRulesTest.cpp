@@ -176,6 +176,8 @@ TEST_F(RuleTables, FatesOfHeroSetsTakeTheFourStarItemsOfOneBranch) {
         EXPECT_TRUE(props.count(entry.record->Prop1) && props.count(entry.record->Prop2)) << entry.key;
     }
     EXPECT_EQ(Global::fateCsv.find("Fate9"), nullptr);
+    EXPECT_EQ(Global::fateCsv.find("Fate10"), nullptr);
+    EXPECT_NE(Global::fateCsv.find("Fate40"), nullptr);
 }
 
 TEST_F(RuleTables, EveryGoodsAndDrawPaidWithMoneyHasAPricePoint) {
