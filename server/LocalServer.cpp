@@ -95,7 +95,7 @@ struct LocalServer::Impl {
           ctx{*store, *options.rules, options.clock, random, options.version, 0} {}
 
     Reply gameRequest(std::string_view path, std::string_view body);
-    Reply runGame(GameHandler handler, const Envelope& envelope, std::string_view body);
+    Reply runGame(std::string_view path, const Envelope& envelope, std::string_view body);
 };
 
 std::unique_ptr<LocalServer> LocalServer::create(LocalServerOptions options, std::string& error) {
@@ -222,14 +222,15 @@ LocalServer::Reply LocalServer::Impl::gameRequest(std::string_view path, std::st
     if (!envelope) return {200, failText(ErrorKey::InvalidRequest)};
     std::lock_guard<std::mutex> lock(store->mutex());
     try {
-        return runGame(findGameHandler(path), *envelope, body);
+        return runGame(path, *envelope, body);
     } catch (const std::exception& e) {
         std::cerr << "localserver: " << path << " failed: " << e.what() << '\n';
         return {200, failText(ErrorKey::SystemError)};
     }
 }
 
-LocalServer::Reply LocalServer::Impl::runGame(GameHandler handler, const Envelope& envelope, std::string_view body) {
+LocalServer::Reply LocalServer::Impl::runGame(std::string_view path, const Envelope& envelope, std::string_view body) {
+    GameHandler handler = findGameHandler(path);
     Database& db = store->db();
     std::int64_t now = ctx.clock.now();
     Transaction tx(db);
@@ -241,7 +242,7 @@ LocalServer::Reply LocalServer::Impl::runGame(GameHandler handler, const Envelop
     }
     // A retry re-sends the identical request with the same counter: it gets the answer the first
     // one got instead of spending energy or taking rewards twice.
-    std::string bodyHash = md5Hex(body);
+    std::string bodyHash = md5Hex(std::string(path) + "\n" + std::string(body));
     if (envelope.counter)
         if (auto stored = replayedAnswer(db, session.uin, *envelope.counter, bodyHash)) return {200, *stored};
 
