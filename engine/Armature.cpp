@@ -1,0 +1,177 @@
+// Armature and bone nodes, and the placeholder an armature draws until it has art.
+#include "engine/Armature.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Renderer.hpp"
+#include "engine/Sprite.hpp"
+
+
+namespace engine {
+namespace {
+
+constexpr const char* kScheduleKey = "engine.armature";
+
+bool anyDisplayShown(const Node& node)
+{
+    for (const auto& c : node.getChildren()) {
+        if (auto* bone = dynamic_cast<const Bone*>(c.get())) {
+            if (bone->isVisible() && (bone->isShowingDisplay() || anyDisplayShown(*bone)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Bone -------------------------------------------------------------------------------------------
+
+std::shared_ptr<Bone> Bone::create(const std::string& name)
+{
+    auto b = std::make_shared<Bone>();
+    b->setName(name);
+    b->setCascadeColorEnabled(true);
+    return b;
+}
+
+void Bone::addDisplay(const NodePtr& display, int index)
+{
+    if (index < 0)
+        return;
+    const auto i = static_cast<size_t>(index);
+    if (displays_.size() <= i)
+        displays_.resize(i + 1);
+    if (displays_[i] == display)
+        return;
+    if (displays_[i] && shown_ == index)
+        displays_[i]->removeFromParent();
+    displays_[i] = display;
+    if (display && shown_ == index)
+        addChild(display, 0);
+}
+
+void Bone::addDisplay(const std::string& spriteFrameName, int index)
+{
+    addDisplay(Sprite::createWithSpriteFrameName(spriteFrameName), index);
+}
+
+void Bone::changeDisplayWithIndex(int index)
+{
+    if (index == shown_)
+        return;
+    if (NodePtr old = getDisplay())
+        old->removeFromParentAndCleanup(false);
+    shown_ = index < -1 ? -1 : index;
+    if (NodePtr now = getDisplay())
+        addChild(now, 0);
+}
+
+NodePtr Bone::getDisplay() const { return getDisplay(shown_); }
+
+NodePtr Bone::getDisplay(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= displays_.size())
+        return nullptr;
+    return displays_[static_cast<size_t>(index)];
+}
+
+bool Bone::isShowingDisplay() const { return getDisplay() != nullptr; }
+
+Vec2 Bone::getDisplayWorldPosition() const
+{
+    if (NodePtr d = getDisplay())
+        return d->convertToWorldSpaceAR({0.f, 0.f});
+    return convertToWorldSpace({0.f, 0.f});
+}
+
+// Armature ---------------------------------------------------------------------------------------
+
+std::shared_ptr<Armature> Armature::create(const std::string& name)
+{
+    auto a = std::make_shared<Armature>(name);
+    a->build();
+    return a;
+}
+
+Armature::Armature(std::string name) : name_(std::move(name)), animation_(*this) {}
+
+Armature::~Armature() = default;
+
+void Armature::build()
+{
+    setCascadeColorEnabled(true);
+    auto& manager = ArmatureDataManager::getInstance();
+    data_ = manager.getArmatureData(name_);
+    if (!data_) {
+        if (manager.firstReportOfMissing(name_))
+            logError("armature: no registered description of " + name_);
+        setContentSize({100.f, 100.f});
+        setAnchorPoint({0.5f, 0.5f});
+    } else {
+        setContentSize(data_->size);
+        setAnchorPoint(data_->anchor);
+        const Vec2 origin(data_->anchor.x * data_->size.width, data_->anchor.y * data_->size.height);
+        for (const auto& bd : data_->bones) {
+            auto bone = Bone::create(bd.name);
+            bone->setScale(bd.scale.x, bd.scale.y);
+            bone->setRotation(bd.rotation);
+            BonePtr parent = bd.parent.empty() ? nullptr : getBone(bd.parent);
+            bone->setPosition(parent ? bd.offset : origin + bd.offset);
+            if (auto skins = data_->skins.find(bd.name); skins != data_->skins.end())
+                for (size_t i = 0; i < skins->second.size(); ++i)
+                    bone->addDisplay(skins->second[i], static_cast<int>(i));
+            bone->changeDisplayWithIndex(bd.display);
+            if (parent)
+                parent->addChild(bone, bd.z);
+            else
+                addChild(bone, bd.z);
+            bones_.push_back(std::move(bone));
+        }
+    }
+    startClock();
+}
+
+void Armature::startClock()
+{
+    // The clock runs on the armature itself: it stops with it, off stage and on the Director's pause.
+    schedule(
+        [this](float dt) {
+            auto self = shared_from_this(); // a handler may remove the last holder
+            animation_.update(dt);
+        },
+        kScheduleKey, 0.f);
+}
+
+void Armature::onEnter()
+{
+    // Leaving the stage for good drops the armature's schedules; a pooled effect comes back.
+    if (!isScheduled(kScheduleKey))
+        startClock();
+    Node::onEnter();
+}
+
+BonePtr Armature::getBone(const std::string& name) const
+{
+    for (const auto& b : bones_)
+        if (b->getName() == name)
+            return b;
+    return nullptr;
+}
+
+Vec2 Armature::getBoneWorldPosition(const std::string& bone) const
+{
+    if (BonePtr b = getBone(bone))
+        return b->getDisplayWorldPosition();
+    const Size s = getContentSize();
+    return convertToWorldSpace({getAnchorPoint().x * s.width, getAnchorPoint().y * s.height});
+}
+
+void Armature::draw(Renderer& renderer, const DrawState& state)
+{
+    if (anyDisplayShown(*this))
+        return;
+    const std::string movement = animation_.getCurrentMovementID();
+    drawPlaceholder(renderer, state, getContentSize(), movement.empty() ? name_ : name_ + "\n" + movement);
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+// An armature node: bones with replaceable displays, movements played by its ArmatureAnimation,
+// and a labelled placeholder box while no bone shows any art.
+#pragma once
+#include "engine/ArmatureAnimation.hpp"
+#include "engine/ArmatureData.hpp"
+#include "engine/Node.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Armature;
+
+// A bone is a node under its parent bone (or the armature) at its offset. It shows at most one of its
+// displays, by index; the others wait, paused, until shown.
+class Bone : public Node {
+public:
+    [[nodiscard]] static std::shared_ptr<Bone> create(const std::string& name);
+    Bone() = default;
+
+    const std::string& getBoneName() const { return getName(); }
+    // Puts `display` (a sprite, a label, a particle system, another armature ... any node) at
+    // `index`, replacing what was there; the bone shows it at once only if it shows that index.
+    void addDisplay(const NodePtr& display, int index);
+    // Shows a sprite of the named frame at `index` (a missing frame draws its placeholder box).
+    void addDisplay(const std::string& spriteFrameName, int index);
+    // Shows the display at `index`; -1 shows nothing.
+    void changeDisplayWithIndex(int index);
+    int getDisplayIndex() const { return shown_; }
+    size_t getDisplayCount() const { return displays_.size(); }
+    // The display shown now, or null.
+    NodePtr getDisplay() const;
+    NodePtr getDisplay(int index) const;
+    // The bone's parent bone, or null for a bone on the armature.
+    Bone* getParentBone() const { return dynamic_cast<Bone*>(getParent()); }
+    // Where the shown display's anchor point is, in world space; the bone's own origin when it
+    // shows nothing.
+    Vec2 getDisplayWorldPosition() const;
+    bool isShowingDisplay() const;
+
+private:
+    std::vector<NodePtr> displays_;
+    int shown_ = -1;
+};
+using BonePtr = std::shared_ptr<Bone>;
+
+class Armature : public Node {
+public:
+    // An armature of a registered description (ArmatureDataManager). A name no registered file
+    // describes gives an armature with no bones and no movements, logged, which draws its box
+    // labelled with the name, so a missing description shows without stopping the game.
+    [[nodiscard]] static std::shared_ptr<Armature> create(const std::string& name);
+    explicit Armature(std::string name);
+    ~Armature() override;
+
+    const std::string& getArmatureName() const { return name_; }
+    bool hasData() const { return data_ != nullptr; }
+    const ArmatureData* getArmatureData() const { return data_.get(); }
+    ArmatureAnimation& getAnimation() { return animation_; }
+    const ArmatureAnimation& getAnimation() const { return animation_; }
+
+    // Null when the armature has no such bone.
+    BonePtr getBone(const std::string& name) const;
+    const std::vector<BonePtr>& getBones() const { return bones_; }
+    // World position of a bone's display (Bone::getDisplayWorldPosition); the armature's own
+    // anchor point in world space when there is no such bone.
+    Vec2 getBoneWorldPosition(const std::string& bone) const;
+
+    void onEnter() override;
+
+protected:
+    void draw(Renderer& renderer, const DrawState& state) override;
+
+private:
+    void build();
+    void startClock();
+
+    std::string name_;
+    ArmatureDataPtr data_;
+    std::vector<BonePtr> bones_;
+    ArmatureAnimation animation_;
+};
+using ArmaturePtr = std::shared_ptr<Armature>;
+
+} // namespace engine

@@ -1,0 +1,85 @@
+// Playback of an armature's movements: frames, loops, speed, and the events the game waits for.
+#pragma once
+#include "engine/ArmatureData.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Armature;
+
+// Numbered as the game's handlers expect them.
+enum class MovementEventType { Start = 0, Complete = 1, LoopComplete = 2 };
+
+// Owned by its Armature and advanced by the scheduler on the armature, so it follows the Director's
+// pause and time scale and waits while the armature is off stage.
+//
+// Order of events within one step: the movement's start (on the first step after play), then its
+// frame events in frame order, then complete or loop complete; a long step that covers several loops
+// sends each loop's frame events and loop complete in turn. A handler may play, stop or remove the
+// armature; the rest of that step is then dropped.
+class ArmatureAnimation {
+public:
+    using MovementHandler = std::function<void(Armature&, MovementEventType, const std::string& movement)>;
+    using FrameHandler = std::function<void(Armature&, const std::string& event, int frame)>;
+
+    explicit ArmatureAnimation(Armature& owner) : owner_(owner) {}
+    ArmatureAnimation(const ArmatureAnimation&) = delete;
+    ArmatureAnimation& operator=(const ArmatureAnimation&) = delete;
+
+    // Starts a movement from frame 0. `loop` -1 takes the description's loop flag, 0 plays once,
+    // 1 loops. False, with a log line, when the armature has no such movement.
+    bool play(const std::string& movement, int loop = -1);
+    bool playWithIndex(int index, int loop = -1);
+    // Jumps the current movement to `frame` and plays on from there (no start event); frame
+    // events at that frame and after it are still to come.
+    void gotoAndPlay(int frame);
+    // Halts playback where it is; only play or gotoAndPlay start it again.
+    void stop();
+    void pause();
+    void resume();
+    // 1 is the description's speed; 2 plays twice as fast. Negative counts as 0.
+    void setSpeedScale(float scale) { speedScale_ = scale < 0.f ? 0.f : scale; }
+    float getSpeedScale() const { return speedScale_; }
+
+    // The movement playing or last played; empty before any.
+    std::string getCurrentMovementID() const;
+    int getCurrentMovementIndex() const { return movement_; }
+    // The playhead in frames within the current movement.
+    float getCurrentFrame() const { return frame_; }
+    int getMovementCount() const;
+    std::vector<std::string> getMovementNames() const;
+    bool isPlaying() const { return playing_ && !paused_; }
+    bool isPaused() const { return paused_; }
+    // The last movement played once ran to its end.
+    bool isComplete() const { return complete_; }
+
+    void setMovementEventCallFunc(MovementHandler fn) { movementHandler_ = std::move(fn); }
+    void setFrameEventCallFunc(FrameHandler fn) { frameHandler_ = std::move(fn); }
+
+    // Advances by dt seconds (the armature's schedule calls it).
+    void update(float dt);
+
+private:
+    const ArmatureMovementData* current() const;
+    bool emitMovement(MovementEventType type, const std::string& name, uint64_t generation);
+
+    Armature& owner_;
+    int movement_ = -1;
+    float frame_ = 0.f;
+    bool loop_ = false;
+    bool playing_ = false;
+    bool paused_ = false;
+    bool complete_ = false;
+    bool pendingStart_ = false;
+    size_t nextEvent_ = 0;
+    float speedScale_ = 1.f;
+    uint64_t generation_ = 0;
+    MovementHandler movementHandler_;
+    FrameHandler frameHandler_;
+};
+
+} // namespace engine

@@ -1,0 +1,255 @@
+// Reading armature descriptions and keeping them by name.
+#include "engine/ArmatureData.hpp"
+
+#include "engine/FileUtils.hpp"
+#include "engine/Json.hpp"
+#include "engine/Log.hpp"
+#include "engine/MainThread.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace engine {
+namespace {
+
+[[noreturn]] void fail(const std::string& where, const std::string& what)
+{
+    throw std::runtime_error(where + ": " + what);
+}
+
+Vec2 pairOf(const Json& v, const std::string& where, const char* field)
+{
+    if (v.is_number())
+        return {v.get<float>(), v.get<float>()};
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        fail(where, std::string(field) + " must be [x, y]");
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+ArmatureData parseOne(const Json& j)
+{
+    if (!j.is_object())
+        fail("armature", "must be an object");
+    ArmatureData a;
+    a.name = j.at("name").get<std::string>();
+    if (a.name.empty())
+        fail("armature", "needs a name");
+    const std::string where = "armature " + a.name;
+    if (auto it = j.find("size"); it != j.end()) {
+        Vec2 s = pairOf(*it, where, "size");
+        a.size = {s.x, s.y};
+    }
+    if (auto it = j.find("anchor"); it != j.end())
+        a.anchor = pairOf(*it, where, "anchor");
+    if (auto it = j.find("skins"); it != j.end()) {
+        if (!it->is_object())
+            fail(where, "skins must map bone names to lists of sprite frame names");
+        for (const auto& [bone, list] : it->items())
+            a.skins[bone] = list.get<std::vector<std::string>>();
+    }
+    std::unordered_set<std::string> bones;
+    for (const auto& b : j.value("bones", Json::array())) {
+        ArmatureBoneData bone;
+        bone.name = b.at("name").get<std::string>();
+        const std::string bw = where + " bone " + bone.name;
+        if (bone.name.empty() || !bones.insert(bone.name).second)
+            fail(bw, "bone names must be present and distinct");
+        bone.parent = b.value("parent", std::string());
+        if (!bone.parent.empty() && !bones.count(bone.parent))
+            fail(bw, "parent \"" + bone.parent + "\" must be listed before its children");
+        if (auto it = b.find("offset"); it != b.end())
+            bone.offset = pairOf(*it, bw, "offset");
+        if (auto it = b.find("scale"); it != b.end())
+            bone.scale = pairOf(*it, bw, "scale");
+        bone.rotation = b.value("rotation", 0.f);
+        bone.z = b.value("z", 0);
+        // Index 0 even without skins: a display the game puts there later shows at once.
+        bone.display = b.value("display", 0);
+        if (bone.display < -1)
+            fail(bw, "display is an index, or -1 for none");
+        a.bones.push_back(std::move(bone));
+    }
+    for (const auto& [bone, list] : a.skins)
+        if (!bones.count(bone))
+            fail(where, "skins for a bone it does not have: " + bone);
+    std::unordered_set<std::string> movements;
+    for (const auto& m : j.value("movements", Json::array())) {
+        ArmatureMovementData mv;
+        mv.name = m.at("name").get<std::string>();
+        const std::string mw = where + " movement " + mv.name;
+        if (mv.name.empty() || !movements.insert(mv.name).second)
+            fail(mw, "movement names must be present and distinct");
+        mv.duration = m.at("duration").get<int>();
+        if (mv.duration < 1)
+            fail(mw, "the duration is at least one frame");
+        mv.loop = m.value("loop", false);
+        for (const auto& e : m.value("events", Json::array())) {
+            ArmatureFrameEventData ev;
+            ev.frame = e.at("frame").get<int>();
+            ev.name = e.at("name").get<std::string>();
+            if (ev.frame < 0 || ev.frame > mv.duration)
+                fail(mw, "event " + ev.name + " lies outside the movement");
+            mv.events.push_back(std::move(ev));
+        }
+        std::stable_sort(mv.events.begin(), mv.events.end(),
+                         [](const ArmatureFrameEventData& x, const ArmatureFrameEventData& y) { return x.frame < y.frame; });
+        a.movements.push_back(std::move(mv));
+    }
+    return a;
+}
+
+} // namespace
+
+const ArmatureMovementData* ArmatureData::findMovement(std::string_view movement) const
+{
+    int i = movementIndex(movement);
+    return i < 0 ? nullptr : &movements[static_cast<size_t>(i)];
+}
+
+int ArmatureData::movementIndex(std::string_view movement) const
+{
+    for (size_t i = 0; i < movements.size(); ++i)
+        if (movements[i].name == movement)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<ArmatureData> parseArmatureFile(std::string_view text)
+{
+    const Json j = Json::parse(text);
+    std::vector<ArmatureData> out;
+    if (j.is_object() && j.contains("armatures")) {
+        for (const auto& a : j.at("armatures"))
+            out.push_back(parseOne(a));
+    } else {
+        out.push_back(parseOne(j));
+    }
+    if (out.empty())
+        fail("file", "describes no armature");
+    return out;
+}
+
+ArmatureDataManager& ArmatureDataManager::getInstance()
+{
+    static ArmatureDataManager instance;
+    return instance;
+}
+
+std::vector<std::string> ArmatureDataManager::descriptionCandidates(const std::string& file)
+{
+    std::string stem = file;
+    const auto slash = stem.find_last_of('/');
+    const auto dot = stem.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        stem.erase(dot);
+    while (!stem.empty() && stem.front() == '/')
+        stem.erase(0, 1);
+    return {"armature/" + stem + ".json", "res/armature/" + stem + ".json", file};
+}
+
+bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
+{
+    if (files_.count(file))
+        return true;
+    auto& fu = FileUtils::getInstance();
+    std::string found;
+    for (const auto& candidate : descriptionCandidates(file)) {
+        if (!candidate.empty() && fu.isFileExist(candidate)) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found.empty()) {
+        logError("armature: no description for " + file);
+        return false;
+    }
+    auto text = fu.getStringFromFile(found);
+    if (!text) {
+        logError("armature: cannot read " + found);
+        return false;
+    }
+    std::vector<ArmatureData> parsed;
+    try {
+        parsed = parseArmatureFile(*text);
+    } catch (const std::exception& e) {
+        logError("armature: " + found + ": " + e.what());
+        return false;
+    }
+    addArmatureData(std::move(parsed), file);
+    return true;
+}
+
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, std::function<void(bool)> ready)
+{
+    postToMainThread([file, ready = std::move(ready)] {
+        bool ok = ArmatureDataManager::getInstance().addArmatureFileInfo(file);
+        if (ready)
+            ready(ok);
+    });
+}
+
+void ArmatureDataManager::addArmatureData(std::vector<ArmatureData> armatures, const std::string& file)
+{
+    FileEntry& entry = files_[file];
+    for (auto& a : armatures) {
+        std::string name = a.name;
+        armatures_[name] = std::make_shared<const ArmatureData>(std::move(a));
+        if (std::find(entry.names.begin(), entry.names.end(), name) == entry.names.end())
+            entry.names.push_back(std::move(name));
+    }
+}
+
+bool ArmatureDataManager::isFileLoaded(const std::string& file) const { return files_.count(file) != 0; }
+
+bool ArmatureDataManager::hasArmature(const std::string& name) const { return armatures_.count(name) != 0; }
+
+ArmatureDataPtr ArmatureDataManager::getArmatureData(const std::string& name) const
+{
+    auto it = armatures_.find(name);
+    return it == armatures_.end() ? nullptr : it->second;
+}
+
+void ArmatureDataManager::removeArmatureFileInfo(const std::string& file)
+{
+    auto it = files_.find(file);
+    if (it == files_.end())
+        return;
+    for (const auto& name : it->second.names) {
+        // Another file may have registered the same name since; it keeps it.
+        bool elsewhere = false;
+        for (const auto& [f, e] : files_)
+            if (f != file && std::find(e.names.begin(), e.names.end(), name) != e.names.end())
+                elsewhere = true;
+        if (!elsewhere)
+            armatures_.erase(name);
+    }
+    files_.erase(it);
+}
+
+size_t ArmatureDataManager::purgeUnused()
+{
+    std::vector<std::string> unused;
+    for (const auto& [file, entry] : files_) {
+        bool used = false;
+        for (const auto& name : entry.names) {
+            auto it = armatures_.find(name);
+            if (it != armatures_.end() && it->second.use_count() > 1)
+                used = true;
+        }
+        if (!used)
+            unused.push_back(file);
+    }
+    for (const auto& f : unused)
+        removeArmatureFileInfo(f);
+    return unused.size();
+}
+
+void ArmatureDataManager::reset()
+{
+    files_.clear();
+    armatures_.clear();
+    missingReported_.clear();
+}
+
+} // namespace engine

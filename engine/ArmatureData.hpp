@@ -1,0 +1,99 @@
+// Armature descriptions (res/armature/, see its README.md) and the cache of loaded ones.
+#pragma once
+#include "engine/Types.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+// Movements count time in frames at this rate, whatever the game's frame rate.
+constexpr float kArmatureFramesPerSecond = 60.f;
+
+struct ArmatureBoneData {
+    std::string name;
+    std::string parent;   // empty for a bone on the armature itself
+    Vec2 offset;          // from the parent bone, or from the armature's anchor point
+    float rotation = 0.f;
+    Vec2 scale{1.f, 1.f};
+    int z = 0;
+    int display = 0;      // index of the display shown at first; -1 for none
+};
+
+struct ArmatureFrameEventData {
+    int frame = 0;
+    std::string name;
+};
+
+struct ArmatureMovementData {
+    std::string name;
+    int duration = 1;     // frames at 60 fps
+    bool loop = false;
+    std::vector<ArmatureFrameEventData> events;   // sorted by frame
+};
+
+struct ArmatureData {
+    std::string name;
+    Size size{100.f, 100.f};      // the placeholder box and content size
+    Vec2 anchor{0.5f, 0.5f};
+    std::vector<ArmatureBoneData> bones;          // parents before children
+    std::vector<ArmatureMovementData> movements;
+    // Per bone, the displays it can show by index: sprite frame names.
+    std::unordered_map<std::string, std::vector<std::string>> skins;
+
+    const ArmatureMovementData* findMovement(std::string_view movement) const;
+    int movementIndex(std::string_view movement) const;
+};
+using ArmatureDataPtr = std::shared_ptr<const ArmatureData>;
+
+// Parses a description file holding one armature, or several under "armatures". Throws
+// std::runtime_error (or a JSON error) naming what is wrong.
+std::vector<ArmatureData> parseArmatureFile(std::string_view text);
+
+// Armatures by name, registered file by file. Main thread only.
+class ArmatureDataManager {
+public:
+    static ArmatureDataManager& getInstance();
+
+    // Reads and registers a description. `file` is the name the game uses
+    // ("Eff/UI/eff_death/eff_death.ExportJson"); see descriptionCandidates. Registering a file
+    // again does nothing. False, with a log line, when it is missing or broken.
+    bool addArmatureFileInfo(const std::string& file);
+    // The same, at the start of the next Director tick; `ready` then gets the outcome.
+    void addArmatureFileInfoAsync(const std::string& file, std::function<void(bool)> ready);
+    bool isFileLoaded(const std::string& file) const;
+    bool hasArmature(const std::string& name) const;
+    // Null when no registered file describes it.
+    ArmatureDataPtr getArmatureData(const std::string& name) const;
+    // Registers descriptions made by code (tests, tools) under a file name of the caller's choosing.
+    void addArmatureData(std::vector<ArmatureData> armatures, const std::string& file);
+    // Forgets a file and its armatures; armatures made from them keep their data.
+    void removeArmatureFileInfo(const std::string& file);
+    // Forgets every file none of whose armatures is in use by a live Armature. Returns the count.
+    size_t purgeUnused();
+    // Forgets everything (between test cases).
+    void reset();
+    // True the first time it is asked about a name: an armature without a description is logged
+    // once, not at every effect made from it.
+    bool firstReportOfMissing(const std::string& name) { return missingReported_.insert(name).second; }
+
+    // Where a file name is looked for, in order, through the search paths: "armature/" + the name
+    // with ".json" in place of its extension, the same under "res/", then the name itself.
+    static std::vector<std::string> descriptionCandidates(const std::string& file);
+
+private:
+    ArmatureDataManager() = default;
+    struct FileEntry {
+        std::vector<std::string> names;
+    };
+    std::unordered_map<std::string, FileEntry> files_;
+    std::unordered_map<std::string, ArmatureDataPtr> armatures_;
+    std::unordered_set<std::string> missingReported_;
+};
+
+} // namespace engine
