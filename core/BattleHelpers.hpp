@@ -1,8 +1,11 @@
-// Geometry the towers, skills and projectiles share: sectors, bearings and segment crossings.
+// Battle helpers: the geometry towers, skills and projectiles share (sectors, bearings, segment
+// crossings) and the tutorial tip bubble.
 #pragma once
+#include "engine/Node.hpp"
 #include "engine/Types.hpp"
 
 #include <optional>
+#include <string_view>
 
 namespace Global {
 
@@ -15,6 +18,11 @@ namespace Global {
 
 // The bearing from `from` to `to`; 90 for two equal points, 0 when either point is missing.
 [[nodiscard]] double countAngleForUp(std::optional<engine::Vec2> from, std::optional<engine::Vec2> to);
+
+// The tip bubble of the battle's tutorial hints: the text in the game font at 24 x scale factor on
+// a stretched "tips.png" 16 x 6 (x scale factor) larger, both centred on the parent's origin.
+// Returns the label.
+engine::NodePtr guildTipsInfo(const engine::NodePtr& parent, std::string_view text);
 
 }  // namespace Global
 

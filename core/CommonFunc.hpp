@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+class CCBNode;
+
 // The debug log: the date, ":" and the message; prints only when Config::FuncMode is "debug"
 // (as it was when CommonFunc was set up).
 void cclog(std::string_view message);
@@ -40,6 +42,10 @@ public:
     // True for the mask that dims: the last of CommonFunc::MaskLayers.
     [[nodiscard]] bool isDimming() const;
 
+    // The dialog layout shown on the mask, kept while the mask lives.
+    void setDialog(std::shared_ptr<CCBNode> dialog) { dialog_ = std::move(dialog); }
+    [[nodiscard]] const std::shared_ptr<CCBNode>& getDialog() const { return dialog_; }
+
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
@@ -50,6 +56,7 @@ protected:
 private:
     std::map<std::string, std::function<void()>> touchFuncs_;
     bool listening_ = false;
+    std::shared_ptr<CCBNode> dialog_;
 };
 
 // A function repeated every `interval` seconds while its carrier node, a child of the parent, is
@@ -132,6 +139,17 @@ inline std::weak_ptr<engine::LayerColor> minstanceLayer;
 // Adds to `parent` a layer that claims a beginning touch when `fn` says so, and then keeps it from
 // everything beneath. Nothing without a parent or a function.
 std::shared_ptr<engine::Layer> createTouchBlockLayer(const engine::NodePtr& parent, std::function<bool()> fn);
+
+// The toast: a bubble with a short text above a node, one at a time. Nothing for an empty text or no
+// node. It shows for 1 s (the text's bytes / 36 s when longer than 36 bytes), fades out in 0.25 s,
+// stays 5 x scale factor inside the window's left, right and top edges, and goes at the next touch
+// anywhere (which still reaches what lies below) or when its scene leaves the stage. `dy` is
+// 40 x scale factor by default.
+void showToast(const engine::NodePtr& node, std::string_view text, float dx = 0.f, std::optional<float> dy = {});
+// How long a toast of that text stays before it fades.
+[[nodiscard]] float toastSeconds(std::string_view text);
+inline std::weak_ptr<engine::Node> Toast;
+inline std::weak_ptr<engine::Node> ToastTouchLayer;
 
 // Drops the masks' list, the music state, the hooks and the logging mode (tests).
 void reset();

@@ -1,0 +1,51 @@
+// Loading layout files through the engine's reader, in-memory layouts first.
+#include "core/CCBNode.hpp"
+
+#include "core/ScriptError.hpp"
+
+#include <unordered_map>
+
+namespace {
+
+std::unordered_map<std::string, std::string>& heldData()
+{
+    static std::unordered_map<std::string, std::string> data;
+    return data;
+}
+
+} // namespace
+
+std::shared_ptr<CCBNode> CCBNode::create(const std::string& path, engine::LayoutOwner* owner)
+{
+    engine::LayoutPtr layout;
+    auto& held = heldData();
+    if (auto it = held.find(path); it != held.end())
+        layout = engine::LayoutReader::loadFromData(it->second, path, owner);
+    if (!layout)
+        layout = engine::LayoutReader::load(path, owner);
+    gameAssert(layout && layout->getRoot(), "Create CCB Fail:" + path);
+    return std::make_shared<CCBNode>(path, std::move(layout));
+}
+
+void CCBNode::setData(const std::string& path, std::string json) { heldData()[path] = std::move(json); }
+
+void CCBNode::clearData() { heldData().clear(); }
+
+void CCBNode::setCallbacks(engine::LayoutOwner* owner, bool rebind) { layout_->bindButtons(owner, rebind); }
+
+void CCBNode::attachTo(const engine::NodePtr& parent, int z)
+{
+    if (parent)
+        parent->addChild(node(), z);
+}
+
+void CCBNode::detachFromParent()
+{
+    if (node()->getParent())
+        node()->removeFromParent();
+}
+
+bool CCBNode::playAnimation(const std::string& timeline, std::function<void()> onDone)
+{
+    return layout_->playTimeline(timeline, std::move(onDone));
+}
