@@ -11,6 +11,12 @@
 
 namespace Data {
 
+// A table file (data/tables/<TableName>.json) is one object: {"rows": [row, ...]}, each row an
+// object holding every field of the table's layout once, with the layout's type: a text, a whole
+// number or any number; no other cells, no null, true, false, lists or objects. WaveCsv instead holds
+// {"tollgates": [{"ID": tollgate id, "entries": [row, ...]}, ...]}. Other top-level names must begin
+// with "_"; "_note" beginning "test rows" marks a large table that holds only the rows tests need.
+
 // Gives the text of a table's file by table name ("TowerCsv"), or nothing when there is none.
 // The game passes one that looks through its search paths, downloaded files first.
 using TableSource = std::function<std::optional<std::string>(std::string_view tableName)>;

@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"AudioCsv", std::string(R"({"rows": [{"id": "Gold", "Path": "a"}, "Gold"]})"), "DataTableBadForm", {"#2", "not an object"}},
         BrokenFile{"WaveCsv", std::string(R"({"tollgates": [{"ID": 1}]})"), "DataTableBadForm", {"WaveCsv", "tollgate 1"}},
         BrokenFile{"AudioCsv", std::string(""), "DataTableNotJson", {"AudioCsv"}},
-        BrokenFile{"AudioCsv", std::string("[]"), "DataTableBadForm", {"AudioCsv", "object"}}),
+        BrokenFile{"AudioCsv", std::string("[]"), "DataTableBadForm", {"AudioCsv", "object"}},
+        BrokenFile{"AudioCsv", std::string("{\"rows\": [{\"id\": \"G\xff\", \"Path\": \"a\"}]}"), "DataTableNotJson", {"AudioCsv", "UTF-8"}}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.table) + std::to_string(info.index); });
 
 TEST_F(DataLoader, ARowGivenTwiceCountsOnceAndIsReported) {
