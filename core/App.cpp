@@ -4,10 +4,12 @@
 #include "core/Config.hpp"
 #include "core/DemoScene.hpp"
 #include "core/Startup.hpp"
+#include "engine/Audio.hpp"
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "host/Host.hpp"
 
 #include <chrono>
 #include <thread>
@@ -25,7 +27,7 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         Config::setDeploymentServer(cl.serverUrl);
     Startup::Modules modules;
     // The login scene replaces this once the account flow exists.
-    modules.createFirstScene = [] { return createDemoScene(); };
+    modules.createFirstScene = [page = cl.sceneName] { return createDemoScene(page); };
     return Startup::run(modules);
 }
 
@@ -76,6 +78,19 @@ int runWindow(const CommandLine& cl)
     return 0;
 }
 
+// The window's focus and minimise events stand for the phone app's life-cycle messages.
+void forwardLifecycle(engine::InputEvent::Kind kind)
+{
+    using K = engine::InputEvent::Kind;
+    switch (kind) {
+    case K::FocusLost: Host::get().onWindowEvent(WindowEvent::FocusLost); break;
+    case K::FocusGained: Host::get().onWindowEvent(WindowEvent::FocusGained); break;
+    case K::Minimized: Host::get().onWindowEvent(WindowEvent::Minimized); break;
+    case K::Restored: Host::get().onWindowEvent(WindowEvent::Restored); break;
+    default: break;
+    }
+}
+
 } // namespace
 
 int runApp(const CommandLine& cl)
@@ -102,10 +117,16 @@ int runApp(const CommandLine& cl)
         director.setBackend(nullptr);
         return 1;
     }
+    const bool windowed = !cl.headless && cl.screenshotPath.empty();
+    if (windowed)
+        engine::Audio::setInstance(engine::createSdlAudio());
+    director.setLifecycleHandler(forwardLifecycle);
     director.runWithScene(scene);
-    int code = (cl.headless || !cl.screenshotPath.empty()) ? runFixedFrames(*backend, cl) : runWindow(cl);
+    int code = windowed ? runWindow(cl) : runFixedFrames(*backend, cl);
     director.reset();
     director.setBackend(nullptr);
+    // Sound goes before the backend shuts SDL down.
+    engine::Audio::setInstance(engine::createNullAudio());
     return code;
 }
 

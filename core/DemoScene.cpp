@@ -2,10 +2,12 @@
 #include "core/DemoScene.hpp"
 
 #include "engine/Actions.hpp"
+#include "engine/Armature.hpp"
 #include "engine/ClippingNode.hpp"
 #include "engine/DrawNode.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
+#include "engine/LayoutReader.hpp"
 #include "engine/ParticleSystem.hpp"
 #include "engine/ProgressTimer.hpp"
 #include "engine/Sprite.hpp"
@@ -168,11 +170,39 @@ void addEffects(Scene& scene)
     scene.addChild(note, 6);
 }
 
+// A layout file and an armature: the button plays the bear's attack.
+void addLayoutAndArmature(Scene& scene)
+{
+    std::shared_ptr<Armature> bear;
+    if (ArmatureDataManager::getInstance().addArmatureFileInfo("demo/demo_bear.ExportJson")) {
+        bear = Armature::create("demo_bear");
+        bear->setPosition(540, 20);
+        scene.addChild(bear, 4);
+    }
+    std::weak_ptr<Armature> weakBear = bear;
+    LayoutCallbackTable callbacks;
+    callbacks.set("onClickPlay", [weakBear] {
+        if (auto b = weakBear.lock())
+            b->getAnimation().play("Attack");
+    });
+    // The bear wakes when the panel's intro timeline ends.
+    callbacks.set("onIntroDone", [weakBear] {
+        if (auto b = weakBear.lock())
+            b->getAnimation().play("Idle");
+    });
+    if (auto panel = LayoutReader::load("demo/panel.ccbi", &callbacks))
+        scene.addChild(panel->getRoot(), 3);
+}
+
 } // namespace
 
-engine::ScenePtr createDemoScene()
+engine::ScenePtr createDemoScene(std::string_view page)
 {
     auto scene = Scene::create();
+    if (page == "layout") {
+        addLayoutAndArmature(*scene);
+        return scene;
+    }
     scene->addChild(LayerGradient::create({20, 30, 70, 255}, {70, 20, 60, 255}), -10);
     addTexts(*scene);
     addSprites(*scene);

@@ -2,8 +2,11 @@
 #pragma once
 #include "engine/Scene.hpp"
 
+#include <string_view>
+
 namespace core {
 
-[[nodiscard]] engine::ScenePtr createDemoScene();
+// Page "layout" shows a layout file and an armature; any other name shows the widgets.
+[[nodiscard]] engine::ScenePtr createDemoScene(std::string_view page = {});
 
 } // namespace core
