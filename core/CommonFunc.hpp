@@ -5,6 +5,7 @@
 #include "core/List.hpp"
 #include "engine/Events.hpp"
 #include "engine/Layer.hpp"
+#include "engine/ScrollView.hpp"
 
 #include <functional>
 #include <map>
@@ -122,6 +123,13 @@ void UIRegisterListener(const engine::NodePtr& node, const Listeners& listeners,
 void playMusic(const std::string& file, bool loop);
 // Fades out when asked and the music switch is on; else stops at once.
 void stopMusic(bool fade = false);
+
+// A scroll bar that follows `view`: the caller adds it beside the view. It shows only while the
+// content is taller than the view, as tall as the view's share of the content (never shorter than
+// its picture), beside the view's right edge. It becomes the view's scroll handler; `onScroll`
+// runs first on every scroll.
+std::shared_ptr<engine::Node> createScrollbar(const std::shared_ptr<engine::ScrollView>& view,
+                                              std::function<void()> onScroll = {});
 
 // Pauses / resumes the node's actions and schedules and those of all its descendants.
 void pauseAction(const engine::NodePtr& node);
