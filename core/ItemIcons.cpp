@@ -1,0 +1,345 @@
+// The icon builders: framed pictures, fragments, stacked icons, hero portraits, resource icons.
+#include "core/ItemIcons.hpp"
+
+#include "core/CCBNode.hpp"
+#include "core/CCBResource.hpp"
+#include "core/Effects.hpp"
+#include "core/Global.hpp"
+#include "core/ScriptError.hpp"
+#include "data/Tables.hpp"
+#include "engine/ClippingNode.hpp"
+#include "engine/Label.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Global {
+namespace {
+
+const std::string kCharacterSheet = "newui/character.plist";
+const std::string kTowerAtlas = "ui/towerAtlas.plist";
+const std::string kCommonIcon = "ui/CommonIcon.plist";
+const std::string kKillProp = "killprop.plist";
+const std::string kShopSheet = "ui/Nshop.plist";
+const std::string kMaterialSheet = "ui/icn_material.plist";
+
+// A frame of a sheet, loading the sheet when the frame is not known yet.
+engine::SpritePtr frame(const std::string& sheet, const std::string& name)
+{
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    if (!cache.hasFrame(name))
+        cache.addSpriteFramesWithFile(sheet);
+    return engine::Sprite::createWithSpriteFrameName(name);
+}
+
+engine::SpritePtr frameOf(std::initializer_list<std::string> sheets, const std::string& name)
+{
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    for (const auto& sheet : sheets) {
+        if (cache.hasFrame(name))
+            break;
+        cache.addSpriteFramesWithFile(sheet);
+    }
+    return engine::Sprite::createWithSpriteFrameName(name);
+}
+
+std::string equipmentSheet(int equipmentClass)
+{
+    char path[40];
+    std::snprintf(path, sizeof path, "tower/T%02d01/icon.plist", equipmentClass);
+    return path;
+}
+
+// Adds `piece` centred on the background.
+void centre(const engine::NodePtr& bg, const engine::NodePtr& piece)
+{
+    const engine::Size s = bg->getContentSize();
+    piece->setPosition(s.width / 2.f, s.height / 2.f);
+    bg->addChild(piece);
+}
+
+// The ICON layout with its count, badge, amount and quality outlets.
+struct ItemIcon {
+    CCBNodePtr ccb;
+    void show(const char* outlet, bool on) const
+    {
+        if (auto n = ccb->outlet(outlet))
+            n->setVisible(on);
+    }
+    void text(const char* outlet, const std::string& value) const
+    {
+        if (auto l = ccb->outlet<engine::Label>(outlet))
+            l->setString(value);
+    }
+    void hold(const engine::NodePtr& picture) const
+    {
+        if (auto holder = ccb->outlet("IconNode"))
+            holder->addChild(picture);
+    }
+};
+
+ItemIcon makeItemIcon() { return {CCBNode::create(CCBResource::UI::ICON)}; }
+
+// Background, picture, highlight and quality frame; the glow on top from quality 4.
+engine::SpritePtr framedPicture(const engine::SpritePtr& picture, int quality, bool fitPicture,
+                                const engine::NodePtr& glow = nullptr)
+{
+    auto bg = frame(kCharacterSheet, "towerframe_bg.png");
+    if (fitPicture) {
+        const engine::Size b = bg->getContentSize();
+        const engine::Size p = picture->getContentSize();
+        if (p.width > 0.f && p.height > 0.f)
+            picture->setScale(std::min(b.width / p.width, b.height / p.height));
+    }
+    centre(bg, picture);
+    centre(bg, frame(kCharacterSheet, "tower_highlight.png"));
+    centre(bg, frame(kCharacterSheet, "Equipmentframe_" + qualityColour(quality) + ".png"));
+    if (glow)
+        centre(bg, glow);
+    return bg;
+}
+
+// The fragment look: the picture clipped by the fragment mask, with its edge and frame.
+engine::SpritePtr fragment(const engine::SpritePtr& picture, const engine::NodePtr& glow)
+{
+    auto bg = frame(kCharacterSheet, "Fragmentframe_ms_bg.png");
+    auto clip = engine::ClippingNode::create(frame(kCharacterSheet, "Fragmentframe_mask.png"));
+    clip->setAlphaThreshold(0.f);
+    clip->addChild(picture);
+    clip->addChild(frame(kCharacterSheet, "tower_highlight.png"));
+    centre(bg, clip);
+    centre(bg, frame(kCharacterSheet, "Fragmentframe_anbian.png"));
+    centre(bg, frame(kCharacterSheet, "Fragmentframe_blue.png"));
+    if (glow)
+        centre(bg, glow);
+    return bg;
+}
+
+// Two plain copies behind and before the main fragment, with the count badge moved beside them.
+engine::NodePtr stacked(const std::function<engine::SpritePtr()>& makeFragment, long long count)
+{
+    auto main = makeFragment();
+    auto back = makeFragment();
+    auto front = makeFragment();
+    back->setAnchorPoint({0.4f, 0.4f});
+    front->setAnchorPoint({0.6f, 0.6f});
+    ItemIcon icon = makeItemIcon();
+    icon.hold(back);
+    icon.hold(main);
+    icon.hold(front);
+    icon.text("Number", std::to_string(count));
+    icon.show("Number", true);
+    icon.show("Tip", true);
+    icon.show("GoldNumber", false);
+    const float w = main->getContentSize().width;
+    if (auto tip = icon.ccb->outlet("Tip")) {
+        const engine::Vec2 moved = tip->getPosition() + engine::Vec2(0.12f * w, -0.12f * w);
+        tip->setPosition(moved);
+        if (auto number = icon.ccb->outlet("Number"))
+            number->setPosition(moved);
+    }
+    return icon.ccb->node();
+}
+
+engine::SpritePtr equipmentPiecePicture(std::string_view pieceId)
+{
+    const std::string equipId(pieceId.substr(0, pieceId.size() >= 3 ? pieceId.size() - 3 : 0));
+    const auto* row = EquipCsv.find(equipId);
+    gameAssert(row != nullptr, "equip peice invalid:" + std::string(pieceId));
+    auto glow = row->Star >= 4 ? playEquipPieceEffect() : nullptr;
+    return fragment(frame(equipmentSheet(row->Class), row->ItemShow), glow);
+}
+
+engine::SpritePtr towerPiecePicture(const TowerPiecesRecord& row)
+{
+    auto picture = frame(kTowerAtlas, row.ModelID);
+    picture->setScale(0.8f);
+    return fragment(picture, nullptr);
+}
+
+// A resource icon: `plain` alone, or the framed icon for the amount.
+struct ResourceLook {
+    std::string plain;
+    std::string frame;
+    std::string picture;
+    float scale;
+};
+
+engine::NodePtr resourceIcon(std::optional<long long> amount, const ResourceLook& look)
+{
+    if (!amount)
+        return frameOf({kCommonIcon, kKillProp, kMaterialSheet}, look.plain);
+    ItemIcon icon = makeItemIcon();
+    auto bg = frame(kMaterialSheet, look.frame);
+    auto picture = frameOf({kShopSheet, kMaterialSheet, kCommonIcon}, look.picture);
+    picture->setScale(look.scale);
+    centre(bg, picture);
+    icon.hold(bg);
+    icon.show("Quality", false);
+    icon.show("Number", false);
+    icon.show("Tip", false);
+    icon.text("GoldNumber", std::to_string(*amount));
+    icon.show("GoldNumber", *amount > 0);
+    return icon.ccb->node();
+}
+
+// The step of an amount: below 15000, below 25000, below 50000, or more.
+int amountStep(long long amount)
+{
+    if (amount < 15000)
+        return 0;
+    if (amount < 25000)
+        return 1;
+    if (amount < 50000)
+        return 2;
+    return 3;
+}
+
+const char* const kFrames[4] = {"icn_frame_01.png", "icn_frame_02.png", "icn_frame_03.png", "icn_frame_04.png"};
+
+} // namespace
+
+std::string qualityColour(int quality)
+{
+    static const char* const kColours[5] = {"white", "green", "blue", "purple", "orange"};
+    return quality >= 1 && quality <= 5 ? kColours[quality - 1] : "";
+}
+
+engine::NodePtr showEquipmentIcon(std::string_view id, std::optional<long long> count)
+{
+    const auto* row = EquipCsv.find(id);
+    gameAssert(row != nullptr, "showEquipmentIcon id:" + std::string(id));
+    auto glow = row->Star >= 4 ? playEquipEffect(std::nullopt, row->Star == 5) : nullptr;
+    auto bg = framedPicture(frame(equipmentSheet(row->Class), row->ItemShow), row->Star, false, glow);
+    ItemIcon icon = makeItemIcon();
+    icon.hold(bg);
+    const bool counted = count && *count > 1;
+    if (counted)
+        icon.text("Number", std::to_string(*count));
+    icon.show("Number", counted);
+    icon.show("Tip", counted);
+    icon.show("GoldNumber", false);
+    return icon.ccb->node();
+}
+
+engine::NodePtr showEquipmentPieceIcon(std::string_view pieceId, std::optional<long long> count, bool stackedLook)
+{
+    if (stackedLook && count && *count > 1) {
+        const std::string id(pieceId);
+        return stacked([id] { return equipmentPiecePicture(id); }, *count);
+    }
+    return equipmentPiecePicture(pieceId);
+}
+
+engine::NodePtr showTowerIcon(std::string_view heroId)
+{
+    const auto* row = TowerCsv.find(heroId);
+    gameAssert(row != nullptr, "showTowerIcon id:" + std::string(heroId));
+    auto bg = frame(kCharacterSheet, "towerframe_bg.png");
+    // The whole background's rectangle clips the portrait.
+    auto clip = engine::ClippingNode::create(frame(kCharacterSheet, "towerframe_bg.png"));
+    clip->addChild(frame(kTowerAtlas, row->IconTower));
+    clip->addChild(frame(kCharacterSheet, "tower_highlight.png"));
+    centre(bg, clip);
+    const std::string colour = qualityColour(row->Level);
+    centre(bg, frame(kCharacterSheet, "towerframe_" + colour + ".png"));
+    if (row->Level >= 4)
+        centre(bg, playEquipEffect());
+    if (colour != "white" && row->HostLevel > 0) {
+        const engine::Size s = bg->getContentSize();
+        const engine::Vec2 at(0.9f * s.width, 0.9f * s.height);
+        auto badge = frame(kCharacterSheet, "towerframe_" + colour + "up_bg.png");
+        badge->setPosition(at);
+        bg->addChild(badge);
+        auto plus = engine::Label::create("+" + std::to_string(row->HostLevel), "font/JYT.TTF", 18.f * scaleFactor);
+        plus->setAnchorPoint({0.5f, 0.5f});
+        plus->setPosition(at);
+        bg->addChild(plus);
+    }
+    return bg;
+}
+
+engine::NodePtr showTowerPieceIcon(std::string_view pieceId, std::optional<long long> count)
+{
+    const auto* row = TowerPieces.find(pieceId);
+    gameAssert(row != nullptr, "showTowerPieceIcon id:" + std::string(pieceId));
+    if (count && *count > 1) {
+        const TowerPiecesRecord copy = *row;
+        return stacked([copy] { return towerPiecePicture(copy); }, *count);
+    }
+    return towerPiecePicture(*row);
+}
+
+engine::NodePtr showToolIcon(std::string_view id, std::optional<long long> count)
+{
+    const auto* row = ToolCsv.find(id);
+    gameAssert(row != nullptr, "showToolIcon id:" + std::string(id));
+    auto bg = framedPicture(frameOf({kCommonIcon, kKillProp}, row->photo), row->toolStars, false);
+    if (count && *count > 0) {
+        const engine::Size s = bg->getContentSize();
+        auto label = engine::Label::create("x" + std::to_string(*count), "font/JYT.TTF", 20.f * scaleFactor);
+        label->setAnchorPoint({0.5f, 0.5f});
+        label->setPosition(0.75f * s.width, s.height / 6.f);
+        bg->addChild(label);
+    }
+    return bg;
+}
+
+engine::NodePtr showMaterialIconByModel(const std::string& frameName, int quality)
+{
+    auto glow = quality >= 4 ? playEquipEffect() : nullptr;
+    return framedPicture(frameOf({kMaterialSheet, kShopSheet, kCharacterSheet}, frameName), quality, true, glow);
+}
+
+engine::NodePtr showMaterialIcon(std::string_view id, std::optional<long long> count, bool stackedLook)
+{
+    const auto* row = Material.find(id);
+    gameAssert(row != nullptr, "showMaterialIcon id:" + std::string(id));
+    if (row->Type == 1)
+        return showEquipmentPieceIcon(id, count, stackedLook);
+    return showMaterialIconByModel(row->ModelID, row->Star);
+}
+
+engine::NodePtr showGoldIcon(std::optional<long long> amount, bool shopArt)
+{
+    static const char* const kPictures[4] = {"shopIconGold_M.png", "shopIconGold_L.png", "shopIconGold_XXL.png",
+                                             "shopIconGold_XXXL.png"};
+    if (amount && shopArt)
+        return frame(kShopSheet, kPictures[amountStep(*amount)]);
+    const int step = amount ? amountStep(*amount) : 0;
+    return resourceIcon(amount, {"shopGold.png", kFrames[step], kPictures[step], 0.6f});
+}
+
+engine::NodePtr showDiamondIcon(std::optional<long long> amount, bool shopArt)
+{
+    static const char* const kPictures[4] = {"shopIconDiamond_M.png", "shopIconDiamond_N.png", "shopIconDiamond_L.png",
+                                             "shopIconDiamond_XL.png"};
+    if (amount && shopArt)
+        return frame(kShopSheet, kPictures[amountStep(*amount)]);
+    const int step = amount ? amountStep(*amount) : 0;
+    return resourceIcon(amount, {"shopDiamond.png", kFrames[step], kPictures[step], 0.6f});
+}
+
+engine::NodePtr showPlayExp(std::optional<long long> amount)
+{
+    return resourceIcon(amount, {"zhuangbeiexp.png", kFrames[0], "zhuangbeiexp.png", 1.f});
+}
+
+engine::NodePtr showPowerIcon(std::optional<long long> amount)
+{
+    return resourceIcon(amount, {"shopDynamic.png", kFrames[0], "shopDynamic.png", 0.6f});
+}
+
+engine::NodePtr showGameBoxIcon(std::optional<long long> amount)
+{
+    return resourceIcon(amount, {"gameBox.png", kFrames[0], "gameBox.png", 1.f});
+}
+
+engine::NodePtr showSuccessIcon(std::optional<long long> amount)
+{
+    return resourceIcon(amount, {"service.png", kFrames[0], "service.png", 1.f});
+}
+
+}  // namespace Global
