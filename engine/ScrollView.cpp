@@ -127,10 +127,22 @@ void ScrollView::onEnter()
     // Leaving the stage for good drops the node's listeners; a view that comes back listens again.
     if (!listener_) {
         listener_ = EventListenerTouchOneByOne::create();
-        listener_->onTouchBegan = [this](Touch& t) { return touchBegan(t); };
-        listener_->onTouchMoved = [this](Touch& t) { touchMoved(t); };
-        listener_->onTouchEnded = [this](Touch& t) { touchEnded(t); };
+        // The dispatcher drops the listener when the view goes, so `this` is alive when it is
+        // called; each call holds the view, as a cell's handler may close the screen holding it.
+        listener_->onTouchBegan = [this](Touch& t) {
+            auto keep = weak_from_this().lock();
+            return touchBegan(t);
+        };
+        listener_->onTouchMoved = [this](Touch& t) {
+            auto keep = weak_from_this().lock();
+            touchMoved(t);
+        };
+        listener_->onTouchEnded = [this](Touch& t) {
+            auto keep = weak_from_this().lock();
+            touchEnded(t);
+        };
         listener_->onTouchCancelled = [this](Touch& t) {
+            auto keep = weak_from_this().lock();
             touchMoved_ = true; // a cancelled touch is never a tap
             touchEnded(t);
         };
@@ -204,7 +216,12 @@ void ScrollView::touchEnded(Touch& t)
     if (tap)
         onTap(t.getLocation());
     if (glide_.length() > 1.f || clamped(getContentOffset()) != getContentOffset())
-        schedule([this](float dt) { settle(dt); }, kSettleKey, 0.f);
+        schedule(
+            [this](float dt) {
+                auto keep = weak_from_this().lock(); // the scroll handler may close the view
+                settle(dt);
+            },
+            kSettleKey, 0.f);
 }
 
 void ScrollView::settle(float dt)

@@ -155,6 +155,54 @@ TEST_F(TableViewTest, ATapTellsWhichCellAndADragScrollsInstead)
     EXPECT_EQ(touched.size(), 2u);
 }
 
+TEST_F(TableViewTest, ACellTapOrAGlideMayCloseTheScreenThatHoldsTheList)
+{
+    // The list is held only by its screen; the handler closes the screen, as a pick from a list does.
+    {
+        size_t count = 10;
+        auto screen = Node::create();
+        scene->addChild(screen);
+        std::weak_ptr<TableView> weak;
+        {
+            auto table = TableView::create(rows(count), {300, 200});
+            table->setPosition(100, 100);
+            screen->addChild(table);
+            table->setCellTouchedHandler([&](TableView&, TableViewCell&) { screen->removeFromParent(); screen.reset(); });
+            weak = table;
+        }
+        dispatcher().dispatchTouchBegan(0, {200, 275});
+        dispatcher().dispatchTouchEnded(0, {200, 275});
+        EXPECT_TRUE(weak.expired()) << "the closed list is gone once the tap is over";
+        Director::getInstance().tick(1.f / 60.f);
+    }
+    // A scroll handler that closes the view while it glides after a flick.
+    {
+        auto screen = Node::create();
+        scene->addChild(screen);
+        std::weak_ptr<ScrollView> weak;
+        {
+            auto view = ScrollView::create({200, 200});
+            view->setContainerSize({200, 2000});
+            screen->addChild(view);
+            view->setContentOffset({0, -1800});
+            weak = view;
+        }
+        dispatcher().dispatchTouchBegan(0, {100, 100});
+        dispatcher().dispatchTouchMoved(0, {100, 120});
+        dispatcher().dispatchTouchMoved(0, {100, 160});
+        weak.lock()->setScrollHandler([&](ScrollView&) {
+            if (screen) {
+                screen->removeFromParent();
+                screen.reset();
+            }
+        });
+        dispatcher().dispatchTouchEnded(0, {100, 160});
+        for (int i = 0; i < 5; ++i)
+            Director::getInstance().tick(1.f / 60.f);
+        EXPECT_TRUE(weak.expired());
+    }
+}
+
 TEST_F(TableViewTest, ScrollOffsetsStayInBoundsAndEveryChangeIsHeard)
 {
     auto view = ScrollView::create({200, 200});
