@@ -225,9 +225,10 @@ void HttpClient::Worker::deliver(std::unique_ptr<Transfer> t)
     auto done = std::move(t->done);
     HttpResponse response = std::move(t->response);
     t.reset();
-    --pending;
+    // Queued first: a frame loop that sees nothing pending must find the answer waiting.
     if (done)
         postToMainThread([done = std::move(done), response = std::move(response)] { done(response); });
+    --pending;
 }
 
 std::shared_ptr<HttpClient> HttpClient::create()

@@ -183,6 +183,19 @@ TEST_F(HttpClientTest, TheAnswerCarriesItsHeaders)
     EXPECT_EQ(response->body, "answer:abc");
 }
 
+TEST_F(HttpClientTest, NothingPendingMeansEveryAnswerIsWaitingForTheNextFrame)
+{
+    // A frame loop that stops once nothing is pending must still hear every answer.
+    for (int i = 0; i < 200; ++i) {
+        bool called = false;
+        client->post(loopback.url("/echo"), "n=" + std::to_string(i), [&](const std::string&) { called = true; });
+        while (client->pendingCount() > 0)
+            std::this_thread::yield();
+        engine::drainMainThreadQueue();
+        ASSERT_TRUE(called) << "request " << i << " was no longer pending, yet its answer was not queued";
+    }
+}
+
 TEST_F(HttpClientTest, AClientClosedWithRequestsRunningCallsNobodyBack)
 {
     bool called = false;
