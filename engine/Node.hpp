@@ -134,7 +134,8 @@ public:
     size_t getNumberOfRunningActions() const;
 
     // Schedules --------------------------------------------------------------------------
-    // Calls update(dt) every frame; lower priority runs first.
+    // Calls update(dt) every frame; lower priority runs first. update() may remove the node: it
+    // stays alive until update() returns.
     void scheduleUpdate(int priority = 0);
     void unscheduleUpdate();
     virtual void update(float dt);

@@ -124,3 +124,30 @@ TEST_F(NodeTest, PauseAndTimeScaleGovernGameTime)
     d.tick(0.1f);
     EXPECT_NEAR(total, 0.25f, 1e-5);
 }
+
+namespace {
+// A game object that leaves the stage from its own update, then finishes its bookkeeping.
+class LeavesInUpdate : public Node {
+public:
+    void update(float) override
+    {
+        removeFromParent();
+        ++updatesAfterLeaving; // still this node's own state: it must be alive here
+    }
+    int updatesAfterLeaving = 0;
+};
+} // namespace
+
+TEST_F(NodeTest, ANodeMayLeaveTheStageFromItsOwnUpdate)
+{
+    std::weak_ptr<Node> weak;
+    {
+        auto node = std::make_shared<LeavesInUpdate>();
+        node->scheduleUpdate();
+        scene->addChild(node); // the scene holds the only reference from here on
+        weak = node;
+    }
+    Director::getInstance().tick(1.f / 60.f);
+    EXPECT_TRUE(weak.expired()) << "gone once its update returned";
+    Director::getInstance().tick(1.f / 60.f);
+}
