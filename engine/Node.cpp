@@ -75,6 +75,12 @@ void Node::insertChild(const NodePtr& child, int z)
         logError("engine: addChild of a node that already has a parent ignored");
         return;
     }
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (p == child.get()) {
+            logError("engine: addChild of one of the node's own ancestors ignored");
+            return;
+        }
+    }
     child->localZOrder_ = z;
     child->arrival_ = nextArrival_++;
     child->parent_ = this;

@@ -77,7 +77,8 @@ public:
     const std::string& getName() const { return name_; }
 
     // Hierarchy --------------------------------------------------------------------------
-    // Equal z-orders keep the order of arrival.
+    // Equal z-orders keep the order of arrival. A child that already has a parent, or that is this
+    // node or one of its ancestors, is refused with a log line.
     void addChild(const NodePtr& child);
     void addChild(const NodePtr& child, int localZOrder);
     void addChild(const NodePtr& child, int localZOrder, int tag);

@@ -151,3 +151,19 @@ TEST_F(NodeTest, ANodeMayLeaveTheStageFromItsOwnUpdate)
     EXPECT_TRUE(weak.expired()) << "gone once its update returned";
     Director::getInstance().tick(1.f / 60.f);
 }
+
+TEST_F(NodeTest, ANodeCannotBecomeAChildOfItsOwnDescendant)
+{
+    auto parent = Node::create();
+    auto child = Node::create();
+    auto grandchild = Node::create();
+    parent->addChild(child);
+    child->addChild(grandchild);
+    grandchild->addChild(parent); // would make a loop that drawing never leaves
+    EXPECT_EQ(parent->getParent(), nullptr);
+    EXPECT_EQ(grandchild->getChildrenCount(), 0u);
+    scene->addChild(parent);
+    child->addChild(scene);
+    EXPECT_EQ(child->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getParent(), nullptr);
+}
