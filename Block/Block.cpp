@@ -1,0 +1,33 @@
+// The least obstacle: its row, kind and cells.
+#include "Block/Block.hpp"
+
+#include "Block/BlockMng.hpp"
+#include "battle/Grid.hpp"
+#include "engine/Log.hpp"
+
+BlockPtr Block::create(const std::string& id)
+{
+    auto row = Global::BlockCsv.share(id);
+    if (!row || id.empty()) {
+        engine::logError("name:" + id + " is nil");
+        return nullptr;
+    }
+    const int kind = row->IsInteractionOrNot;
+    return std::make_shared<Block>(std::move(row), kind);
+}
+
+Block::Block(std::shared_ptr<const Global::BlockCsvRecord> row, int kind) : ID(row->ID), row_(std::move(row)), kind_(kind)
+{
+}
+
+void Block::clear()
+{
+    for (int id : containList)
+        if (auto g = GridTable.find(id); g && g->getBlock().get() == this)
+            g->setBlock(nullptr);
+    for (auto n = BlockMng::blockList.first(); n; n = n->mNext)
+        if (n->mValue.get() == this) {
+            BlockMng::blockList.erase(n);
+            break;
+        }
+}

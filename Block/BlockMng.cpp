@@ -1,0 +1,119 @@
+// The least obstacle registry: the layer, the list, and the creators the map layout calls.
+#include "Block/BlockMng.hpp"
+
+#include "Monster/Fortresses.hpp"
+#include "battle/GameMap.hpp"
+#include "battle/Grid.hpp"
+#include "core/Global.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+
+namespace BlockMng {
+namespace {
+
+// The extra cells a plain or interactive obstacle covers beside its own (GridNumber and Width).
+std::vector<int> coveredCells(int id, const Global::BlockCsvRecord& row)
+{
+    std::vector<int> cells{id};
+    if (row.GridNumber == 2 && row.Width >= 160)
+        cells.push_back(id + 1);
+    else if (row.GridNumber == 2)
+        cells.push_back(id + 10);
+    else if (row.GridNumber == 4)
+        cells.insert(cells.end(), {id + 1, id + 10, id + 11});
+    return cells;
+}
+
+void clearAll()
+{
+    std::vector<BlockPtr> blocks;
+    for (auto n = blockList.first(); n; n = n->mNext)
+        blocks.push_back(n->mValue);
+    for (const auto& b : blocks)
+        if (b)
+            b->clear();
+    blockList.clear();
+    for (auto& cart : towerPosAll)
+        if (cart.cart && cart.cart->getParent())
+            cart.cart->removeFromParent();
+    towerPosAll.clear();
+}
+
+}  // namespace
+
+void create()
+{
+    mInstance = engine::Layer::create();
+    blockList.clear();
+    towerPosAll.clear();
+}
+
+void reset()
+{
+    clearAll();
+    if (mInstance)
+        mInstance->removeAllChildren();
+    CastleBlock::reset();
+}
+
+void clear()
+{
+    clearAll();
+    if (mInstance && mInstance->getParent())
+        mInstance->removeFromParent();
+    mInstance.reset();
+    CastleBlock::reset();
+}
+
+BlockPtr createOneBlock(float, float, const std::string& id, const GridPtr& grid, int)
+{
+    // This obstacle of world 1 is built by no map: the cell stays free.
+    if (id == "Level1_1x1ob7" || !grid)
+        return nullptr;
+    auto block = Block::create(id);
+    if (!block)
+        return nullptr;
+    const int kind = block->getIfCanInteraction();
+    if (kind == 0 || kind == 1) {
+        block->containList = coveredCells(grid->getID(), block->getCsv());
+        for (int cell : block->containList)
+            if (auto g = GridTable.find(cell))
+                g->setBlock(block);
+    } else {
+        block->containList = {grid->getID()};
+    }
+    blockList.pushBack(block);
+    return block;
+}
+
+void crateMoveBlockCase(int track, const GridPtr& grid, const std::string&)
+{
+    if (!grid)
+        return;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("level1/obstacle.plist");
+    auto cart = engine::Sprite::createWithSpriteFrameName("bogie_1x1ob1.png");
+    cart->setAnchorPoint({0.5f, 0.5f});
+    cart->setPosition(grid->getPosition());
+    if (mInstance)
+        mInstance->addChild(cart, 1);
+    towerPosAll.push_back({grid, cart, track});
+}
+
+void createMoveTower(int column, int row)
+{
+    const auto it = GameMap::mPathMove.find(1);
+    if (it == GameMap::mPathMove.end())
+        return;
+    const int id = row * 10 + column;
+    const auto& levers = it->second;
+    for (size_t k = 0; k < levers.size(); ++k)
+        if (levers[k] == id) {
+            createOneBlock(static_cast<float>(column - 1) * Global::gridWidth,
+                           static_cast<float>(row - 1) * Global::gridHeight, "Level1_Handle_1ob1", GridTable.find(id),
+                           static_cast<int>(k) + 1);
+            return;
+        }
+}
+
+}  // namespace BlockMng

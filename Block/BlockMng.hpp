@@ -1,0 +1,48 @@
+// The obstacle registry as far as the map layout needs it until the obstacle code lands: the
+// obstacle layer, the list of obstacles, the rail carts, and the creators the map file calls.
+#pragma once
+#include "Block/Block.hpp"
+#include "core/List.hpp"
+#include "engine/Node.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Grid;
+using GridPtr = std::shared_ptr<Grid>;
+
+namespace BlockMng {
+
+// The obstacle layer on the battle's under layer (z 100); null outside a battle.
+inline engine::NodePtr mInstance;
+// Registered obstacles, in the order they were made.
+inline List<BlockPtr> blockList;
+
+// A rail cart put on a track cell: the cell, the cart's node and the track number.
+struct TowerPos {
+    GridPtr grid;
+    engine::NodePtr cart;
+    int track = 0;
+};
+inline std::vector<TowerPos> towerPosAll;
+
+// A new obstacle layer and empty lists.
+void create();
+// Clears every obstacle (each one's clear()), the carts and the layer's children; the layer stays.
+void reset();
+// The same when the battle scene exits, also dropping the layer.
+void clear();
+
+// The obstacle of a BlockCsv id with its bottom-left corner at the map point (x, y) on `grid`,
+// registered at the end of the list. Plain (0) and interactive (1) obstacles occupy every cell
+// they cover (GridNumber and Width). "Level1_1x1ob7" makes nothing; an id without a row makes
+// nothing and is logged.
+BlockPtr createOneBlock(float x, float y, const std::string& id, const GridPtr& grid, int track);
+// A rail cart of track `track` on the cell.
+void crateMoveBlockCase(int track, const GridPtr& grid, const std::string& text);
+// The lever "Level1_Handle_1ob1" when the cell is in the map's lever list, for the track whose
+// number is the lever's place in that list.
+void createMoveTower(int column, int row);
+
+}  // namespace BlockMng

@@ -1,0 +1,15 @@
+// The fortress builders the map layout calls; the wave schedulers' code builds the fortresses.
+#include "Monster/Fortresses.hpp"
+
+namespace OnionGridBlock {
+void create() {}
+}  // namespace OnionGridBlock
+
+namespace CastleBlock {
+void create() {}
+void reset() {}
+}  // namespace CastleBlock
+
+namespace CastleInfinite {
+void create() {}
+}  // namespace CastleInfinite

@@ -1,0 +1,208 @@
+// Test support for the battle map tests: the tables with the rows the map files name, a scene with
+// the battle's layers, the tollgate made current, and level map files written from a few cells.
+#pragma once
+#include "Block/BlockMng.hpp"
+#include "Tower/TowerMng.hpp"
+#include "account/TollgateData.hpp"
+#include "battle/BulletLayer.hpp"
+#include "battle/GameData.hpp"
+#include "battle/GameMap.hpp"
+#include "battle/RoadGrid.hpp"
+#include "core/BattleGold.hpp"
+#include "core/Global.hpp"
+#include "data/Data.hpp"
+#include "data/Tables.hpp"
+#include "engine/ArmatureData.hpp"
+#include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Random.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "tests/support/ScratchFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace battletest {
+
+inline const std::string kFixtures = GAME_TEST_FIXTURES "/maps";
+
+// The shipped tables, but for the obstacle, equipment, tollgate and effect tables of the map tests;
+// the tollgate table also gets plain normal rows for every id up to 102 it lacks.
+inline Data::TableSource mapTables()
+{
+    return [shipped = Data::defaultSource(), fixtures = Data::directorySource(kFixtures + "/tables")](
+               std::string_view name) -> std::optional<std::string> {
+        auto text = fixtures(name);
+        if (!text)
+            return shipped(name);
+        if (name != "TollgateScv")
+            return text;
+        auto doc = nlohmann::json::parse(*text);
+        auto& rows = doc["rows"];
+        nlohmann::json normal;
+        std::set<long long> ids;
+        for (const auto& r : rows) {
+            ids.insert(r["ID"].get<long long>());
+            if (r["ID"] == 2)
+                normal = r;
+        }
+        for (long long id = 3; id <= 102; ++id)
+            if (!ids.count(id)) {
+                normal["ID"] = id;
+                rows.push_back(normal);
+            }
+        return doc.dump();
+    };
+}
+
+// A stage answer in which every normal tollgate below `lastUnlock` has a star.
+inline engine::Json stageUnlockedTo(long long lastUnlock)
+{
+    engine::Json list = engine::Json::array();
+    for (long long id = 1; id < lastUnlock; ++id)
+        list.push_back({{std::to_string(id), {100, 1, {0, 1, 1}, {1, 1, 1}, 3, 3}}});
+    return {{"base_tollgate", list}, {"activity_tollgate", engine::Json::array()}, {"endless_tollgate", {{"max_score", 0}}}};
+}
+
+// The point of a map file that names the centre of a cell.
+inline engine::Json pointOf(int cell)
+{
+    const int c = cell % 10;
+    const int r = cell / 10;
+    return {{"X", 160 * c - 240}, {"Y", 2000 - 160 * r}};
+}
+
+// A map file from paths and tracks (lists of point cells), lever cells and records by cell.
+struct MapSpec {
+    MapSpec(std::vector<std::vector<int>> pathPoints = {}) : paths(std::move(pathPoints)) {}
+
+    std::vector<std::vector<int>> paths;
+    std::map<int, std::vector<int>> tracks;
+    std::vector<int> levers;
+    std::map<int, engine::Json> records;
+
+    engine::Json json() const
+    {
+        engine::Json groups = engine::Json::object();
+        for (size_t p = 0; p < paths.size(); ++p) {
+            engine::Json list = engine::Json::array();
+            for (int c : paths[p])
+                list.push_back(pointOf(c));
+            groups["PATH" + std::to_string(p + 1)] = list;
+        }
+        for (const auto& [n, t] : tracks) {
+            engine::Json list = engine::Json::array();
+            for (int c : t)
+                list.push_back(pointOf(c));
+            groups["PATH_GU" + std::to_string(n)] = list;
+        }
+        if (!levers.empty()) {
+            engine::Json list = engine::Json::array();
+            for (int c : levers)
+                list.push_back(pointOf(c - 10));
+            groups["TP"] = list;
+        }
+        engine::Json table = engine::Json::array();
+        for (int r = 12; r >= 1; --r)
+            for (int c = 1; c <= 8; ++c) {
+                const auto it = records.find(r * 10 + c);
+                table.push_back(it == records.end() ? engine::Json::object() : it->second);
+            }
+        return {{"Groups", groups}, {"GTable", table}};
+    }
+};
+
+inline engine::Json sealedTower(int level = 1)
+{
+    return {{"ID", "T0101"}, {"Level", level}, {"MainHand", "1B1S1T1"}, {"OffHand", "1B2S1T1"}, {"Head", "1B3S1T1"}};
+}
+inline engine::Json presetTower(int level = 1)
+{
+    auto t = sealedTower(level);
+    t["Ice"] = 0;
+    return t;
+}
+
+// A running scene with the battle's under layer, obstacle and tower layers, the map tables loaded
+// and a current tollgate.
+class BattleMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& d = engine::Director::getInstance();
+        d.reset();
+        scene = engine::Scene::create();
+        d.runWithScene(scene);
+        d.tick(0.f);
+        Global::reset();
+        engine::Random::seed(7);
+        auto& files = engine::FileUtils::getInstance();
+        files.reset();
+        files.setResourceRoot(GAME_SOURCE_ROOT);
+        files.setSearchPaths({"res"});
+        const auto status = Data::load(mapTables());
+        ASSERT_TRUE(status.ok()) << status.message;
+        under = engine::Layer::create();
+        scene->addChild(under);
+        Global::battleLink.underLayer = [this] { return under; };
+        BlockMng::create();
+        under->addChild(BlockMng::mInstance, Global::UNDER_ZORDER_BLOCK);
+        TowerMng::mInstance = engine::Layer::create();
+        under->addChild(TowerMng::mInstance, Global::UNDER_ZORDER_TOWER);
+        useTollgate(2, 2);
+    }
+
+    void TearDown() override
+    {
+        GameMap::reset();
+        BlockMng::clear();
+        TowerMng::clear();
+        GameData::reset();
+        GameData::links = {};
+        RoadGrid::reset();
+        BulletLayer::resetModule();
+        Global::battleLink = {};
+        TollgateData::reset();
+        Data::reset();
+        engine::ArmatureDataManager::getInstance().reset();
+        engine::SpriteFrameCache::getInstance().reset();
+        engine::FileUtils::getInstance().reset();
+        engine::Director::getInstance().reset();
+        Global::reset();
+    }
+
+    // Makes `id` the current tollgate of a player whose last unlocked normal tollgate is `lastUnlock`.
+    void useTollgate(long long id, long long lastUnlock = 2)
+    {
+        TollgateData::init(stageUnlockedTo(lastUnlock));
+        TollgateData::setTollgate(id);
+        ASSERT_EQ(TollgateData::getCurrentID(), id);
+    }
+
+    // Builds the map from a spec written to a scratch file.
+    TollgateMapFile::Result createMap(const MapSpec& spec)
+    {
+        const std::string file = scratch / ("map" + std::to_string(++written) + ".json");
+        std::ofstream(file) << spec.json().dump();
+        return GameMap::createFromFile(file);
+    }
+
+    void tick(float seconds, float dt = 1.f / 60.f)
+    {
+        for (float t = 0; t < seconds - 1e-4f; t += dt)
+            engine::Director::getInstance().tick(dt);
+    }
+
+    engine::ScenePtr scene;
+    engine::NodePtr under;
+    ScratchFolder scratch;
+    int written = 0;
+};
+
+}  // namespace battletest
