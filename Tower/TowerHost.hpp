@@ -1,0 +1,190 @@
+// The one set of operations through which skills, buffs, displays, ground effects and hero behaviours
+// reach the fighting unit they serve: a battle tower, or an arena unit, answers them each its own way.
+#pragma once
+#include "engine/ArmatureAnimation.hpp"
+#include "engine/Node.hpp"
+#include "engine/Types.hpp"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+class Equip;
+class Grid;
+class Block;
+class Monster;
+class TowerSkill;
+class TowerCharacter;
+class TowerHost;
+namespace engine {
+class Armature;
+}
+
+using TowerHostPtr = std::shared_ptr<TowerHost>;
+
+// The kind of a unit's current target.
+enum AttackFlag : int {
+    AttackFlagNone = 0,
+    AttackFlagMonster = 1,   // held by its UUID, never the monster itself
+    AttackFlagBlock = 2,     // an obstacle
+    AttackFlagTower = 3,     // a tower of the player's own line, possibly the unit itself
+    AttackFlagArena = 4,     // an arena unit
+};
+
+// A unit's target as it is stored: a monster by its UUID (flag 1), or the obstacle or tower itself.
+// Empty when the unit has none.
+struct TowerTarget {
+    int monsterUUID = 0;
+    std::shared_ptr<Block> block;
+    std::weak_ptr<TowerHost> tower;
+
+    [[nodiscard]] bool empty() const { return monsterUUID == 0 && !block && tower.expired(); }
+};
+
+// What `getTargetObject()` answers: the live monster, or the obstacle; both null for none.
+struct TowerTargetObject {
+    std::shared_ptr<Monster> monster;
+    std::shared_ptr<Block> block;
+};
+
+// Attack values of one strike (physical, magical).
+struct TowerAttack {
+    double physical = 0;
+    double magical = 0;
+};
+
+// Hit level and critical chance of one strike.
+struct TowerAttackAttri {
+    double hit = 0;
+    double crit = 0;
+};
+
+// Slot means the skill slot: 1 normal attack (main hand), 2 trigger skill (off hand), 3 active skill
+// (helmet). Callers run on the engine thread only; no operation may be called on a unit that has
+// left the battle except the identity questions.
+class TowerHost {
+public:
+    virtual ~TowerHost() = default;
+
+    // Identity.
+    virtual int getType() const = 0;                  // hero type 1..20
+    virtual int getLevel() const = 0;                 // in-battle level 1..3
+    virtual const Equip* getEquip(int slot) const = 0;
+    virtual const std::string& getModelID() const = 0;
+    virtual std::string getWeaponFile() const = 0;
+    virtual std::shared_ptr<engine::Armature> createArmature(int level) const = 0;
+    virtual const std::string& getHostTowerID() const = 0;  // the hero-table key (field `towerID`)
+    virtual int getBuffType() const = 0;              // 2 for a tower
+    virtual double getScaleFactor() const = 0;
+    virtual std::shared_ptr<Grid> getGrid() const = 0;
+    virtual TowerCharacter* getTower() = 0;           // the hero behaviour
+    virtual TowerSkill* getNormalSkill() = 0;
+    virtual TowerSkill* getTriggerSkill() = 0;
+    virtual TowerSkill* getSkill() = 0;
+    // The unit's enemies: for a tower the live-monster table.
+    virtual const std::map<int, std::shared_ptr<Monster>>& getOtherPlayerData() const = 0;
+    virtual int getSellPrice() const = 0;
+
+    // Place.
+    virtual engine::Vec2 getPosition() const = 0;
+    virtual void setPosition(engine::Vec2 point) = 0;
+    virtual engine::Vec2 getWorldPosition() const = 0;
+    virtual float getScaleX() const = 0;
+    virtual void setScaleX(float x) = 0;
+    virtual void judgeRotationFlag(std::optional<engine::Vec2> point) = 0;
+    // The suffix for an animation of direction mode `mode`; turns the node as the facing asks.
+    virtual std::string judgeAnimationDirection(int mode) = 0;
+    virtual void correctArmature() = 0;
+    virtual int getRotationFlag() const = 0;
+    virtual engine::Vec2 getWayOut1(int slot) const = 0;
+    virtual engine::Vec2 getWayOut2(int slot) const = 0;
+    virtual engine::Vec2 getHeadEffectPoint() const = 0;
+    virtual engine::Vec2 getBottomEffectPoint() const = 0;
+
+    // Targets.
+    virtual int getAttackFlag() const = 0;
+    virtual const TowerTarget& getTarget() const = 0;
+    virtual void setTarget(const TowerTarget& target) = 0;
+    virtual std::optional<engine::Vec2> getTargetPt() = 0;
+    virtual std::optional<engine::Vec2> getTargetWorldPosition() = 0;
+    virtual TowerTargetObject getTargetObject() const = 0;
+    virtual double getTargetAngle() const = 0;
+    // Whether the target still stands (a dead monster is replaced by one near its last point).
+    virtual bool judgeTargetExist(int skyOrGround) = 0;
+    // (trigger, found)
+    virtual std::pair<bool, bool> findTargetForAttack() = 0;
+    virtual int getIsRanged(int slot) const = 0;
+
+    // Damage. Note the argument orders: getDamage(hit, slot), getAtt(slot, hit).
+    virtual double getDamage(int hit, int slot) const = 0;
+    virtual TowerAttack getAtt(int slot, int hit) const = 0;
+    virtual TowerAttackAttri getAttAttri(int slot, bool flying) const = 0;
+    virtual bool getCritFlag() const = 0;
+    virtual void setCritFlag(bool flag) = 0;
+    virtual double getPlaySlow() const = 0;
+
+    // Cycle.
+    virtual int getSkillFLag() const = 0;
+    virtual void setSkillFLag(int flag) = 0;
+    virtual int getIsSkilling() const = 0;
+    virtual void setIsSkilling(int value) = 0;
+    virtual bool getSustainSing() const = 0;
+    virtual void setSustainSing(bool flag) = 0;
+    virtual bool getUseSkillFlag() const = 0;
+    virtual void stopSkill() = 0;
+    virtual void onCastComplete() = 0;
+    virtual void setAfterSkill(std::shared_ptr<engine::Node> effect) = 0;
+    virtual void increasePower(double amount) = 0;
+
+    // Display. Layer 1 puts the node on the unit's node; layer 2 on the effect holder, side 2 its
+    // back layer and any other side its front layer. z and tag apply when given.
+    virtual void addChild(const engine::NodePtr& node, int layer, std::optional<int> z = std::nullopt,
+                          std::optional<int> tag = std::nullopt, int side = 1) = 0;
+    virtual void removeEffectByTag(int tag, int side = 1) = 0;
+    virtual std::shared_ptr<engine::Armature> getArmature() const = 0;
+    virtual void setMovementEventCallFunc(engine::ArmatureAnimation::MovementHandler handler) = 0;
+    virtual void setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler handler) = 0;
+    virtual void playBoneEffect(const std::string& bone, const std::string& effect) = 0;
+    virtual void addParticle(const std::string& file, const std::string& bone) = 0;
+    virtual void playNormalSkillAnimation() = 0;
+    virtual void playTriggerSkillAnimation() = 0;
+    virtual void playTowerSkillAnimation() = 0;
+    virtual void playTriggerSkillWeaponEffect() = 0;
+    virtual void endTriggerSkillWeaponEffect() = 0;
+    virtual void stopAnimation() = 0;
+    virtual void resetColor() = 0;
+    virtual void playHoldAnimation() = 0;
+    virtual void reCreateArmature() = 0;
+    virtual void disappear(engine::Vec2 point) = 0;
+    virtual engine::NodePtr getTowerSprite() const = 0;
+
+    // Stats: multiply (increase) or divide (decrease) by (1 + p); a negative p works the other way.
+    virtual void increasePAttByPer(double p) = 0;
+    virtual void increaseMAttByPer(double p) = 0;
+    virtual void increaseHitByPer(double p) = 0;
+    virtual void increaseCritByPer(double p) = 0;
+    virtual void increaseHpByPer(double p) = 0;
+    virtual void decreasePAttByPer(double p) = 0;
+    virtual void decreaseMAttByPer(double p) = 0;
+    virtual void decreaseHitByPer(double p) = 0;
+    virtual void decreaseCritByPer(double p) = 0;
+    virtual void decreaseHpByPer(double p) = 0;
+    // Faster divides the cooldown by (1 + p), slower multiplies it.
+    virtual void increaseSpeedByPer(double p) = 0;
+    virtual void decreaseSpeedByPer(double p) = 0;
+    virtual void increasePDefByPer(double p) = 0;
+    virtual void increaseMDefByPer(double p) = 0;
+    virtual void decreasePDefByPer(double p) = 0;
+    virtual void decreaseMDefByPer(double p) = 0;
+    virtual void feverPlayScale(float scale) = 0;
+
+    // Buffs: a status from a monster skill, a buff-applying skill or a kill item; a value below 0 is
+    // a debuff.
+    virtual void propChange(const std::string& id, const std::string& prop, double value, double seconds, int stack,
+                            const std::string& effect, const std::string& backEffect) = 0;
+    virtual void disperseDebuff(const std::string& effect) = 0;
+    virtual bool getChanging() const = 0;
+    virtual void setChanging(bool flag) = 0;
+};
