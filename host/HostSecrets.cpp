@@ -49,6 +49,13 @@ bool sameText(std::string_view a, std::string_view b)
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// What a receipt signs. The product's length comes first, so no text moved from the product to
+// the transaction (or back) signs the same: "a.b" + "c" and "a" + "b.c" differ.
+std::string receiptMessage(std::string_view productId, std::string_view transaction)
+{
+    return std::to_string(productId.size()) + ":" + std::string(productId) + "." + std::string(transaction);
+}
+
 } // namespace
 
 std::string redactSecrets(std::string_view text)
@@ -154,7 +161,7 @@ std::string makeReceipt(std::string_view key, std::string_view productId, std::s
         {"store", "desktop-test"},
         {"product_id", productId},
         {"transaction_id", transaction},
-        {"sign", hmacSha256Hex(key, std::string(productId) + "." + std::string(transaction))},
+        {"sign", hmacSha256Hex(key, receiptMessage(productId, transaction))},
     };
     return receipt.dump();
 }
@@ -169,7 +176,7 @@ std::string verifyReceipt(std::string_view key, std::string_view receipt)
         return it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
     std::string product = text("product_id");
-    std::string expected = hmacSha256Hex(key, product + "." + text("transaction_id"));
+    std::string expected = hmacSha256Hex(key, receiptMessage(product, text("transaction_id")));
     if (product.empty() || !sameText(text("sign"), expected))
         return {};
     return product;

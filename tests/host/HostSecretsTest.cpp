@@ -2,6 +2,7 @@
 #include "host/HostSecrets.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -41,6 +42,11 @@ TEST(HostSecrets, AReceiptNamesItsProductOnlyWhenItsSignatureHolds)
     forged.replace(forged.find(".6"), 2, ".648");
     EXPECT_EQ(host::verifyReceipt("key-1", forged), "");
     EXPECT_EQ(host::verifyReceipt("key-1", "not json"), "");
+    // Text moved across the line between product and transaction makes another product.
+    auto shifted = nlohmann::json::parse(receipt);
+    shifted["product_id"] = "com.vegdefence.desktop";
+    shifted["transaction_id"] = "6.desktop-1-1";
+    EXPECT_EQ(host::verifyReceipt("key-1", shifted.dump()), "");
 }
 
 TEST(HostSecrets, KnownHmacVector)
