@@ -80,13 +80,21 @@ void DesktopHost::loadSettings()
 
 void DesktopHost::loadState()
 {
-    auto text = engine::FileUtils::getInstance().getStringFromFile(writable("host_state.json"));
+    const std::string path = writable("host_state.json");
+    auto text = engine::FileUtils::getInstance().getStringFromFile(path);
     if (text) {
         auto parsed = nlohmann::json::parse(*text, nullptr, false);
-        if (parsed.is_object())
+        if (parsed.is_object()) {
             state_ = std::move(parsed);
-        else
-            engine::logError("host_state.json is damaged; a new device id is made");
+        } else {
+            // The old ids are the player's local account: keep the file for whoever mends it.
+            std::error_code ec;
+            std::string aside = path + ".damaged";
+            if (fs::exists(aside, ec))
+                aside += "." + std::to_string(engine::Clock::now());
+            fs::rename(path, aside, ec);
+            engine::logError("host_state.json is damaged; set aside as " + aside + ", a new device id is made");
+        }
     }
     bool changed = false;
     for (const char* key : {"uuid", "platformUserId"}) {

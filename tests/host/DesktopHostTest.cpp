@@ -101,6 +101,18 @@ TEST_F(DesktopHostTest, TheDeviceIdAndLocalAccountStayTheSameForTheInstall)
     EXPECT_NE(DesktopHost::create()->getUUID(), uuid);
 }
 
+TEST_F(DesktopHostTest, ADamagedStateFileIsSetAsideBeforeANewDeviceIdIsMade)
+{
+    // Half a file, as a crash in another program's write may leave: the ids in it can still be read by hand.
+    const std::string damaged = R"({"uuid": "0123abcd", "platformUserId": "feed)";
+    std::ofstream(folder / "host_state.json") << damaged;
+    auto host = DesktopHost::create();
+    EXPECT_FALSE(host->getUUID().empty());
+    EXPECT_NE(host->getUUID(), "0123abcd");
+    EXPECT_EQ(fileText("host_state.json.damaged"), damaged);
+    EXPECT_EQ(DesktopHost::create()->getUUID(), host->getUUID()) << "the new ids are kept";
+}
+
 TEST_F(DesktopHostTest, DownloadFoldersAreMadeUnderTheWritableFolder)
 {
     auto host = DesktopHost::create();
