@@ -298,6 +298,8 @@ private:
         case State::GroupId:
             if (cell.kind != Cell::Kind::Integer && cell.kind != Cell::Kind::Unsigned)
                 return bad(groupLabel() + ", field \"ID\": a whole number was expected, found " + cell.describe(), "DataTableBadField");
+            if (cell.kind == Cell::Kind::Unsigned && cell.whole > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+                return bad(groupLabel() + ", field \"ID\": the whole number is out of range", "DataTableBadField");
             groupId_ = cell.kind == Cell::Kind::Integer ? cell.integer : static_cast<long long>(cell.whole);
             place_ = 0;
             sink_.group(*groupId_);

@@ -192,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"WaveCsv", std::string(R"({"tollgates": [{"ID": 1}]})"), "DataTableBadForm", {"WaveCsv", "tollgate 1"}},
         BrokenFile{"AudioCsv", std::string(""), "DataTableNotJson", {"AudioCsv"}},
         BrokenFile{"AudioCsv", std::string("[]"), "DataTableBadForm", {"AudioCsv", "object"}},
-        BrokenFile{"AudioCsv", std::string("{\"rows\": [{\"id\": \"G\xff\", \"Path\": \"a\"}]}"), "DataTableNotJson", {"AudioCsv", "UTF-8"}}),
+        BrokenFile{"AudioCsv", std::string("{\"rows\": [{\"id\": \"G\xff\", \"Path\": \"a\"}]}"), "DataTableNotJson", {"AudioCsv", "UTF-8"}},
+        BrokenFile{"WaveCsv", std::string(R"({"tollgates": [{"ID": 18446744073709551615, "entries": []}]})"),
+                   "DataTableBadField", {"WaveCsv", "\"ID\"", "out of range"}}),
     [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.table) + std::to_string(info.index); });
 
 TEST_F(DataLoader, ARowGivenTwiceCountsOnceAndIsReported) {
