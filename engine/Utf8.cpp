@@ -24,6 +24,11 @@ char32_t next(std::string_view s, size_t& i)
         cp = (cp << 6) | (byte(i + static_cast<size_t>(k)) & 0x3F);
     }
     i += static_cast<size_t>(extra) + 1;
+    // Over-long forms, surrogate halves and numbers past U+10FFFF are not UTF-8 either; passed on,
+    // they would come out of encodeUtf8 as broken text again.
+    static constexpr char32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < shortest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return 0xFFFD;
     return cp;
 }
 

@@ -6,8 +6,10 @@
 
 namespace engine {
 
-// Code points of a UTF-8 text; a broken byte becomes U+FFFD.
+// Code points of a UTF-8 text; a broken byte, and a whole over-long, surrogate or out-of-range
+// sequence, becomes U+FFFD.
 std::vector<char32_t> decodeUtf8(std::string_view text);
+// `codepoint` must be a code point (at most U+10FFFF, no surrogate half), as decodeUtf8 gives.
 std::string encodeUtf8(char32_t codepoint);
 std::string encodeUtf8(const std::vector<char32_t>& codepoints);
 // Number of characters.
