@@ -77,6 +77,32 @@ engine::ArmaturePtr createLockAramate(const engine::NodePtr& parent, int kind, s
 [[nodiscard]] engine::ArmaturePtr createDieEff(std::optional<engine::Vec2> position = std::nullopt,
                                                std::optional<float> scale = std::nullopt);
 
+// The account level-up celebration over the running scene (z 10000): the player's avatar, name,
+// old and new level; a touch skips to its frame 50, and 2.4 s after it completes it goes. The
+// celebration shows once per rise: the old level becomes the new one.
+void upGrugeTowerEffect();
+
+// Power recovery with an effect (a tower buff's sustain effect): plays the effect on the unit's
+// effect layer (2), gone at its first movement event after the start, and adds the power. Nothing
+// for an effect id shorter than 2 characters or an amount that is none or not above 0. `Unit` is
+// the battle's unit (TowerHost): addChild(node, layer) and increasePower(amount).
+template <class Unit>
+void recoverPower(Unit& unit, std::string_view effectId, std::optional<double> amount)
+{
+    if (effectId.size() < 2 || !amount || *amount <= 0)
+        return;
+    auto effect = createCCSEffect(effectId, {}, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+        if (type == engine::MovementEventType::Start)
+            return;
+        a.getAnimation().stop();
+        auto keep = a.shared_from_this();
+        if (a.getParent())
+            a.removeFromParent();
+    });
+    unit.addChild(effect->armature(), 2);
+    unit.increasePower(*amount);
+}
+
 // Flies `sprite` from the centre of `source` into the main scene's bag button on a curve, then
 // highlights the button and plays the get-item sound. Nothing without a bag button.
 void showBagCollectEffect(const engine::NodePtr& source, const engine::NodePtr& sprite);

@@ -63,3 +63,15 @@ void create(const engine::NodePtr& layer);
 void clear(const engine::NodePtr& layer);
 
 }  // namespace LogFrame
+
+class CCBNode;
+
+namespace UIHelper {
+
+// Fills and wires the player header of a screen layout (mode 1 the main scene, 2 the world map):
+// the avatar, the month-card marks kept current while `yuekaButton` is on stage (and the month-card
+// tick meanwhile), the experience bar, and the level (in mode 1 also the name and experience) kept
+// current while the bar is on stage.
+void createHeadInfo(const std::shared_ptr<CCBNode>& ui, int mode);
+
+}  // namespace UIHelper
