@@ -21,6 +21,14 @@ bool reachedTime(double time, double boundary)
     return time >= boundary - 1e-6 * std::max(1.0, boundary);
 }
 
+void RelativeMove::place(Node& target, Vec2 offset)
+{
+    // Whatever moved the node since our last step moves our path with it.
+    start_ += target.getPosition() - previous_;
+    previous_ = start_ + offset;
+    target.setPosition(previous_);
+}
+
 // ActionInterval ------------------------------------------------------------------------------
 
 ActionInterval::ActionInterval(float duration) : duration_(std::isfinite(duration) ? std::max(duration, 0.f) : 0.f) {}
@@ -98,17 +106,13 @@ ActionIntervalPtr MoveBy::reverse() const { return create(duration_, -delta_); }
 void MoveBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    start_ = previous_ = target->getPosition();
+    path_.start(target->getPosition());
 }
 
 void MoveBy::update(float t)
 {
-    if (!target_)
-        return;
-    // Whatever moved the node since our last step moves our path with it.
-    start_ += target_->getPosition() - previous_;
-    previous_ = start_ + delta_ * t;
-    target_->setPosition(previous_);
+    if (target_)
+        path_.place(*target_, delta_ * t);
 }
 
 // ScaleTo / ScaleBy --------------------------------------------------------------------------

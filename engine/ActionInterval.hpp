@@ -39,6 +39,20 @@ protected:
 };
 using ActionIntervalPtr = std::shared_ptr<ActionInterval>;
 
+// The path of the "By" moves: it starts where the node is, and moves made meanwhile by others
+// (another By action, the game) carry the path along.
+class RelativeMove {
+public:
+    void start(Vec2 position) { start_ = previous_ = position; }
+    // Puts `target` at `offset` from the start, once the start has taken up what moved the node
+    // since the last call.
+    void place(Node& target, Vec2 offset);
+
+private:
+    Vec2 start_;
+    Vec2 previous_;
+};
+
 // Waits. In a Sequence it spaces the parts.
 class DelayTime : public ActionInterval {
 public:
@@ -74,8 +88,7 @@ public:
 
 private:
     Vec2 delta_;
-    Vec2 start_;
-    Vec2 previous_;
+    RelativeMove path_;
 };
 
 class ScaleTo : public ActionInterval {

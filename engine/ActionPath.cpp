@@ -45,16 +45,13 @@ ActionIntervalPtr BezierBy::reverse() const
 void BezierBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    start_ = previous_ = target->getPosition();
+    path_.start(target->getPosition());
 }
 
 void BezierBy::update(float t)
 {
-    if (!target_)
-        return;
-    start_ += target_->getPosition() - previous_;
-    previous_ = start_ + bezierAt({}, config_.controlPoint1, config_.controlPoint2, config_.endPosition, t);
-    target_->setPosition(previous_);
+    if (target_)
+        path_.place(*target_, bezierAt({}, config_.controlPoint1, config_.controlPoint2, config_.endPosition, t));
 }
 
 std::shared_ptr<BezierTo> BezierTo::create(float duration, const BezierConfig& config)
@@ -117,16 +114,13 @@ ActionIntervalPtr JumpBy::reverse() const { return create(duration_, -delta_, he
 void JumpBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    start_ = previous_ = target->getPosition();
+    path_.start(target->getPosition());
 }
 
 void JumpBy::update(float t)
 {
-    if (!target_)
-        return;
-    start_ += target_->getPosition() - previous_;
-    previous_ = start_ + delta_ * t + Vec2(0.f, hopHeight(height_, jumps_, t));
-    target_->setPosition(previous_);
+    if (target_)
+        path_.place(*target_, delta_ * t + Vec2(0.f, hopHeight(height_, jumps_, t)));
 }
 
 std::shared_ptr<JumpTo> JumpTo::create(float duration, Vec2 position, float height, unsigned jumps)

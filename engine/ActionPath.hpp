@@ -23,8 +23,7 @@ public:
 
 private:
     BezierConfig config_;
-    Vec2 start_;
-    Vec2 previous_;
+    RelativeMove path_;
 };
 
 // The points are in the parent's space; the move ends exactly on the end point.
@@ -74,8 +73,7 @@ private:
     Vec2 delta_;
     float height_;
     unsigned jumps_;
-    Vec2 start_;
-    Vec2 previous_;
+    RelativeMove path_;
 };
 
 // Hops to a position in the parent's space, landing exactly on it.

@@ -138,14 +138,7 @@ ArmatureDataManager& ArmatureDataManager::getInstance()
 
 std::vector<std::string> ArmatureDataManager::descriptionCandidates(const std::string& file)
 {
-    std::string stem = file;
-    const auto slash = stem.find_last_of('/');
-    const auto dot = stem.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        stem.erase(dot);
-    while (!stem.empty() && stem.front() == '/')
-        stem.erase(0, 1);
-    return {"armature/" + stem + ".json", "res/armature/" + stem + ".json", file};
+    return jsonDescriptionCandidates(file, "armature");
 }
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)

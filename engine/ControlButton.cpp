@@ -31,22 +31,10 @@ ControlButton::ControlButton()
     listener_->setSwallowTouches(true);
     // The dispatcher drops the listener when this node goes, so `this` is alive whenever it is
     // called; each call holds the button, as a handler may close the screen that holds it.
-    listener_->onTouchBegan = [this](Touch& t) {
-        auto keep = weak_from_this().lock();
-        return touchBegan(t);
-    };
-    listener_->onTouchMoved = [this](Touch& t) {
-        auto keep = weak_from_this().lock();
-        touchMoved(t);
-    };
-    listener_->onTouchEnded = [this](Touch& t) {
-        auto keep = weak_from_this().lock();
-        touchEnded(t);
-    };
-    listener_->onTouchCancelled = [this](Touch&) {
-        auto keep = weak_from_this().lock();
-        touchCancelled();
-    };
+    listener_->onTouchBegan = holdingNode(this, [this](Touch& t) { return touchBegan(t); });
+    listener_->onTouchMoved = holdingNode(this, [this](Touch& t) { touchMoved(t); });
+    listener_->onTouchEnded = holdingNode(this, [this](Touch& t) { touchEnded(t); });
+    listener_->onTouchCancelled = holdingNode(this, [this](Touch&) { touchCancelled(); });
 }
 
 void ControlButton::onEnter()

@@ -1,9 +1,10 @@
-// RAII owners for curl handles, shared by the HTTP client and the package downloader.
+// RAII owners for curl handles and the transfer options, shared by the HTTP client and the package downloader.
 #pragma once
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace engine {
 
@@ -26,6 +27,20 @@ inline void curlGlobalInit()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What every transfer of the game sets: the address, only http and https (also after a
+// redirect, at most five of them), no signals on worker threads, and where curl writes why it
+// failed. `errorBuffer` holds CURL_ERROR_SIZE bytes and lives as long as the handle is used.
+inline void setTransferBasics(CURL* easy, const std::string& url, char* errorBuffer)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
 }
 
 } // namespace engine

@@ -130,19 +130,12 @@ void Director::replaceScene(const ScenePtr& scene)
 
 void Director::replaceScene(const ScenePtr& scene, float seconds)
 {
-    if (!scene)
-        return;
-    if (!running_) {
-        runWithScene(scene);
-        return;
-    }
-    next_ = scene;
-    nextIsPop_ = false;
-    nextKeepsOld_ = false;
-    nextFade_ = seconds > 0.f ? seconds : 0.f;
+    askForScene(scene, false, seconds > 0.f ? seconds : 0.f);
 }
 
-void Director::pushScene(const ScenePtr& scene)
+void Director::pushScene(const ScenePtr& scene) { askForScene(scene, true, 0.f); }
+
+void Director::askForScene(const ScenePtr& scene, bool keepsOld, float fadeSeconds)
 {
     if (!scene)
         return;
@@ -152,8 +145,8 @@ void Director::pushScene(const ScenePtr& scene)
     }
     next_ = scene;
     nextIsPop_ = false;
-    nextKeepsOld_ = true;
-    nextFade_ = 0.f;
+    nextKeepsOld_ = keepsOld;
+    nextFade_ = fadeSeconds;
 }
 
 void Director::popScene()

@@ -87,6 +87,8 @@ public:
 
 private:
     Director();
+    // The switch that replaceScene and pushScene ask for, made at the next tick.
+    void askForScene(const ScenePtr& scene, bool keepsOld, float fadeSeconds);
     void setNextScene();
     void enterScene(const ScenePtr& scene);
     void finishFade();

@@ -25,6 +25,21 @@ void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, int>& o
 
 } // namespace
 
+class EventDispatcher::DispatchScope {
+public:
+    explicit DispatchScope(EventDispatcher& d) : d_(d) { ++d_.dispatching_; }
+    ~DispatchScope()
+    {
+        if (--d_.dispatching_ == 0)
+            d_.sweep();
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    EventDispatcher& d_;
+};
+
 Vec2 Touch::getLocationInNode(const Node& node) const { return node.convertToNodeSpace(location); }
 
 bool Touch::isInside(const Node& node) const
@@ -129,13 +144,10 @@ void EventDispatcher::nodeLeftStage(Node* node)
         if (l->node_ == node && l->fixedPriority_ != 0)
             l->removed_ = true;
     // The claimer's screen went away under the finger: the touch ends for it as cancelled.
-    ++dispatching_;
+    DispatchScope scope(*this);
     for (size_t i = 0; i < cancelled.size(); ++i)
         if (!cancelled[i]->removed_ && cancelled[i]->onTouchCancelled)
             cancelled[i]->onTouchCancelled(touches[i]);
-    --dispatching_;
-    if (dispatching_ == 0)
-        sweep();
 }
 
 bool EventDispatcher::isClaimer(int touchId, const EventListener* l)
@@ -198,7 +210,7 @@ std::vector<std::shared_ptr<T>> EventDispatcher::ordered() const
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name)
 {
-    ++dispatching_;
+    DispatchScope scope(*this);
     for (auto& l : ordered<EventListenerCustom>()) {
         if (l->name_ != name || !active(*l, false))
             continue;
@@ -206,9 +218,6 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name)
         if (fn)
             fn();
     }
-    --dispatching_;
-    if (dispatching_ == 0)
-        sweep();
 }
 
 EventDispatcher::Claim* EventDispatcher::findClaim(int id)
@@ -226,7 +235,7 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location)
     if (!inputEnabled_)
         return;
     Claim claim{id, Touch{id, location, location, location}, {}};
-    ++dispatching_;
+    DispatchScope scope(*this);
     for (auto& l : ordered<EventListenerTouchOneByOne>()) {
         if (!active(*l, true) || !l->onTouchBegan)
             continue;
@@ -253,9 +262,6 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location)
     for (auto& l : gone)
         if (!l->removed_ && l->onTouchCancelled)
             l->onTouchCancelled(claim.touch);
-    --dispatching_;
-    if (dispatching_ == 0)
-        sweep();
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, Vec2 location)
@@ -267,13 +273,10 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 location)
     c->touch.location = location;
     Touch touch = c->touch;
     auto claimers = c->claimers;
-    ++dispatching_;
+    DispatchScope scope(*this);
     for (auto& l : claimers)
         if (!l->removed_ && l->onTouchMoved && isClaimer(id, l.get()))
             l->onTouchMoved(touch);
-    --dispatching_;
-    if (dispatching_ == 0)
-        sweep();
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, Vec2 location)
@@ -283,33 +286,26 @@ void EventDispatcher::dispatchTouchEnded(int id, Vec2 location)
         return;
     c->touch.previousLocation = c->touch.location;
     c->touch.location = location;
-    Touch touch = c->touch;
-    auto claimers = c->claimers;
-    std::erase_if(claims_, [&](const Claim& x) { return x.touchId == id; });
-    ++dispatching_;
-    for (auto& l : claimers)
-        if (!l->removed_ && l->onTouchEnded)
-            l->onTouchEnded(touch);
-    --dispatching_;
-    if (dispatching_ == 0)
-        sweep();
+    finishClaim(id, &EventListenerTouchOneByOne::onTouchEnded);
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id)
 {
+    if (findClaim(id))
+        finishClaim(id, &EventListenerTouchOneByOne::onTouchCancelled);
+}
+
+void EventDispatcher::finishClaim(int id, std::function<void(Touch&)> EventListenerTouchOneByOne::*handler)
+{
     Claim* c = findClaim(id);
-    if (!c)
-        return;
     Touch touch = c->touch;
     auto claimers = c->claimers;
+    // The claim goes first: a handler that starts a new touch with the same id starts afresh.
     std::erase_if(claims_, [&](const Claim& x) { return x.touchId == id; });
-    ++dispatching_;
+    DispatchScope scope(*this);
     for (auto& l : claimers)
-        if (!l->removed_ && l->onTouchCancelled)
-            l->onTouchCancelled(touch);
-    --dispatching_;
-    if (dispatching_ == 0)
-        sweep();
+        if (!l->removed_ && (*l).*handler)
+            ((*l).*handler)(touch);
 }
 
 void EventDispatcher::cancelAllTouches()
@@ -321,30 +317,18 @@ void EventDispatcher::cancelAllTouches()
         dispatchTouchCancelled(id);
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode key)
-{
-    if (!inputEnabled_)
-        return;
-    ++dispatching_;
-    for (auto& l : ordered<EventListenerKeyboard>())
-        if (active(*l, false) && l->onKeyPressed)
-            l->onKeyPressed(key);
-    --dispatching_;
-    if (dispatching_ == 0)
-        sweep();
-}
+void EventDispatcher::dispatchKeyPressed(KeyCode key) { dispatchKey(key, &EventListenerKeyboard::onKeyPressed); }
 
-void EventDispatcher::dispatchKeyReleased(KeyCode key)
+void EventDispatcher::dispatchKeyReleased(KeyCode key) { dispatchKey(key, &EventListenerKeyboard::onKeyReleased); }
+
+void EventDispatcher::dispatchKey(KeyCode key, std::function<void(KeyCode)> EventListenerKeyboard::*handler)
 {
     if (!inputEnabled_)
         return;
-    ++dispatching_;
+    DispatchScope scope(*this);
     for (auto& l : ordered<EventListenerKeyboard>())
-        if (active(*l, false) && l->onKeyReleased)
-            l->onKeyReleased(key);
-    --dispatching_;
-    if (dispatching_ == 0)
-        sweep();
+        if (active(*l, false) && (*l).*handler)
+            ((*l).*handler)(key);
 }
 
 void EventDispatcher::sweep()

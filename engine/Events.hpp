@@ -155,6 +155,8 @@ private:
         Touch touch;
         std::vector<std::shared_ptr<EventListenerTouchOneByOne>> claimers;
     };
+    // Held while listeners are called: removals wait, and the last scope to end sweeps them.
+    class DispatchScope;
     void add(const std::shared_ptr<EventListener>& listener, Node* node, int fixedPriority);
     // Touch listeners also need their node visible.
     bool active(const EventListener& l, bool needsVisibleNode) const;
@@ -164,6 +166,9 @@ private:
     std::vector<std::shared_ptr<T>> ordered() const;
     void sweep();
     Claim* findClaim(int id);
+    // Ends the claim of a touch that is claimed, calling `handler` of each of its claimers.
+    void finishClaim(int id, std::function<void(Touch&)> EventListenerTouchOneByOne::*handler);
+    void dispatchKey(KeyCode key, std::function<void(KeyCode)> EventListenerKeyboard::*handler);
 
     std::vector<std::shared_ptr<EventListener>> listeners_;
     std::vector<Claim> claims_;

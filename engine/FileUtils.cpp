@@ -310,6 +310,19 @@ void FileUtils::reset()
     lookupCache_.clear();
 }
 
+std::vector<std::string> jsonDescriptionCandidates(const std::string& name, std::string_view folder)
+{
+    std::string stem = name;
+    const auto slash = stem.find_last_of('/');
+    const auto dot = stem.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        stem.erase(dot);
+    while (!stem.empty() && stem.front() == '/')
+        stem.erase(0, 1);
+    const std::string inFolder = std::string(folder) + "/" + stem + ".json";
+    return {inFolder, "res/" + inFolder, name};
+}
+
 namespace testing {
 void setBeforeRenameHook(std::function<bool(const std::string& target)> hook)
 {

@@ -68,6 +68,11 @@ private:
     mutable std::unordered_map<std::string, std::string> lookupCache_;
 };
 
+// Where one of our JSON descriptions (a layout, an armature) named after the game's own file is
+// looked for, in order: "<folder>/" + the name with ".json" in place of its extension (leading
+// '/' dropped), the same under "res/", then the name as it is.
+std::vector<std::string> jsonDescriptionCandidates(const std::string& name, std::string_view folder);
+
 namespace testing {
 // Runs inside every atomic write after the new file is on disk and before the rename; returning
 // false stops the write there, as if the process had died at that moment. Empty removes it.

@@ -147,15 +147,9 @@ void HttpClient::Worker::start(std::unique_ptr<Transfer> t)
         }
     }
     int seconds = t->request.timeoutSeconds > 0 ? t->request.timeoutSeconds : timeout.load();
-    curl_easy_setopt(easy, CURLOPT_URL, t->request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    setTransferBasics(easy, t->request.url, t->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(seconds > 0 ? seconds : 0));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);

@@ -211,14 +211,7 @@ void Layout::bindButtons(LayoutOwner* owner, bool unbindFirst)
 
 std::vector<std::string> LayoutReader::fileCandidates(const std::string& name)
 {
-    std::string stem = name;
-    const auto slash = stem.find_last_of('/');
-    const auto dot = stem.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        stem.erase(dot);
-    while (!stem.empty() && stem.front() == '/')
-        stem.erase(0, 1);
-    return {"layouts/" + stem + ".json", "res/layouts/" + stem + ".json", name};
+    return jsonDescriptionCandidates(name, "layouts");
 }
 
 LayoutPtr LayoutReader::load(const std::string& name, LayoutOwner* owner)

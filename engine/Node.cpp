@@ -320,11 +320,9 @@ size_t Node::getNumberOfRunningActions() const
 
 void Node::scheduleUpdate(int priority)
 {
-    Director::getInstance().getScheduler().scheduleUpdate(this, priority, [this](float dt) {
-        // A node may leave the stage from its own update and lose its last owner there.
-        auto keep = weak_from_this().lock();
-        update(dt);
-    });
+    // A node may leave the stage from its own update and lose its last owner there.
+    Director::getInstance().getScheduler().scheduleUpdate(this, priority,
+                                                          holdingNode(this, [this](float dt) { update(dt); }));
 }
 
 void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }

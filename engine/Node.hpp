@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -193,5 +194,18 @@ private:
     std::function<void()> onEnterCallback_;
     std::function<void()> onExitCallback_;
 };
+
+// Wraps one of `node`'s own callbacks (a listener's, a schedule's) so that every call holds the
+// node: a handler it runs may drop the node's last owner, as closing the screen that holds it
+// does. Only for callbacks that die with the node (its listeners and schedules), since the
+// wrapper keeps a plain pointer.
+template <class F>
+auto holdingNode(Node* node, F fn)
+{
+    return [node, fn = std::move(fn)](auto&&... args) {
+        auto keep = node->weak_from_this().lock();
+        return fn(std::forward<decltype(args)>(args)...);
+    };
+}
 
 } // namespace engine

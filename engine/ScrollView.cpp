@@ -127,25 +127,14 @@ void ScrollView::onEnter()
     // Leaving the stage for good drops the node's listeners; a view that comes back listens again.
     if (!listener_) {
         listener_ = EventListenerTouchOneByOne::create();
-        // The dispatcher drops the listener when the view goes, so `this` is alive when it is
-        // called; each call holds the view, as a cell's handler may close the screen holding it.
-        listener_->onTouchBegan = [this](Touch& t) {
-            auto keep = weak_from_this().lock();
-            return touchBegan(t);
-        };
-        listener_->onTouchMoved = [this](Touch& t) {
-            auto keep = weak_from_this().lock();
-            touchMoved(t);
-        };
-        listener_->onTouchEnded = [this](Touch& t) {
-            auto keep = weak_from_this().lock();
-            touchEnded(t);
-        };
-        listener_->onTouchCancelled = [this](Touch& t) {
-            auto keep = weak_from_this().lock();
+        // Each call holds the view, as a cell's handler may close the screen holding it.
+        listener_->onTouchBegan = holdingNode(this, [this](Touch& t) { return touchBegan(t); });
+        listener_->onTouchMoved = holdingNode(this, [this](Touch& t) { touchMoved(t); });
+        listener_->onTouchEnded = holdingNode(this, [this](Touch& t) { touchEnded(t); });
+        listener_->onTouchCancelled = holdingNode(this, [this](Touch& t) {
             touchMoved_ = true; // a cancelled touch is never a tap
             touchEnded(t);
-        };
+        });
         Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
     }
     Node::onEnter();
@@ -216,12 +205,8 @@ void ScrollView::touchEnded(Touch& t)
     if (tap)
         onTap(t.getLocation());
     if (glide_.length() > 1.f || clamped(getContentOffset()) != getContentOffset())
-        schedule(
-            [this](float dt) {
-                auto keep = weak_from_this().lock(); // the scroll handler may close the view
-                settle(dt);
-            },
-            kSettleKey, 0.f);
+        // The scroll handler may close the view while it settles.
+        schedule(holdingNode(this, [this](float dt) { settle(dt); }), kSettleKey, 0.f);
 }
 
 void ScrollView::settle(float dt)
