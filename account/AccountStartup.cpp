@@ -1,0 +1,25 @@
+// The account side of start-up.
+#include "account/AccountStartup.hpp"
+
+#include "account/CreateUserUI.hpp"
+#include "account/LoginScene.hpp"
+#include "account/Module.hpp"
+#include "account/ResourceManager.hpp"
+#include "account/Server.hpp"
+#include "account/ThirdParty.hpp"
+
+namespace AccountStartup {
+
+engine::ScenePtr firstScene()
+{
+    Server::load();
+    ThirdParty::load();
+    ResourceManager::load();
+    Module::registerAccountModules();
+    // The first wave brought the login scene and its agreement; the second leaves them be.
+    Module::markLoaded("LoginScene");
+    Module::markLoaded("UserAgreementUI");
+    return LoginScene::create();
+}
+
+}  // namespace AccountStartup

@@ -1,0 +1,79 @@
+// Reading values out of game-server answers, which send numbers as numbers or as numeric texts.
+#include "account/AnswerValue.hpp"
+
+#include "core/StringUtil.hpp"
+
+#include <cmath>
+
+namespace AnswerValue {
+
+const engine::Json* member(const engine::Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+double number(const engine::Json& value, double fallback)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        if (auto n = string::toNumber(value.get_ref<const std::string&>()))
+            return *n;
+    }
+    return fallback;
+}
+
+long long whole(const engine::Json& value, long long fallback)
+{
+    if (value.is_number_integer())
+        return value.get<long long>();
+    const double n = number(value, static_cast<double>(fallback));
+    if (!std::isfinite(n))
+        return fallback;
+    return static_cast<long long>(std::floor(n));
+}
+
+double number(const engine::Json& object, std::string_view key, double fallback)
+{
+    const engine::Json* v = member(object, key);
+    return v ? number(*v, fallback) : fallback;
+}
+
+long long whole(const engine::Json& object, std::string_view key, long long fallback)
+{
+    const engine::Json* v = member(object, key);
+    return v ? whole(*v, fallback) : fallback;
+}
+
+bool isNumber(const engine::Json& value)
+{
+    if (value.is_number())
+        return true;
+    return value.is_string() && string::toNumber(value.get_ref<const std::string&>()).has_value();
+}
+
+std::string idText(const engine::Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number_integer())
+        return std::to_string(value.get<long long>());
+    if (value.is_number())
+        return string::fromNumber(value.get<double>());
+    return {};
+}
+
+std::string text(const engine::Json& object, std::string_view key, std::string_view fallback)
+{
+    const engine::Json* v = member(object, key);
+    if (!v)
+        return std::string(fallback);
+    return idText(*v);
+}
+
+}  // namespace AnswerValue

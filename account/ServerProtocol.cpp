@@ -1,0 +1,185 @@
+// Request bodies, answer envelopes and log redaction of the server link.
+#include "account/ServerProtocol.hpp"
+
+#include "host/Host.hpp"
+#include "host/HostSecrets.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace ServerProtocol {
+namespace {
+
+// Members and fields whose values never reach the log.
+constexpr std::array<std::string_view, 12> kSecretKeys = {
+    "session", "session_id", "token", "pay_token", "openkey", "pfkey",
+    "receipt", "sign", "key", "secret", "password", "transaction"};
+
+bool isSecretKey(std::string_view key)
+{
+    for (auto k : kSecretKeys)
+        if (k == key)
+            return true;
+    return false;
+}
+
+void redactJson(engine::Json& value)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (isSecretKey(it.key()) && !it->is_null()) {
+                *it = "***";
+                continue;
+            }
+            // A game answer carries its data as a JSON text of its own.
+            if (it.key() == "data" && it->is_string()) {
+                if (auto inner = engine::parseJson(it->get<std::string>()); inner && inner->is_structured()) {
+                    redactJson(*inner);
+                    *it = engine::toJsonText(*inner);
+                }
+                continue;
+            }
+            redactJson(*it);
+        }
+    } else if (value.is_array()) {
+        for (auto& item : value)
+            redactJson(item);
+    }
+}
+
+}  // namespace
+
+std::string numberText(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14g", value);
+    return buffer;
+}
+
+FieldValue::FieldValue(double number) : text_(numberText(number)) {}
+
+FieldValue FieldValue::fromJson(const engine::Json& value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return FieldValue(value.get<std::string>());
+    if (value.is_number_integer())
+        return FieldValue(value.get<long long>());
+    if (value.is_number())
+        return FieldValue(value.get<double>());
+    return FieldValue(engine::toJsonText(value));
+}
+
+std::string percentEncode(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0f];
+        }
+    }
+    return out;
+}
+
+std::string encodeFields(const Fields& fields)
+{
+    std::string out;
+    for (const auto& [key, value] : fields) {
+        if (!value.present())
+            continue;
+        if (!out.empty())
+            out += '&';
+        out += percentEncode(key);
+        out += '=';
+        out += percentEncode(*value.text());
+    }
+    return out;
+}
+
+size_t presentCount(const Fields& fields)
+{
+    size_t n = 0;
+    for (const auto& field : fields)
+        n += field.second.present() ? 1 : 0;
+    return n;
+}
+
+std::string buildGameBody(std::string_view session, const Fields& fields, std::optional<long long> counter)
+{
+    std::string body = "session_id=" + percentEncode(session);
+    if (presentCount(fields) == 0)
+        return body;
+    body += '&';
+    body += encodeFields(fields);
+    const std::string sign = Host::get().MD5Hash(body);
+    body += "&sign=" + sign;
+    if (counter)
+        body += "&ts=" + std::to_string(*counter);
+    return body;
+}
+
+std::string buildPlainBody(const Fields& fields) { return encodeFields(fields); }
+
+std::optional<Envelope> decodeEnvelope(std::string_view answer)
+{
+    if (answer.empty())
+        return std::nullopt;
+    auto json = engine::parseJson(answer);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    return envelopeOf(std::move(*json));
+}
+
+Envelope envelopeOf(engine::Json answer)
+{
+    Envelope e;
+    e.raw = std::move(answer);
+    if (!e.raw.is_object())
+        return e;
+    if (auto it = e.raw.find("result"); it != e.raw.end()) {
+        if (it->is_number())
+            e.result = static_cast<int>(it->get<double>());
+        else if (it->is_string())
+            e.result = it->get<std::string>() == "0" ? 0 : 1;
+    }
+    if (auto it = e.raw.find("error"); it != e.raw.end() && it->is_string())
+        e.error = it->get<std::string>();
+    if (auto it = e.raw.find("data"); it != e.raw.end() && !it->is_null())
+        e.data = *it;
+    if (auto it = e.raw.find("sign"); it != e.raw.end() && it->is_string())
+        e.sign = it->get<std::string>();
+    return e;
+}
+
+std::optional<engine::Json> verifiedData(const Envelope& envelope)
+{
+    if (!envelope.data || !envelope.data->is_string())
+        return std::nullopt;
+    const std::string& text = envelope.data->get_ref<const std::string&>();
+    if (Host::get().MD5Hash(text) != envelope.sign)
+        return std::nullopt;
+    return engine::parseJson(text);
+}
+
+std::string redactForLog(std::string_view text)
+{
+    if (auto json = engine::parseJson(text); json && json->is_structured()) {
+        redactJson(*json);
+        return engine::toJsonText(*json);
+    }
+    return host::redactSecrets(text);
+}
+
+}  // namespace ServerProtocol

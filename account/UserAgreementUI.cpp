@@ -1,0 +1,138 @@
+// The user agreement shown before anything is sent to a server on the first run.
+#include "account/UserAgreementUI.hpp"
+
+#include "account/LoginScene.hpp"
+#include "core/CommonFunc.hpp"
+#include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/Director.hpp"
+#include "engine/Label.hpp"
+#include "engine/Layer.hpp"
+#include "engine/ScrollView.hpp"
+#include "engine/UserDefault.hpp"
+
+#include <algorithm>
+
+namespace UserAgreementUI {
+namespace {
+
+const std::string kLayout = "ccbUI/Content.ccbi";
+const std::string kLoginLayout = "ccbUI/login_3.ccbi";
+constexpr int kLayerZ = 10;
+
+bool mAccepted = false;
+CCBNodePtr mLayout;
+CCBNodePtr mBackground;
+std::weak_ptr<engine::LayerColor> mLayer;
+
+void setVisible(const std::string& name, bool visible)
+{
+    if (auto node = mLayout ? mLayout->outlet(name) : nullptr)
+        node->setVisible(visible);
+}
+
+void showAcceptance()
+{
+    setVisible("Choose", mAccepted);
+    setVisible("StartButton", mAccepted);
+    setVisible("StartButtonGray", !mAccepted);
+}
+
+// The terms in one cell of a vertical list the size of `area`, read from the top.
+void fillText(const engine::NodePtr& area)
+{
+    const float s = Global::scaleFactor;
+    const engine::Size size = area->getContentSize();
+    auto label = engine::Label::create(Global::getMessage("UserAgreementUI01"), "font/JYT.TTF", 15.f * s,
+                                       engine::Size(size.width, 0.f), engine::TextHAlign::Left);
+    label->setColor(engine::Color3B(0, 0, 0));
+    const float cellHeight = label->getContentSize().height + 10.f * s;
+    auto list = engine::ScrollView::create(size);
+    list->setDirection(engine::ScrollDirection::Vertical);
+    list->setContainerSize({size.width, std::max(cellHeight, size.height)});
+    label->setAnchorPoint({0.f, 1.f});
+    label->setPosition(0.f, list->getContainerSize().height);
+    list->getContainer()->addChild(label);
+    list->setContentOffset(list->minContainerOffset());
+    area->addChild(list);
+    area->addChild(CommonFunc::createScrollbar(list));
+}
+
+}  // namespace
+
+void show(const engine::ScenePtr& scene)
+{
+    mAccepted = false;
+    auto layer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128));
+    // The dim is the layer's own alpha; what it holds is drawn at full strength.
+    layer->setCascadeOpacityEnabled(false);
+    auto touches = engine::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [](engine::Touch&) { return true; };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, layer.get());
+    layer->setOnExitCallback([] {
+        mLayout.reset();
+        mBackground.reset();
+    });
+
+    engine::LayoutCallbackTable owner;
+    owner.set("onClickChooseButton", std::function<void()>(&onClickChooseButton));
+    owner.set("onClickStartButton", std::function<void()>(&onClickStartButton));
+    mLayout = CCBNode::create(kLayout, &owner);
+    setVisible("depot", false);
+    showAcceptance();
+    if (auto area = mLayout->outlet("Layer"))
+        fillText(area);
+    mLayout->node()->setPosition(Global::centerPoint);
+
+    // The login screen seen through the dimmed background; its buttons do nothing here.
+    engine::LayoutCallbackTable inert;
+    for (const char* name : {"onClickGamecenter", "onClickFacebook", "onClickExtra"})
+        inert.set(name, std::function<void()>([] {}));
+    mBackground = CCBNode::create(kLoginLayout, &inert);
+    for (const char* hidden : {"ConfirmButton", "FackbookButton", "Title1"})
+        if (auto node = mBackground->outlet(hidden))
+            node->setVisible(false);
+    mBackground->node()->setPosition(Global::centerPoint);
+
+    layer->addChild(mBackground->node(), -1);
+    layer->addChild(mLayout->node());
+    mLayer = layer;
+    if (scene)
+        scene->addChild(layer, kLayerZ);
+}
+
+void onClickChooseButton()
+{
+    mAccepted = !mAccepted;
+    showAcceptance();
+}
+
+void onClickStartButton()
+{
+    if (!mAccepted)
+        return;
+    if (auto layer = mLayer.lock())
+        layer->removeFromParent();
+    mLayer.reset();
+    engine::UserDefault::getInstance().setIntegerForKey("firstLogin", 1);
+    LoginScene::login();
+}
+
+bool isAccepted() { return mAccepted; }
+
+CCBNodePtr getLayout() { return mLayout; }
+
+engine::NodePtr getLayer() { return mLayer.lock(); }
+
+void reset()
+{
+    mAccepted = false;
+    mLayout.reset();
+    mBackground.reset();
+    if (auto layer = mLayer.lock())
+        layer->setOnExitCallback(nullptr);
+    mLayer.reset();
+}
+
+}  // namespace UserAgreementUI

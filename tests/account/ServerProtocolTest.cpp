@@ -1,0 +1,108 @@
+// The game request form, the answer envelope checks and what the debug log may show.
+#include "account/ServerProtocol.hpp"
+
+#include "engine/Md5.hpp"
+#include "host/Host.hpp"
+#include "server/FormBody.hpp"
+#include "tests/support/RecordingHost.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ServerProtocol::Fields;
+
+class ServerProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override { Host::set(RecordingHost::create()); }
+    void TearDown() override { Host::reset(); }
+};
+
+TEST_F(ServerProtocolTest, ARequestWithoutFieldsIsTheSessionAlone)
+{
+    EXPECT_EQ(ServerProtocol::buildGameBody("abc", {}, 77), "session_id=abc");
+    // A field whose value is missing is not sent, so the request counts as one without fields.
+    EXPECT_EQ(ServerProtocol::buildGameBody("abc", {{"tollgate_id", std::nullopt}}, 77), "session_id=abc");
+}
+
+TEST_F(ServerProtocolTest, FieldsAreSignedAsSentAndTheCounterFollowsTheSignature)
+{
+    const std::string body = ServerProtocol::buildGameBody("abc", {{"tid", 12}, {"count", 3}}, 1700000001);
+    const std::string head = "session_id=abc&tid=12&count=3";
+    EXPECT_EQ(body, head + "&sign=" + engine::md5Hex(head) + "&ts=1700000001");
+    // The silent transport sends no counter.
+    EXPECT_EQ(ServerProtocol::buildGameBody("abc", {{"tid", 12}}, std::nullopt),
+              "session_id=abc&tid=12&sign=" + engine::md5Hex("session_id=abc&tid=12"));
+}
+
+TEST_F(ServerProtocolTest, TypedTextCannotAddOrSplitFields)
+{
+    const std::string feedback = "good game&sign=forged=1 好";
+    const std::string body = ServerProtocol::buildGameBody("s", {{"feedback", feedback}}, 5);
+    auto form = localserver::splitSigned(body);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->signedPairs.size(), 2u);
+    EXPECT_EQ(form->signedPairs[1].key, "feedback");
+    EXPECT_EQ(form->signedPairs[1].value, feedback);
+    EXPECT_TRUE(form->signatureMatches());
+    ASSERT_EQ(form->afterSign.size(), 1u);
+    EXPECT_EQ(form->afterSign[0].value, "5");
+}
+
+TEST_F(ServerProtocolTest, NumbersAreSentInTheirDecimalText)
+{
+    const std::vector<std::pair<ServerProtocol::FieldValue, std::string>> cases = {
+        {12, "12"},        {-3, "-3"},       {2.5, "2.5"},          {40.0, "40"},
+        {"x y", "x y"},    {1234567890123LL, "1234567890123"},
+    };
+    for (const auto& [value, text] : cases) {
+        ASSERT_TRUE(value.present());
+        EXPECT_EQ(*value.text(), text);
+    }
+    EXPECT_FALSE(ServerProtocol::FieldValue::fromJson(nullptr).present());
+    EXPECT_EQ(*ServerProtocol::FieldValue::fromJson(engine::Json{{"a", 1}}).text(), R"({"a":1})");
+}
+
+TEST_F(ServerProtocolTest, OnlyDataWhoseSignatureHoldsIsAccepted)
+{
+    const std::string data = R"({"player":{"gold":5}})";
+    auto good = ServerProtocol::decodeEnvelope(
+        engine::Json{{"result", 0}, {"data", data}, {"sign", engine::md5Hex(data)}}.dump());
+    ASSERT_TRUE(good);
+    auto decoded = ServerProtocol::verifiedData(*good);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ((*decoded)["player"]["gold"], 5);
+
+    auto forged = ServerProtocol::decodeEnvelope(
+        engine::Json{{"result", 0}, {"data", R"({"player":{"gold":99999}})"}, {"sign", engine::md5Hex(data)}}.dump());
+    ASSERT_TRUE(forged);
+    EXPECT_FALSE(ServerProtocol::verifiedData(*forged));
+    // Data that is no text cannot carry a signature.
+    auto object = ServerProtocol::decodeEnvelope(R"({"result":0,"data":{"gold":1},"sign":""})");
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(ServerProtocol::verifiedData(*object));
+    EXPECT_FALSE(ServerProtocol::decodeEnvelope(""));
+    EXPECT_FALSE(ServerProtocol::decodeEnvelope("<html>busy</html>"));
+}
+
+TEST_F(ServerProtocolTest, TheLogNeverShowsSessionsTokensOrReceipts)
+{
+    const std::string body = ServerProtocol::buildGameBody("SECRET-SESSION", {{"receipt", "RECEIPT-TEXT"}}, 9);
+    const std::string loggedBody = ServerProtocol::redactForLog(body);
+    EXPECT_EQ(loggedBody.find("SECRET-SESSION"), std::string::npos) << loggedBody;
+    EXPECT_EQ(loggedBody.find("RECEIPT-TEXT"), std::string::npos) << loggedBody;
+
+    const std::string login = R"({"result":0,"data":{"login_info":{"uin":7,"token":"TOKEN-TEXT"}}})";
+    const std::string loggedLogin = ServerProtocol::redactForLog(login);
+    EXPECT_EQ(loggedLogin.find("TOKEN-TEXT"), std::string::npos) << loggedLogin;
+    EXPECT_NE(loggedLogin.find("\"uin\":7"), std::string::npos) << loggedLogin;
+
+    // The game server's login carries the session inside its data text.
+    const std::string bundle = R"({"session":"SESSION-IN-DATA","player":{"gold":3}})";
+    const std::string join = engine::Json{{"result", 0}, {"data", bundle}, {"sign", "abc"}}.dump();
+    const std::string loggedJoin = ServerProtocol::redactForLog(join);
+    EXPECT_EQ(loggedJoin.find("SESSION-IN-DATA"), std::string::npos) << loggedJoin;
+    EXPECT_NE(loggedJoin.find("gold"), std::string::npos) << loggedJoin;
+}
+
+}  // namespace
