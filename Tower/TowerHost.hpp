@@ -41,6 +41,24 @@ struct TowerTarget {
     std::weak_ptr<TowerHost> tower;
 
     [[nodiscard]] bool empty() const { return monsterUUID == 0 && !block && tower.expired(); }
+    [[nodiscard]] static TowerTarget ofMonster(int uuid)
+    {
+        TowerTarget t;
+        t.monsterUUID = uuid;
+        return t;
+    }
+    [[nodiscard]] static TowerTarget ofBlock(std::shared_ptr<Block> b)
+    {
+        TowerTarget t;
+        t.block = std::move(b);
+        return t;
+    }
+    [[nodiscard]] static TowerTarget ofTower(const std::shared_ptr<TowerHost>& unit)
+    {
+        TowerTarget t;
+        t.tower = unit;
+        return t;
+    }
 };
 
 // What `getTargetObject()` answers: the live monster, or the obstacle; both null for none.

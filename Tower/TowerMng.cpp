@@ -1,22 +1,51 @@
-// The least tower registry: placing towers and emptying the list.
+// The tower registry: placing, the battle's life cycle over every tower, the voice throttle, the
+// shared monster questions and the strikes on a host's target.
 #include "Tower/TowerMng.hpp"
 
+#include "Monster/MonsterManager.hpp"
+#include "Tower/TowerSkill.hpp"
+#include "account/AccountLinks.hpp"
+#include "account/Formula.hpp"
+#include "account/TowerCollection.hpp"
+#include "battle/BulletLayer.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/GameData.hpp"
 #include "battle/Grid.hpp"
+#include "core/Global.hpp"
+#include "core/LoadingScene.hpp"
+#include "engine/Actions.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Layer.hpp"
+
+#include <cmath>
+#include <vector>
 
 namespace TowerMng {
 namespace {
 
-void removeAll()
+constexpr int kMusicActionTag = 7201;
+
+std::vector<TowerPtr> snapshot()
 {
+    std::vector<TowerPtr> out;
     for (auto n = towers.first(); n; n = n->mNext)
-        if (n->mValue && n->mValue->towerSprite && n->mValue->towerSprite->getParent())
-            n->mValue->towerSprite->removeFromParent();
-    towers.clear();
-    towerNumber = 0;
+        if (n->mValue)
+            out.push_back(n->mValue);
+    return out;
 }
 
+double distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
 }  // namespace
+
+engine::NodePtr create()
+{
+    mInstance = engine::Layer::create();
+    towers.clear();
+    towerNumber = 0;
+    soundFlag = false;
+    return mInstance;
+}
 
 TowerPtr createTower(const std::string& ID, const OwnedTower::Items& equips, const GridPtr& grid, int level,
                      bool sealFlag)
@@ -26,9 +55,30 @@ TowerPtr createTower(const std::string& ID, const OwnedTower::Items& equips, con
         return nullptr;
     towers.pushBack(tower);
     GameData::addBuildCount(*tower);
+    GameBattleMain::correctMinUpgradePrice(tower->getUpgradePrice());
+    GameBattleMain::judgeCanUpgrade(false);
     grid->setTower(tower);
     ++towerNumber;
     return tower;
+}
+
+void load()
+{
+    averageTowerLevel = 0;
+    int sum = 0;
+    for (const auto& [slot, hero] : PlayerData::getMainTowerTeam()) {
+        if (!hero || !hero->csv)
+            continue;
+        LoadingScene::loadCCS(hero->csv->ModelFile);
+        LoadingScene::loadPlist(hero->getWeaponFile());
+        for (const auto& e : hero->mEquips)
+            if (e)
+                e->loading();
+        sum += hero->getCurrLevel();
+    }
+    // Five places, however many heroes the line-up holds.
+    averageTowerLevel = sum / 5;
+    AccountLinks::averageTowerLevel = [] { return averageTowerLevel; };
 }
 
 void sellTower(const TowerPtr& tower)
@@ -36,19 +86,184 @@ void sellTower(const TowerPtr& tower)
     for (auto n = towers.first(); n; n = n->mNext)
         if (n->mValue == tower) {
             towers.erase(n);
-            --towerNumber;
             return;
         }
 }
 
-void reset() { removeAll(); }
+void pause()
+{
+    for (const auto& t : snapshot())
+        t->pause();
+}
+
+void resume()
+{
+    for (const auto& t : snapshot())
+        t->resume();
+}
+
+void gameOverClear()
+{
+    for (const auto& t : snapshot())
+        t->gameOverClear();
+    towerNumber = 0;
+}
+
+void reset()
+{
+    for (const auto& t : snapshot())
+        t->reset();
+    engine::Audio::getInstance().stopAllEffects();
+    towers.clear();
+    towerNumber = 0;
+    soundFlag = false;
+}
 
 void clear()
 {
-    removeAll();
+    for (const auto& t : snapshot())
+        t->stopUpdate();
+    engine::Audio::getInstance().stopAllEffects();
+    for (const auto& t : snapshot())
+        if (t->towerSprite && t->towerSprite->getParent())
+            t->towerSprite->removeFromParent();
+    towers.clear();
+    towerNumber = 0;
     if (mInstance && mInstance->getParent())
         mInstance->removeFromParent();
     mInstance.reset();
+    soundFlag = false;
+}
+
+void musicFlagChange()
+{
+    soundFlag = true;
+    auto layer = BulletLayer::mInstance;
+    if (!layer) {
+        // No projectile layer to count on: nothing could clear the flag, so none is held.
+        soundFlag = false;
+        return;
+    }
+    layer->stopActionByTag(kMusicActionTag);
+    auto action = engine::Sequence::create({engine::DelayTime::create(static_cast<float>(Formula::getTowerMusicEffectTime())),
+                                            engine::CallFunc::create([] { soundFlag = false; })});
+    action->setTag(kMusicActionTag);
+    layer->runAction(action);
+}
+
+void addPowerToTowers(double percent, std::optional<int> attackType, const std::string& hitEffect)
+{
+    for (const auto& t : snapshot()) {
+        if (t->getLevel() < 3 || t->getReadyToSell() || t->mDeleted)
+            continue;
+        if (attackType && t->getAtkType() != *attackType)
+            continue;
+        t->increasePowerWithBar(percent / 100 * t->getMaxPower());
+        if (!hitEffect.empty())
+            t->playHitAnimation(hitEffect);
+    }
+}
+
+bool monsterExist(int uuid)
+{
+    const auto& link = monsterLink;
+    if (uuid == 0 || !link.liveMonsters)
+        return false;
+    for (int id : link.liveMonsters())
+        if (id == uuid)
+            return true;
+    return false;
+}
+
+bool judgeMonsterCanAttack(int uuid, int skyOrGround, int heroType)
+{
+    (void)heroType;   // no hero type sees hiders until the type counters land
+    if (!monsterExist(uuid))
+        return false;
+    const auto& link = monsterLink;
+    if ((link.isBurrowed && link.isBurrowed(uuid)) || (link.isHidden && link.isHidden(uuid)))
+        return false;
+    if (skyOrGround == 0 && link.isFlying && link.isFlying(uuid))
+        return false;
+    return true;
+}
+
+std::optional<int> findAnotherMonsterToAttack(engine::Vec2 point, int skyOrGround)
+{
+    const auto& link = monsterLink;
+    if (!link.liveMonsters || !link.armaturePosition)
+        return std::nullopt;
+    for (int uuid : link.liveMonsters()) {
+        if (!judgeMonsterCanAttack(uuid, skyOrGround, 0))
+            continue;
+        const auto at = link.armaturePosition(uuid);
+        if (at && distance(*at, point) < Global::gridWidth)
+            return uuid;
+    }
+    return std::nullopt;
+}
+
+bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& target,
+                       std::optional<engine::Vec2> lastPoint, int hit, int slot, const std::string& hitEffect,
+                       int damageMode, const MonsterCallback& onMonster, double rate)
+{
+    const auto& link = monsterLink;
+    if (attackFlag == AttackFlagBlock) {
+        // Obstacle strikes wait for the obstacle registry's attack; a missing one counts as down.
+        if (!target.block)
+            host.setTarget({});
+        return true;
+    }
+    int uuid = target.monsterUUID;
+    if (attackFlag == AttackFlagMonster && !monsterExist(uuid)) {
+        uuid = 0;
+        if (lastPoint)
+            if (auto other = findAnotherMonsterToAttack(*lastPoint, host.getIsRanged(slot)))
+                uuid = *other;
+    }
+    if (attackFlag != AttackFlagMonster || uuid == 0)
+        return false;
+    bool killed = false;
+    int state = 0;
+    if (damageMode == 1) {
+        if (!link.beAttacked)
+            return false;
+        const auto r = link.beAttacked(uuid, host, hitEffect, slot, rate, hit);
+        killed = r.killed;
+        state = r.state;
+    } else {
+        if (!link.beAttackByHurt)
+            return false;
+        killed = link.beAttackByHurt(uuid, host, slot, host.getDamage(hit, slot), hitEffect);
+    }
+    if (killed)
+        host.setTarget({});
+    else if (onMonster)
+        onMonster(uuid, state);
+    return true;
+}
+
+void attackAllByPtWithDamage(TowerHost& host, engine::Vec2 point, double damage, int slot,
+                             const std::string& hitEffect, double range, const MonsterCallback& onMonster)
+{
+    const auto& link = monsterLink;
+    if (!link.liveMonsters || !link.position)
+        return;
+    for (int uuid : link.liveMonsters()) {
+        const auto at = link.position(uuid);
+        if (!at || distance(*at, point) > range)
+            continue;
+        if (damage == 0) {
+            if (onMonster)
+                onMonster(uuid, 0);
+            continue;
+        }
+        const bool killed = link.beAttackByHurt && link.beAttackByHurt(uuid, host, slot, damage, hitEffect);
+        if (killed)
+            host.setTarget({});
+        else if (onMonster)
+            onMonster(uuid, 0);
+    }
 }
 
 }  // namespace TowerMng

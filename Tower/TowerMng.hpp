@@ -1,9 +1,13 @@
-// The tower registry as far as the map and the report need it until the tower code lands: the
-// tower layer, the towers in the order they were placed, and placing one.
+// The tower registry: the tower layer, the towers in the order they were placed, the two-second
+// voice throttle, the line-up's average level, the battle's life-cycle calls over every tower,
+// the monster questions the towers share, and the strikes of the hero behaviours.
 #pragma once
 #include "Tower/Tower.hpp"
+#include "Tower/TowerMonsterLink.hpp"
 #include "core/List.hpp"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace TowerMng {
@@ -13,16 +17,55 @@ inline engine::NodePtr mInstance;
 // Standing towers, in the order they were created.
 inline List<TowerPtr> towers;
 inline int towerNumber = 0;
+// True for 2 s after a tower voice starts.
+inline bool soundFlag = false;
+// The line-up's character levels summed and divided by 5, rounded down.
+inline int averageTowerLevel = 0;
+// The developer panel's free-skill switch: a cast then costs no power.
+inline bool freeSkillPower = false;
 
-// Builds the tower (Tower::create), appends it, counts the build in the battle-end report and sets
-// it on the cell. Nothing for an id without a hero row.
+// A new tower layer; the list emptied, the counters and the voice throttle cleared.
+engine::NodePtr create();
+// Builds the tower (Tower::create), appends it, counts the build in the battle-end report, judges
+// the upgrade marks and sets it on the cell. Nothing for an id without a hero row.
 TowerPtr createTower(const std::string& ID, const OwnedTower::Items& equips, const GridPtr& grid, int level,
                      bool sealFlag);
-// Takes a tower out of the list (its sale or removal).
+// Works out the line-up's average level (the battle start, the login).
+void load();
+// Takes a tower out of the list (its removal).
 void sellTower(const TowerPtr& tower);
-// Empties the list (restart).
+void pause();
+void resume();
+// Every tower stops in place; they stay listed and on screen.
+void gameOverClear();
+// Restart: every tower's reset, the sounds stop, the list is emptied.
 void reset();
-// The same at the battle scene's exit, also dropping the layer.
+// The battle scene's exit: the same, also dropping the layer.
 void clear();
+// The voice throttle: soundFlag for 2 s, counted on the projectile layer (it waits while that
+// layer is paused).
+void musicFlagChange();
+// Power through the bar to every level-3 tower not being sold (of that attack type when given).
+void addPowerToTowers(double percent = 100, std::optional<int> attackType = std::nullopt,
+                      const std::string& hitEffect = "");
+
+// Monster questions.
+[[nodiscard]] bool monsterExist(int uuid);
+[[nodiscard]] bool judgeMonsterCanAttack(int uuid, int skyOrGround, int heroType);
+// A live monster whose armature lies less than one cell from the window point, or nothing.
+[[nodiscard]] std::optional<int> findAnotherMonsterToAttack(engine::Vec2 point, int skyOrGround);
+[[nodiscard]] inline bool judgeTargetExist(const TowerHost&) { return false; }
+[[nodiscard]] inline int judgeTowerMonsterPos(float towerX, float targetX) { return targetX < towerX ? -1 : 1; }
+
+// A strike on the host's target. Flag 1 targets are monster UUIDs; a dead one is replaced by a
+// monster near `lastPoint`. Damage mode 1 rolls hit and critical, any other deals fixed damage.
+// False when there is no monster to strike.
+using MonsterCallback = std::function<void(int uuid, int state)>;
+bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& target,
+                       std::optional<engine::Vec2> lastPoint, int hit, int slot, const std::string& hitEffect,
+                       int damageMode, const MonsterCallback& onMonster = {}, double rate = 1);
+// Fixed damage to every enemy within `range` of the map point; damage 0 only hands them over.
+void attackAllByPtWithDamage(TowerHost& host, engine::Vec2 point, double damage, int slot,
+                             const std::string& hitEffect, double range, const MonsterCallback& onMonster = {});
 
 }  // namespace TowerMng

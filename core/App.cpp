@@ -1,6 +1,7 @@
 // The frame loop for the window, headless runs and screenshots.
 #include "core/App.hpp"
 
+#include "account/AccountStartup.hpp"
 #include "core/Config.hpp"
 #include "core/DemoScene.hpp"
 #include "core/Startup.hpp"
@@ -26,8 +27,10 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
     Startup::Modules modules;
-    // The login scene replaces this once the account flow exists.
-    modules.createFirstScene = [page = cl.sceneName] { return createDemoScene(page); };
+    // The login scene is the first screen; --scene names one of the engine's demo pages instead.
+    modules.createFirstScene = [page = cl.sceneName] {
+        return page.empty() ? AccountStartup::firstScene() : createDemoScene(page);
+    };
     return Startup::run(modules);
 }
 

@@ -210,8 +210,9 @@ protected:
         return runUntil([&] { return game.count(path) >= count; });
     }
 
-    linktest::RecordingServer game;
     std::map<std::string, std::string> answers;
+    // Last, so it stops before the members its answers read are gone.
+    linktest::RecordingServer game;
 };
 
 }  // namespace battletest

@@ -23,7 +23,10 @@ public:
         return true;
     }
 
-    ~LoopbackServer()
+    ~LoopbackServer() { stop(); }
+
+    // Waits for the running handlers; an owner whose handlers use its other members stops first.
+    void stop()
     {
         server_.stop();
         if (thread_.joinable())

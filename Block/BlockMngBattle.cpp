@@ -1,0 +1,38 @@
+// The endless obstacle level and the cleared share.
+#include "Block/BlockMngBattle.hpp"
+
+#include "Block/BlockMng.hpp"
+#include "account/TowerCollection.hpp"
+
+#include <algorithm>
+
+namespace BlockMng {
+
+void getEquipLevel()
+{
+    long long sum = 0;
+    int lowest = 0;
+    bool any = false;
+    for (const auto& tower : PlayerData::getAllOwnedTowers()) {
+        if (!tower)
+            continue;
+        const int level = tower->getCurrLevel();
+        sum += level;
+        lowest = any ? std::min(lowest, level) : level;
+        any = true;
+    }
+    mHpLevel = any ? static_cast<double>(sum - lowest) / 4.0 : 0.0;
+}
+
+void markBattleStart() { mStartBlockCount = static_cast<long long>(blockList.size()); }
+
+long long clearBlockPercent()
+{
+    if (mStartBlockCount <= 0)
+        return 0;
+    const long long left = static_cast<long long>(blockList.size());
+    const long long gone = std::max(0LL, mStartBlockCount - left);
+    return gone * 100 / mStartBlockCount;
+}
+
+}  // namespace BlockMng

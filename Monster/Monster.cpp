@@ -1,0 +1,419 @@
+// The monster object: construction, the frame, walking forward and back, holds and knock-backs.
+#include "Monster/Monster.hpp"
+
+#include "Monster/MonsterDisplay.hpp"
+#include "Monster/MonsterManager.hpp"
+#include "account/Formula.hpp"
+#include "battle/GameData.hpp"
+#include "battle/GameMap.hpp"
+#include "battle/GameScene.hpp"
+#include "battle/Grid.hpp"
+#include "battle/TerminalMng.hpp"
+#include "core/Global.hpp"
+#include "core/StringUtil.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "guide/GuildHelper.hpp"
+
+#include <cmath>
+
+const std::map<std::string, std::string> Monster::mMummy = {
+    {"M00216", "M00217"}, {"M00218", "M00219"}, {"M00207", "M00201"}, {"M00208", "M00202"}, {"M00209", "M00203"}};
+const std::map<std::string, std::string> Monster::mReloadPHitEffect = {
+    {"M00216", "Invincible_Hit"}, {"M00218", "Invincible_Hit"}, {"M00321", "Invincible_Hit"}};
+const std::map<std::string, std::string> Monster::mReloadMHitEffect = {
+    {"M00217", "Invincible_Hit02"}, {"M00219", "Invincible_Hit02"}, {"M00316", "Invincible_Hit02"},
+    {"M00320", "Invincible_Hit02"}};
+
+namespace {
+
+std::string compareCells(const GridPtr& from, const GridPtr& to)
+{
+    if (!from || !to)
+        return "";
+    if (to->gridX < from->gridX)
+        return "L";
+    if (to->gridX > from->gridX)
+        return "R";
+    if (to->gridY < from->gridY)
+        return "B";
+    if (to->gridY > from->gridY)
+        return "T";
+    return "";
+}
+
+bool horizontal(const std::string& d) { return d == "L" || d == "R"; }
+
+}  // namespace
+
+std::string Monster::getDirection(int path, int i)
+{
+    if (!GameMap::isPathGrid(path, i + 1))
+        return "";
+    return compareCells(GameMap::getPathGrid(path, i), GameMap::getPathGrid(path, i + 1));
+}
+
+std::string Monster::getBackDirection(int path, int i)
+{
+    if (i - 1 < 1 || !GameMap::isPathGrid(path, i - 1))
+        return "";
+    return compareCells(GameMap::getPathGrid(path, i), GameMap::getPathGrid(path, i - 1));
+}
+
+std::string Monster::getOppositeDirection(const std::string& d)
+{
+    if (d == "L")
+        return "R";
+    if (d == "R")
+        return "L";
+    if (d == "T")
+        return "B";
+    if (d == "B")
+        return "T";
+    return "";
+}
+
+MonsterPtr Monster::create(std::string id, int path, int point, double hpLevel, double hpRate,
+                           const DisplayOptions& options)
+{
+    auto row = Global::MonsterCsv.share(id);
+    if (!row) {
+        engine::logError(id);
+        return nullptr;
+    }
+    auto m = std::make_shared<Monster>();
+    m->mName = m->ID = id;
+    m->mMonsterCsv = row;
+    for (const auto& skillId : string::split(row->Skill, ';')) {
+        auto skill = Global::MonsterSkillCsv.share(skillId);
+        if (!skill) {
+            // A skill without a row is logged and the monster fights without it.
+            engine::logError("skillID:" + skillId);
+            continue;
+        }
+        double cool = skill->FirstCoolDown;
+        if (skill->Trigger == "Schedule")
+            cool += engine::Random::nextReal() * skill->TriggerData;
+        m->mSkills.push_back({skill, cool});
+    }
+    m->mDisplay = MonsterDisplay::create(m, row, options.scale);
+    m->mSpeedLv = row->MoveSpeedLevel;
+    m->mPDefenceLv = row->PDefLevel;
+    m->mMDefenceLv = row->MDefLevel;
+    m->mArmorType = row->ArmorType;
+    m->mIsFlight = row->IsFlight;
+    m->mCurrentSpeed = Formula::MonsterSpeed(m->mSpeedLv);
+    m->mHpLevel = hpLevel;
+    m->mHpRate = hpRate;
+    m->mDodgeLv = Formula::MonsterHp(row->DdgLevel, row->DdgLevelPerLevel, hpLevel);
+    m->mMaxHp = Formula::MonsterHp(row->HP, row->HPperLevel, hpLevel) * hpRate;
+    m->mHp = m->mMaxHp;
+    m->mCost = row->Cost;
+    m->mGetMoney = row->GetMoney;
+    m->mPath = path;
+    m->mCurPoint = point;
+    m->mMoveDirection = getDirection(path, point);
+    m->mBackDirection = getOppositeDirection(m->mMoveDirection);
+    if (const auto cell = GameMap::getPathGrid(path, point))
+        m->setAllPosition(cell->getPosition());
+    if (const auto it = mReloadPHitEffect.find(id); it != mReloadPHitEffect.end())
+        m->mPHitEffect = it->second;
+    else if (const auto mit = mReloadMHitEffect.find(id); mit != mReloadMHitEffect.end())
+        m->mMHitEffect = mit->second;
+    if (id == "M00210" || id == "M00211" || id == "M00212")
+        m->mIsBurrowed = m->mBurrowedAttack = true;
+    if (id == "M00113")
+        GuildHelper::sendGuildMessage("attackBlockBog");
+    return m;
+}
+
+void Monster::update(float dt)
+{
+    if (mSkillSchedule) {
+        auto step = mSkillSchedule;
+        step(dt);
+        if (mDeleted)
+            return;
+    }
+    const double base = Formula::MonsterSpeed(mMonsterCsv->MoveSpeedLevel);
+    if (base != 0 && mDisplay)
+        mDisplay->updateAnimationSpeedScale(dt, mCurrentSpeed / base);
+    if (canMove(0)) {
+        if (mWanderCenter)
+            wander(dt);
+        else if (mIsFearBack)
+            moveBack(mCurrentSpeed * dt);
+        else
+            moveForward(mCurrentSpeed * dt);
+    }
+    if (mDeleted)
+        return;
+    mNotAttackedTime += dt;
+    for (size_t i = 0; i < mSkills.size() && !mDeleted; ++i) {
+        auto& slot = mSkills[i];
+        slot.mCoolDown -= dt;
+        const auto& trigger = slot.mSkillCsv->Trigger;
+        if (trigger == "Schedule")
+            trySkill(i);
+        else if (trigger == "BelowHp" && mMaxHp > 0 && mHp / mMaxHp < slot.mSkillCsv->TriggerData && mHp > 0)
+            trySkill(i);
+        else if (trigger == "NotAttacked" && mNotAttackedTime > slot.mSkillCsv->TriggerData)
+            trySkill(i);
+    }
+}
+
+void Monster::moveForward(double distance)
+{
+    mPathDistance += distance;
+    if (distance <= 0)
+        return;
+    double left = distance;
+    while (left > 0 && !mDeleted && GameMap::isPathGrid(mPath, mCurPoint)) {
+        const auto cell = GameMap::getPathGrid(mPath, mCurPoint);
+        const engine::Vec2 target = cell->getPosition();
+        if (mMoveDirection.empty()) {
+            arrive(target);
+            continue;
+        }
+        if (horizontal(mMoveDirection)) {
+            const double gap = std::abs(target.x - mPos.x);
+            if (gap < left) {
+                left -= gap;
+                arrive(target);
+            } else {
+                const float step = static_cast<float>(target.x > mPos.x ? left : -left);
+                setAllPosition({mPos.x + step, mPos.y});
+                left = 0;
+            }
+        } else {
+            const double dx = target.x - mPos.x;
+            const double dy = target.y - mPos.y;
+            const double gap = std::sqrt(dx * dx + dy * dy);
+            if (gap < left) {
+                left -= gap;
+                arrive(target);
+            } else {
+                const double k = left / gap;
+                setAllPosition({static_cast<float>(mPos.x + dx * k), static_cast<float>(mPos.y + dy * k)});
+                left = 0;
+            }
+        }
+    }
+    if (left > 0)
+        mPathDistance -= left;
+}
+
+void Monster::arrive(const engine::Vec2& centre)
+{
+    setAllPosition(centre);
+    const auto cell = GameMap::getPathGrid(mPath, mCurPoint);
+    const int cellId = cell ? cell->getID() : 0;
+    if (cellId == 85)
+        GuildHelper::sendGuildMessage("showDropBlockUI");
+    if (mName == "ExA10106" && cellId == 62)
+        GuildHelper::sendGuildMessage("bossMonsterUserSkill");
+    if (!GameMap::isPathGrid(mPath, mCurPoint + 1)) {
+        // The end of the path: the monster gets away and the end point pays its cost.
+        remove(false);
+        ++mCurPoint;
+        GameData::setMissMonster(mName);
+        const auto terminal = GameScene::terminalMng;
+        if (terminal)
+            terminal->onHurt(mCost);
+        if (MonsterManager::allDead() && terminal && terminal->HP > 0)
+            GameScene::gameover(true, centre);
+        return;
+    }
+    mMoveDirection = getDirection(mPath, mCurPoint);
+    mBackDirection = getOppositeDirection(mMoveDirection);
+    playMove(GetMoveDirection());
+    ++mCurPoint;
+}
+
+void Monster::moveBack(double distance)
+{
+    if (mDeleted || distance <= 0 || mBackDirection.empty())
+        return;
+    mPathDistance -= distance;
+    double left = distance;
+    while (left > 0 && mCurPoint > 1) {
+        const auto cell = GameMap::getPathGrid(mPath, mCurPoint - 1);
+        if (!cell)
+            break;
+        const engine::Vec2 target = cell->getPosition();
+        const bool alongX = horizontal(mBackDirection);
+        const double gap = alongX ? std::abs(target.x - mPos.x) : std::abs(target.y - mPos.y);
+        if (gap < left) {
+            left -= gap;
+            setAllPosition(target);
+            --mCurPoint;
+            if (mCurPoint > 1) {
+                mBackDirection = getBackDirection(mPath, mCurPoint);
+                mMoveDirection = getDirection(mPath, mCurPoint - 1);
+            }
+            playMove(GetMoveDirection());
+        } else {
+            if (alongX)
+                setAllPosition({mPos.x + static_cast<float>(target.x > mPos.x ? left : -left), mPos.y});
+            else
+                setAllPosition({mPos.x, mPos.y + static_cast<float>(target.y > mPos.y ? left : -left)});
+            left = 0;
+        }
+    }
+    if (left > 0)
+        mPathDistance += left;
+}
+
+void Monster::wander(float dt)
+{
+    if (mWanderWay > 0) {
+        const double step = std::min(mCurrentSpeed * dt, mWanderWay);
+        mWanderWay -= step;
+        if (mIsForward)
+            moveForward(step);
+        else
+            moveBack(step);
+        return;
+    }
+    const int range = std::max(1, mWanderRange);
+    if (mIsForward) {
+        mIsForward = false;
+        playMove(mBackDirection);
+        mWanderWay = engine::Random::nextInt(1, range) + *mWanderCenter;
+        *mWanderCenter -= mWanderWay;
+    } else {
+        mIsForward = true;
+        playMove(mMoveDirection);
+        mWanderWay = engine::Random::nextInt(1, range) - *mWanderCenter;
+        *mWanderCenter += mWanderWay;
+    }
+}
+
+void Monster::setAllPosition(engine::Vec2 point)
+{
+    mPos = point;
+    if (mDisplay)
+        mDisplay->setPosition(point);
+}
+
+void Monster::stopMoving() { ++mStopMove; }
+
+void Monster::continueMoving(const std::string& animation)
+{
+    if (mDeleted)
+        return;
+    if (mStopMove > 0)
+        --mStopMove;
+    if (mDisplay)
+        mDisplay->playAnimation(animation.empty() ? mMoveAnim : animation, mMoveDirection);
+}
+
+bool Monster::canMove(int threshold) const
+{
+    return mStopMove <= threshold && !mAnimationStopMove && mIsBouncing == 0;
+}
+
+std::string Monster::GetMoveDirection() const
+{
+    return (mWanderCenter && !mIsForward) ? mBackDirection : mMoveDirection;
+}
+
+bool Monster::isNextGrid(int gridId) const
+{
+    const auto cell = GameMap::getPathGrid(mPath, mCurPoint);
+    return cell && cell->getID() == gridId;
+}
+
+void Monster::bounce(float height, int kind)
+{
+    if (mDeleted || mIsBouncing || (getType() == "Boss" && kind != 2))
+        return;
+    (void)height;
+    stopMoving();
+    exeBreakFunc();
+    mIsBouncing = 1;
+    // The throw itself is the display's; until it draws one the monster lands at once.
+    mIsBouncing = 0;
+    continueMoving();
+}
+
+void Monster::moveup(float holdSeconds, float height, bool upsideDown)
+{
+    if (mDeleted || mIsBouncing)
+        return;
+    (void)holdSeconds;
+    (void)height;
+    (void)upsideDown;
+    stopMoving();
+    exeBreakFunc();
+    mIsBouncing = 1;
+    mIsBouncing = 0;
+    continueMoving();
+}
+
+bool Monster::canUseSkill() const { return !mDeleted && mIsBouncing == 0 && !mIsInteractionBlock; }
+
+bool Monster::trySkill(size_t slot)
+{
+    if (mSkillSchedule || !mSkillFuncList.empty() || !canUseSkill() || slot >= mSkills.size() ||
+        mSkills[slot].mCoolDown > 0)
+        return false;
+    // The skills themselves are not in the game yet: no slot starts.
+    return false;
+}
+
+bool Monster::fireTrigger(const std::string& trigger)
+{
+    for (size_t i = 0; i < mSkills.size(); ++i)
+        if (mSkills[i].mSkillCsv->Trigger == trigger && trySkill(i))
+            return true;
+    return false;
+}
+
+void Monster::exeSkillFunc()
+{
+    auto list = std::move(mSkillFuncList);
+    mSkillFuncList.clear();
+    for (auto& fn : list)
+        if (fn)
+            fn();
+}
+
+void Monster::exeBreakFunc()
+{
+    auto list = std::move(mBreakFuncList);
+    mBreakFuncList.clear();
+    for (auto& fn : list)
+        if (fn)
+            fn();
+}
+
+void Monster::beSkillSelected()
+{
+    if (mDisplay)
+        mDisplay->changeColor({255, 48, 48, 128});
+    mSkillSelect = true;
+}
+
+void Monster::resetColor()
+{
+    if (mDisplay)
+        mDisplay->resetColor();
+    mSkillSelect = false;
+}
+
+engine::Vec2 Monster::getDisplayPosition() const { return mDisplay ? mDisplay->getCentre() : Global::initPoint; }
+
+engine::Vec2 Monster::getArmaturePosition() const
+{
+    const auto p = getDisplayPosition();
+    return {p.x + Global::diffX, p.y + Global::diffY};
+}
+
+bool Monster::isAlive() const { return !mDeleted && mDisplay && mHp > 0; }
+
+void Monster::playMove(const std::string& direction)
+{
+    if (mDisplay)
+        mDisplay->playAnimation("", direction);
+}

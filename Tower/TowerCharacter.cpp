@@ -1,0 +1,69 @@
+// The plain hero behaviour every hero type uses until its own lands: each strike hits the target.
+#include "Tower/TowerCharacter.hpp"
+
+#include "Tower/TowerMng.hpp"
+#include "Tower/TowerSkill.hpp"
+
+#include <array>
+
+void TowerCharacter::normalSkillAttack(int hit) { strike(1, hit); }
+void TowerCharacter::triggerSkillAttack() { strike(2, 1); }
+void TowerCharacter::skillAttack(int hit) { strike(3, hit); }
+
+void TowerCharacter::stopNormalSkill()
+{
+    attackStatus = 0;
+    if (auto h = host())
+        h->setSkillFLag(0);
+}
+
+void TowerCharacter::strike(int slot, int hit)
+{
+    auto h = host();
+    if (!h)
+        return;
+    TowerSkill* skill = slot == 1 ? h->getNormalSkill() : slot == 2 ? h->getTriggerSkill() : h->getSkill();
+    const std::string effect = skill ? skill->getMonsterHitedEffect() : std::string();
+    TowerMng::towerAttackTarget(*h, h->getAttackFlag(), h->getTarget(), h->getTargetPt(), hit, slot, effect, 1);
+}
+
+namespace {
+
+TowerCharacterPtr plain(const TowerHostPtr& host) { return std::make_shared<TowerCharacter>(host); }
+
+}  // namespace
+
+TowerCharacterPtr createOnionTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createMushroomTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createBroccoliTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createPeanutTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createPumpkinTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createPotatoTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createBlueBerryTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createTomatoTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createPearTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createCherryTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createAppleTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createEggplantTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createGreenTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createChestnutTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createPeachTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createSugarCaneTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createBananaTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createDurianTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createStrawberryTower(const TowerHostPtr& host) { return plain(host); }
+TowerCharacterPtr createRadishTower(const TowerHostPtr& host) { return plain(host); }
+
+TowerCharacterPtr createTowerCharacter(int type, const TowerHostPtr& host)
+{
+    using Creator = TowerCharacterPtr (*)(const TowerHostPtr&);
+    static constexpr std::array<Creator, 20> creators = {
+        createOnionTower,   createMushroomTower, createBroccoliTower, createPeanutTower,    createPumpkinTower,
+        createPotatoTower,  createBlueBerryTower, createTomatoTower,  createPearTower,      createCherryTower,
+        createAppleTower,   createEggplantTower, createGreenTower,    createChestnutTower,  createPeachTower,
+        createSugarCaneTower, createBananaTower, createDurianTower,   createStrawberryTower, createRadishTower,
+    };
+    if (type >= 1 && type <= 20)
+        return creators[static_cast<size_t>(type - 1)](host);
+    return plain(host);
+}

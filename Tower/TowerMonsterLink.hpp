@@ -1,0 +1,42 @@
+// How the towers reach the live monsters: the monster code (or a test's scripted monsters) sets
+// these when its registry starts. Monsters are named by their UUID; a hook left unset answers
+// "no monster".
+#pragma once
+#include "engine/Types.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TowerHost;
+
+namespace TowerMng {
+
+struct MonsterLink {
+    // UUIDs of the live monsters (not deleted, with a display, hit points above 0), ascending.
+    std::function<std::vector<int>()> liveMonsters;
+    // A live monster's path position and display position (map points), its armature position
+    // (window point); nothing for a monster that is not alive.
+    std::function<std::optional<engine::Vec2>(int)> position;
+    std::function<std::optional<engine::Vec2>(int)> displayPosition;
+    std::function<std::optional<engine::Vec2>(int)> armaturePosition;
+    // Flying or bouncing: only skills that reach the sky may strike it.
+    std::function<bool(int)> isFlying;
+    std::function<bool(int)> isBurrowed;
+    // Hidden or burrowed: out of reach of every hero that cannot see hiders.
+    std::function<bool(int)> isHidden;
+    // A rolled strike of the host's slot skill (hit 1 or 2, the rate a damage factor).
+    struct Strike {
+        bool killed = false;
+        int state = 0;   // 0 a plain hit, 1 a critical, 2 a miss
+    };
+    std::function<Strike(int uuid, TowerHost& host, const std::string& hitEffect, int slot, double rate, int hit)>
+        beAttacked;
+    // Fixed damage of a damage type; true when it killed the monster.
+    std::function<bool(int uuid, TowerHost& host, int damageType, double amount, const std::string& hitEffect)>
+        beAttackByHurt;
+};
+inline MonsterLink monsterLink;
+
+}  // namespace TowerMng

@@ -1,0 +1,20 @@
+// The fever gauge as the battle resets it: its amount and the speed and scale it gives towers. The
+// gauge's display and the fever itself are not built yet, so no fever ever runs.
+#pragma once
+
+namespace Fever {
+
+inline double mNumber = 0;     // the amount gathered
+inline double speed = 0;       // 0 outside a fever
+inline double scale = 1;       // 1 outside a fever
+
+// Makes the gauge for a battle (empty).
+void create();
+// Empties the gauge.
+void reset();
+// Adds to the gauge.
+void increase(double amount);
+// The fever button: without a built fever there is nothing to fire.
+void clickFeverButton();
+
+}  // namespace Fever

@@ -1,0 +1,84 @@
+// The three star missions of a normal or elite tollgate and its three bonuses, as the battle keeps
+// them: made from the tollgate row, stars won earlier held, and the stars read at the end. Of the
+// mission kinds, those decided by the end points, the clock, the score and the victory itself are
+// judged (kinds 1, 2, 3, 8, 15, 16, 18); the limits on builds (9, 10, 12 to 14) hold, as no tower
+// can be built yet; the other kinds and the bonuses are not judged yet and stay under way.
+#pragma once
+#include "account/TollgateData.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Mission {
+public:
+    enum Flag : int { UnderWay = 0, Achieved = 1, Failed = 2, Holding = 3 };
+
+    // The mission of a MissionCsv key with its two parameters.
+    Mission(std::string id, std::string prop1, std::string prop2);
+
+    [[nodiscard]] int getFlag() const { return flag_; }
+    void setFlag(int flag) { flag_ = flag; }
+    [[nodiscard]] int getKind() const { return kind_; }
+    // The row's Progress: 0 shows no count.
+    [[nodiscard]] int getProgress() const { return progress_; }
+    [[nodiscard]] const std::string& getShowPercent() const { return text_; }
+    [[nodiscard]] std::string getMissionWords() const;
+
+    // Makes the three missions (Mission::missions) in tollgates other than endless and activity,
+    // achieved where the tollgate record holds the star, then the three bonuses.
+    static void create();
+    // Every mission's flag back to 0 (nothing in endless and activity tollgates).
+    static void failClear();
+    // 0 for a mission achieved or holding, else 1; {1, 1, 1} in endless and activity tollgates.
+    [[nodiscard]] static StarFlags judgeMissionStar();
+    // The judgements the battle reports: a score increase, a clock tick, the victory, an end-point hit.
+    static void judgeScoreComplete();
+    static void judgeDieCountRemainComplete();
+    static void judgeTollgateComplete();
+    static void judgeTerminalHpHurt();
+
+    inline static std::vector<std::shared_ptr<Mission>> missions;
+    static void reset() { missions.clear(); }
+
+private:
+    enum class Event { Score, Clock, Victory, Hurt };
+    void judge(Event event);
+    void achieve() { flag_ = Achieved; }
+    void fail() { flag_ = Failed; }
+    [[nodiscard]] double p1() const;
+
+    std::string id_;
+    std::string prop1_;
+    std::string prop2_;
+    int kind_ = 0;
+    int progress_ = 0;
+    std::string text_;
+    int flag_ = UnderWay;
+};
+
+class Bonus {
+public:
+    Bonus(std::string kind, std::string prop1, std::string prop2) :
+        kind_(std::move(kind)), prop1_(std::move(prop1)), prop2_(std::move(prop2)) {}
+
+    // 1 achieved.
+    [[nodiscard]] int getFlag() const { return flag_; }
+    void setFlag(int flag) { flag_ = flag; }
+    [[nodiscard]] std::string getBonusWords() const;
+    [[nodiscard]] const std::string& getKind() const { return kind_; }
+
+    // 0 for a bonus achieved, else 1.
+    [[nodiscard]] static StarFlags judgeBonusStar();
+    // The bonus kinds are not judged yet.
+    static void judgeTollgateComplete() {}
+
+    inline static std::vector<std::shared_ptr<Bonus>> bonuses;
+    static void reset() { bonuses.clear(); }
+
+private:
+    std::string kind_;
+    std::string prop1_;
+    std::string prop2_;
+    int flag_ = 0;
+};

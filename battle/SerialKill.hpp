@@ -1,0 +1,19 @@
+// The kill streak as the battle starts, resets and ends it: the streak count and its multiplier.
+// Its display, stages and drops are not built yet.
+#pragma once
+
+namespace SerialKill {
+
+inline int mKillCount = 0;
+inline double bonues = 1;          // the score multiplier of the current stage
+inline bool showBonusFlag = false;
+inline bool mRunning = false;
+
+void init();
+// Back to the first stage.
+void reset();
+void clear();
+// Counts one kill while the streak runs.
+void killMonsterJudge();
+
+}  // namespace SerialKill

@@ -1,0 +1,120 @@
+// The road of a new player's first battle against the real local server: the login chain enters
+// tollgate 1, the countdown starts the battle, the princess walks path 1, the report goes out and
+// the answer unlocks tollgate 2; then a restart and a quit report success 2 and 1.
+#include "account/CreateUserUI.hpp"
+#include "account/LoginScene.hpp"
+#include "account/UserAgreementUI.hpp"
+#include "battle/GameScene.hpp"
+#include "tests/battle/BattleSceneSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class BattleRoad : public linktest::Fixture {
+protected:
+    void SetUp() override
+    {
+        linktest::Fixture::SetUp();
+        battletest::resetBattleModules();
+        // The login chain loads the tables through the search paths: the scratch folder's map-test
+        // tables come first (tollgate 1 is an escort tollgate there).
+        const auto tables = battletest::sceneTables();
+        std::filesystem::create_directories(folder.path() + "/data/tables");
+        for (const char* name : {"TollgateScv", "MonsterCsv", "BlockCsv", "EquipCsv", "MonsterEffectCsv"})
+            std::ofstream(folder.path() + "/data/tables/" + name + ".json") << *tables(name);
+        engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
+        LoadingScene::loadTimeoutSeconds = 1000.f;
+        GameScene::load();
+    }
+    void TearDown() override
+    {
+        battletest::resetBattleModules();
+        Data::reset();
+        linktest::Fixture::TearDown();
+    }
+    bool shown(const std::string& outlet)
+    {
+        auto layout = LoginScene::getLayout();
+        auto node = layout ? layout->outlet(outlet) : nullptr;
+        return node && node->isVisibleOnStage();
+    }
+};
+
+TEST_F(BattleRoad, ANewPlayersFirstBattleGoesFromTheLoginToItsReport)
+{
+    linktest::LocalServerRun local;
+    ASSERT_TRUE(local.started());
+    Config::ServerURL = local.loginUrl();
+    Config::GuestMode = 2;
+    engine::Director::getInstance().replaceScene(LoginScene::create());
+    tick(0.1f);
+    UserAgreementUI::onClickChooseButton();
+    UserAgreementUI::onClickStartButton();
+    ASSERT_TRUE(runUntil([&] { return shown("ConfirmButton"); }));
+    press(LoginScene::getLayout()->outlet("ConfirmButton"));
+    ASSERT_TRUE(runUntil([&] { return CreateUserUI::getLayout() != nullptr; }));
+    CreateUserUI::getNameBox()->setText("菜园小明");
+    CreateUserUI::onClickStartGame();
+
+    // A player who has cleared nothing goes straight into tollgate 1, its comic first.
+    ASSERT_TRUE(runUntil([] { return Condition::getPanel() != nullptr; }, std::chrono::seconds(20)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    EXPECT_EQ(TollgateData::getCurrentID(), 1);
+    EXPECT_TRUE(GameScene::IsOnionGirl());
+    EXPECT_EQ(PlayerData::mComicPlay[0], 1);
+    EXPECT_EQ(TollgateData::getLastUnlock(), 1);
+    ASSERT_TRUE(GameScene::terminalMng && GameScene::terminalMng->walker);
+
+    Condition::onClickContinue();
+    tick(3.2f);
+    ASSERT_TRUE(GameScene::isPlaying());
+
+    // The princess walks path 1 to its end: every cell of it, in order.
+    const auto& path = GameMap::mPathArray.at(1);
+    std::vector<int> visited;
+    for (int frame = 0; frame < 60 * 240 && GameScene::isPlaying(); ++frame) {
+        engine::Director::getInstance().tick(1.f / 60.f);
+        const auto cell = GameMap::getGrid(GameScene::terminalMng->walker->getPosition());
+        if (cell && GameScene::terminalMng->shown && (visited.empty() || visited.back() != cell->getID()))
+            visited.push_back(cell->getID());
+    }
+    ASSERT_TRUE(GameScene::isOver());
+    EXPECT_EQ(visited, path);
+    EXPECT_EQ(GameScene::terminalMng->walker->getPosition(), GridTable[path.back()]->getPosition());
+
+    // The boxes land, the report goes out, tollgate 2 opens and the panel follows a second later.
+    ASSERT_TRUE(runUntil([] { return TollgateData::getLastUnlock() == 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(GameData::mReq.success, 0);
+    EXPECT_EQ(PanelResult::mInstance, nullptr);
+    tick(1.05f);
+    ASSERT_TRUE(PanelResult::mInstance);
+    EXPECT_TRUE(PanelResult::mResult && PanelResult::mResult->win);
+
+    // Again: the tollgate is entered anew and prepared in place.
+    PanelResult::onClickAgain();
+    ASSERT_TRUE(runUntil([] { return !GameScene::isOver(); }));
+    EXPECT_TRUE(Condition::isShowing());
+    EXPECT_EQ(GameData::mReq.data.tollgate_id, 1);
+    Condition::onClickContinue();
+    tick(3.2f);
+    ASSERT_TRUE(GameScene::isPlaying());
+
+    GameScene::restart();
+    EXPECT_EQ(GameData::mReq.success, 2) << "the restart reports itself";
+    ASSERT_TRUE(runUntil([] { return !GameScene::isOver(); }));
+    EXPECT_EQ(GameData::mReq.success, 0) << "a fresh report for the new run";
+
+    GameScene::quit();
+    EXPECT_EQ(GameData::mReq.success, 1);
+    ASSERT_TRUE(runUntil([] {
+        return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance;
+    }));
+    EXPECT_TRUE(dialogs().empty()) << (dialogs().empty() ? "" : dialogTexts().front());
+    EXPECT_EQ(TollgateData::getLastUnlock(), 2) << "a quit takes nothing back";
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Rules of a monster's damage, kill rewards and death.
+#include "tests/monster/MonsterTestSupport.hpp"
+
+using monstertest::MonsterTest;
+using testsupport::RecordingTower;
+
+TEST_F(MonsterTest, ActiveSkillsNeverMissNorCrit)
+{
+    auto m = spawn();
+    auto tower = RecordingTower::create();
+    tower->attri = {0, 0};  // a roll would always miss
+    m->mForceCrit = true;
+    for (double mode : {0.0, 1.0, 0.5}) {
+        m->mHp = m->mMaxHp = 1e9;
+        const auto r = m->beAttacked(*tower, "", 3, 1, 1, {.critMode = mode});
+        EXPECT_EQ(r.hitKind, 0) << mode;
+        EXPECT_EQ(r.killed, std::optional<bool>(false)) << mode;
+        EXPECT_GT(r.damage, 0) << mode;
+    }
+}
+
+TEST_F(MonsterTest, AMissCostsNoHitPointsButTheTowerStillGainsItsHitPower)
+{
+    auto m = spawn();
+    auto tower = RecordingTower::create();
+    tower->attri = {0, 0};
+    m->mAddPower = 3;
+    const auto r = m->beAttacked(*tower, "", 1, 1, 1);
+    EXPECT_EQ(r.killed, std::nullopt);
+    EXPECT_EQ(r.hitKind, 2);
+    EXPECT_EQ(r.damage, 0);
+    EXPECT_DOUBLE_EQ(m->mHp, m->mMaxHp);
+    EXPECT_EQ(tower->powerGains, (std::vector<double>{3}));
+}
+
+TEST_F(MonsterTest, CritModeOneIsSureAtOneFifthHpAndResetsTheRateAbove)
+{
+    auto tower = RecordingTower::create();
+    tower->attri = {10000, 0};  // a roll always hits, never crits
+    tower->att = {10, 0};
+    auto m = spawn();
+    m->mHp = m->mMaxHp = 1000;
+    const auto above = m->beAttacked(*tower, "", 1, 3, 1, {.critMode = 1.0});
+    EXPECT_EQ(above.hitKind, 0);
+    EXPECT_GE(above.damage, 9);
+    EXPECT_LE(above.damage, 11) << "the caller's rate 3 is lost above 20 %";
+    m->mHp = 200;
+    const auto low = m->beAttacked(*tower, "", 1, 3, 1, {.critMode = 1.0});
+    EXPECT_EQ(low.hitKind, 1);
+    EXPECT_GE(low.damage, 14 * 3) << "a sure critical at the caller's rate";
+}
+
+TEST_F(MonsterTest, KillPowerByDamageType)
+{
+    struct Case {
+        bool attack;
+        int type;
+        bool power;
+    };
+    for (const Case c : {Case{true, 1, true}, Case{true, 2, true}, Case{true, 3, false}, Case{false, 1, true},
+                         Case{false, 2, true}, Case{false, 3, false}, Case{false, 4, false}, Case{false, 5, false}}) {
+        auto m = spawn();
+        m->mHp = 1;
+        auto tower = RecordingTower::create();
+        tower->att = {1000, 0};
+        if (c.attack)
+            EXPECT_EQ(m->beAttacked(*tower, "", c.type, 1, 1).killed, std::optional<bool>(true));
+        else
+            EXPECT_EQ(m->beAttackByHurt({tower.get(), tower->towerID}, c.type, 10), std::optional<bool>(true));
+        double power = 0;
+        for (double g : tower->powerGains)
+            power += g;
+        EXPECT_DOUBLE_EQ(power, c.power ? Global::powerKill : 0) << c.attack << " type " << c.type;
+        EXPECT_TRUE(m->mDeleted);
+    }
+}
+
+TEST_F(MonsterTest, ABurrowedSandwormTakesOnlyRoadTrapDamageButABurrowedBossTakesAll)
+{
+    auto worm = spawn("M00210");
+    for (int type : {1, 2, 3, 4})
+        EXPECT_EQ(worm->beAttackByHurt({nullptr, "ZD"}, type, 10), std::nullopt) << type;
+    EXPECT_DOUBLE_EQ(worm->mHp, worm->mMaxHp);
+    EXPECT_EQ(worm->beAttackByHurt({nullptr, "ZD"}, 5, 10), std::optional<bool>(false));
+    EXPECT_DOUBLE_EQ(worm->mHp, worm->mMaxHp - 10);
+    auto boss = spawn("M09100");
+    boss->mIsBurrowed = boss->mBurrowedAttack = true;
+    EXPECT_EQ(boss->beAttackByHurt({nullptr, "ZD"}, 1, 10), std::optional<bool>(false));
+    EXPECT_DOUBLE_EQ(boss->mHp, boss->mMaxHp - 10);
+}
+
+TEST_F(MonsterTest, AKillPaysGoldAndScoreAndLeavesTheRegistryOnce)
+{
+    auto m = spawn();
+    const auto scoreBefore = GameScene::getCurrScore();
+    EXPECT_EQ(m->beAttackByHurt({nullptr, "ZD"}, 5, 1000), std::optional<bool>(true));
+    EXPECT_TRUE(m->mDeleted);
+    EXPECT_EQ(m->mDisplay, nullptr);
+    EXPECT_TRUE(MonsterManager::hasNoMonsters());
+    EXPECT_GT(GameScene::getCurrScore(), scoreBefore);
+    EXPECT_EQ(m->beAttackByHurt({nullptr, "ZD"}, 5, 1000), std::optional<bool>(false)) << "the dead are not hit";
+    m->remove(true);
+    MonsterManager::removeMonster(m);
+    EXPECT_EQ(waves->died.size(), 1u) << "the scheduler hears of each monster once";
+    EXPECT_EQ(MonsterManager::mNormalNumber, 0);
+}
+
+TEST_F(MonsterTest, AMummyReleasesItsSuccessorInItsPlace)
+{
+    auto mummy = MonsterManager::spawnMonster("M00216", 1, 1, 4, 1.5);
+    mummy->update(0.5f);
+    const auto at = mummy->getPosition();
+    EXPECT_EQ(mummy->beAttackByHurt({nullptr, "ZD"}, 5, 1e9), std::optional<bool>(true));
+    ASSERT_EQ(MonsterManager::mAllMonsters.size(), 1u);
+    const auto next = MonsterManager::mAllMonsters.begin()->second;
+    EXPECT_EQ(next->mName, "M00217");
+    EXPECT_EQ(next->getPosition(), at);
+    EXPECT_EQ(next->mCurPoint, mummy->mCurPoint);
+    EXPECT_EQ(next->mMoveDirection, mummy->mMoveDirection);
+    EXPECT_DOUBLE_EQ(next->mHpLevel, 4);
+    EXPECT_DOUBLE_EQ(next->mHpRate, 1.5);
+}
+
+TEST_F(MonsterTest, HealingStopsAtFullHitPoints)
+{
+    auto m = spawn();
+    m->mHp = 50;
+    m->heal(35, "", "");
+    EXPECT_DOUBLE_EQ(m->mHp, 85);
+    m->heal(35, "", "");
+    EXPECT_DOUBLE_EQ(m->mHp, m->mMaxHp);
+}

@@ -1,0 +1,24 @@
+// The main scene as a battle returns to it: made, shown, and a panel chosen. The hub's panels are
+// not built yet; the scene carries only the name of the panel asked for.
+#pragma once
+#include "engine/Scene.hpp"
+
+#include <string>
+
+namespace MainUI {
+
+// The main scene while it exists.
+inline engine::ScenePtr mInstance;
+// The panel last asked for by name ("HomeUI", "ActivityStageUI"); empty before any.
+inline std::string mCurrentPanel;
+
+// Makes the main scene (not yet shown).
+[[nodiscard]] engine::ScenePtr create();
+// Shows it: the loading scene has already switched to it; nothing more is needed yet.
+void show();
+// Shows a panel of the main scene by name.
+void showUI(const std::string& panel);
+
+void reset();
+
+}  // namespace MainUI
