@@ -1,9 +1,10 @@
 // The frame loop for the window, headless runs and screenshots.
 #include "core/App.hpp"
 
-#include "account/AccountStartup.hpp"
+#include "account/LoginScene.hpp"
 #include "core/Config.hpp"
 #include "core/DemoScene.hpp"
+#include "core/GameLinks.hpp"
 #include "core/Startup.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Backend.hpp"
@@ -26,16 +27,15 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
-    Startup::Modules modules;
     // The login scene is the first screen; --scene names one of the engine's demo pages instead.
-    modules.createFirstScene = [page = cl.sceneName] {
-        return page.empty() ? AccountStartup::firstScene() : createDemoScene(page);
-    };
-    return Startup::run(modules);
+    return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
+        return page.empty() ? LoginScene::create() : createDemoScene(page);
+    }));
 }
 
-// One frame; an error that reaches the top of a callback gets the script-error banner and the
-// game goes on with the next frame.
+// One frame. An error that leaves an engine callback gets the script-error banner there and the
+// frame goes on; one that escapes the frame itself gets it here, and the game goes on with the
+// next frame.
 bool guardedFrame(engine::Director& director, float dt)
 {
     bool open = true;
@@ -114,15 +114,18 @@ int runApp(const CommandLine& cl)
     }
     auto& director = engine::Director::getInstance();
     director.setBackend(backend.get());
-    auto scene = firstScene(cl);
-    if (!scene) {
-        engine::logError("game: start-up failed; see the error above");
-        director.setBackend(nullptr);
-        return 1;
-    }
+    // The sound device comes first: the login scene applies the sound switches and starts its music
+    // as it is made.
     const bool windowed = !cl.headless && cl.screenshotPath.empty();
     if (windowed)
         engine::Audio::setInstance(engine::createSdlAudio());
+    auto scene = firstScene(cl);
+    if (!scene) {
+        engine::logError("game: start-up failed; see the error above");
+        engine::Audio::setInstance(engine::createNullAudio());
+        director.setBackend(nullptr);
+        return 1;
+    }
     director.setLifecycleHandler(forwardLifecycle);
     director.runWithScene(scene);
     int code = windowed ? runWindow(cl) : runFixedFrames(*backend, cl);

@@ -6,6 +6,7 @@
 #include "core/Global.hpp"
 #include "core/ScriptError.hpp"
 #include "core/Timer.hpp"
+#include "engine/CallbackGuard.hpp"
 #include "engine/Clock.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
@@ -118,6 +119,7 @@ bool upgradeCheck()
 
 engine::ScenePtr run(const Modules& modules)
 {
+    installErrorHandler();
     engine::ScenePtr scene;
     guarded([&] { scene = startUp(modules); });
     return scene;
@@ -144,6 +146,16 @@ bool guarded(const std::function<void()>& fn)
     try {
         fn();
         return true;
+    } catch (...) {
+        reportError(std::current_exception());
+    }
+    return false;
+}
+
+void reportError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
     } catch (const ScriptError& e) {
         handleScriptError(e.what(), e.trace());
     } catch (const std::exception& e) {
@@ -151,8 +163,9 @@ bool guarded(const std::function<void()>& fn)
     } catch (...) {
         handleScriptError("unknown error", currentTrace());
     }
-    return false;
 }
+
+void installErrorHandler() { engine::setCallbackErrorHandler(&reportError); }
 
 const std::vector<std::string>& setupOrder() { return mSetupOrder; }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/Scene.hpp"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,16 @@ struct Modules {
 void handleScriptError(std::string_view error, std::string_view trace);
 
 // Runs `fn`; an exception that leaves it goes to handleScriptError and false is returned. The
-// frame loop runs every frame through it, so an error that reaches the top of any callback is
-// reported and the game goes on with the next frame.
+// frame loop runs every frame through it.
 bool guarded(const std::function<void()>& fn);
+
+// The banner for an error caught elsewhere (the trace of a ScriptError, else the trace here).
+void reportError(std::exception_ptr error);
+
+// Makes reportError the handler of every error that leaves an engine callback (a scheduled
+// function, an HTTP answer, a touch or event handler, a CallFunc): the banner is printed and the
+// engine goes on with the rest of the frame. run() installs it as its first step.
+void installErrorHandler();
 
 // The first-wave modules set up so far, by name, in the order they ran (tests).
 [[nodiscard]] const std::vector<std::string>& setupOrder();

@@ -1,6 +1,7 @@
 // Instant actions.
 #include "engine/ActionInstant.hpp"
 
+#include "engine/CallbackGuard.hpp"
 #include "engine/Log.hpp"
 #include "engine/Node.hpp"
 
@@ -82,7 +83,7 @@ ActionInstantPtr CallFunc::reverse() const { return create(fn_); }
 void CallFunc::update(float)
 {
     if (fn_)
-        fn_();
+        guardCallback(fn_);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // EventDispatcher: asks listeners in priority and draw order; removal while dispatching is deferred.
 #include "engine/Events.hpp"
 
+#include "engine/CallbackGuard.hpp"
 #include "engine/Director.hpp"
 #include "engine/Node.hpp"
 
@@ -147,7 +148,7 @@ void EventDispatcher::nodeLeftStage(Node* node)
     DispatchScope scope(*this);
     for (size_t i = 0; i < cancelled.size(); ++i)
         if (!cancelled[i]->removed_ && cancelled[i]->onTouchCancelled)
-            cancelled[i]->onTouchCancelled(touches[i]);
+            guardCallback([&] { cancelled[i]->onTouchCancelled(touches[i]); });
 }
 
 bool EventDispatcher::isClaimer(int touchId, const EventListener* l)
@@ -216,7 +217,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name)
             continue;
         auto fn = l->callback_;
         if (fn)
-            fn();
+            guardCallback(fn);
     }
 }
 
@@ -239,7 +240,9 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location)
     for (auto& l : ordered<EventListenerTouchOneByOne>()) {
         if (!active(*l, true) || !l->onTouchBegan)
             continue;
-        if (l->onTouchBegan(claim.touch)) {
+        bool claimed = false;
+        guardCallback([&] { claimed = l->onTouchBegan(claim.touch); });
+        if (claimed) {
             claim.claimers.push_back(l);
             if (l->isSwallowTouches())
                 break;
@@ -261,7 +264,7 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location)
         claims_.push_back(claim);
     for (auto& l : gone)
         if (!l->removed_ && l->onTouchCancelled)
-            l->onTouchCancelled(claim.touch);
+            guardCallback([&] { l->onTouchCancelled(claim.touch); });
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, Vec2 location)
@@ -276,7 +279,7 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 location)
     DispatchScope scope(*this);
     for (auto& l : claimers)
         if (!l->removed_ && l->onTouchMoved && isClaimer(id, l.get()))
-            l->onTouchMoved(touch);
+            guardCallback([&] { l->onTouchMoved(touch); });
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, Vec2 location)
@@ -305,7 +308,7 @@ void EventDispatcher::finishClaim(int id, std::function<void(Touch&)> EventListe
     DispatchScope scope(*this);
     for (auto& l : claimers)
         if (!l->removed_ && (*l).*handler)
-            ((*l).*handler)(touch);
+            guardCallback([&] { ((*l).*handler)(touch); });
 }
 
 void EventDispatcher::cancelAllTouches()
@@ -328,7 +331,7 @@ void EventDispatcher::dispatchKey(KeyCode key, std::function<void(KeyCode)> Even
     DispatchScope scope(*this);
     for (auto& l : ordered<EventListenerKeyboard>())
         if (active(*l, false) && (*l).*handler)
-            ((*l).*handler)(key);
+            guardCallback([&] { ((*l).*handler)(key); });
 }
 
 void EventDispatcher::sweep()

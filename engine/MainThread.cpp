@@ -1,6 +1,8 @@
 // The queue behind postToMainThread.
 #include "engine/MainThread.hpp"
 
+#include "engine/CallbackGuard.hpp"
+
 #include <mutex>
 #include <vector>
 
@@ -25,7 +27,7 @@ void drainMainThreadQueue()
     }
     // Tasks posted while this batch runs wait for the next frame.
     for (auto& task : batch)
-        task();
+        guardCallback(task);
 }
 
 void clearMainThreadQueue()

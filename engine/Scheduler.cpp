@@ -1,6 +1,8 @@
 // Scheduler: entries added while walking start next frame; removal while walking is deferred.
 #include "engine/Scheduler.hpp"
 
+#include "engine/CallbackGuard.hpp"
+
 #include <algorithm>
 
 namespace engine {
@@ -127,7 +129,7 @@ void Scheduler::update(float dt)
             continue;
         // Copy: the callback may unschedule itself, which only marks the entry.
         auto cb = updates_[i].callback;
-        cb(dt);
+        guardCallback([&] { cb(dt); });
     }
     for (size_t i = 0; i < timers_.size(); ++i) {
         if (timers_[i].dead || paused(timers_[i].target))
@@ -151,7 +153,7 @@ void Scheduler::update(float dt)
             float passed = t.elapsed;
             t.elapsed = 0.f;
             auto cb = t.callback;
-            cb(passed);
+            guardCallback([&] { cb(passed); });
             continue;
         }
         // Interval timer: as many runs as the elapsed time covers, also under a long dt.
@@ -164,7 +166,7 @@ void Scheduler::update(float dt)
             e.dead = consumeRun(e);
             auto cb = e.callback;
             const float interval = e.interval;
-            cb(interval);
+            guardCallback([&] { cb(interval); });
         }
     }
     walking_ = false;

@@ -9,6 +9,7 @@
 #include "core/Timer.hpp"
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
+#include "engine/CallbackGuard.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
@@ -56,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        engine::setCallbackErrorHandler(nullptr);
         engine::setLogSink(nullptr);
         Data::reset();
         Global::reset();
@@ -230,4 +232,26 @@ TEST_F(StartupTest, ABrokenDataTableStopsStartUp)
     EXPECT_FALSE(Startup::run(firstSceneOnly()));
     ASSERT_GE(errors.size(), 2u);
     EXPECT_NE(errors[1].find("TowerCsv"), std::string::npos);
+}
+
+TEST_F(StartupTest, AnErrorLeavingACallbackLaterGetsTheBannerAndTheFrameGoesOn)
+{
+    auto scene = Startup::run(firstSceneOnly());
+    ASSERT_TRUE(scene);
+    auto& director = engine::Director::getInstance();
+    director.runWithScene(scene);
+    int target = 0;
+    int laterRuns = 0;
+    director.getScheduler().scheduleOnce([](float) { throw ScriptError("answer handler broke"); }, &target, 0.f);
+    director.getScheduler().schedule([&](float) { ++laterRuns; }, &laterRuns, 0.f);
+    errors.clear();
+    EXPECT_TRUE(Startup::guarded([&] { director.tick(0.1f); })) << "nothing escapes the frame";
+    EXPECT_EQ(laterRuns, 1) << "the rest of the frame still ran";
+    ASSERT_GE(errors.size(), 4u);
+    EXPECT_EQ(errors[0], std::string(40, '-'));
+    EXPECT_EQ(errors[1], "GAME ERROR: answer handler broke");
+    EXPECT_EQ(errors[3], std::string(40, '-'));
+    EXPECT_NE(readFile(folder / "script_error.log").find("answer handler broke"), std::string::npos);
+    director.tick(0.1f);
+    EXPECT_EQ(laterRuns, 2);
 }

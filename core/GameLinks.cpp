@@ -1,0 +1,106 @@
+// Where the foundation's hooks meet the account model, the server link and the main hub.
+#include "core/GameLinks.hpp"
+
+#include "Monster/MonsterManager.hpp"
+#include "Tower/TowerMng.hpp"
+#include "account/Module.hpp"
+#include "account/OwnedTower.hpp"
+#include "account/PlayerData.hpp"
+#include "account/ResourceManager.hpp"
+#include "account/Server.hpp"
+#include "account/ThirdParty.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/CommonFunc.hpp"
+#include "core/HeadData.hpp"
+#include "core/LoadingScene.hpp"
+#include "core/PurchaseConfirm.hpp"
+#include "core/StringUtil.hpp"
+#include "core/UIHelper.hpp"
+#include "ui/MainUI.hpp"
+
+#include <cmath>
+
+namespace GameLinks {
+namespace {
+
+std::optional<int> iconNumber(const std::string& text)
+{
+    auto n = string::toNumber(text);
+    if (!n || *n != std::floor(*n))
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+void setUpHeadData()
+{
+    installHeadData();
+    HeadData::load();
+}
+
+} // namespace
+
+void installHeadData()
+{
+    HeadData::ownAvatar = [] {
+        std::string address;
+        const auto& extra = ThirdParty::mExData;
+        if (extra.is_object() && extra.contains("avtar") && extra["avtar"].is_string())
+            address = extra["avtar"].get<std::string>();
+        return std::make_pair(address, iconNumber(PlayerData::playerIcon));
+    };
+    HeadData::getHttpImage = [](const std::string& url, HeadData::ImageDone done) {
+        Server::GetHttpImage(url, [done = std::move(done)](int status, const engine::Json& payload) {
+            if (done)
+                done(status, payload.is_string() ? payload.get<std::string>() : std::string());
+        });
+    };
+}
+
+void install()
+{
+    LoadingScene::links.teamWeaponSheets = [] {
+        std::vector<std::string> sheets;
+        for (const auto& [slot, tower] : PlayerData::getMainTowerTeam())
+            if (tower)
+                sheets.push_back(tower->getWeaponFile());
+        return sheets;
+    };
+    CommonFunc::musicSwitch = [] { return PlayerData::mMusicSwitch; };
+
+    // The main hub is a stand-in until its screens exist: its panels are asked for by name.
+    UIHelper::links.createMainScene = [] { return MainUI::create(); };
+    UIHelper::links.show = [] { MainUI::show(); };
+    UIHelper::links.showCharacterPanel = [](std::function<void()> done) {
+        MainUI::showUI("CharacterMainUI");
+        if (done)
+            done();
+    };
+    UIHelper::links.showHome = [] { MainUI::showUI("HomeUI"); };
+    Global::openBag = [] { MainUI::showUI("DepotBagUI"); };
+
+    LogFrame::monsterCount = [] { return MonsterManager::mBossNumber + MonsterManager::mNormalNumber; };
+    LogFrame::towerCount = [] { return TowerMng::towerNumber; };
+}
+
+Startup::Modules firstWave(std::function<engine::ScenePtr()> createFirstScene)
+{
+    Startup::Modules modules;
+    modules.Server = [] { Server::load(); };
+    modules.LoginScene = [] {
+        Module::registerAccountModules();
+        // The first wave brings the login scene and its agreement; the second leaves them be.
+        Module::markLoaded("LoginScene");
+        Module::markLoaded("UserAgreementUI");
+        Module::setLoader("HeadData", &setUpHeadData);
+    };
+    modules.HeadData = &setUpHeadData;
+    modules.ThirdParty = [] { ThirdParty::load(); };
+    modules.ResourceManager = [] { ResourceManager::load(); };
+    modules.createFirstScene = [create = std::move(createFirstScene)] {
+        install();
+        return create ? create() : nullptr;
+    };
+    return modules;
+}
+
+}  // namespace GameLinks
