@@ -1,6 +1,7 @@
 // Effects by registry id, their sounds, and the shared interface effects.
 #include "core/Effects.hpp"
 
+#include "battle/BulletLayer.hpp"
 #include "core/GlobalText.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/ScriptError.hpp"
@@ -95,7 +96,10 @@ EffectArmaturePtr createCCSEffectWithPoint(const engine::NodePtr& parent, engine
     if (!effect)
         return nullptr;
     effect->armature()->setPosition(position);
-    if (parent)
+    // On the battle's projectile layer an effect is registered too, so the battle pauses and clears it.
+    if (parent && parent == BulletLayer::mInstance)
+        BulletLayer::addChild(effect->armature(), BulletLayer::kTagArmature);
+    else if (parent)
         parent->addChild(effect->armature());
     return effect;
 }

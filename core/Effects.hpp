@@ -50,7 +50,8 @@ using MovementHandler = engine::ArmatureAnimation::MovementHandler;
 [[nodiscard]] EffectArmaturePtr createCCSEffect(std::string_view effectId, const FrameHandlers& frameHandlers = {},
                                                 MovementHandler onMovement = {},
                                                 std::optional<bool> soundOn = std::nullopt);
-// The same, placed at `position` and added to `parent`.
+// The same, placed at `position` and added to `parent`; on the battle's projectile layer
+// (BulletLayer) it is also registered there as an armature.
 EffectArmaturePtr createCCSEffectWithPoint(const engine::NodePtr& parent, engine::Vec2 position,
                                            std::string_view effectId, const FrameHandlers& frameHandlers = {},
                                            MovementHandler onMovement = {},

@@ -1,6 +1,8 @@
 // Effects by registry id: the armature, its sound rules and frame handlers; the shared effects.
 #include "core/Effects.hpp"
 
+#include "battle/BulletLayer.hpp"
+
 #include "core/LoadingScene.hpp"
 #include "core/ScriptError.hpp"
 #include "data/Data.hpp"
@@ -128,6 +130,21 @@ TEST_F(EffectsTest, TheSwitchOffSilencesAOnceSoundAndAOneLetterSoundNeverPlays)
     auto shortName = Global::createCCSEffectWithPoint(scene, {0, 0}, "eff_short");
     runThreeLoops();
     EXPECT_TRUE(audio->calls().empty());
+}
+
+TEST_F(EffectsTest, OnTheProjectileLayerAnEffectIsRegisteredAsAnArmature)
+{
+    auto layer = BulletLayer::create();
+    scene->addChild(layer);
+    auto onLayer = Global::createCCSEffectWithPoint(layer, {5, 6}, "eff_once");
+    auto elsewhere = Global::createCCSEffectWithPoint(scene, {5, 6}, "eff_once");
+    ASSERT_EQ(BulletLayer::bulletList.size(), 1u);
+    EXPECT_EQ(BulletLayer::bulletList.first()->mValue->value, onLayer->armature());
+    EXPECT_EQ(BulletLayer::bulletList.first()->mValue->tag, BulletLayer::kTagArmature);
+    EXPECT_EQ(onLayer->armature()->getParent(), layer.get());
+    EXPECT_EQ(onLayer->armature()->getPosition(), engine::Vec2(5, 6));
+    EXPECT_EQ(elsewhere->armature()->getParent(), scene.get());
+    BulletLayer::reset();
 }
 
 TEST_F(EffectsTest, FrameHandlersGetTheRowAndOnlyTheirOwnEvents)
