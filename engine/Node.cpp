@@ -2,6 +2,7 @@
 #include "engine/Node.hpp"
 
 #include "engine/Action.hpp"
+#include "engine/CallbackGuard.hpp"
 #include "engine/Director.hpp"
 #include "engine/Log.hpp"
 
@@ -263,7 +264,7 @@ void Node::onEnter()
     running_ = true;
     resume();
     if (onEnterCallback_)
-        onEnterCallback_();
+        guardCallback(onEnterCallback_);
     auto kids = getChildren();
     for (auto& c : kids)
         if (c->parent_ == this && !c->running_)
@@ -273,7 +274,7 @@ void Node::onEnter()
 void Node::onExit()
 {
     if (onExitCallback_)
-        onExitCallback_();
+        guardCallback(onExitCallback_);
     pause();
     running_ = false;
     Director::getInstance().getEventDispatcher().nodeLeftStage(this);

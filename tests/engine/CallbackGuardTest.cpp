@@ -119,6 +119,20 @@ TEST_F(CallbackGuardTest, ATouchHandlerThatThrowsClaimsNothingAndTheOneBelowHear
     EXPECT_EQ(errors, (std::vector<std::string>{"touch broke"}));
 }
 
+TEST_F(CallbackGuardTest, AThrowingStageHandlerStillTakesTheChildrenOnAndOffTheStage)
+{
+    auto parent = Node::create();
+    auto child = Node::create();
+    parent->addChild(child);
+    parent->setOnEnterCallback([] { throw std::runtime_error("enter broke"); });
+    parent->setOnExitCallback([] { throw std::runtime_error("exit broke"); });
+    scene->addChild(parent);
+    EXPECT_TRUE(child->isRunning());
+    parent->removeFromParent();
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_EQ(errors, (std::vector<std::string>{"enter broke", "exit broke"}));
+}
+
 TEST_F(CallbackGuardTest, WithoutAHandlerTheErrorReachesTheFrame)
 {
     setCallbackErrorHandler(nullptr);
