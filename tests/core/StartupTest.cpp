@@ -1,10 +1,18 @@
 // Start-up: downloads cleaned after an upgrade, the search paths, the module order, the error banner.
 #include "core/Startup.hpp"
 
+#include "account/Module.hpp"
+#include "account/ResourceManager.hpp"
+#include "account/Server.hpp"
+#include "account/ThirdParty.hpp"
 #include "core/Behavior.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Config.hpp"
+#include "core/GameLinks.hpp"
 #include "core/Global.hpp"
+#include "core/HeadData.hpp"
+#include "core/LoadingScene.hpp"
+#include "core/UIHelper.hpp"
 #include "core/ScriptError.hpp"
 #include "core/Timer.hpp"
 #include "data/Data.hpp"
@@ -254,4 +262,32 @@ TEST_F(StartupTest, AnErrorLeavingACallbackLaterGetsTheBannerAndTheFrameGoesOn)
     EXPECT_NE(readFile(folder / "script_error.log").find("answer handler broke"), std::string::npos);
     director.tick(0.1f);
     EXPECT_EQ(laterRuns, 2);
+}
+
+TEST_F(StartupTest, TheGamesFirstWaveSetsTheAccountSideUpAtItsPlacesAndJoinsTheFoundationsHooks)
+{
+    engine::ScenePtr made;
+    bool hooksBeforeFirstScene = false;
+    auto scene = Startup::run(GameLinks::firstWave([&] {
+        hooksBeforeFirstScene = static_cast<bool>(LoadingScene::links.teamWeaponSheets);
+        return made = engine::Scene::create();
+    }));
+    EXPECT_EQ(scene, made);
+    EXPECT_TRUE(hooksBeforeFirstScene) << "the first scene may already switch scenes";
+    EXPECT_EQ(host->count("PlatformRegisterCallback"), 1) << "the platform bridge, once";
+    EXPECT_TRUE(LoadingScene::links.downloadWorldRes) << "the update manager feeds the loading scene";
+    EXPECT_TRUE(HeadData::ownAvatar && HeadData::getHttpImage);
+    EXPECT_TRUE(UIHelper::links.createMainScene);
+    EXPECT_TRUE(Module::isLoaded("LoginScene") && Module::isLoaded("UserAgreementUI"))
+        << "the second wave leaves the first wave's login scene alone";
+    Module::load();
+    EXPECT_EQ(Module::loadedOrder().at(1), "HeadData") << "the second wave reloads the avatar cache";
+
+    Module::reset();
+    LoadingScene::reset();
+    HeadData::reset();
+    UIHelper::links = {};
+    ResourceManager::reset();
+    ThirdParty::reset();
+    Server::reset();
 }
