@@ -4,6 +4,7 @@
 #include "core/StringUtil.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace AnswerValue {
 
@@ -35,7 +36,14 @@ long long whole(const engine::Json& value, long long fallback)
     const double n = number(value, static_cast<double>(fallback));
     if (!std::isfinite(n))
         return fallback;
-    return static_cast<long long>(std::floor(n));
+    // A number past the whole numbers' range stops at its end instead of overflowing the cast.
+    constexpr double kTop = 9223372036854775807.0;  // rounds to 2^63
+    const double down = std::floor(n);
+    if (down >= kTop)
+        return std::numeric_limits<long long>::max();
+    if (down <= -kTop)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(down);
 }
 
 double number(const engine::Json& object, std::string_view key, double fallback)

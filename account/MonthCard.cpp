@@ -28,6 +28,8 @@ std::string limitTimeText(double seconds)
 void LimitTimerGoodsView::updateTimer(const std::shared_ptr<engine::Label>& label)
 {
     goods_->time_offset -= 1;
+    // The stored entry is what screens read the offer from: it counts down with the view.
+    goods_->entry["time_offset"] = goods_->time_offset;
     if (label)
         label->setString(limitTimeText(goods_->time_offset));
 }

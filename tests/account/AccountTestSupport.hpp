@@ -26,6 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace AccountTest {
 
@@ -55,22 +56,31 @@ inline int64_t localSecond(int hour, int minute = 0, int second = 0)
     return engine::Clock::fromLocalTime(t);
 }
 
-// Counts the custom events posted by name.
+// Counts the custom events posted by name and keeps the order they came in.
 class EventRecorder {
 public:
     void listen(const std::string& name)
     {
-        engine::Director::getInstance().getEventDispatcher().addCustomEventListener(name, [this, name] { ++counts_[name]; });
+        engine::Director::getInstance().getEventDispatcher().addCustomEventListener(name, [this, name] {
+            ++counts_[name];
+            order_.push_back(name);
+        });
     }
+    const std::vector<std::string>& order() const { return order_; }
     int count(const std::string& name) const
     {
         const auto it = counts_.find(name);
         return it == counts_.end() ? 0 : it->second;
     }
-    void clear() { counts_.clear(); }
+    void clear()
+    {
+        counts_.clear();
+        order_.clear();
+    }
 
 private:
     std::map<std::string, int> counts_;
+    std::vector<std::string> order_;
 };
 
 class Fixture : public ::testing::Test {

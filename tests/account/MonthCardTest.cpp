@@ -84,6 +84,7 @@ TEST_F(MonthCardTest, OffersAreStoredWithNumbersAndShareOneCountdown)
     offer->updateTimer(label);
     EXPECT_EQ(label->getString(), "00:59:59");
     EXPECT_DOUBLE_EQ(PlayerData::getLimitTimerGoods("LimitPackage")->getIstart(), 3599) << "every view sees the countdown";
+    EXPECT_EQ(PlayerData::getLimitTimerGoods("LimitPackage")->entry()["time_offset"], 3599) << "and so does the entry";
 
     const auto ended = PlayerData::getLimitTimerGoods("EndedPackage");
     ASSERT_TRUE(ended);

@@ -100,6 +100,40 @@ TEST_F(PlayerDataTest, TheLoginRecordFillsTheModelAndPostsItsEvents)
     EXPECT_EQ((*sent)["playergem"], 120);
 }
 
+TEST_F(PlayerDataTest, ARecordIsAppliedInItsOrderAndEachListenerSeesWhatCameBefore)
+{
+    // Every step writes into one log, so the test sees the events, the bridge calls and the host
+    // message in the order they happened, with what the model held at each.
+    std::vector<std::string> steps;
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    dispatcher.addCustomEventListener(Global::MSG_ENERGY, [&] {
+        steps.push_back("energy flag=" + std::to_string(PlayerData::mDailyEnergyFlag) +
+                        " level=" + std::to_string(PlayerData::mLevel));
+    });
+    dispatcher.addCustomEventListener(Global::MSG_FRIEND, [&] {
+        steps.push_back("friend count=" + std::to_string(PlayerData::mFriendCount) + " name=" + PlayerData::playerName);
+    });
+    dispatcher.addCustomEventListener(Global::MSG_PLAYER, [&] {
+        steps.push_back("player gold=" + std::to_string(PlayerData::mGold) + " sync=" +
+                        std::to_string(PlayerData::mSyncTimeDailyEnergy - now) + " sent=" +
+                        std::to_string(host->count("SendMsg")));
+    });
+    AccountLinks::setDisplayName = [&](const std::string& n) { steps.push_back("name " + n); };
+    AccountLinks::setUID = [&](const std::string& u) { steps.push_back("uid " + u); };
+
+    PlayerData::initPlayer(fixture("login.json")["player"]);
+
+    const std::vector<std::string> expected = {
+        "energy flag=1 level=4",       // the level is known before the claim state is announced
+        "name 番茄队长",
+        "uid guest_77",
+        "friend count=2 name=番茄队长",
+        "player gold=5000 sync=3600 sent=0",  // the host is told after the screens were
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(host->count("SendMsg"), 1);
+}
+
 TEST_F(PlayerDataTest, LaterRecordsPostOnlyWhatChangedAndTellTheHostNothing)
 {
     PlayerData::initPlayer(fixture("login.json")["player"]);
