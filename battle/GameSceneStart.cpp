@@ -67,13 +67,14 @@ struct Comic {
 constexpr std::array<Comic, 3> kComics = {{{1, 2.f}, {31, 2.f}, {61, 1.f}}};
 
 const char* const kFailedRequest = "HintNetRequestError";
+const char* const kEndlessMapFile = "tollgate/inf001road.json";
 
 void showError(const engine::Json& payload) { Global::showMessageConfirmWithID(Server::errorKey(payload)); }
 
 // The map file comes downloaded first: a broken one must cost the player nothing.
-bool mapFileUsable()
+bool mapFileUsable(const std::string& file)
 {
-    const auto checked = GameMap::checkMapFile();
+    const auto checked = TollgateMapFile::read(file);
     if (checked.ok())
         return true;
     engine::logError("GameScene: " + checked.message);
@@ -242,7 +243,7 @@ void linkBattleGold()
 
 void normalStart()
 {
-    if (!mapFileUsable())
+    if (!mapFileUsable(TollgateData::getMapConfig()))
         return;
     Server::enterTollgate(TollgateData::getCurrentID(), [](int status, const engine::Json& payload) {
         if (status != 0) {
@@ -264,6 +265,9 @@ void normalStart()
 
 void startInfinity()
 {
+    // Every endless run is tollgate 10001, whose map is checked before the run is paid for.
+    if (!mapFileUsable(kEndlessMapFile))
+        return;
     Server::startEndless([](int status, const engine::Json& payload) {
         if (status != 0) {
             showError(payload);

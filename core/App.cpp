@@ -2,6 +2,9 @@
 #include "core/App.hpp"
 
 #include "account/LoginScene.hpp"
+#include "account/Module.hpp"
+#include "battle/GameScene.hpp"
+#include "battle/GameSceneEntry.hpp"
 #include "core/Config.hpp"
 #include "core/DemoScene.hpp"
 #include "core/GameLinks.hpp"
@@ -20,6 +23,9 @@ namespace core {
 namespace {
 
 constexpr float kFrameSeconds = 1.f / 60.f;
+constexpr const char* kBattlePage = "battle1";
+// How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
+constexpr int kBattleWaitSeconds = 60;
 
 engine::ScenePtr firstScene(const CommandLine& cl)
 {
@@ -27,8 +33,13 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
-    // The login scene is the first screen; --scene names one of the engine's demo pages instead.
+    // The battle's hooks into the login chain are set when the second wave loads it.
+    Module::setLoader("GameScene", [] { GameScene::load(); });
+    // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1;
+    // any other name is one of the engine's demo pages.
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
+        if (page == kBattlePage)
+            return GameSceneEntry::firstScene();
         return page.empty() ? LoginScene::create() : createDemoScene(page);
     }));
 }
@@ -46,6 +57,18 @@ bool guardedFrame(engine::Director& director, float dt)
 int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
 {
     auto& director = engine::Director::getInstance();
+    if (cl.sceneName == kBattlePage) {
+        // The server answers in its own time: frames run until the battle stands, then --frames more.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
+        while (!GameSceneEntry::ready() && !director.isEnding()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                engine::logError("game: the battle page did not reach tollgate 1 in time");
+                break;
+            }
+            guardedFrame(director, kFrameSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     for (int i = 0; i < cl.frames && !director.isEnding(); ++i)
         guardedFrame(director, kFrameSeconds);
     if (cl.screenshotPath.empty())

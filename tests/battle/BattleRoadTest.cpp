@@ -5,6 +5,7 @@
 #include "account/LoginScene.hpp"
 #include "account/UserAgreementUI.hpp"
 #include "battle/GameScene.hpp"
+#include "engine/Random.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ protected:
             std::ofstream(folder.path() + "/data/tables/" + name + ".json") << *tables(name);
         engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
         LoadingScene::loadTimeoutSeconds = 1000.f;
+        // The strides the princess takes are drawn from the one shared generator: start it where a
+        // fresh program has it, whatever the tests before drew.
+        engine::Random::reset();
         GameScene::load();
     }
     void TearDown() override
@@ -73,16 +77,21 @@ TEST_F(BattleRoad, ANewPlayersFirstBattleGoesFromTheLoginToItsReport)
     tick(3.2f);
     ASSERT_TRUE(GameScene::isPlaying());
 
-    // The princess walks path 1 to its end: every cell of it, in order.
+    // The princess walks path 1 to its end: every cell of it, in order. She may leave the first
+    // cell before she shows herself half a second in, so her cells count from the start.
     const auto& path = GameMap::mPathArray.at(1);
     std::vector<int> visited;
     for (int frame = 0; frame < 60 * 240 && GameScene::isPlaying(); ++frame) {
-        engine::Director::getInstance().tick(1.f / 60.f);
         const auto cell = GameMap::getGrid(GameScene::terminalMng->walker->getPosition());
-        if (cell && GameScene::terminalMng->shown && (visited.empty() || visited.back() != cell->getID()))
+        if (cell && (visited.empty() || visited.back() != cell->getID()))
             visited.push_back(cell->getID());
+        engine::Director::getInstance().tick(1.f / 60.f);
     }
     ASSERT_TRUE(GameScene::isOver());
+    const auto last = GameMap::getGrid(GameScene::terminalMng->walker->getPosition());
+    if (last && visited.back() != last->getID())
+        visited.push_back(last->getID());
+    EXPECT_TRUE(GameScene::terminalMng->shown && GameScene::terminalMng->walker->isVisible());
     EXPECT_EQ(visited, path);
     EXPECT_EQ(GameScene::terminalMng->walker->getPosition(), GridTable[path.back()]->getPosition());
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using namespace GameScene;
@@ -94,6 +96,19 @@ TEST_F(GameSceneBattle, ABrokenMapFileCostsNothing)
     EXPECT_EQ(game.count("enter_tollgate"), 0u);
     EXPECT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(mInstance, nullptr);
+}
+
+TEST_F(GameSceneBattle, ABrokenEndlessMapCostsNothing)
+{
+    std::ofstream(folder.path() + "/tollgate/inf001road.json") << R"({"Groups": {"PATH1": [{"X": 1}]}})";
+    TollgateData::init(battletest::stageUnlockedTo(3));
+    TollgateData::setTollgate(2);
+    startInfinity();
+    tick(0.2f);
+    EXPECT_EQ(game.count("get_endless_germ"), 0u);
+    EXPECT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(mInstance, nullptr);
+    EXPECT_EQ(TollgateData::getCurrentID(), 2) << "the player stays where he was";
 }
 
 TEST_F(GameSceneBattle, ARefusedEntryShowsTheErrorAndThePlayerStays)
@@ -238,8 +253,9 @@ TEST_F(GameSceneBattle, TheReportTakesStarsAndSuccessByModeAndOutcome)
         EXPECT_EQ(report["data"]["tollgate_id"], c.tollgate) << which;
         EXPECT_EQ(report["data"]["jelly_remain"], 600) << which;
         EXPECT_EQ(report["data"]["remain_hp"], 10) << which;
-        if (!c.win)
+        if (!c.win) {
             EXPECT_EQ(report["data"]["gain_gold"], 1) << which;
+        }
         ASSERT_TRUE(runUntil([] { return PanelResult::mInstance != nullptr; })) << which;
         PanelResult::onClickExit();
         ASSERT_TRUE(runUntil([&] { return mInstance == nullptr; })) << which;

@@ -1,0 +1,84 @@
+// Drives the login scene as a player would, one frame at a time, until tollgate 1 is assembled.
+#include "battle/GameSceneEntry.hpp"
+
+#include "account/CreateUserUI.hpp"
+#include "account/LoginScene.hpp"
+#include "account/TollgateData.hpp"
+#include "account/UserAgreementUI.hpp"
+#include "battle/Condition.hpp"
+#include "battle/GameScene.hpp"
+#include "core/Config.hpp"
+#include "engine/Director.hpp"
+#include "engine/EditBox.hpp"
+#include "engine/Log.hpp"
+#include "engine/ControlButton.hpp"
+
+namespace GameSceneEntry {
+namespace {
+
+const int kDriver = 0;
+bool mAgreed = false;
+bool mLoggedIn = false;
+bool mNamed = false;
+
+void enterTollgateOne()
+{
+    TollgateData::setTollgate(1);
+    GameScene::normalStart();
+}
+
+bool pressIfShown(const char* outlet)
+{
+    auto layout = LoginScene::getLayout();
+    auto button = std::dynamic_pointer_cast<engine::ControlButton>(layout ? layout->outlet(outlet) : nullptr);
+    if (!button || !button->isVisibleOnStage())
+        return false;
+    button->sendEvents(engine::ControlEvent::TouchUpInside);
+    return true;
+}
+
+void drive()
+{
+    if (ready()) {
+        engine::Director::getInstance().getScheduler().unscheduleUpdate(&kDriver);
+        return;
+    }
+    if (!mAgreed && UserAgreementUI::getLayout()) {
+        if (!UserAgreementUI::isAccepted())
+            UserAgreementUI::onClickChooseButton();
+        UserAgreementUI::onClickStartButton();
+        mAgreed = true;
+        return;
+    }
+    if (!mLoggedIn && pressIfShown("ConfirmButton")) {
+        mLoggedIn = true;
+        return;
+    }
+    if (!mNamed && CreateUserUI::getLayout()) {
+        if (auto box = CreateUserUI::getNameBox(); box && box->getText().empty())
+            box->setText("菜园小明");
+        CreateUserUI::onClickStartGame();
+        mNamed = true;
+    }
+}
+
+}  // namespace
+
+engine::ScenePtr firstScene()
+{
+    // The guest button, whatever the build offers.
+    Config::GuestMode = 2;
+    auto scene = LoginScene::create();
+    // A player past tollgate 1 would be led to the hub: this entry shows tollgate 1 all the same.
+    LoginScene::links.showMainScene = enterTollgateOne;
+    engine::Director::getInstance().getScheduler().scheduleUpdate(&kDriver, 0, [](float) { drive(); });
+    return scene;
+}
+
+bool ready()
+{
+    auto running = engine::Director::getInstance().getRunningScene();
+    return GameScene::mInstance && running == GameScene::mInstance && Condition::getPanel() && Condition::isShowing();
+}
+
+}  // namespace GameSceneEntry
