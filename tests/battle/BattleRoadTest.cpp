@@ -5,6 +5,7 @@
 #include "account/LoginScene.hpp"
 #include "account/UserAgreementUI.hpp"
 #include "battle/GameScene.hpp"
+#include "battle/GameSceneEntry.hpp"
 #include "engine/Random.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
 
@@ -124,6 +125,22 @@ TEST_F(BattleRoad, ANewPlayersFirstBattleGoesFromTheLoginToItsReport)
     }));
     EXPECT_TRUE(dialogs().empty()) << (dialogs().empty() ? "" : dialogTexts().front());
     EXPECT_EQ(TollgateData::getLastUnlock(), 2) << "a quit takes nothing back";
+}
+
+TEST_F(BattleRoad, TheBattlePageLogsInAsAGuestAndStopsAtTheObjectivesOfTollgateOne)
+{
+    linktest::LocalServerRun local;
+    ASSERT_TRUE(local.started());
+    Config::ServerURL = local.loginUrl();
+    engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
+    ASSERT_TRUE(runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    EXPECT_EQ(TollgateData::getCurrentID(), 1);
+    EXPECT_TRUE(GameScene::terminalMng && GameScene::terminalMng->walker);
+    EXPECT_GT(GameMap::mInstance->getChildrenCount(), 0u) << "the road tiles";
+    EXPECT_TRUE(dialogs().empty());
+    tick(1.f);
+    EXPECT_FALSE(GameScene::isStart() || GameScene::isOver()) << "the battle waits for the player's continue";
 }
 
 }  // namespace
