@@ -16,8 +16,11 @@
 #include "Monster/MonsterManager.hpp"
 #include "battle/RoadGrid.hpp"
 #include "core/BattleGold.hpp"
+#include "core/CCBNode.hpp"
+#include "core/CCBResource.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
+#include "engine/ArmatureData.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -137,8 +140,15 @@ TowerPtr Tower::create(const std::string& ID, const OwnedTower::Items& equips, c
     });
     // 18
     tower->character_ = createTowerCharacter(tower->getType(), tower);
-    // 19: the full-power marker, hidden.
-    tower->pattern = engine::Armature::create("eff_Pattem");
+    // 6, 19: the full-power marker, hidden; "outbreak" goes on with "Cycle".
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/All/eff_Pattem/eff_Pattem.ExportJson");
+    auto pattern = engine::Armature::create("eff_Pattem");
+    pattern->getAnimation().setMovementEventCallFunc(
+        [](engine::Armature& a, engine::MovementEventType type, const std::string& movement) {
+            if (type == engine::MovementEventType::Complete && movement == "outbreak")
+                a.getAnimation().play("Cycle");
+        });
+    tower->pattern = pattern;
     tower->pattern->setVisible(false);
     tower->pattern->setPosition(tower->getBottomEffectPoint());
     tower->effectSprite->addChild(tower->pattern);
@@ -253,11 +263,17 @@ void Tower::startUpdate()
     updating_ = true;
 }
 
-void Tower::stopUpdate()
+void Tower::stopTimer()
 {
     if (towerSprite)
         towerSprite->unschedule(kTickKey);
     updating_ = false;
+}
+
+void Tower::stopUpdate()
+{
+    stopTimer();
+    stopPowerBar();
 }
 
 void Tower::equipStep(bool freeUpgrade)
@@ -318,7 +334,7 @@ void Tower::startUpgradeEffect(bool freeUpgrade)
         playVoice("_levelup_" + std::to_string(musicID) + ".mp3");
     }
     playHoldAnimation();
-    stopUpdate();
+    stopTimer();
     if (getType() == 7 && character_)
         character_->stopNormalSkill();
     upgrading = true;
@@ -429,9 +445,8 @@ void Tower::showCanUpgrade()
 {
     if (getTransfiguration() || !effectSprite || effectSprite->getChildByTag(101))
         return;
-    auto mark = engine::Node::create();
-    mark->setName("ccbEffect/eff_towerupgrade.ccbi");
-    effectSprite->addChild(mark, 0, 101);
+    auto mark = CCBNode::create(CCBResource::Effect::CANUPGRADE);
+    effectSprite->addChild(mark->node(), 0, 101);
 }
 
 void Tower::hideCanUpgrade() { removeEffectByTag(101); }
@@ -463,17 +478,27 @@ void Tower::stop()
 {
     if (getType() == 7 && character_)
         character_->stopNormalSkill();
-    stopUpdate();
+    stopTimer();
     playHoldAnimation();
+}
+
+void Tower::clearEffectHolder()
+{
+    // Both layers go; nothing can be added to the holder afterwards.
+    for (auto* layer : {&effectSprite, &backEffect}) {
+        if (*layer) {
+            (*layer)->removeAllChildren();
+            if ((*layer)->getParent())
+                (*layer)->removeFromParent();
+        }
+        layer->reset();
+    }
 }
 
 void Tower::gameOverClear()
 {
     stop();
-    if (effectSprite)
-        effectSprite->removeAllChildren();
-    if (backEffect)
-        backEffect->removeAllChildren();
+    clearEffectHolder();
     pattern.reset();
 }
 
@@ -482,12 +507,12 @@ void Tower::reset()
     stop();
     if (auto g = getGrid(); g && g->getTower().get() == this)
         g->setTower(nullptr);
+    clearEffectHolder();
     if (towerSprite) {
         towerSprite->removeAllChildren();
         if (towerSprite->getParent())
             towerSprite->removeFromParent();
     }
-    effectSprite.reset();
 }
 
 engine::Vec2 Tower::getPosition() const { return towerSprite ? towerSprite->getPosition() : engine::Vec2{}; }

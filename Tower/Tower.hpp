@@ -113,6 +113,9 @@ public:
     void increasePowerWithBar(double amount);
     void increasePowerWithBarEx(double amount);
     double powerBuffer = 0;          // power the bar has still to add
+    engine::NodePtr energyBarUI;     // the bar above the tower while it fills
+    // Where a type-14 tower returns after its skill when a rail cart moved it.
+    void setChestPt(std::optional<engine::Vec2> point) { chestPt_ = point; }
     bool getNoSkill() const { return false; }
     bool getSilent() const { return false; }
 
@@ -231,11 +234,16 @@ public:
     void setChanging(bool flag) override;
 
     TowerDisplay* getDisplay() const { return display_.get(); }
+    // Puts another behaviour on the tower (a hero's own, or a test's scripted one).
+    void setCharacter(std::shared_ptr<TowerCharacter> character) { character_ = std::move(character); }
     // The attack timer runs (tests and the upgrade read it).
     bool isUpdating() const { return updating_; }
 
 private:
     void startUpdate();
+    void clearEffectHolder();
+    void stopPowerBar();
+    void stopTimer();
     void correctPlaySlow();
     void finishPendingUpgrade(bool freeUpgrade);
     void equipStep(bool freeUpgrade);
@@ -258,6 +266,7 @@ private:
     TowerTarget target_;
     std::optional<engine::Vec2> targetPt_;
     std::optional<engine::Vec2> skillPt_;
+    std::optional<engine::Vec2> chestPt_;
     double targetAngle_ = 0;
     bool critFlag_ = false;
     bool useSkillFlag_ = false;

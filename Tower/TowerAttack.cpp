@@ -13,6 +13,8 @@
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
 #include "battle/RoadGrid.hpp"
+#include "battle/TouchLayer.hpp"
+#include "Tower/TowerSell.hpp"
 #include "core/BattleGold.hpp"
 #include "core/BattleHelpers.hpp"
 #include "core/Effects.hpp"
@@ -20,6 +22,7 @@
 #include "engine/Actions.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Log.hpp"
+#include "engine/Sprite.hpp"
 
 #include <array>
 #include <cmath>
@@ -31,6 +34,27 @@ constexpr int kFeverTag = 105;
 constexpr int kScaleActionTag = 7105;
 
 double distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// An effect of the registry that removes itself when its animation completes (or, for a looping
+// one, completes a round).
+engine::ArmaturePtr selfRemovingEffect(const std::string& id,
+                                       engine::MovementEventType until = engine::MovementEventType::Complete,
+                                       const Global::FrameHandlers& handlers = {})
+{
+    if (id.size() < 2 || !Global::MonsterEffectCsv.find(id))
+        return nullptr;
+    auto effect = Global::createCCSEffect(
+        id, handlers, [until](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+            if (type == engine::MovementEventType::Start ||
+                (until == engine::MovementEventType::LoopComplete && type != until))
+                return;
+            auto keep = a.shared_from_this();
+            a.getAnimation().stop();
+            if (a.getParent())
+                a.removeFromParent();
+        });
+    return effect ? effect->armature() : nullptr;
+}
 
 }  // namespace
 
@@ -61,6 +85,9 @@ void Tower::tick(float dt)
     if (level_ >= 3 && powerPerSec != 0) {
         increasePowerCount += dt;
         if (increasePowerCount > 3) {
+            if (const auto* row = Global::RoadGridConfig.find("rg4"))
+                if (auto e = selfRemovingEffect(row->TowerEffect))
+                    addChild(e, 2);
             increasePower(powerPerSec);
             increasePowerCount = 0;
         }
@@ -408,20 +435,49 @@ void Tower::transform(double seconds)
     if (display_)
         display_->transfiguration();
     removeEffectByTag(kTransTag);
-    auto cake = engine::Node::create();
-    cake->setName("alphabg/cake_img.png");
-    addChild(cake, 2, 0, kTransTag);
-    if (Global::MonsterEffectCsv.find("eff_Level3BOSS_Bubble"))
-        if (auto bubble = Global::createCCSEffect(
-                "eff_Level3BOSS_Bubble", {},
-                [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
-                    if (type != engine::MovementEventType::LoopComplete)
-                        return;
-                    auto keep = a.shared_from_this();
-                    if (a.getParent())
-                        a.removeFromParent();
-                }))
-            addChild(bubble->armature(), 2);
+    // The cake stands in for the tower until it recovers.
+    std::weak_ptr<Tower> weak = weak_from_this();
+    auto showCake = [weak](std::optional<engine::Vec2> from) {
+        auto t = weak.lock();
+        if (!t || !t->effectSprite || !t->getTransfiguration())
+            return;
+        t->removeEffectByTag(kTransTag);
+        auto cake = engine::Sprite::createWithSpriteFrameName("alphabg/cake_img.png");
+        t->addChild(cake, 2, 0, kTransTag);
+        if (from) {
+            cake->setPosition(*from);
+            cake->runAction(engine::MoveTo::create(0.2f, {0, 0}));
+        }
+    };
+    engine::ArmaturePtr bubble;
+    Global::FrameHandlers handlers;
+    if (Global::MonsterEffectCsv.find("eff_Level3BOSS_Bubble")) {
+        auto holder = std::make_shared<std::weak_ptr<engine::Armature>>();
+        handlers["onEffect"] = [holder, showCake](const Global::MonsterEffectCsvRecord&) {
+            auto b = holder->lock();
+            std::optional<engine::Vec2> from;
+            if (b)
+                if (auto center = b->getBone("Center")) {
+                    from = engine::Vec2{b->getPosition().x + center->getPosition().x,
+                                        b->getPosition().y + center->getPosition().y};
+                    center->changeDisplayWithIndex(1);
+                }
+            showCake(from);
+        };
+        bubble = selfRemovingEffect("eff_Level3BOSS_Bubble", engine::MovementEventType::LoopComplete, handlers);
+        *holder = bubble;
+    }
+    if (bubble) {
+        // The hero shows inside the bubble until the cake takes its place.
+        if (auto center = bubble->getBone("Center"); center && display_)
+            if (auto inner = display_->createTowerArmature()) {
+                inner->getAnimation().play("Idle");
+                center->addDisplay(inner, 1);
+            }
+        addChild(bubble, 2);
+    } else {
+        showCake(std::nullopt);
+    }
     hideCanUpgrade();
     transSeconds_ = seconds;
     skillFlag = 0;
@@ -436,18 +492,10 @@ void Tower::recoverFromTrans()
 {
     transSeconds_ = 0;
     removeEffectByTag(kTransTag);
-    if (Global::MonsterEffectCsv.find("eff_recovery"))
-        if (auto e = Global::createCCSEffect(
-                "eff_recovery", {}, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
-                    if (type != engine::MovementEventType::LoopComplete)
-                        return;
-                    auto keep = a.shared_from_this();
-                    if (a.getParent())
-                        a.removeFromParent();
-                })) {
-            e->armature()->setScaleX(1.6f);
-            addChild(e->armature(), 2, 100);
-        }
+    if (auto e = selfRemovingEffect("eff_recovery", engine::MovementEventType::LoopComplete)) {
+        e->setScaleX(1.6f);
+        addChild(e, 2, 100);
+    }
     if (display_)
         display_->recoverFromTransfiguration();
     if (Global::battleGold() >= getUpgradePrice())
@@ -460,6 +508,9 @@ bool Tower::beginThrow()
         character_->stopNormalSkill();
     stopAnimation();
     stopUpdate();
+    // The menu open on this tower closes: it would act on a tower that is leaving.
+    if (TouchLayer::clickGrid && TouchLayer::clickGrid->getTower().get() == this && TowerSell::openFlag)
+        TowerSell::hideTowerSell();
     return true;
 }
 
@@ -483,17 +534,8 @@ void Tower::removeSurprise()
 
 void Tower::playHitAnimation(const std::string& effect)
 {
-    if (effect.size() < 2 || !Global::MonsterEffectCsv.find(effect))
-        return;
-    if (auto e = Global::createCCSEffect(effect, {}, [](engine::Armature& a, engine::MovementEventType type,
-                                                        const std::string&) {
-            if (type == engine::MovementEventType::Start)
-                return;
-            auto keep = a.shared_from_this();
-            if (a.getParent())
-                a.removeFromParent();
-        }))
-        addChild(e->armature(), 2);
+    if (auto e = selfRemovingEffect(effect))
+        addChild(e, 2);
 }
 
 void Tower::beSkillSelected()
@@ -523,9 +565,12 @@ void Tower::feverPlayScale(float scale)
 void Tower::feverPlayEffect()
 {
     removeEffectByTag(kFeverTag);
-    auto holder = engine::Node::create();
-    holder->setName("fever");
-    addChild(holder, 2, 0, kFeverTag);
+    const auto* constants = Global::globalCsv.find(1);
+    const std::string id = constants ? constants->TowerEffect : std::string();
+    if (id.size() < 2 || !Global::MonsterEffectCsv.find(id))
+        return;
+    if (auto e = Global::createCCSEffect(id))
+        addChild(e->armature(), 2, 0, kFeverTag);
 }
 
 void Tower::feverRemoveEffect() { removeEffectByTag(kFeverTag); }

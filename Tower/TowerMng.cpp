@@ -3,6 +3,7 @@
 #include "Tower/TowerMng.hpp"
 
 #include "Monster/MonsterManager.hpp"
+#include "Tower/TowerCharacter.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "account/AccountLinks.hpp"
 #include "account/Formula.hpp"
@@ -17,13 +18,12 @@
 #include "engine/Audio.hpp"
 #include "engine/Layer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace TowerMng {
 namespace {
-
-constexpr int kMusicActionTag = 7201;
 
 std::vector<TowerPtr> snapshot()
 {
@@ -138,17 +138,25 @@ void clear()
 void musicFlagChange()
 {
     soundFlag = true;
-    auto layer = BulletLayer::mInstance;
-    if (!layer) {
+    if (!BulletLayer::mInstance) {
         // No projectile layer to count on: nothing could clear the flag, so none is held.
         soundFlag = false;
         return;
     }
-    layer->stopActionByTag(kMusicActionTag);
-    auto action = engine::Sequence::create({engine::DelayTime::create(static_cast<float>(Formula::getTowerMusicEffectTime())),
-                                            engine::CallFunc::create([] { soundFlag = false; })});
-    action->setTag(kMusicActionTag);
-    layer->runAction(action);
+    // A holder registered with the projectile layer, so that its pause holds the delay too.
+    static std::weak_ptr<engine::Node> running;
+    if (auto old = running.lock())
+        BulletLayer::removeChild(old);
+    auto holder = engine::Node::create();
+    running = holder;
+    BulletLayer::addChild(holder, BulletLayer::kTagContainer);
+    std::weak_ptr<engine::Node> weak = holder;
+    holder->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(static_cast<float>(Formula::getTowerMusicEffectTime())), engine::CallFunc::create([weak] {
+             soundFlag = false;
+             if (auto h = weak.lock())
+                 BulletLayer::removeChild(h);
+         })}));
 }
 
 void addPowerToTowers(double percent, std::optional<int> attackType, const std::string& hitEffect)
@@ -186,6 +194,21 @@ bool judgeMonsterCanAttack(int uuid, int skyOrGround, int heroType)
     if (skyOrGround == 0 && link.isFlying && link.isFlying(uuid))
         return false;
     return true;
+}
+
+bool judgeMonsterTypeAttack(int uuid, int skyOrGround, int heroType)
+{
+    // The link answers only live monsters, so the liveness test is the registry's own.
+    return judgeMonsterCanAttack(uuid, skyOrGround, heroType);
+}
+
+bool monsterCanAttack(int uuid) { return monsterExist(uuid); }
+
+void judgeWhetherSilent(int monsterUUID)
+{
+    for (const auto& t : snapshot())
+        if (t->getType() == 12 && t->getLevel() >= 2 && t->getTower() && t->getTower()->judgeTriggerSkill(monsterUUID))
+            return;
 }
 
 std::optional<int> findAnotherMonsterToAttack(engine::Vec2 point, int skyOrGround)
@@ -264,6 +287,91 @@ void attackAllByPtWithDamage(TowerHost& host, engine::Vec2 point, double damage,
         else if (onMonster)
             onMonster(uuid, 0);
     }
+}
+
+void attackAllByBulletWithDamage(TowerHost& host, const std::string& bulletEffect, float bulletSpeed,
+                                 engine::Vec2 start, bool rotate, double damage, int slot, const std::string& hitEffect,
+                                 double range, const MonsterCallback& onMonster)
+{
+    const auto& link = monsterLink;
+    if (!link.liveMonsters || !link.armaturePosition)
+        return;
+    std::weak_ptr<TowerHost> weakHost;
+    if (auto* t = dynamic_cast<Tower*>(&host))
+        weakHost = t->shared_from_this();
+    for (int uuid : link.liveMonsters()) {
+        const auto at = link.armaturePosition(uuid);
+        if (!at || distance(*at, start) > range)
+            continue;
+        // The host may be gone when the bullet lands: a tower is held weakly, any other host must
+        // outlive its bullets.
+        TowerHost* raw = &host;
+        const bool weak = !weakHost.expired();
+        BulletLayer::createBulletToPointWithName(bulletEffect, start, *at, bulletSpeed, rotate,
+                                                 [uuid, raw, weak, weakHost, damage, slot, hitEffect, onMonster] {
+            std::shared_ptr<TowerHost> keep = weakHost.lock();
+            if (weak && !keep)
+                return;
+            TowerHost& h = keep ? *keep : *raw;
+            if (!monsterExist(uuid))
+                return;
+            if (damage == 0) {
+                if (onMonster)
+                    onMonster(uuid, 0);
+                return;
+            }
+            const bool killed = monsterLink.beAttackByHurt && monsterLink.beAttackByHurt(uuid, h, slot, damage, hitEffect);
+            if (killed)
+                h.setTarget({});
+            else if (onMonster)
+                onMonster(uuid, 0);
+        });
+    }
+}
+
+namespace {
+
+// Whether the segment a-b meets the box (Liang-Barsky clipping).
+bool segmentCrosses(engine::Vec2 a, engine::Vec2 b, const engine::Rect& r)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - r.getMinX(), r.getMaxX() - a.x, a.y - r.getMinY(), r.getMaxY() - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void attackAllByLine(TowerHost& host, engine::Vec2 end, int slot, double damage, const std::string& hitEffect,
+                     const MonsterCallback& onMonster)
+{
+    const auto& link = monsterLink;
+    if (!link.liveMonsters || !link.rect || !link.beAttackByHurt)
+        return;
+    const auto from = host.getWorldPosition();
+    for (int uuid : link.liveMonsters()) {
+        const auto box = link.rect(uuid);
+        if (!box || !segmentCrosses(from, end, *box))
+            continue;
+        if (!link.beAttackByHurt(uuid, host, slot, damage, hitEffect) && onMonster)
+            onMonster(uuid, 0);
+    }
+    // Obstacles on the line wait for the obstacle registry's attack.
 }
 
 }  // namespace TowerMng

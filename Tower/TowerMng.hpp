@@ -52,6 +52,13 @@ void addPowerToTowers(double percent = 100, std::optional<int> attackType = std:
 // Monster questions.
 [[nodiscard]] bool monsterExist(int uuid);
 [[nodiscard]] bool judgeMonsterCanAttack(int uuid, int skyOrGround, int heroType);
+// The same tests on a registered monster, without asking for its hit points.
+[[nodiscard]] bool judgeMonsterTypeAttack(int uuid, int skyOrGround, int heroType);
+// Alive: registered, not deleted, displayed, hit points left.
+[[nodiscard]] bool monsterCanAttack(int uuid);
+// A monster's skill takes effect: the first type-12 tower of level 2 or more whose trigger answers it
+// fires.
+void judgeWhetherSilent(int monsterUUID);
 // A live monster whose armature lies less than one cell from the window point, or nothing.
 [[nodiscard]] std::optional<int> findAnotherMonsterToAttack(engine::Vec2 point, int skyOrGround);
 [[nodiscard]] inline bool judgeTargetExist(const TowerHost&) { return false; }
@@ -67,5 +74,15 @@ bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& targe
 // Fixed damage to every enemy within `range` of the map point; damage 0 only hands them over.
 void attackAllByPtWithDamage(TowerHost& host, engine::Vec2 point, double damage, int slot,
                              const std::string& hitEffect, double range, const MonsterCallback& onMonster = {});
+
+// A bullet of the effect from `start` (a screen point) to every enemy whose armature lies within
+// `range` of it; on arrival fixed damage, or with damage 0 only the callback. Obstacles are not struck.
+void attackAllByBulletWithDamage(TowerHost& host, const std::string& bulletEffect, float bulletSpeed,
+                                 engine::Vec2 start, bool rotate, double damage, int slot, const std::string& hitEffect,
+                                 double range, const MonsterCallback& onMonster = {});
+// Fixed damage to every enemy whose box the segment from the host's world position to `end`
+// crosses; survivors are handed to the callback. A kill does not clear the host's target.
+void attackAllByLine(TowerHost& host, engine::Vec2 end, int slot, double damage, const std::string& hitEffect,
+                     const MonsterCallback& onMonster = {});
 
 }  // namespace TowerMng

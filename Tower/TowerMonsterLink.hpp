@@ -1,6 +1,6 @@
-// How the towers reach the live monsters: the monster code (or a test's scripted monsters) sets
-// these when its registry starts. Monsters are named by their UUID; a hook left unset answers
-// "no monster".
+// How the towers reach the live monsters. By default the hooks ask the monster registry; a test's
+// scripted monsters put their own in place. Monsters are named by their UUID; a hook left unset
+// answers "no monster".
 #pragma once
 #include "engine/Types.hpp"
 
@@ -21,6 +21,8 @@ struct MonsterLink {
     std::function<std::optional<engine::Vec2>(int)> position;
     std::function<std::optional<engine::Vec2>(int)> displayPosition;
     std::function<std::optional<engine::Vec2>(int)> armaturePosition;
+    // A live monster's box on the screen (window points).
+    std::function<std::optional<engine::Rect>(int)> rect;
     // Flying or bouncing: only skills that reach the sky may strike it.
     std::function<bool(int)> isFlying;
     std::function<bool(int)> isBurrowed;
@@ -37,6 +39,8 @@ struct MonsterLink {
     std::function<bool(int uuid, TowerHost& host, int damageType, double amount, const std::string& hitEffect)>
         beAttackByHurt;
 };
-inline MonsterLink monsterLink;
+// The hooks over MonsterManager and its monsters.
+[[nodiscard]] MonsterLink registryMonsterLink();
+inline MonsterLink monsterLink = registryMonsterLink();
 
 }  // namespace TowerMng

@@ -7,18 +7,32 @@
 #include "Tower/TowerSkill.hpp"
 #include "battle/Fever.hpp"
 #include "battle/GameData.hpp"
+#include "battle/GameMap.hpp"
 #include "battle/Grid.hpp"
+#include "battle/UserInterfaceLayer.hpp"
 #include "core/BattleHelpers.hpp"
 #include "core/Global.hpp"
 #include "engine/Armature.hpp"
+#include "engine/LayoutReader.hpp"
+#include "engine/ProgressTimer.hpp"
 #include "engine/Random.hpp"
 #include "guide/GuildHelper.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr const char* kBarKey = "powerBar";
+
+void showBarPercent(const engine::NodePtr& bar, double power)
+{
+    if (!bar)
+        return;
+    if (auto p = std::dynamic_pointer_cast<engine::ProgressTimer>(engine::findNodeByTag(bar, 1)))
+        p->setPercentage(static_cast<float>(power));
+}
 
 }  // namespace
 
@@ -60,7 +74,18 @@ void Tower::increasePowerWithBar(double amount)
     powerBuffer += amount;
     const double step = powerBuffer / 27;
     barSteps_ = 27;
+    // A running bar is reused; its timer starts again over the new amount.
     towerSprite->unschedule(kBarKey);
+    if (!energyBarUI) {
+        energyBarUI = engine::LayoutReader::loadWidget("UI/EnergyBar/EnergyBar.ExportJson");
+        if (energyBarUI) {
+            const auto at = getWorldPosition();
+            energyBarUI->setPosition({at.x, at.y + Global::gridHeight / 2});
+            if (UserInterfaceLayer::mInstance)
+                UserInterfaceLayer::mInstance->addChild(energyBarUI);
+            showBarPercent(energyBarUI, nowPower);
+        }
+    }
     std::weak_ptr<Tower> weak = weak_from_this();
     towerSprite->schedule(
         [weak, step](float) {
@@ -70,8 +95,8 @@ void Tower::increasePowerWithBar(double amount)
             t->powerBuffer -= step;
             --t->barSteps_;
             t->increasePowerWithBarEx(step);
-            if (t->barSteps_ < 0 && t->towerSprite)
-                t->towerSprite->unschedule(kBarKey);
+            if (t->barSteps_ < 0)
+                t->stopPowerBar();
         },
         kBarKey, 0.03f);
 }
@@ -83,6 +108,16 @@ void Tower::increasePowerWithBarEx(double amount)
     nowPower = std::min(nowPower + amount, 100.0);
     if (nowPower >= getNeedPower())
         showPattern(*this);
+    showBarPercent(energyBarUI, nowPower);
+}
+
+void Tower::stopPowerBar()
+{
+    if (towerSprite)
+        towerSprite->unschedule(kBarKey);
+    if (energyBarUI && energyBarUI->getParent())
+        energyBarUI->removeFromParent();
+    energyBarUI.reset();
 }
 
 bool Tower::useSkill(std::optional<double> angle, std::optional<engine::Vec2> point)
@@ -99,6 +134,13 @@ bool Tower::useSkill(std::optional<double> angle, std::optional<engine::Vec2> po
             a = Global::countAngleForUp(getPosition(), point);
         if (!(want - 15 < a && a < want + 15))
             return false;
+    } else if (aim != 0) {
+        // The lesson names the cell the skill must be aimed at.
+        if (!point)
+            return false;
+        auto cell = GameMap::getGrid(point->x + 1, point->y + 1);
+        if (!cell || cell->getID() != aim)
+            return false;
     }
     increasePower(Global::powerHit);
     isSkilling = 1;
@@ -107,7 +149,7 @@ bool Tower::useSkill(std::optional<double> angle, std::optional<engine::Vec2> po
     judgeRotationFlag(point);
     stopAnimation();
     removeEffectByTag(100);
-    stopUpdate();
+    stopTimer();
     if (pattern)
         pattern->setVisible(false);
     if (!TowerMng::freeSkillPower)
@@ -139,9 +181,51 @@ void Tower::onCastComplete()
         playHoldAnimation();
         return;
     }
-    // The leap of hero type 14 waits for its behaviour; it casts as every other hero.
-    if (activeSkill_)
+    if (!activeSkill_)
+        return;
+    if (getType() != 14) {
         activeSkill_->skillAttack(*this);
+        return;
+    }
+    // Hero type 14 leaps to the aimed place: without anything to seize there the power comes back.
+    auto refund = [this] {
+        stopSkill();
+        increasePower(100000);
+    };
+    if (!skillPt_) {
+        refund();
+        return;
+    }
+    useSkillFlag_ = true;
+    const auto& link = TowerMng::monsterLink;
+    const double reach = activeSkill_->getDamageRange();
+    auto near = [&](int uuid) {
+        const auto at = link.position ? link.position(uuid) : std::nullopt;
+        return at && std::hypot(at->x - skillPt_->x, at->y - skillPt_->y) <= reach;
+    };
+    const std::vector<int> live = link.liveMonsters ? link.liveMonsters() : std::vector<int>{};
+    if (activeSkill_->getSkillFamily() == 2) {
+        for (int uuid : live)
+            if (TowerMng::monsterCanAttack(uuid) && near(uuid)) {
+                attackFlag_ = AttackFlagMonster;
+                target_ = TowerTarget::ofMonster(uuid);
+                break;
+            }
+        if (!(character_ && character_->skillFamily2()))
+            refund();
+        return;
+    }
+    for (int uuid : live)
+        if (TowerMng::judgeMonsterTypeAttack(uuid, getIsRanged(3), 14) && near(uuid)) {
+            attackFlag_ = AttackFlagMonster;
+            target_ = TowerTarget::ofMonster(uuid);
+            if (auto at = link.displayPosition ? link.displayPosition(uuid) : std::nullopt)
+                skillPt_ = at;
+            activeSkill_->skillAttack(*this);
+            return;
+        }
+    // Obstacles within reach wait for the obstacle registry's questions.
+    refund();
 }
 
 bool Tower::getSustainSing() const { return sustain_ && activeSkill_ && activeSkill_->getCasting() == 1; }
@@ -166,7 +250,9 @@ void Tower::stopSkill()
         if (getType() == 7)
             character_->attackStatus = 0;
         if (getType() == 14) {
-            if (auto g = getGrid())
+            if (chestPt_)
+                setPosition(*chestPt_);
+            else if (auto g = getGrid())
                 setPosition(g->getPosition());
             character_->skillPositionFlag = 0;
             if (activeSkill_ && activeSkill_->getSkillFamily() == 2)

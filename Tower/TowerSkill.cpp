@@ -69,7 +69,8 @@ void TowerSkill::skillAttack(TowerHost& host)
 {
     if (row_->ChangeTarget == 0 && host.getTarget().empty()) {
         host.stopSkill();
-    } else if (loops_ < row_->AttackAnimationLoops) {
+    } else if (loops_ <= row_->AttackAnimationLoops) {
+        // The cast's own play counts too: the animation plays AttackAnimationLoops + 1 times.
         ++loops_;
         host.playTowerSkillAnimation();
     } else if (row_->Casting == 2) {

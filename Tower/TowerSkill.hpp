@@ -45,7 +45,7 @@ public:
 
     void setNowLoops(int n) { loops_ = n; }
     int getNowLoops() const { return loops_; }
-    // The next step of the active skill when its animation completes.
+    // The next step of the active skill: at the cast and each time its animation completes.
     void skillAttack(TowerHost& host);
 
     double getRange() const { return range_; }

@@ -35,6 +35,15 @@ public:
     std::vector<double> powerGains;
     int disappearCount = 0;
     mutable std::vector<std::string> calls;
+    struct Child {
+        engine::NodePtr node;
+        int layer = 0;
+        std::optional<int> z;
+        std::optional<int> tag;
+        int side = 1;
+    };
+    std::vector<Child> children;                    // what addChild was given
+    std::vector<std::pair<int, int>> removedTags;   // (tag, side) of removeEffectByTag
 
     int getType() const override { return type; }
     int getLevel() const override { return level; }
@@ -65,7 +74,8 @@ public:
     engine::Vec2 getWayOut2(int slot) const override { (void)slot; return {}; }
     engine::Vec2 getHeadEffectPoint() const override { return {}; }
     engine::Vec2 getBottomEffectPoint() const override { return {}; }
-    int getAttackFlag() const override { return 0; }
+    int attackFlag = 0;
+    int getAttackFlag() const override { return attackFlag; }
     const TowerTarget& getTarget() const override { return target; }
     void setTarget(const TowerTarget& target_) override { target = target_; calls.push_back("setTarget"); }
     std::optional<engine::Vec2> getTargetPt() override { calls.push_back("getTargetPt"); return {}; }
@@ -76,11 +86,12 @@ public:
     std::pair<bool, bool> findTargetForAttack() override { calls.push_back("findTargetForAttack"); return {}; }
     int getIsRanged(int slot) const override { (void)slot; return 0; }
     double getDamage(int hit, int slot) const override { (void)hit; (void)slot; return 0; }
-    TowerAttack getAtt(int slot, int hit) const override { calls.push_back("getAtt"); return att; }
-    TowerAttackAttri getAttAttri(int slot, bool flying) const override { calls.push_back("getAttAttri"); return attri; }
+    TowerAttack getAtt(int slot, int hit) const override { calls.push_back("getAtt"); (void)slot; (void)hit; return att; }
+    TowerAttackAttri getAttAttri(int slot, bool flying) const override { calls.push_back("getAttAttri"); (void)slot; (void)flying; return attri; }
     bool getCritFlag() const override { return critFlag; }
     void setCritFlag(bool flag) override { critFlag = flag; }
-    double getPlaySlow() const override { return 0; }
+    double playSlow = 1;
+    double getPlaySlow() const override { return playSlow; }
     int getSkillFLag() const override { return skillFlag; }
     void setSkillFLag(int flag) override { skillFlag = flag; }
     int getIsSkilling() const override { return isSkilling; }
@@ -92,8 +103,8 @@ public:
     void onCastComplete() override { calls.push_back("onCastComplete"); }
     void setAfterSkill(std::shared_ptr<engine::Node> effect) override { calls.push_back("setAfterSkill"); (void)effect; }
     void increasePower(double amount) override { power += amount; powerGains.push_back(amount); }
-    void addChild(const engine::NodePtr& node, int layer, std::optional<int> z, std::optional<int> tag, int side) override { calls.push_back("addChild"); (void)node; (void)layer; (void)z; (void)tag; (void)side; }
-    void removeEffectByTag(int tag, int side) override { calls.push_back("removeEffectByTag"); (void)tag; (void)side; }
+    void addChild(const engine::NodePtr& node, int layer, std::optional<int> z, std::optional<int> tag, int side) override { calls.push_back("addChild"); children.push_back({node, layer, z, tag, side}); }
+    void removeEffectByTag(int tag, int side) override { calls.push_back("removeEffectByTag"); removedTags.push_back({tag, side}); }
     std::shared_ptr<engine::Armature> getArmature() const override { return {}; }
     void setMovementEventCallFunc(engine::ArmatureAnimation::MovementHandler handler) override { calls.push_back("setMovementEventCallFunc"); (void)handler; }
     void setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler handler) override { calls.push_back("setFrameEventCallFunc"); (void)handler; }
@@ -108,7 +119,7 @@ public:
     void resetColor() override { calls.push_back("resetColor"); }
     void playHoldAnimation() override { calls.push_back("playHoldAnimation"); }
     void reCreateArmature() override { calls.push_back("reCreateArmature"); }
-    void disappear(engine::Vec2 point) override { ++disappearCount; calls.push_back("disappear"); }
+    void disappear(engine::Vec2 point) override { ++disappearCount; calls.push_back("disappear"); (void)point; }
     engine::NodePtr getTowerSprite() const override { return {}; }
     void increasePAttByPer(double p) override { calls.push_back("increasePAttByPer"); (void)p; }
     void increaseMAttByPer(double p) override { calls.push_back("increaseMAttByPer"); (void)p; }

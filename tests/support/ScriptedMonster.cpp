@@ -28,6 +28,12 @@ ScriptedMonsters::ScriptedMonsters()
             return std::nullopt;
         return engine::Vec2{p->x + Global::diffX, p->y + Global::diffY};
     };
+    link.rect = [at](int id) -> std::optional<engine::Rect> {
+        auto p = at(id);
+        if (!p)
+            return std::nullopt;
+        return engine::Rect{p->x + Global::diffX - 20, p->y + Global::diffY - 20, 40, 40};
+    };
     link.isFlying = [this](int id) {
         auto* m = find(id);
         return m && m->flying;
@@ -59,7 +65,7 @@ ScriptedMonsters::ScriptedMonsters()
     };
 }
 
-ScriptedMonsters::~ScriptedMonsters() { TowerMng::monsterLink = {}; }
+ScriptedMonsters::~ScriptedMonsters() { TowerMng::monsterLink = TowerMng::registryMonsterLink(); }
 
 ScriptedMonster& ScriptedMonsters::add(int uuid, engine::Vec2 position, double hp)
 {

@@ -1,5 +1,6 @@
 // Scripted monsters for the tower tests: points on the map that the towers can find, strike and
-// kill, reached through the towers' monster link, with a record of every strike they took.
+// kill, reached through the towers' monster link, with a record of every strike they took. Each
+// stands in a 40 x 40 box around its point.
 #pragma once
 #include "Tower/TowerMonsterLink.hpp"
 #include "engine/Types.hpp"

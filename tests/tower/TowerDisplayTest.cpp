@@ -1,0 +1,144 @@
+// TowerDisplay: the attack animations, the frame events that become strikes, the end of movements,
+// the double attack, bones, tints and the transformation look.
+#include "Tower/TowerDisplay.hpp"
+
+#include "engine/Log.hpp"
+#include "tests/tower/TowerTestSupport.hpp"
+
+#include <algorithm>
+
+using namespace towertest;
+
+namespace {
+
+class TowerDisplayTest : public TowerTest {
+protected:
+    void TearDown() override
+    {
+        engine::setLogSink({});
+        engine::setLogLevel(engine::LogLevel::Info);
+        TowerTest::TearDown();
+    }
+    static std::string movement(const Tower& t) { return t.getArmature()->getAnimation().getCurrentMovementID(); }
+};
+
+}  // namespace
+
+TEST_F(TowerDisplayTest, TheNormalAttackIsADoubleAttackOnlyFromLevelTwoWithAStrikingOffHand)
+{
+    monsters.add(1, {0, 0});
+    auto one = build(2, 3, 1);
+    one->setTarget(TowerTarget::ofMonster(1));
+    one->playNormalSkillAnimation();
+    EXPECT_EQ(movement(*one), "Attack");
+    EXPECT_EQ(one->skillFlag, 3);
+
+    auto two = build(3, 3, 2);
+    two->playNormalSkillAnimation();
+    EXPECT_EQ(movement(*two), "DoubleAttack");
+
+    auto still = build(4, 3, 3, {"TestMain", "TestOffStill", "TestHelm"});
+    still->playNormalSkillAnimation();
+    EXPECT_EQ(movement(*still), "Attack");
+
+    // The upgrade judges it again: never cleared once set.
+    setGold(1000);
+    one->upGrade();
+    tick(1);
+    ASSERT_EQ(one->getLevel(), 2);
+    EXPECT_TRUE(one->getDisplay()->getDoubleAttackFlag());
+}
+
+TEST_F(TowerDisplayTest, OnlyACompletedMovementEndsAnAttack)
+{
+    auto t = build(3, 3);
+    t->stopUpdate();
+    t->playHoldAnimation();
+    t->skillFlag = 3;
+    tick(2.5f);   // "Idle" loops: its rounds do not count as an end
+    EXPECT_EQ(t->skillFlag, 3);
+    t->playNormalSkillAnimation();
+    tick(0.6f);
+    EXPECT_EQ(t->skillFlag, 0);
+    EXPECT_EQ(movement(*t), "Idle");
+}
+
+TEST_F(TowerDisplayTest, AnUnknownFrameEventOnlyWritesTheDebugLine)
+{
+    std::vector<std::string> lines;
+    engine::setLogLevel(engine::LogLevel::Debug);
+    engine::setLogSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    auto t = build(3, 3, 3);
+    auto& hero = script(*t);
+    monsters.add(1, t->getPosition());
+    t->setTarget(TowerTarget::ofMonster(1));
+    t->getDisplay()->onFrameEvent("onSomethingElse");
+    EXPECT_TRUE(hero.calls.empty());
+    EXPECT_EQ(t->getNowPower(), 0);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("judge error:onSomethingElse") != std::string::npos; }));
+}
+
+TEST_F(TowerDisplayTest, StrikeEventsGoToTheirSkillsBehaviourCalls)
+{
+    auto t = build(3, 3, 3, {"TestMain", "TestOff", "TestHelmChannel"});
+    auto& hero = script(*t);
+    monsters.add(1, t->getPosition(), 1e9);
+    ASSERT_TRUE(t->findTargetForAttack().second);
+    auto* d = t->getDisplay();
+    d->onFrameEvent("onAttackCB");
+    d->onFrameEvent("onAttackCB2");
+    d->onFrameEvent("onTriggerCB");
+    EXPECT_EQ(hero.calls, (std::vector<std::string>{"normal1", "normal2", "trigger"}));
+    EXPECT_DOUBLE_EQ(t->getNowPower(), 2 * Global::powerHit) << "the first normal and the trigger strike give power";
+    hero.calls.clear();
+    d->onFrameEvent("onSkillCB");
+    d->onFrameEvent("onSkillCB");
+    d->onFrameEvent("onSkillCB2");
+    EXPECT_EQ(hero.calls, (std::vector<std::string>{"skill1", "skill2"})) << "the sustained cast strikes first once";
+}
+
+TEST_F(TowerDisplayTest, BonesGiveTheEffectPointsAndMuzzlesMirrorWithTheFacing)
+{
+    auto t = build(3, 3);
+    EXPECT_EQ(t->getHeadEffectPoint(), (engine::Vec2{0, 60}));
+    EXPECT_EQ(t->getBottomEffectPoint(), (engine::Vec2{0, -30}));
+    EXPECT_EQ(t->pattern->getPosition(), (engine::Vec2{0, -30})) << "the marker stands at the feet";
+    const auto w = t->getWorldPosition();
+    t->rotationFlag = 3;
+    EXPECT_EQ(t->getWayOut1(1), (engine::Vec2{w.x + 20, w.y + 10}));
+    t->rotationFlag = 9;
+    EXPECT_EQ(t->getWayOut1(1), (engine::Vec2{w.x - 20, w.y + 10}));
+}
+
+TEST_F(TowerDisplayTest, AimingTintsTheHeroAndTheResetTakesItOff)
+{
+    auto t = build(3, 3);
+    t->beSkillSelected();
+    const auto c = t->getArmature()->getColor();
+    EXPECT_EQ(c.r, 255);
+    EXPECT_EQ(c.g, 48);
+    EXPECT_EQ(c.b, 48);
+    t->resetColor();
+    const auto w = t->getArmature()->getColor();
+    EXPECT_EQ(w.g, 255);
+}
+
+TEST_F(TowerDisplayTest, TheTransformationBubbleHoldsTheHeroAndLeavesTheCake)
+{
+    auto t = build(3, 3);
+    t->propChange("", "Trans", 0, 5, 1, "", "");
+    engine::ArmaturePtr bubble;
+    for (const auto& c : t->effectSprite->getChildren())
+        if (auto a = std::dynamic_pointer_cast<engine::Armature>(c); a && a->getBone("Center"))
+            bubble = a;
+    ASSERT_TRUE(bubble);
+    ASSERT_TRUE(bubble->getBone("Center"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<engine::Armature>(bubble->getBone("Center")->getDisplay(1)))
+        << "the hero inside the bubble";
+    EXPECT_FALSE(t->effectSprite->getChildByTag(106)) << "the cake comes at the bubble's onEffect";
+    tick(0.4f);
+    EXPECT_TRUE(t->effectSprite->getChildByTag(106));
+    tick(0.5f);
+    EXPECT_EQ(bubble->getParent(), nullptr) << "the bubble goes after its round";
+}

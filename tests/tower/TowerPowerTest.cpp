@@ -1,0 +1,243 @@
+// The power gauge, its bar, the power cell, and the active skill's cast, cycle, sustain and stop.
+#include "Tower/Tower.hpp"
+
+#include "battle/RoadGrid.hpp"
+#include "engine/LayoutReader.hpp"
+#include "engine/ProgressTimer.hpp"
+#include "tests/tower/TowerTestSupport.hpp"
+
+#include <algorithm>
+
+using namespace towertest;
+
+namespace {
+
+class TowerPowerTest : public TowerTest {
+protected:
+    static engine::Vec2 beside(const Tower& t, double cells)
+    {
+        const auto p = t.getPosition();
+        return {p.x + static_cast<float>(cells * Global::gridWidth), p.y};
+    }
+    static int count(const std::vector<std::string>& calls, const std::string& name)
+    {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+    }
+    static std::string patternMovement(const Tower& t)
+    {
+        auto a = std::dynamic_pointer_cast<engine::Armature>(t.pattern);
+        return a ? a->getAnimation().getCurrentMovementID() : std::string();
+    }
+};
+
+}  // namespace
+
+TEST_F(TowerPowerTest, OnlyALevelThreeTowerGainsPowerAndTheMarkerShowsAtTheCost)
+{
+    auto low = build(3, 3, 2);
+    low->increasePower(50);
+    EXPECT_EQ(low->getNowPower(), 0);
+    auto t = build(4, 3, 3);   // cost 100
+    t->increasePower(60);
+    EXPECT_EQ(t->getNowPower(), 60);
+    EXPECT_FALSE(t->pattern->isVisible());
+    EXPECT_FALSE(t->wheatherCanUseSkill());
+    t->increasePower(60);
+    EXPECT_EQ(t->getNowPower(), 100);
+    EXPECT_TRUE(t->wheatherCanUseSkill());
+    EXPECT_TRUE(t->pattern->isVisible());
+    EXPECT_EQ(patternMovement(*t), "outbreak");
+    tick(0.5f);
+    EXPECT_EQ(patternMovement(*t), "Cycle") << "the marker goes on cycling";
+}
+
+TEST_F(TowerPowerTest, ACastSpendsTheCostAfterItsOwnGain)
+{
+    struct Case {
+        std::string helm;
+        double power;
+        bool free;
+        double left;
+    };
+    const Case cases[] = {{"TestHelm", 100, false, 0},
+                          {"TestHelm60", 60, false, 2},
+                          {"TestHelm60", 60, true, 62},
+                          {"TestHelm", 100, true, 100}};
+    int column = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.helm + " at " + std::to_string(c.power) + (c.free ? " free" : ""));
+        TowerMng::freeSkillPower = c.free;
+        auto t = build(column++, 4, 3, {"TestMain", "TestOff", c.helm});
+        t->nowPower = c.power;
+        ASSERT_TRUE(t->useSkill(0, beside(*t, 1)));
+        EXPECT_DOUBLE_EQ(t->getNowPower(), c.left);
+        EXPECT_FALSE(t->pattern->isVisible());
+    }
+    EXPECT_EQ(GameData::mReq.data.data_statistics.at(0).use_skill, 4);
+}
+
+TEST_F(TowerPowerTest, RefusedCastsChangeNothing)
+{
+    auto low = build(2, 4, 2);
+    low->nowPower = 100;
+    EXPECT_FALSE(low->useSkill(0, beside(*low, 1)));
+
+    auto t = build(3, 4, 3);
+    t->nowPower = 99;
+    EXPECT_FALSE(t->useSkill(0, beside(*t, 1))) << "below the cost";
+    t->nowPower = 100;
+    t->upgrading = true;
+    EXPECT_FALSE(t->useSkill(0, beside(*t, 1))) << "while the upgrade effect plays";
+    t->upgrading = false;
+    t->propChange("", "Trans", 0, 5, 1, "", "");
+    EXPECT_FALSE(t->useSkill(0, beside(*t, 1))) << "while transformed";
+    EXPECT_EQ(t->getNowPower(), 100);
+    EXPECT_EQ(t->getIsSkilling(), 0);
+}
+
+TEST_F(TowerPowerTest, ALessonAimAcceptsAnglesWithinFifteenDegrees)
+{
+    const std::pair<double, bool> cases[] = {{76, true}, {104, true}, {75, false}, {105, false}};
+    int column = 2;
+    for (const auto& [angle, ok] : cases) {
+        auto t = build(column++, 4, 3);
+        t->nowPower = 100;
+        GuildHelper::setUserSkillGrid(1090);
+        EXPECT_EQ(t->useSkill(angle, beside(*t, 1)), ok) << "angle " << angle;
+        EXPECT_EQ(GuildHelper::getUserSkillGrid(), ok ? 0 : 1090) << "a cast uses the aim up";
+        EXPECT_DOUBLE_EQ(t->getTargetAngle(), ok ? angle : 0);
+    }
+}
+
+TEST_F(TowerPowerTest, TheBarAddsAStepEvery30MillisecondsAndLeavesMinusOneStep)
+{
+    auto t = build(3, 4, 3);
+    t->nowPower = 10;
+    t->increasePowerWithBar(54);
+    ASSERT_TRUE(t->energyBarUI);
+    EXPECT_EQ(t->energyBarUI->getParent(), UserInterfaceLayer::mInstance.get());
+    tick(0.2f);
+    EXPECT_GT(t->getNowPower(), 10);
+    EXPECT_LT(t->getNowPower(), 66);
+    auto bar = std::dynamic_pointer_cast<engine::ProgressTimer>(engine::findNodeByTag(t->energyBarUI, 1));
+    ASSERT_TRUE(bar);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), static_cast<float>(t->getNowPower()));
+    tick(1.5f);
+    EXPECT_NEAR(t->getNowPower(), 66, 1e-9);
+    EXPECT_NEAR(t->powerBuffer, -2, 1e-9);
+    EXPECT_FALSE(t->energyBarUI) << "the bar goes with its timer";
+
+    auto low = build(4, 4, 2);
+    low->increasePowerWithBar(50);
+    EXPECT_FALSE(low->energyBarUI);
+    EXPECT_EQ(low->powerBuffer, 0);
+}
+
+TEST_F(TowerPowerTest, APowerCellGivesItsAmountOnceMoreThanThreeSecondsHavePassed)
+{
+    auto t = build(3, 4, 3);
+    auto g = t->getGrid();
+    g->setRoadGrid(std::make_shared<RoadGrid>(Global::RoadGridConfig.share("rg4"), g));   // 2 power
+    t->calcStats();
+    tick(2.8f);
+    EXPECT_EQ(t->getNowPower(), 0);
+    tick(0.6f);
+    EXPECT_EQ(t->getNowPower(), 2);
+}
+
+TEST_F(TowerPowerTest, AMenuCastWithNothingToAimAtStopsAtOnceWhenItNeedsATarget)
+{
+    auto t = build(3, 4, 3);   // TestActive: ChangeTarget 0
+    t->nowPower = 100;
+    ASSERT_TRUE(t->useSkill(0, std::nullopt));
+    EXPECT_EQ(t->getIsSkilling(), 0);
+    EXPECT_EQ(t->getNowPower(), 0) << "the cost is gone";
+    EXPECT_TRUE(t->isUpdating());
+    EXPECT_DOUBLE_EQ(t->count, t->getCD());
+}
+
+TEST_F(TowerPowerTest, AMenuCastWithoutAPointPlaysOnceAndGivesThePowerBack)
+{
+    auto t = build(3, 4, 3, {"TestMain", "TestOff", "TestHelm60"});   // ChangeTarget 1, no loops
+    auto& hero = script(*t);
+    t->nowPower = 100;
+    ASSERT_TRUE(t->useSkill(0, std::nullopt));
+    EXPECT_EQ(t->getIsSkilling(), 1);
+    EXPECT_EQ(t->skillFlag, 1);
+    EXPECT_FALSE(t->isUpdating());
+    EXPECT_DOUBLE_EQ(t->getNowPower(), 40) << "the cast's own 2 is refused at 100";
+    tick(0.7f);
+    EXPECT_EQ(count(hero.calls, "skill1"), 1);
+    EXPECT_EQ(t->getIsSkilling(), 0);
+    EXPECT_EQ(t->getNowPower(), 100);
+    EXPECT_TRUE(t->isUpdating());
+}
+
+TEST_F(TowerPowerTest, AChanneledSkillRepeatsUntilItsSustainEndsAndStopsOnce)
+{
+    auto t = build(3, 4, 3, {"TestMain", "TestOff", "TestHelmChannel"});   // Casting 1
+    auto& hero = script(*t);
+    monsters.add(1, beside(*t, 1), 1e9);
+    t->nowPower = 100;
+    ASSERT_TRUE(t->useSkill(0, beside(*t, 1)));
+    tick(1.2f);   // two plays and more
+    EXPECT_EQ(count(hero.calls, "skill1"), 1) << "the first strike only in the first play";
+    EXPECT_GE(count(hero.calls, "skill2"), 2);
+    EXPECT_TRUE(t->getSustainSing());
+    EXPECT_TRUE(t->getUseSkillFlag());
+    EXPECT_EQ(t->getIsSkilling(), 1);
+    // The ground effect ends: the stop runs once, though stop and sustain call each other.
+    t->setSustainSing(false);
+    EXPECT_EQ(t->getIsSkilling(), 0);
+    EXPECT_FALSE(t->getSustainSing());
+    EXPECT_EQ(t->skillFlag, 0);
+    EXPECT_TRUE(t->isUpdating());
+    EXPECT_EQ(t->getSkill()->getNowLoops(), 0);
+    t->stopSkill();
+    EXPECT_EQ(t->getIsSkilling(), 0);
+}
+
+TEST_F(TowerPowerTest, ASkillWithOneLoopPlaysTwiceAndStrikesInEachPlay)
+{
+    auto t = build(3, 4, 3, {"TestMain", "TestOff", "TestHelmNoTarget"});   // loops 1, Casting 0
+    auto& hero = script(*t);
+    monsters.add(1, beside(*t, 1), 1e9);
+    t->nowPower = 100;
+    ASSERT_TRUE(t->useSkill(0, beside(*t, 1)));
+    tick(0.7f);
+    EXPECT_EQ(t->getIsSkilling(), 1) << "one loop more";
+    tick(0.6f);
+    EXPECT_EQ(count(hero.calls, "skill1"), 2) << "no sustained cast: the first strike comes in each play";
+    EXPECT_EQ(t->getIsSkilling(), 0) << "the skill stopped after its two plays";
+}
+
+TEST_F(TowerPowerTest, HeroType14LeapsOnlyWhereThereIsSomethingToSeize)
+{
+    // No point: the power comes back at once.
+    auto t = build(3, 4, 3, {"TestMain", "TestOff", "TestHelm60"}, "TestHero_Leap");
+    auto& hero = script(*t);
+    t->nowPower = 60;
+    ASSERT_TRUE(t->useSkill(0, std::nullopt));
+    EXPECT_EQ(t->getIsSkilling(), 0);
+    EXPECT_EQ(t->getNowPower(), 100);
+    EXPECT_EQ(count(hero.calls, "setSkillPosition"), 0);
+
+    // A point with a monster within the damage range: it becomes the target and the leap plays.
+    auto leap = build(5, 4, 3, {"TestMain", "TestOff", "TestHelm"}, "TestHero_Leap");   // damage range 1 cell
+    auto& leaper = script(*leap);
+    monsters.add(7, beside(*leap, 2.5));
+    leap->nowPower = 100;
+    ASSERT_TRUE(leap->useSkill(0, beside(*leap, 2)));
+    EXPECT_EQ(leap->getIsSkilling(), 1);
+    EXPECT_EQ(leap->getTarget().monsterUUID, 7);
+    EXPECT_EQ(count(leaper.calls, "setSkillPosition"), 1);
+    EXPECT_EQ(leap->getNowPower(), 0);
+    leap->stopSkill();
+    EXPECT_EQ(leap->getPosition(), leap->getGrid()->getPosition()) << "back on its cell";
+
+    // Nothing at the point.
+    leap->nowPower = 100;
+    ASSERT_TRUE(leap->useSkill(0, beside(*leap, -2)));
+    EXPECT_EQ(leap->getIsSkilling(), 0);
+    EXPECT_EQ(leap->getNowPower(), 100);
+}
