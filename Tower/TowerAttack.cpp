@@ -540,11 +540,9 @@ void Tower::playHitAnimation(const std::string& effect)
 
 void Tower::beSkillSelected()
 {
-    if (display_) {
+    // The aiming tint at half strength; the hero itself stays opaque, so the reset leaves no trace.
+    if (display_)
         display_->setColor({255, 48, 48});
-        if (auto a = display_->getArmature())
-            a->setOpacity(128);
-    }
 }
 
 void Tower::feverPlayScale(float scale)

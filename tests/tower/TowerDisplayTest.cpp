@@ -122,6 +122,7 @@ TEST_F(TowerDisplayTest, AimingTintsTheHeroAndTheResetTakesItOff)
     t->resetColor();
     const auto w = t->getArmature()->getColor();
     EXPECT_EQ(w.g, 255);
+    EXPECT_EQ(static_cast<int>(t->getArmature()->getOpacity()), 255) << "nothing of the tint stays";
 }
 
 TEST_F(TowerDisplayTest, TheTransformationBubbleHoldsTheHeroAndLeavesTheCake)
