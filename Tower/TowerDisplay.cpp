@@ -13,6 +13,24 @@
 TowerDisplayPtr TowerDisplay::create(const TowerHostPtr& host)
 {
     auto display = std::make_shared<TowerDisplay>(host);
+    // The weapons' own effects, hidden until an attack plays them; each hides again at its end.
+    for (int slot = 1; slot <= 2; ++slot) {
+        const Equip* equip = host->getEquip(slot);
+        auto effect = equip ? equip->createWeaponEffect() : nullptr;
+        if (!effect)
+            continue;
+        effect->setScale(static_cast<float>(host->getScaleFactor()));
+        effect->getAnimation().setMovementEventCallFunc(
+            [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+                if (type == engine::MovementEventType::Start)
+                    return;
+                a.getAnimation().stop();
+                a.setVisible(false);
+            });
+        host->addChild(effect, 1, 10, 10);
+        effect->setVisible(false);
+        display->weaponEffects_.push_back(effect);
+    }
     display->armature_ = host->createArmature(host->getLevel());
     if (!display->armature_)
         display->armature_ = engine::Armature::create(host->getModelID());
@@ -99,6 +117,7 @@ void TowerDisplay::onMovementComplete(const std::string& movement)
         return;
     armature_->getAnimation().stop();
     armature_->getAnimation().setSpeedScale(1.f);
+    hideWeaponEffects();
     if (movement == "Sell") {
         host->disappear(host->getPosition());
         return;
@@ -182,8 +201,27 @@ void TowerDisplay::playNormalSkillAnimation()
     host->setSkillFLag(3);
     const std::string d = host->judgeAnimationDirection(skill->getAttackAnimationUpAndDown());
     skill->playAttackEffect(*host, 1);
-    armature_->getAnimation().setSpeedScale(static_cast<float>(host->getPlaySlow()));
+    const float speed = static_cast<float>(host->getPlaySlow());
+    armature_->getAnimation().setSpeedScale(speed);
+    playWeaponEffects((double_ ? "DoubleAttack" : "BasicAttack") + d + "_" + std::to_string(host->getLevel()), speed);
     playAttack((double_ ? std::string("DoubleAttack") : skill->getAttackAnimation()) + d, skill);
+}
+
+void TowerDisplay::playWeaponEffects(const std::string& movement, float speed)
+{
+    for (const auto& e : weaponEffects_) {
+        e->setVisible(true);
+        e->getAnimation().setSpeedScale(speed);
+        e->getAnimation().play(movement, 0);
+    }
+}
+
+void TowerDisplay::hideWeaponEffects()
+{
+    for (const auto& e : weaponEffects_) {
+        e->getAnimation().stop();
+        e->setVisible(false);
+    }
 }
 
 void TowerDisplay::playTriggerSkillAnimation()
@@ -384,6 +422,12 @@ void TowerDisplay::disappear()
 
 void TowerDisplay::clear()
 {
+    for (const auto& e : weaponEffects_)
+        if (e->getParent())
+            e->removeFromParent();
+    weaponEffects_.clear();
     disappear();
     armature_.reset();
 }
+
+const std::vector<engine::ArmaturePtr>& TowerDisplay::getWeaponEffects() const { return weaponEffects_; }

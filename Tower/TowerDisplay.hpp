@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TowerDisplay;
 using TowerDisplayPtr = std::shared_ptr<TowerDisplay>;
@@ -26,6 +27,7 @@ public:
     void setMovementEventCallFunc(engine::ArmatureAnimation::MovementHandler handler);
     void setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler handler);
     engine::ArmaturePtr getArmature() const { return armature_; }
+    const std::vector<engine::ArmaturePtr>& getWeaponEffects() const;
     bool getDoubleAttackFlag() const { return double_; }
     engine::Vec2 getPositionByName(const std::string& bone) const;
     void judgeWheaterDouble();
@@ -55,8 +57,13 @@ private:
     void playAttack(const std::string& movement, const TowerSkill* skill);
     void installHandlers();
 
+    // Shows every weapon effect playing `movement` at the attack's speed.
+    void playWeaponEffects(const std::string& movement, float speed);
+    void hideWeaponEffects();
+
     std::weak_ptr<TowerHost> host_;
     engine::ArmaturePtr armature_;
+    std::vector<engine::ArmaturePtr> weaponEffects_;   // of the main and off hand, z 10 tag 10
     bool double_ = false;
     bool glow_ = false;
 };

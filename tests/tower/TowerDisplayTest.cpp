@@ -143,3 +143,24 @@ TEST_F(TowerDisplayTest, TheTransformationBubbleHoldsTheHeroAndLeavesTheCake)
     tick(0.5f);
     EXPECT_EQ(bubble->getParent(), nullptr) << "the bubble goes after its round";
 }
+
+TEST_F(TowerDisplayTest, WeaponEffectsShowOnlyWhileANormalAttackPlays)
+{
+    engine::ArmatureData glow;
+    glow.name = "TestEffectFront";
+    glow.movements = {{"DoubleAttack_2", 20, false, {}}, {"BasicAttack_2", 20, false, {}}};
+    engine::ArmatureDataManager::getInstance().addArmatureData({glow}, "Eff/Test/TestEffectFront/TestEffectFront.ExportJson");
+    auto t = build(3, 3, 2, {"TestMainGlow", "TestOff", "TestHelm"});
+    t->stopUpdate();
+    const auto& effects = t->getDisplay()->getWeaponEffects();
+    ASSERT_EQ(effects.size(), 1u) << "only the main hand names one";
+    EXPECT_EQ(effects[0]->getParent(), t->towerSprite.get());
+    EXPECT_EQ(effects[0]->getTag(), 10);
+    EXPECT_EQ(effects[0]->getLocalZOrder(), 10);
+    EXPECT_FALSE(effects[0]->isVisible());
+    t->playNormalSkillAnimation();
+    EXPECT_TRUE(effects[0]->isVisible());
+    EXPECT_EQ(effects[0]->getAnimation().getCurrentMovementID(), "DoubleAttack_2");
+    tick(0.6f);
+    EXPECT_FALSE(effects[0]->isVisible());
+}

@@ -43,11 +43,11 @@ namespace towertest {
 
 inline const std::string kFixtures = GAME_TEST_FIXTURES "/tower";
 
-// The shipped tables; the tower, item, skill and effect tables also get the test rows of
-// tests/fixtures/tower, each filled in from the first shipped row of its table.
-inline Data::TableSource towerTables()
+// The shipped tables (or those of `base`); the tower, item, skill and effect tables also get the
+// test rows of tests/fixtures/tower, each filled in from the first row of its table.
+inline Data::TableSource towerTables(Data::TableSource base = Data::defaultSource())
 {
-    return [shipped = Data::defaultSource()](std::string_view name) -> std::optional<std::string> {
+    return [shipped = std::move(base)](std::string_view name) -> std::optional<std::string> {
         auto text = shipped(name);
         std::ifstream in(kFixtures + "/" + std::string(name) + ".json");
         if (!text || !in)
