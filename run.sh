@@ -15,7 +15,7 @@ data="${XDG_DATA_HOME:-$HOME/.local/share}/vegdefence"
 mkdir -p "$data"
 port_file="$data/localserver.port"
 rm -f "$port_file"
-"$build/localserver" --port 0 --data "$data/server" --port-file "$port_file" &
+"$build/server/localserver" --port 0 --data "$data/server" --port-file "$port_file" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
