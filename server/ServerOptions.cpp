@@ -4,6 +4,8 @@
 #include <charconv>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace localserver {
 
 namespace {
@@ -49,6 +51,34 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     return options;
+}
+
+bool applyPortSettings(ServerOptions& options, const std::filesystem::path& settingsFile, std::string& message) {
+    nlohmann::json settings = nlohmann::json::object();
+    std::error_code ec;
+    if (std::filesystem::exists(settingsFile, ec)) {
+        std::ifstream in(settingsFile);
+        settings = nlohmann::json::parse(in, nullptr, false);
+        if (settings.is_discarded() || !settings.is_object()) {
+            message = settingsFile.string() + " is not a JSON object";
+            return false;
+        }
+    }
+    auto take = [&](const char* key, std::optional<int>& port, int fallback) {
+        if (port) return true;
+        if (!settings.contains(key)) {
+            port = fallback;
+            return true;
+        }
+        const auto& value = settings[key];
+        if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 65535) {
+            message = settingsFile.string() + ": \"" + key + "\" is not a port";
+            return false;
+        }
+        port = value.get<int>();
+        return true;
+    };
+    return take("port", options.port, DefaultLoginPort) && take("game_port", options.gamePort, 0);
 }
 
 bool writePortFile(const std::filesystem::path& file, int port, std::string& message) {

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     auto options = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), message);
     if (!options) {
         std::cerr << "localserver: " << message << "\n"
-                  << "usage: localserver --port N --data DIR [--port-file FILE] [--game-port N] [--tables DIR]\n";
+                  << "usage: localserver --data DIR [--port N] [--game-port N] [--port-file FILE] [--tables DIR]\n";
         return 2;
     }
 
@@ -31,15 +31,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto version = VersionSettings::load(options->dataDir / "settings.json", message);
-    if (!version) {
+    if (!version || !applyPortSettings(*options, options->dataDir / "settings.json", message)) {
         std::cerr << "localserver: " << message << '\n';
         return 1;
     }
 
     LocalServerOptions serverOptions;
     serverOptions.dataDir = options->dataDir;
-    serverOptions.loginPort = options->port;
-    serverOptions.gamePort = options->gamePort;
+    serverOptions.loginPort = *options->port;
+    serverOptions.gamePort = *options->gamePort;
     serverOptions.rules = std::make_shared<const GameRules>(std::move(*rules));
     serverOptions.version = std::move(*version);
     auto server = LocalServer::create(std::move(serverOptions), message);

@@ -1,0 +1,72 @@
+// The local server's command line and the ports its settings file names.
+#include "server/ServerOptions.hpp"
+#include "tests/server/ServerFixture.hpp"
+
+#include <fstream>
+
+using localserver::applyPortSettings;
+using localserver::parseServerOptions;
+using localserver::ServerOptions;
+
+namespace {
+
+void writeSettings(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file) << text;
+}
+
+} // namespace
+
+TEST(ServerOptions, TheCommandLineNeedsADataFolderAndKnownOptionsWithValues) {
+    std::string message;
+    EXPECT_FALSE(parseServerOptions({"--port", "0"}, message));
+    EXPECT_NE(message.find("--data"), std::string::npos);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--data", "d", "--port", "65536"},
+             {"--data", "d", "--port", "-1"},
+             {"--data", "d", "--port", "80x"},
+             {"--data", "d", "--game-port"},
+             {"--data", "d", "--colour", "red"},
+         }) {
+        SCOPED_TRACE(args.back());
+        EXPECT_FALSE(parseServerOptions(args, message));
+        EXPECT_FALSE(message.empty());
+    }
+    auto options = parseServerOptions({"--data", "d", "--port", "0", "--game-port", "9001", "--port-file", "p"}, message);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->port, 0);
+    EXPECT_EQ(options->gamePort, 9001);
+    EXPECT_EQ(options->portFile, "p");
+}
+
+TEST(ServerOptions, PortsNotOnTheCommandLineComeFromTheSettingsOrTheShippedAddress) {
+    servertest::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::string message;
+
+    // No settings file: the port the game's shipped ServerURL names, and a free game port.
+    ServerOptions none = *parseServerOptions({"--data", dir.path().string()}, message);
+    ASSERT_TRUE(applyPortSettings(none, file, message)) << message;
+    EXPECT_EQ(none.port, localserver::DefaultLoginPort);
+    EXPECT_EQ(none.gamePort, 0);
+
+    writeSettings(file, R"({"port": 18080, "game_port": 18081, "share": 1})");
+    ServerOptions fromFile = *parseServerOptions({"--data", dir.path().string()}, message);
+    ASSERT_TRUE(applyPortSettings(fromFile, file, message)) << message;
+    EXPECT_EQ(fromFile.port, 18080);
+    EXPECT_EQ(fromFile.gamePort, 18081);
+
+    // The command line wins, the settings fill what it left open.
+    ServerOptions mixed = *parseServerOptions({"--data", dir.path().string(), "--port", "0"}, message);
+    ASSERT_TRUE(applyPortSettings(mixed, file, message)) << message;
+    EXPECT_EQ(mixed.port, 0);
+    EXPECT_EQ(mixed.gamePort, 18081);
+
+    for (const char* bad : {R"({"port": 70000})", R"({"port": "8080"})", R"({"game_port": -5})", "[1]", "{"}) {
+        SCOPED_TRACE(bad);
+        writeSettings(file, bad);
+        ServerOptions options = *parseServerOptions({"--data", dir.path().string()}, message);
+        message.clear();
+        EXPECT_FALSE(applyPortSettings(options, file, message));
+        EXPECT_NE(message.find("settings.json"), std::string::npos) << message;
+    }
+}
