@@ -78,6 +78,11 @@ GameRules rulesFromLoadedTables() {
     for (const std::string& id : rules.thiefBosses)
         if (Global::MonsterCsv.find(id)) thieves.push_back(id);
     rules.thiefBosses = std::move(thieves);
+    // Likewise a new account starts only with heroes the client's hero table holds.
+    std::vector<std::string> heroes;
+    for (const std::string& id : rules.newAccount.heroes)
+        if (Global::TowerCsv.find(id)) heroes.push_back(id);
+    rules.newAccount.heroes = std::move(heroes);
     return rules;
 }
 

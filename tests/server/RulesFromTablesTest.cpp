@@ -37,6 +37,12 @@ TEST(RulesFromTables, ThiefBossesAreMonstersTheClientKnows) {
     for (const std::string& thief : rules.thiefBosses) EXPECT_NE(Global::MonsterCsv.find(thief), nullptr) << thief;
 }
 
+TEST(RulesFromTables, ANewAccountStartsWithHeroesTheClientKnows) {
+    GameRules rules = installedRules();
+    ASSERT_FALSE(rules.newAccount.heroes.empty());
+    for (const std::string& hero : rules.newAccount.heroes) EXPECT_NE(Global::TowerCsv.find(hero), nullptr) << hero;
+}
+
 TEST(RulesFromTables, EveryNameTheTablePartsCanFormKeepsTheNameRules) {
     GameRules rules = installedRules();
     ASSERT_FALSE(rules.names.empty());
