@@ -7,6 +7,8 @@
 #include "account/ResourceManager.hpp"
 #include "account/Server.hpp"
 #include "account/ThirdParty.hpp"
+#include "battle/GameScene.hpp"
+#include "core/HeadData.hpp"
 
 namespace AccountStartup {
 
@@ -16,6 +18,10 @@ engine::ScenePtr firstScene()
     ThirdParty::load();
     ResourceManager::load();
     Module::registerAccountModules();
+    // The second wave's modules from outside the account side: the avatars re-read their cache,
+    // and the battle sets the hooks through which the login chain starts tollgate 1.
+    Module::setLoader("HeadData", [] { HeadData::load(); });
+    Module::setLoader("GameScene", [] { GameScene::load(); });
     // The first wave brought the login scene and its agreement; the second leaves them be.
     Module::markLoaded("LoginScene");
     Module::markLoaded("UserAgreementUI");

@@ -4,8 +4,8 @@
 
 namespace AccountStartup {
 
-// Sets up the server link, the platform bridge and the update manager, registers the account
-// modules of the second wave, and returns a new login scene.
+// Sets up the server link, the platform bridge and the update manager, registers the modules of
+// the second wave (the account's own, the avatars and the battle), and returns a new login scene.
 [[nodiscard]] engine::ScenePtr firstScene();
 
 }  // namespace AccountStartup

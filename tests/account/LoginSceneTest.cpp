@@ -9,9 +9,11 @@
 #include "tests/support/ZipBuilder.hpp"
 #include "account/TowerCollection.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
+#include "tests/battle/BattleSceneSupport.hpp"
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -38,6 +40,8 @@ protected:
     {
         // The answers read this fixture's members, which go before the server would stop.
         server.stop();
+        // A road played through to tollgate 1 leaves a battle behind.
+        battletest::resetBattleModules();
         Fixture::TearDown();
     }
 
@@ -373,6 +377,15 @@ TEST_F(LoginSceneTest, TheDesktopPlatformLoginPlaysTheWholeRoadOnTheLocalServer)
     Host::set(DesktopHost::create(folder.path() + "/host.json"));
     Config::ServerURL = local.loginUrl();
     engine::UserDefault::getInstance().setIntegerForKey("firstLogin", 1);
+    // The tables the login chain loads come through the search paths: the battle tests' tables
+    // come first, whose tollgate 1 the hand-made map can build. The battle's loading waits as long
+    // as the frames of this test take.
+    const auto tables = battletest::sceneTables();
+    std::filesystem::create_directories(folder.path() + "/data/tables");
+    for (const char* name : {"TollgateScv", "MonsterCsv", "BlockCsv", "EquipCsv", "MonsterEffectCsv"})
+        std::ofstream(folder.path() + "/data/tables/" + name + ".json") << *tables(name);
+    engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
+    LoadingScene::loadTimeoutSeconds = 1000.f;
     engine::Director::getInstance().replaceScene(AccountStartup::firstScene());
     ASSERT_TRUE(runUntil([&] { return shown("FackbookButton"); })) << "guest mode 0 offers the platform login";
     EXPECT_TRUE(Module::isLoaded("NativeHandler"));
@@ -382,7 +395,12 @@ TEST_F(LoginSceneTest, TheDesktopPlatformLoginPlaysTheWholeRoadOnTheLocalServer)
     EXPECT_EQ(ThirdParty::GetDisplayName(), "DesktopPlayer");
     CreateUserUI::getNameBox()->setText("桌面玩家");
     CreateUserUI::onClickStartGame();
-    ASSERT_TRUE(runUntil([&] { return engine::Director::getInstance().getRunningScene() != LoginScene::getScene(); }));
+    // The second wave brought the battle: a player who has cleared nothing is in tollgate 1.
+    ASSERT_TRUE(runUntil([&] { return Condition::getPanel() != nullptr; }, std::chrono::seconds(20)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    EXPECT_TRUE(Module::isLoaded("GameScene"));
+    EXPECT_EQ(TollgateData::getCurrentID(), 1);
+    EXPECT_NE(engine::Director::getInstance().getRunningScene(), LoginScene::getScene());
     EXPECT_EQ(PlayerData::playerName, "桌面玩家");
     EXPECT_TRUE(dialogs().empty());
     EXPECT_FALSE(Server::connectingLayer());
