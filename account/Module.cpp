@@ -4,6 +4,7 @@
 #include "account/CreateUserUI.hpp"
 #include "account/NativeHandler.hpp"
 #include "account/Server.hpp"
+#include "battle/GameScene.hpp"
 
 #include <map>
 #include <set>
@@ -78,6 +79,8 @@ void registerAccountModules()
 {
     setLoader("NativeHandler", [] { NativeHandler::load(); });
     setLoader("CreateUserUI", [] { CreateUserUI::load(); });
+    // The battle sets the hooks through which the login chain starts tollgate 1.
+    setLoader("GameScene", [] { GameScene::load(); });
 }
 
 void reset()

@@ -26,7 +26,8 @@ void load();
 // The modules load() set up, in order, since the last reset (tests).
 [[nodiscard]] const std::vector<std::string>& loadedOrder();
 
-// The loaders of the account modules (native handler, login screens).
+// The loaders of the account modules (native handler, login screens) and of the battle, whose
+// hooks the login chain needs to start tollgate 1.
 void registerAccountModules();
 
 // No loaders, nothing loaded (tests).

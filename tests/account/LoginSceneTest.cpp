@@ -3,7 +3,7 @@
 // requests, against a recording server and against the real local server.
 #include "account/LoginScene.hpp"
 
-#include "account/AccountStartup.hpp"
+#include "core/GameLinks.hpp"
 #include "account/ServerLogin.hpp"
 #include "host/DesktopHost.hpp"
 #include "tests/support/ZipBuilder.hpp"
@@ -386,7 +386,11 @@ TEST_F(LoginSceneTest, TheDesktopPlatformLoginPlaysTheWholeRoadOnTheLocalServer)
         std::ofstream(folder.path() + "/data/tables/" + name + ".json") << *tables(name);
     engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
     LoadingScene::loadTimeoutSeconds = 1000.f;
-    engine::Director::getInstance().replaceScene(AccountStartup::firstScene());
+    // The game's own first wave outside the foundation, as the entry point runs it.
+    auto wave = GameLinks::firstWave([] { return LoginScene::create(); });
+    for (const auto& setUp : {wave.Server, wave.LoginScene, wave.HeadData, wave.ThirdParty, wave.ResourceManager})
+        setUp();
+    engine::Director::getInstance().replaceScene(wave.createFirstScene());
     ASSERT_TRUE(runUntil([&] { return shown("FackbookButton"); })) << "guest mode 0 offers the platform login";
     EXPECT_TRUE(Module::isLoaded("NativeHandler"));
     press(LoginScene::getLayout()->outlet("FackbookButton"));
