@@ -25,8 +25,15 @@ public:
     int getIfCanInteraction() const { return kind_; }
     // Takes it off every cell it covers and out of the obstacle registry.
     virtual void clear();
+    // A plain destructible obstacle can be the towers' target.
+    [[nodiscard]] virtual bool getCanBeAttacked() const { return kind_ == 0; }
+    // The aiming mark.
+    virtual void beSkillSelected() { skillSelect_ = true; }
+    virtual void resetColor() { skillSelect_ = false; }
+    [[nodiscard]] bool getSkillSelect() const { return skillSelect_; }
 
 private:
     std::shared_ptr<const Global::BlockCsvRecord> row_;
     int kind_ = 0;
+    bool skillSelect_ = false;
 };

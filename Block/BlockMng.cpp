@@ -3,6 +3,8 @@
 
 #include "Monster/Fortresses.hpp"
 #include "battle/GameMap.hpp"
+#include "battle/GameScene.hpp"
+#include "core/BattleHelpers.hpp"
 #include "battle/Grid.hpp"
 #include "core/Global.hpp"
 #include "engine/Layer.hpp"
@@ -34,6 +36,7 @@ void clearAll()
         if (b)
             b->clear();
     blockList.clear();
+    nowBlock.reset();
     for (auto& cart : towerPosAll)
         if (cart.cart && cart.cart->getParent())
             cart.cart->removeFromParent();
@@ -47,6 +50,7 @@ void create()
     mInstance = engine::Layer::create();
     blockList.clear();
     towerPosAll.clear();
+    nowBlock.reset();
 }
 
 void reset()
@@ -114,6 +118,72 @@ void createMoveTower(int column, int row)
                            static_cast<int>(k) + 1);
             return;
         }
+}
+
+namespace {
+
+bool registered(const BlockPtr& block)
+{
+    for (auto n = blockList.first(); n; n = n->mNext)
+        if (n->mValue == block)
+            return true;
+    return false;
+}
+
+template <typename Near>
+bool anyCell(const BlockPtr& block, Near near)
+{
+    if (!block || !registered(block) || !block->getCanBeAttacked())
+        return false;
+    for (int id : block->containList)
+        if (auto grid = GridTable.find(id); grid && near(grid->getPosition()))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool judgeBlockDis(engine::Vec2 point, double range, const BlockPtr& block)
+{
+    return anyCell(block, [&](engine::Vec2 centre) { return centre.distance(point) <= range; });
+}
+
+bool judgeBlockDisAndAngle(engine::Vec2 point, double range, const BlockPtr& block, double angle, double width)
+{
+    return anyCell(block, [&](engine::Vec2 centre) {
+        return centre.distance(point) <= range &&
+               Global::judgeAngleIsInAngle(Global::countAngleForUp(point, centre), angle, width);
+    });
+}
+
+bool clickBlock(const BlockPtr& block)
+{
+    if (!block || !block->getCanBeAttacked())
+        return false;
+    if (nowBlock == block) {
+        cancelClickBlock(block);
+        return true;
+    }
+    nowBlock = block;
+    GameScene::clickFlag = 2;
+    if (auto marker = Global::mBlockTargetEff) {
+        if (!block->containList.empty())
+            if (auto grid = GridTable.find(block->containList.front()))
+                marker->setPosition(grid->getPosition());
+        marker->setVisible(true);
+    }
+    return true;
+}
+
+bool cancelClickBlock(const BlockPtr& block)
+{
+    if (!block || nowBlock != block)
+        return false;
+    if (Global::mBlockTargetEff)
+        Global::mBlockTargetEff->setVisible(false);
+    GameScene::clickFlag = 0;
+    nowBlock.reset();
+    return true;
 }
 
 }  // namespace BlockMng

@@ -4,6 +4,7 @@
 #include "Block/Block.hpp"
 #include "core/List.hpp"
 #include "engine/Node.hpp"
+#include "engine/Types.hpp"
 
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ struct TowerPos {
 };
 inline std::vector<TowerPos> towerPosAll;
 
+// The obstacle the player focused as the towers' target, or null.
+inline BlockPtr nowBlock;
+
 // A new obstacle layer and empty lists.
 void create();
 // Clears every obstacle (each one's clear()), the carts and the layer's children; the layer stays.
@@ -44,5 +48,16 @@ void crateMoveBlockCase(int track, const GridPtr& grid, const std::string& text)
 // The lever "Level1_Handle_1ob1" when the cell is in the map's lever list, for the track whose
 // number is the lever's place in that list.
 void createMoveTower(int column, int row);
+
+// Whether the obstacle is registered, attackable and has a cell whose centre lies within `range`
+// of the point; the same within width / 2 degrees of `angle`.
+[[nodiscard]] bool judgeBlockDis(engine::Vec2 point, double range, const BlockPtr& block);
+[[nodiscard]] bool judgeBlockDisAndAngle(engine::Vec2 point, double range, const BlockPtr& block, double angle,
+                                         double width);
+// A tap on an obstacle: false for none or one that cannot be attacked; otherwise it becomes the
+// focus, or stops being it when it was, and the answer is true.
+bool clickBlock(const BlockPtr& block);
+// Clears the focus when it is this obstacle; true when it was.
+bool cancelClickBlock(const BlockPtr& block);
 
 }  // namespace BlockMng

@@ -13,6 +13,8 @@ void reset() { create(); }
 
 void hideTowerSelect() { openFlag = false; }
 
+void showTowerSelect() { openFlag = true; }
+
 void endCooldowns()
 {
     for (auto& [id, percent] : cdTime)

@@ -14,6 +14,9 @@ inline std::map<std::string, double> cdTime;
 void create();
 void reset();
 void hideTowerSelect();
+// Opens the menu on TouchLayer::clickGrid (the least menu only raises the flag).
+void showTowerSelect();
+[[nodiscard]] inline bool isOpened() { return openFlag; }
 // Every running build cooldown ends.
 void endCooldowns();
 

@@ -17,6 +17,10 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
+#include "engine/Log.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "data/Tables.hpp"
 
 #include <string>
 
@@ -29,6 +33,8 @@ bool mShowing = false;
 bool mPanelOpen = false;
 bool mObjectives = false;
 bool mRestartPressed = false;
+// The hiding move is under way.
+bool mHiding = false;
 
 void buttonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
@@ -52,14 +58,15 @@ void hideButton(const std::string& outlet)
     }
 }
 
-void showObjectives()
+void putPicture(const std::string& outlet, const std::string& frame)
 {
-    if (!mObjectives)
+    auto node = mCCB->outlet(outlet);
+    if (!node || frame.empty())
         return;
-    for (size_t i = 0; i < Bonus::bonuses.size() && i < 3; ++i)
-        setText("TTF" + std::to_string(i + 4), Bonus::bonuses[i]->getBonusWords());
-    for (size_t i = 0; i < Mission::missions.size() && i < 3; ++i)
-        setText("TTF" + std::to_string(i + 1), Mission::missions[i]->getMissionWords());
+    node->removeAllChildren();
+    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    sprite->setScale(0.6f);
+    node->addChild(sprite);
 }
 
 }  // namespace
@@ -78,6 +85,7 @@ void create()
     ccb->node()->setOnExitCallback([weak] {
         mContinued = false;
         mShowing = false;
+        mHiding = false;
         mRestartPressed = false;
         if (mCCB == weak.lock())
             mCCB.reset();
@@ -104,7 +112,8 @@ void create()
         show("ConditionNode", true);
         mObjectives = true;
     }
-    showObjectives();
+    showBonusDetail();
+    showMissionDetail();
     setVisible(true);
 }
 
@@ -134,18 +143,22 @@ void setVisible(bool visible)
                 target = node->getParent()->convertToNodeSpace(stop->convertToWorldSpaceAR({}));
         std::weak_ptr<engine::Node> weakNode = node;
         node->stopAllActions();
+        mHiding = true;
         node->runAction(engine::Sequence::create({
             engine::Spawn::create({engine::MoveTo::create(0.3f, target), engine::ScaleTo::create(0.3f, 0.1f)}),
             engine::CallFunc::create([weakNode] {
                 mShowing = false;
+                mHiding = false;
                 if (auto n = weakNode.lock())
                     n->setVisible(false);
             }),
         }));
         return;
     }
-    if (mShowing)
+    // A show during the hiding move stops the move and shows the dialog.
+    if (mShowing && !mHiding)
         return;
+    mHiding = false;
     mPanelOpen = false;
     mPanelOpen = !mPanelOpen && mObjectives;
     show("ConditionNode", mPanelOpen);
@@ -204,6 +217,107 @@ void onClickRecondi()
     show("ConditionNode", mPanelOpen);
 }
 
+void showMissionDetail()
+{
+    if (!mCCB || GameScene::IsInfinite() || GameScene::IsSpecial())
+        return;
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("ui/target.plist");
+    frames.addSpriteFramesWithFile("ui/cleanup.plist");
+    for (size_t i = 0; i < Mission::missions.size() && i < 3; ++i) {
+        const auto& mission = Mission::missions[i];
+        const int n = static_cast<int>(i) + 1;
+        showMissionItemDetail(n, *mission);
+        setText("TTF" + std::to_string(n), mission->getMissionWords());
+        if (const auto* row = Global::MissionCsv.find(mission->getID()))
+            putPicture("TargetNode" + std::to_string(n), row->picture);
+    }
+}
+
+void showMissionItemDetail(int i, const Mission& mission)
+{
+    if (!mCCB || GameScene::IsInfinite() || GameScene::IsSpecial())
+        return;
+    const std::string n = std::to_string(i);
+    switch (mission.getFlag()) {
+    case Mission::Achieved:
+        show("Star" + n, true);
+        for (const char* name : {"Number", "Starbg", "fenshubg", "Failure"})
+            show(name + n, false);
+        break;
+    case Mission::Failed:
+        show("Failure" + n, true);
+        for (const char* name : {"Number", "Starbg", "fenshubg", "Star"})
+            show(name + n, false);
+        break;
+    default: {
+        show("Starbg" + n, true);
+        show("Star" + n, false);
+        show("Failure" + n, false);
+        const bool counted = mission.getProgress() != 0;
+        show("Number" + n, counted);
+        show("fenshubg" + n, counted);
+        if (counted)
+            setText("Number" + n, mission.getShowPercent());
+        break;
+    }
+    }
+}
+
+void showBonusDetail()
+{
+    if (!mCCB || GameScene::IsInfinite() || GameScene::IsSpecial())
+        return;
+    for (size_t i = 0; i < Bonus::bonuses.size() && i < 3; ++i) {
+        const auto& bonus = Bonus::bonuses[i];
+        const int n = static_cast<int>(i) + 1;
+        const std::string slot = std::to_string(n), row3 = std::to_string(n + 3);
+        setText("TTF" + row3, bonus->getBonusWords());
+        const auto* row = Global::BonusCsv.find(bonus->getKind());
+        if (!row)
+            continue;
+        putPicture("TargetNode" + row3, row->picture);
+        if (row->Bonustype == 1) {
+            show("GoldIcon" + slot, true);
+            show("DiamondIcon" + slot, false);
+        } else if (row->Bonustype == 2) {
+            show("GoldIcon" + slot, false);
+            show("DiamondIcon" + slot, true);
+        } else if (row->Bonustype == 4) {
+            const auto* tool = Global::ToolCsv.find(row->BonusToolID);
+            if (!tool) {
+                // A content error: the bonus shows without its icon.
+                engine::logError("ToolIcon id:" + row->BonusToolID);
+            } else if (auto diamond = mCCB->outlet("DiamondIcon" + slot); diamond && diamond->getParent()) {
+                engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/icn_material.plist");
+                auto icon = engine::Sprite::createWithSpriteFrameName(tool->photo);
+                icon->setName("ToolIcon");
+                icon->setScale(0.6f);
+                icon->setPosition(diamond->getPosition());
+                diamond->getParent()->addChild(icon);
+            }
+            show("GoldIcon" + slot, false);
+            show("DiamondIcon" + slot, false);
+            if (auto yes = mCCB->outlet("Yes" + slot); yes && yes->getParent())
+                yes->setLocalZOrder(100);
+        }
+        if (row->Bonuscount == 1) {
+            show("Number" + row3, false);
+        } else {
+            show("Number" + row3, true);
+            setText("Number" + row3, std::to_string(row->Bonuscount));
+        }
+        showBonusItemDetail(n, *bonus);
+    }
+}
+
+void showBonusItemDetail(int i, const Bonus& bonus)
+{
+    if (!mCCB || GameScene::IsInfinite() || GameScene::IsSpecial())
+        return;
+    show("Yes" + std::to_string(i), bonus.getFlag() == 1);
+}
+
 bool isContinued() { return mContinued; }
 bool isShowing() { return mShowing; }
 bool isPanelOpen() { return mPanelOpen; }
@@ -213,6 +327,7 @@ void clear()
     mCCB.reset();
     mContinued = false;
     mShowing = false;
+    mHiding = false;
     mPanelOpen = false;
     mObjectives = false;
     mRestartPressed = false;

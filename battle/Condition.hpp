@@ -1,9 +1,12 @@
 // The objectives dialog: shown when the battle is assembled and as the pause menu. Its continue
 // starts the countdown the first time and resumes the battle afterwards; restart and exit lead out.
-// It names the tollgate and lists the missions' and bonuses' words; their marks are not drawn yet.
+// It names the tollgate and shows the missions and bonuses with their state.
 #pragma once
 #include "core/CCBNode.hpp"
 #include "engine/Node.hpp"
+
+class Mission;
+class Bonus;
 
 namespace Condition {
 
@@ -17,6 +20,13 @@ void setVisible(bool visible);
 // The dialog node, or null when there is none.
 [[nodiscard]] engine::NodePtr getPanel();
 [[nodiscard]] CCBNodePtr getLayout();
+
+// The missions' rows (words, picture, marks); one mission's marks; the bonuses' rows; one bonus's
+// achieved mark. Nothing in endless and activity tollgates.
+void showMissionDetail();
+void showMissionItemDetail(int i, const Mission& mission);
+void showBonusDetail();
+void showBonusItemDetail(int i, const Bonus& bonus);
 
 // The layout's buttons.
 void onClickContinue();

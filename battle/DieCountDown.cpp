@@ -5,7 +5,11 @@
 #include "battle/GameBattleMain.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Mission.hpp"
+#include "core/CCBNode.hpp"
+#include "core/CCBResource.hpp"
+#include "core/Global.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Label.hpp"
 
 #include <cstdio>
 
@@ -16,6 +20,11 @@ void drawClock()
 {
     if (auto wave = GameBattleMain::label("Wave"))
         wave->setString(clockText(count));
+    if (!GameScene::isCastle() || GameScene::IsRunLoop() || GameScene::IsInfinite() || GameScene::IsSpecial())
+        return;
+    const int minutes = count / 60, seconds = count % 60;
+    if (minutes <= 9 && ((minutes == 9 && seconds == 57) || seconds % 20 == 0) && castleHint)
+        castleHint();
 }
 
 }  // namespace
@@ -64,6 +73,27 @@ void tick()
         GameScene::gameover(false);
     else if (count <= 5)
         engine::Audio::getInstance().playEffect("music/Countdown_S_Hint01.mp3", false);
+}
+
+void addCountDown(int seconds, engine::Vec2 position)
+{
+    if (!GameScene::isStart())
+        return;
+    if (seconds > 0 && GameScene::mLayerUnderMain) {
+        auto effect = CCBNode::create(CCBResource::Effect::TIME);
+        if (auto money = effect->outlet<engine::Label>("MoneyTTF"))
+            money->setString(std::to_string(seconds));
+        auto node = effect->node();
+        node->setPosition(position);
+        std::weak_ptr<engine::Node> weak = node;
+        effect->playAnimation("Default Timeline", [weak] {
+            if (auto n = weak.lock())
+                n->removeFromParent();
+        });
+        GameScene::mLayerUnderMain->addChild(node, Global::UNDER_ZORDER_MONSTER_MONEY);
+    }
+    count += seconds;
+    drawClock();
 }
 
 void clear()

@@ -1,9 +1,16 @@
 // The fever gauge's amount.
 #include "battle/Fever.hpp"
 
+#include "data/Tables.hpp"
+
 namespace Fever {
 
-void create() { reset(); }
+void create()
+{
+    reset();
+    if (const auto* row = Global::globalCsv.find(1); row && row->FeverMaxNumber > 0)
+        maxNumber = row->FeverMaxNumber;
+}
 
 void reset()
 {

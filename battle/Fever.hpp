@@ -5,6 +5,7 @@
 namespace Fever {
 
 inline double mNumber = 0;     // the amount gathered
+inline double maxNumber = 100; // a full gauge (the constants row's FeverMaxNumber)
 inline double speed = 0;       // 0 outside a fever
 inline double scale = 1;       // 1 outside a fever
 

@@ -1,15 +1,19 @@
-// The battle's head-up display as far as the battle scene drives it: the gold and score labels,
-// the wave counter, the box counter, the menu button, and the start of play. The next-wave button,
-// the boss warning, the new-monster card and the tool buttons are not built yet.
+// The battle's head-up display: the gold and score labels, the wave counter, the next-wave button
+// with its kind markers and charge ring, the boss warning, the new-monster notice and its monster
+// card, the box counter, the kill-streak multiplier banner, the menu button, the two tool buttons
+// and the marks on towers whose upgrade the player can afford.
 #pragma once
 #include "battle/WaveDelegate.hpp"
 #include "core/CCBNode.hpp"
 #include "engine/Label.hpp"
+#include "engine/ProgressTimer.hpp"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace GameBattleMain {
 
@@ -20,6 +24,14 @@ inline CCBNodePtr mCCB;
 inline bool mBossWarning = false;
 // The kind of the coming wave: 1 land, 2 flying, 3 stealth, 4 boss.
 inline int mWaveType = 1;
+// The next-wave charge ring (the normal scheduler sets its percentage each frame).
+inline std::shared_ptr<engine::ProgressTimer> mActiveBar;
+// The four next-wave effects (land, flying, stealth, boss) and the start-wave effect.
+inline std::array<CCBNodePtr, 4> mNextWaveActivate;
+inline CCBNodePtr mStartWave;
+// The kind markers, in wave-kind order.
+inline const std::array<std::string, 4> mWaveNodeName = {"NormalDisableNode", "FlyDisableNode", "GhostDisableNode",
+                                                         "BossDisableNode"};
 // The five mission and bonus notice slots (0 free, 1 used).
 inline std::array<int, 5> missionUseCounts{};
 // The cheapest upgrade price seen in this scene.
@@ -27,27 +39,70 @@ inline long long minUpgradePrice = 100000000;
 // What the scheduler told about new monsters when play started.
 inline WaveDelegate::WavesInfo mWavesInfo;
 
+// The coming wave as the normal scheduler describes it.
+struct ComingWave {
+    std::string firstMonsterId;
+    bool hasBoss = false;
+};
+
 // Makes the display ("ccbUI/gamebattle_main.ccbi") and returns its root.
 engine::NodePtr create();
-// A restart in place: the wave kind and the notice slots back to their start.
+// A restart in place.
 void reset();
 // Starts the battle: status Start, build-cell marks gone, the monster registry running and the
-// first wave called, the start button hidden.
+// first wave called, the start button hidden; the next-wave counter and new-monster table anew.
 void startGame();
 // The menu (pause) button.
 void setMenuBtnEnable(bool enabled);
 [[nodiscard]] bool isMenuBtnEnabled();
-// The menu button's handler: the player's pause.
-void onPauseClicked();
 // True while the next-wave feature is locked (last unlocked tollgate below 16).
 [[nodiscard]] bool isOpenNextWave();
+// The next wave is due / has been called (the normal scheduler).
+void enableNextWave(const ComingWave& wave);
+void disableNextWave(const std::string& monsterId, bool isLast);
 // The wave label: n, or n "/" total; nothing in tollgates with a time limit (the clock owns it).
 void setWave(int n, std::optional<int> total = std::nullopt);
 void setBoxNum(int n);
 void showBossWarning();
+// A spawned monster walked: announces a monster of the new-monster table once.
+void showNewMonsterNot(const std::string& monsterId);
+// The kill-streak multiplier banner; a text of more than four characters is a content error.
+void showSerialKillBonus(const std::string& multiplier);
 void correctMinUpgradePrice(long long price);
-// No tower shows an upgrade mark yet, so there is nothing to judge.
+// Shows the can-upgrade mark on every tower whose upgrade the gold covers; with `skipWhenPoor`
+// nothing happens while the gold is below the cheapest price seen.
 void judgeCanUpgrade(bool skipWhenPoor);
+
+// The layout's callbacks.
+void onStartClicked();
+void onNextClicked();
+void onPauseClicked();
+void onSkill1Clicked();
+void onSkill2Clicked();
+void onClickNewMonster();
+
+// The monster card's buttons and state (tests).
+namespace Card {
+void onClickCancel();
+void onClickRedButton();
+void onClickGreenButton();
+void onClickChoose(int i);
+void onClickButton7();
+void onClickButton0();
+[[nodiscard]] CCBNodePtr layout();
+[[nodiscard]] engine::NodePtr overlay();
+// The monster on the card, its resistance code (-1 none) and the met list.
+[[nodiscard]] std::string shownMonster();
+[[nodiscard]] int resistCode();
+[[nodiscard]] const std::vector<std::string>& metList();
+// Shows one monster's row on the card.
+void show(const std::string& monsterId);
+}  // namespace Card
+
+// The new-monster table: id -> 0 not met, 1 met.
+[[nodiscard]] const std::map<std::string, int>& newMonsterTable();
+// The next-wave call counter.
+[[nodiscard]] int nextWaveCounter();
 
 // A label outlet of the display, or null.
 [[nodiscard]] std::shared_ptr<engine::Label> label(const std::string& outlet);

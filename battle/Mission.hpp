@@ -20,6 +20,8 @@ public:
     [[nodiscard]] int getFlag() const { return flag_; }
     void setFlag(int flag) { flag_ = flag; }
     [[nodiscard]] int getKind() const { return kind_; }
+    // Its MissionCsv key.
+    [[nodiscard]] const std::string& getID() const { return id_; }
     // The row's Progress: 0 shows no count.
     [[nodiscard]] int getProgress() const { return progress_; }
     [[nodiscard]] const std::string& getShowPercent() const { return text_; }

@@ -21,7 +21,7 @@ engine::NodePtr create()
     listener->onTouchBegan = [](engine::Touch&) {
         if (!mForbidden || GuildHelper::IsGuildLvl())
             return false;
-        engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false);
+        engine::Audio::getInstance().playEffect("music/Common_S_Clik.mp3", false);
         return true;
     };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, mInstance.get());
@@ -33,7 +33,11 @@ engine::NodePtr create()
     return mInstance;
 }
 
-void forbidTouch(bool forbid) { mForbidden = forbid; }
+void forbidTouch(bool forbid)
+{
+    if (mInstance)
+        mForbidden = forbid;
+}
 
 bool isForbidden() { return mForbidden; }
 

@@ -65,6 +65,14 @@ struct NewAccountRule {
     std::vector<std::string> heroes{"T0101", "T0201", "T0301", "T0401", "T0501"};
 };
 
+// A goods of the normal shop that sells a battle tool for diamonds.
+struct ToolGoodsRule {
+    std::string id;
+    std::string toolId;
+    std::int64_t count = 1;     // tools per purchase
+    std::int64_t gemPrice = 0;
+};
+
 struct NamePart {
     std::string lastName, midName, firstName;
 };
@@ -76,6 +84,7 @@ public:
     std::map<std::string, DropRule, std::less<>> drops;
     std::map<std::string, HeroRule, std::less<>> heroes;
     std::vector<NamePart> names;
+    std::map<std::string, ToolGoodsRule, std::less<>> toolGoods;
     // The random thief bosses a battle may bring (the monster ids of their groups).
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
     NewAccountRule newAccount;

@@ -73,6 +73,12 @@ GameRules rulesFromLoadedTables() {
         const auto& row = *entry.record;
         rules.names.push_back({row.LastName, row.MidName, row.FirstName});
     }
+    // Tool goods paid in diamonds (BuyType 4 a tool, UseType 1 diamonds).
+    for (const auto& entry : Global::NormalShop) {
+        const auto& row = *entry.record;
+        if (row.BuyType == 4 && row.UseType == 1 && !row.ToolsID.empty() && row.BuyNumber > 0 && row.UseNumber >= 0)
+            rules.toolGoods[row.ID] = {row.ID, row.ToolsID, row.BuyNumber, row.UseNumber};
+    }
     // The client stops on a thief id its monster table lacks, so only ids it has are handed out.
     std::vector<std::string> thieves;
     for (const std::string& id : rules.thiefBosses)

@@ -1,0 +1,176 @@
+// The objectives dialog and the time limit over a real battle: continue, restart and exit, the
+// titles by mode, the mission and bonus marks, a show during the hiding move, the clock's text,
+// its warnings, its loss and the castle's hint bubble.
+#include "battle/Condition.hpp"
+#include "battle/DieCountDown.hpp"
+#include "tests/battle/BattleHudSupport.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using battletest::BattleHudTest;
+
+class ObjectivesDialog : public BattleHudTest {
+protected:
+    static std::string text(const std::string& outlet)
+    {
+        auto label = Condition::getLayout() ? Condition::getLayout()->outlet<engine::Label>(outlet) : nullptr;
+        return label ? label->getString() : "<none>";
+    }
+    static bool visible(const std::string& outlet)
+    {
+        auto node = Condition::getLayout() ? Condition::getLayout()->outlet(outlet) : nullptr;
+        return node && node->isVisible();
+    }
+};
+
+TEST_F(ObjectivesDialog, TheFirstContinueCountsDownAndLaterOnesResume)
+{
+    enter(2);
+    Condition::onClickContinue();
+    EXPECT_TRUE(Condition::isContinued());
+    EXPECT_FALSE(GameScene::isStart()) << "the countdown stands before play";
+    tick(3.2f);
+    ASSERT_TRUE(GameScene::isPlaying());
+    GameScene::pause();
+    EXPECT_TRUE(Condition::getPanel()->isVisible());
+    Condition::onClickContinue();
+    EXPECT_TRUE(GameScene::isPlaying()) << "after a pause continue resumes at once";
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
+}
+
+TEST_F(ObjectivesDialog, ASecondRestartPressDoesNothing)
+{
+    enter(2);
+    play();
+    GameScene::pause();
+    Condition::onClickReStart();
+    Condition::onClickReStart();
+    ASSERT_TRUE(waitFor("enter_tollgate", 2));
+    tick(0.5f);
+    EXPECT_EQ(game.count("game_end"), 1u);
+}
+
+TEST_F(ObjectivesDialog, TitlesByModeAndAnEliteTollgatesNumber)
+{
+    enter(2031, 40);
+    EXPECT_EQ(text("huode1"), Global::getMessage("HintLevel"));
+    EXPECT_EQ(text("huode2"), "31");
+    EXPECT_TRUE(Condition::isPanelOpen());
+    battletest::resetBattleModules();
+
+    enter(20001, 3);
+    EXPECT_FALSE(visible("huode1") || visible("huode2"));
+    EXPECT_EQ(text("huode3"), "活动关卡");
+    EXPECT_FALSE(visible("ConditionNode"));
+    EXPECT_FALSE(visible("ReStart") || visible("condi"));
+    EXPECT_FALSE(Condition::isPanelOpen());
+}
+
+TEST_F(ObjectivesDialog, ShowingTwiceNeitherMovesNorTogglesAndAShowDuringTheHideWins)
+{
+    enter(2);
+    auto panel = Condition::getPanel();
+    panel->setPosition(10, 10);
+    Condition::setVisible(true);
+    EXPECT_EQ(panel->getPosition().x, 10.f) << "already showing: not moved";
+    EXPECT_TRUE(Condition::isPanelOpen());
+
+    Condition::setVisible(false);
+    tick(0.1f);
+    EXPECT_LT(panel->getScale(), 1.f);
+    Condition::setVisible(true);
+    tick(0.5f);
+    EXPECT_TRUE(panel->isVisible()) << "a pause during the hiding move shows the dialog";
+    EXPECT_EQ(panel->getScale(), 1.f);
+    EXPECT_EQ(panel->getPosition(), Global::mapCenterPoint);
+}
+
+TEST_F(ObjectivesDialog, MissionMarksFollowTheirFlagsAndACountOfOneIsHidden)
+{
+    enter(2);
+    ASSERT_FALSE(Mission::missions.empty());
+    auto mission = Mission::missions[0];
+    mission->setFlag(Mission::Achieved);
+    Condition::showMissionItemDetail(1, *mission);
+    EXPECT_TRUE(visible("Star1"));
+    EXPECT_FALSE(visible("Starbg1") || visible("Failure1") || visible("Number1"));
+    mission->setFlag(Mission::Failed);
+    Condition::showMissionItemDetail(1, *mission);
+    EXPECT_TRUE(visible("Failure1"));
+    EXPECT_FALSE(visible("Star1") || visible("Starbg1"));
+    mission->setFlag(Mission::UnderWay);
+    Condition::showMissionItemDetail(1, *mission);
+    EXPECT_TRUE(visible("Starbg1"));
+    EXPECT_EQ(visible("Number1"), mission->getProgress() != 0);
+    for (size_t i = 0; i < Bonus::bonuses.size() && i < 3; ++i) {
+        const auto* row = Global::BonusCsv.find(Bonus::bonuses[i]->getKind());
+        if (row) {
+            EXPECT_EQ(visible("Number" + std::to_string(i + 4)), row->Bonuscount != 1) << row->ID;
+        }
+        Bonus::bonuses[i]->setFlag(1);
+        Condition::showBonusItemDetail(static_cast<int>(i) + 1, *Bonus::bonuses[i]);
+        EXPECT_TRUE(visible("Yes" + std::to_string(i + 1)));
+    }
+}
+
+class TimeLimit : public BattleHudTest {};
+
+TEST_F(TimeLimit, ThreeHundredSecondsWarnOnTheLastFiveAndLoseAtZero)
+{
+    enter(3);
+    EXPECT_EQ(GameBattleMain::label("Wave")->getString(), "5:00");
+    EXPECT_TRUE(shown("gameClock"));
+    EXPECT_FALSE(shown("gameWave"));
+    play();
+    tick(1.f);
+    EXPECT_EQ(GameBattleMain::label("Wave")->getString(), "4:59");
+    DieCountDown::count = 7;
+    tick(1.f);
+    EXPECT_EQ(played("music/Countdown_S_Hint01.mp3"), 0) << "6 seconds left: no warning";
+    for (int left = 5; left >= 1; --left) {
+        tick(1.f);
+        EXPECT_EQ(played("music/Countdown_S_Hint01.mp3"), 6 - left) << left;
+    }
+    EXPECT_FALSE(GameScene::isOver());
+    tick(1.f);
+    EXPECT_TRUE(GameScene::isOver());
+    EXPECT_EQ(played("music/Countdown_S_Hint01.mp3"), 5) << "none at 0";
+    EXPECT_EQ(GameBattleMain::label("Wave")->getString(), "0:00");
+}
+
+TEST_F(TimeLimit, TheCastleBubbleComesAtNineFiftySevenAndEveryTwentySecondsButNeverInATimedTollgate)
+{
+    std::vector<std::string> asked;
+    DieCountDown::castleHint = [&] { asked.push_back(DieCountDown::clockText(DieCountDown::count)); };
+    enter(4, 20);
+    EXPECT_EQ(GameBattleMain::label("Wave")->getString(), "10:00");
+    play();
+    tick(61.f);
+    EXPECT_EQ(asked, (std::vector<std::string>{"9:57", "9:40", "9:20", "9:00"}));
+    battletest::resetBattleModules();
+
+    asked.clear();
+    DieCountDown::castleHint = [&] { asked.push_back("timed"); };
+    enter(3);
+    play();
+    tick(41.f);
+    EXPECT_TRUE(asked.empty());
+    DieCountDown::castleHint = {};
+}
+
+TEST_F(TimeLimit, AddedTimePopsTheClockAndRaisesTheCount)
+{
+    enter(3);
+    play();
+    const int before = DieCountDown::count;
+    DieCountDown::addCountDown(15, {100, 100});
+    EXPECT_EQ(DieCountDown::count, before + 15);
+    EXPECT_EQ(GameBattleMain::label("Wave")->getString(), DieCountDown::clockText(before + 15));
+    GameScene::gameover(false);
+    DieCountDown::addCountDown(15, {100, 100});
+    EXPECT_EQ(DieCountDown::count, before + 15) << "after the battle nothing is added";
+}
+
+}  // namespace
