@@ -33,11 +33,7 @@ engine::NodePtr create()
     return mInstance;
 }
 
-void forbidTouch(bool forbid)
-{
-    if (mInstance)
-        mForbidden = forbid;
-}
+void forbidTouch(bool forbid) { mForbidden = forbid; }
 
 bool isForbidden() { return mForbidden; }
 
