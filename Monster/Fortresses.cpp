@@ -8,6 +8,7 @@ void create() {}
 namespace CastleBlock {
 void create() {}
 void reset() {}
+bool isNoneCastle() { return true; }
 }  // namespace CastleBlock
 
 namespace CastleInfinite {

@@ -10,6 +10,8 @@ namespace CastleBlock {
 void create();
 // Drops the castle hint bubble; the obstacle registry's reset calls it.
 void reset();
+// True while no castle fortress stands (none is built yet).
+[[nodiscard]] bool isNoneCastle();
 }  // namespace CastleBlock
 
 namespace CastleInfinite {

@@ -1,14 +1,18 @@
 // The monster object: construction, the frame, walking forward and back, holds and knock-backs.
 #include "Monster/Monster.hpp"
 
+#include "Monster/BossBehaviour.hpp"
+#include "Monster/MonsterBuff.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
+#include "Monster/MonsterSkill.hpp"
 #include "account/Formula.hpp"
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
 #include "battle/TerminalMng.hpp"
+#include "battle/ToolManager.hpp"
 #include "core/Global.hpp"
 #include "core/StringUtil.hpp"
 #include "engine/Log.hpp"
@@ -76,6 +80,12 @@ std::string Monster::getOppositeDirection(const std::string& d)
 MonsterPtr Monster::create(std::string id, int path, int point, double hpLevel, double hpRate,
                            const DisplayOptions& options)
 {
+    const std::string given = id;
+    // The developer panel may have chosen the monster to come next.
+    if (!mDebugMonsterID.empty()) {
+        id = mDebugMonsterID;
+        mDebugMonsterID.clear();
+    }
     auto row = Global::MonsterCsv.share(id);
     if (!row) {
         engine::logError(id);
@@ -97,12 +107,22 @@ MonsterPtr Monster::create(std::string id, int path, int point, double hpLevel, 
         m->mSkills.push_back({skill, cool});
     }
     m->mDisplay = MonsterDisplay::create(m, row, options.scale);
+    m->mZOrderBase = 3000;
     m->mSpeedLv = row->MoveSpeedLevel;
     m->mPDefenceLv = row->PDefLevel;
     m->mMDefenceLv = row->MDefLevel;
     m->mArmorType = row->ArmorType;
     m->mIsFlight = row->IsFlight;
     m->mCurrentSpeed = Formula::MonsterSpeed(m->mSpeedLv);
+    if (ToolManager::timeDownFlag) {
+        // Born during the slow-down: slowed like the others (kind 2, so not a boss).
+        const auto first = Global::ToolCsv.begin();
+        if (first != Global::ToolCsv.end()) {
+            const auto& tool = *first->record;
+            m->propertyChange("SlowByPercentNoColor", tool.toolEff1, tool.toolEff2, "Tool" + tool.toolID,
+                              tool.debuffEff, 0, "", 2);
+        }
+    }
     m->mHpLevel = hpLevel;
     m->mHpRate = hpRate;
     m->mDodgeLv = Formula::MonsterHp(row->DdgLevel, row->DdgLevelPerLevel, hpLevel);
@@ -120,9 +140,9 @@ MonsterPtr Monster::create(std::string id, int path, int point, double hpLevel, 
         m->mPHitEffect = it->second;
     else if (const auto mit = mReloadMHitEffect.find(id); mit != mReloadMHitEffect.end())
         m->mMHitEffect = mit->second;
-    if (id == "M00210" || id == "M00211" || id == "M00212")
+    if (given == "M00210" || given == "M00211" || given == "M00212")
         m->mIsBurrowed = m->mBurrowedAttack = true;
-    if (id == "M00113")
+    if (given == "M00113")
         GuildHelper::sendGuildMessage("attackBlockBog");
     return m;
 }
@@ -138,6 +158,8 @@ void Monster::update(float dt)
     const double base = Formula::MonsterSpeed(mMonsterCsv->MoveSpeedLevel);
     if (base != 0 && mDisplay)
         mDisplay->updateAnimationSpeedScale(dt, mCurrentSpeed / base);
+    if (mDeleted)
+        return;
     if (canMove(0)) {
         if (mWanderCenter)
             wander(dt);
@@ -152,13 +174,25 @@ void Monster::update(float dt)
     for (size_t i = 0; i < mSkills.size() && !mDeleted; ++i) {
         auto& slot = mSkills[i];
         slot.mCoolDown -= dt;
-        const auto& trigger = slot.mSkillCsv->Trigger;
+        const auto row = slot.mSkillCsv;
+        const auto& trigger = row->Trigger;
         if (trigger == "Schedule")
             trySkill(i);
-        else if (trigger == "BelowHp" && mMaxHp > 0 && mHp / mMaxHp < slot.mSkillCsv->TriggerData && mHp > 0)
+        else if (trigger == "BelowHp" && mMaxHp > 0 && mHp / mMaxHp < row->TriggerData && mHp > 0)
             trySkill(i);
-        else if (trigger == "NotAttacked" && mNotAttackedTime > slot.mSkillCsv->TriggerData)
+        else if (trigger == "NotAttacked" && mNotAttackedTime > row->TriggerData)
             trySkill(i);
+    }
+    if (mDeleted)
+        return;
+    std::vector<std::shared_ptr<MonsterBuff>> entries;
+    for (const auto& [property, tags] : mScheduleRecover)
+        for (const auto& [tag, entry] : tags)
+            entries.push_back(entry);
+    for (const auto& entry : entries) {
+        entry->update(dt);
+        if (mDeleted)
+            return;
     }
 }
 
@@ -308,9 +342,25 @@ void Monster::continueMoving(const std::string& animation)
         mDisplay->playAnimation(animation.empty() ? mMoveAnim : animation, mMoveDirection);
 }
 
+void Monster::playEffect(const std::string& effectId)
+{
+    if (mDisplay)
+        mDisplay->attachCCSEffect(effectId);
+}
+
+engine::Rect Monster::getRect() const
+{
+    if (!mDisplay)
+        return {};
+    const auto size = mDisplay->getArmature()->getContentSize();
+    const float s = mDisplay->getScale();
+    const auto p = getArmaturePosition();
+    return {p.x - size.width * s / 2.f, p.y - size.height * s / 2.f, size.width * s, size.height * s};
+}
+
 bool Monster::canMove(int threshold) const
 {
-    return mStopMove <= threshold && !mAnimationStopMove && mIsBouncing == 0;
+    return mStopMove <= threshold && !mAnimationStopMove && mIsBouncing == 0 && !MonsterBuff::checkForbidMove(*this);
 }
 
 std::string Monster::GetMoveDirection() const
@@ -328,55 +378,89 @@ void Monster::bounce(float height, int kind)
 {
     if (mDeleted || mIsBouncing || (getType() == "Boss" && kind != 2))
         return;
-    (void)height;
+    if (mBoss && !MonsterBuff::checkBreakInteraction(*this))
+        mBoss->doBreak();
     stopMoving();
     exeBreakFunc();
     mIsBouncing = 1;
-    // The throw itself is the display's; until it draws one the monster lands at once.
-    mIsBouncing = 0;
-    continueMoving();
+    std::weak_ptr<Monster> weak = weak_from_this();
+    auto landed = [weak] {
+        if (auto self = weak.lock()) {
+            self->mIsBouncing = 0;
+            self->continueMoving();
+        }
+    };
+    if (mDisplay)
+        mDisplay->bounce(height, landed);
+    else
+        landed();
 }
 
 void Monster::moveup(float holdSeconds, float height, bool upsideDown)
 {
     if (mDeleted || mIsBouncing)
         return;
-    (void)holdSeconds;
-    (void)height;
-    (void)upsideDown;
+    if (mBoss && !MonsterBuff::checkBreakInteraction(*this))
+        mBoss->doBreak();
     stopMoving();
     exeBreakFunc();
     mIsBouncing = 1;
-    mIsBouncing = 0;
-    continueMoving();
+    std::weak_ptr<Monster> weak = weak_from_this();
+    auto landed = [weak] {
+        if (auto self = weak.lock()) {
+            self->mIsBouncing = 0;
+            self->continueMoving();
+        }
+    };
+    if (mDisplay)
+        mDisplay->moveup(holdSeconds, height, upsideDown, landed);
+    else
+        landed();
 }
 
-bool Monster::canUseSkill() const { return !mDeleted && mIsBouncing == 0 && !mIsInteractionBlock; }
+bool Monster::canUseSkill() const
+{
+    return !mDeleted && mIsBouncing == 0 && !MonsterBuff::checkForbidSkill(*this) && !mIsInteractionBlock;
+}
 
-bool Monster::trySkill(size_t slot)
+bool Monster::trySkill(size_t slot, std::function<void()> done)
 {
     if (mSkillSchedule || !mSkillFuncList.empty() || !canUseSkill() || slot >= mSkills.size() ||
         mSkills[slot].mCoolDown > 0)
         return false;
-    // The skills themselves are not in the game yet: no slot starts.
-    return false;
+    const auto row = mSkills[slot].mSkillCsv;
+    if (mBoss && !mBoss->canUseSkill(row->ID))
+        return false;
+    if (!MonsterSkill(shared_from_this(), row, std::move(done)))
+        return false;
+    // The slot list may have been emptied by the skill (a removal); the cool-down restarts anyway.
+    if (slot < mSkills.size() && mSkills[slot].mSkillCsv == row) {
+        double cool = row->CoolDown;
+        if (row->Trigger == "Schedule")
+            cool += engine::Random::nextReal() * row->TriggerData;
+        mSkills[slot].mCoolDown = cool;
+    }
+    return true;
 }
 
-bool Monster::fireTrigger(const std::string& trigger)
+bool Monster::fireTrigger(const std::string& trigger, std::function<void()> done)
 {
     for (size_t i = 0; i < mSkills.size(); ++i)
-        if (mSkills[i].mSkillCsv->Trigger == trigger && trySkill(i))
+        if (mSkills[i].mSkillCsv->Trigger == trigger && trySkill(i, done))
             return true;
     return false;
 }
 
 void Monster::exeSkillFunc()
 {
+    const auto self = shared_from_this();
     auto list = std::move(mSkillFuncList);
     mSkillFuncList.clear();
     for (auto& fn : list)
         if (fn)
             fn();
+    if (MonsterSkillTowers::link.judgeWhetherSilent)
+        MonsterSkillTowers::link.judgeWhetherSilent(*this);
 }
 
 void Monster::exeBreakFunc()

@@ -14,6 +14,8 @@
 class Monster;
 using MonsterPtr = std::shared_ptr<Monster>;
 class MonsterDisplay;
+class MonsterBuff;
+class BossBehaviour;
 class TowerHost;
 
 // The result of a tower's attack with a hit roll: killed (nothing when no hit landed), the hit kind
@@ -53,6 +55,8 @@ public:
     // Cell i to cell i - 1 of a path.
     [[nodiscard]] static std::string getBackDirection(int path, int i);
     [[nodiscard]] static std::string getOppositeDirection(const std::string& d);
+    // A monster id the developer panel picked for the next monster made; cleared when used.
+    static inline std::string mDebugMonsterID;
     // Dying ids that release another monster, and the ids with a fixed hit effect.
     static const std::map<std::string, std::string> mMummy;
     static const std::map<std::string, std::string> mReloadPHitEffect;
@@ -90,16 +94,30 @@ public:
     void heal(double percent, const std::string& source, const std::string& effect);
     void die(bool killFly, int flyDirection, int dieKind);
     void remove(bool pay, int dieKind = 0);
+    // Dropped by the registry's reset: finished at once, unpaid, nobody told (not the report, not
+    // the wave scheduler); a presentation still under way finds it finished.
+    void discard();
     void setDieFly(bool flag) { mDieFly = flag; }
     [[nodiscard]] bool getDieFlag() const;
     void setDropStarBox(int star) { mStarBox = star; }
+
+    // Status effects. `kind` is the source's skill type: only 3 reaches a boss.
+    void propertyChange(const std::string& property, double delta, double seconds, const std::string& tag,
+                        const std::string& effect = "", double interval = 0, const std::string& intervalEffect = "",
+                        int kind = 3);
+    // A monster skill's status from its row; bosses take it too.
+    void propertyChangeWithBuff(const std::string& tag, const Global::MonsterSkillCsvRecord& row);
+    // Ends every status the monsters' own skills gave (tags starting "Buff_Monster").
+    void clearBuff();
 
     // Skills.
     [[nodiscard]] bool canUseSkill() const;
     void exeSkillFunc();
     void exeBreakFunc();
-    // Tries the slots whose trigger is `trigger`, in order, until one starts.
-    bool fireTrigger(const std::string& trigger);
+    // Tries the slots whose trigger is `trigger`, in order, until one starts; `done` is the
+    // completion of the skill that starts.
+    bool fireTrigger(const std::string& trigger, std::function<void()> done = {});
+    void playEffect(const std::string& effectId);
 
     // Aiming tint.
     void beSkillSelected();
@@ -109,6 +127,8 @@ public:
     [[nodiscard]] engine::Vec2 getPosition() const { return mPos; }
     [[nodiscard]] engine::Vec2 getDisplayPosition() const;
     [[nodiscard]] engine::Vec2 getArmaturePosition() const;
+    // The display's box in window coordinates; empty without a display.
+    [[nodiscard]] engine::Rect getRect() const;
     [[nodiscard]] double getHp() const { return mHp; }
     [[nodiscard]] double getMaxHp() const { return mMaxHp; }
     [[nodiscard]] const std::string& getType() const { return mMonsterCsv->Type; }
@@ -189,6 +209,11 @@ public:
     bool isCaster = false;
     bool mIsInteractionBlock = false;
     std::function<void()> mFrameCbFunc;
+    std::shared_ptr<BossBehaviour> mBoss;
+
+    // Active status entries by property, then by tag. A property stays listed, even empty, until
+    // it is cleared (the "Hp" blink asks for that).
+    std::map<std::string, std::map<std::string, std::shared_ptr<MonsterBuff>>> mScheduleRecover;
 
     // Values status effects set.
     bool mRoped = false;
@@ -225,10 +250,11 @@ public:
 private:
     void arrive(const engine::Vec2& centre);
     void wander(float dt);
-    bool trySkill(size_t slot);
+    bool trySkill(size_t slot, std::function<void()> done = {});
     void killed(const MonsterAttacker& killer, TowerHost* tower, int kind, bool fromAttack, bool killFly,
                 int flyDirection, int dieKind);
     void finish(bool pay);
+    void presentDeath(int dieKind, std::function<void()> finishing);
     void playMove(const std::string& direction);
 
     bool dying_ = false;

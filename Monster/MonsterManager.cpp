@@ -1,7 +1,11 @@
 // The monster registry: spawning, the per-frame loop, the thief boss and the end-of-battle tests.
 #include "Monster/MonsterManager.hpp"
 
+#include "Monster/Fortresses.hpp"
 #include "Monster/MonsterDisplay.hpp"
+#include "Monster/MonsterSkill.hpp"
+#include "Monster/BossBehaviour.hpp"
+#include "Tower/TowerMonsterLink.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
@@ -25,6 +29,113 @@ std::string mThief;
 std::weak_ptr<Monster> mLiveThief;
 // The thief's exit portal: where it stands once the thief heads for the third-last cell.
 std::optional<engine::Vec2> mThiefPortal;
+Global::EffectArmaturePtr mThiefPortalEffect;
+
+float sizeFactor(const std::string& type)
+{
+    if (type == "Boss")
+        return 2.f;
+    if (type == "Elite")
+        return 1.3f;
+    return 1.f;
+}
+
+// The thief's portal on the registry's layer: "Start", then "Cycle" (and `cycling` once).
+Global::EffectArmaturePtr addPortal(engine::Vec2 at, float scale, std::function<void()> cycling = {})
+{
+    if (!mLayer || !Global::MonsterEffectCsv.find("eff_E_Spawn_thieves"))
+        return nullptr;
+    auto holder = std::make_shared<std::weak_ptr<Global::EffectArmature>>();
+    auto started = std::make_shared<bool>(false);
+    auto fx = Global::createCCSEffect("eff_E_Spawn_thieves", {}, [holder, started, cycling](engine::Armature& a,
+                                                                                          engine::MovementEventType type,
+                                                                                          const std::string& name) {
+        if (type == engine::MovementEventType::Start)
+            return;
+        if (name == "Start" && !*started) {
+            *started = true;
+            (void)a.getAnimation().play("Cycle");
+            if (cycling)
+                cycling();
+        } else if (name == "Disappear") {
+            if (auto fx = holder->lock())
+                fx->clear();
+        }
+    });
+    if (!fx)
+        return nullptr;
+    *holder = fx;
+    fx->armature()->setPosition(at);
+    fx->armature()->setScale(scale);
+    mLayer->addChild(fx->armature());
+    if (!fx->armature()->getAnimation().play("Start") && cycling) {
+        *started = true;
+        cycling();
+    }
+    return fx;
+}
+
+void portalGoes(const Global::EffectArmaturePtr& fx)
+{
+    if (!fx)
+        return;
+    if (!fx->armature()->getAnimation().play("Disappear"))
+        fx->clear();
+}
+
+// The towers reach the live monsters through their link; the registry answers it.
+void installTowerLink()
+{
+    TowerMng::MonsterLink link;
+    link.liveMonsters = [] {
+        std::vector<int> ids;
+        for (const auto& [uuid, m] : mAllMonsters)
+            if (m->isAlive())
+                ids.push_back(uuid);
+        return ids;
+    };
+    link.position = [](int uuid) -> std::optional<engine::Vec2> {
+        if (auto m = getMonster(uuid))
+            return m->getPosition();
+        return std::nullopt;
+    };
+    link.displayPosition = [](int uuid) -> std::optional<engine::Vec2> {
+        if (auto m = getMonster(uuid))
+            return m->getDisplayPosition();
+        return std::nullopt;
+    };
+    link.armaturePosition = [](int uuid) -> std::optional<engine::Vec2> {
+        if (auto m = getMonster(uuid))
+            return m->getArmaturePosition();
+        return std::nullopt;
+    };
+    link.isFlying = [](int uuid) {
+        auto m = getMonster(uuid);
+        return m && (m->getFlightType() == 1 || m->mIsBouncing > 0);
+    };
+    link.isBurrowed = [](int uuid) {
+        auto m = getMonster(uuid);
+        return m && m->getIsBurrowed();
+    };
+    link.isHidden = [](int uuid) {
+        auto m = getMonster(uuid);
+        return m && (m->getIsHidden() || m->getIsBurrowed());
+    };
+    link.beAttacked = [](int uuid, TowerHost& host, const std::string& hitEffect, int slot, double rate, int hit) {
+        TowerMng::MonsterLink::Strike strike;
+        if (auto m = getMonster(uuid)) {
+            const auto r = m->beAttacked(host, hitEffect, slot, rate, hit);
+            strike.killed = r.killed.value_or(false);
+            strike.state = r.hitKind;
+        }
+        return strike;
+    };
+    link.beAttackByHurt = [](int uuid, TowerHost& host, int damageType, double amount, const std::string& hitEffect) {
+        auto m = getMonster(uuid);
+        return m && m->beAttackByHurt({&host, host.getHostTowerID()}, damageType, amount, hitEffect).value_or(false);
+    };
+    TowerMng::monsterLink = link;
+}
 double mLatestHpLevel = 1;
 double mLatestHpRate = 1;
 // The slow-down tool's share of time: minus the first tool's first effect value (-0.5 halves it).
@@ -44,6 +155,8 @@ void forgetBattle()
 {
     mLiveThief.reset();
     mThiefPortal.reset();
+    if (auto fx = std::exchange(mThiefPortalEffect, nullptr))
+        fx->clear();
     mLatestHpLevel = mLatestHpRate = 1;
     nowMonsterUUID.reset();
 }
@@ -70,8 +183,10 @@ void thiefEscape()
         return;
     if (!mThiefPortal) {
         if (GameMap::getPathTermDistance(thief->mPath, thief->mCurPoint) == 2)
-            if (const auto cell = GameMap::getPathGridReverse(thief->mPath, 1))
+            if (const auto cell = GameMap::getPathGridReverse(thief->mPath, 1)) {
                 mThiefPortal = cell->getPosition();
+                mThiefPortalEffect = addPortal(*mThiefPortal, sizeFactor(thief->getType()));
+            }
         return;
     }
     const auto p = thief->getPosition();
@@ -82,6 +197,7 @@ void thiefEscape()
     thief->stopMoving();
     mLiveThief.reset();
     mThiefPortal.reset();
+    portalGoes(std::exchange(mThiefPortalEffect, nullptr));
     thief->remove(false);
     if (allDead())
         GameScene::gameover(true, p);
@@ -93,6 +209,8 @@ void init()
 {
     mLayer = std::make_shared<MonsterLayer>();
     mAllMonsters.clear();
+    installTowerLink();
+    MonsterSkillTowers::installGameTowers();
     std::weak_ptr<engine::Layer> weak = mLayer;
     mLayer->setOnExitCallback([weak] {
         mBossNumber = mNormalNumber = mSpawnNumber = 0;
@@ -111,10 +229,8 @@ void reset()
     // and wave scheduler must not hear of monsters of the battle that was thrown away.
     auto monsters = std::move(mAllMonsters);
     mAllMonsters.clear();
-    for (auto& [id, monster] : monsters) {
-        monster->mDeleted = true;
-        monster->mDisplay.reset();
-    }
+    for (auto& [id, monster] : monsters)
+        monster->discard();
     mBossNumber = mNormalNumber = mSpawnNumber = 0;
     if (mLayer)
         mLayer->removeAllChildren();
@@ -135,16 +251,20 @@ void pause()
 {
     mPaused = true;
     for (const auto& [id, monster] : mAllMonsters)
-        if (!monster->mDeleted && monster->mDisplay)
+        if (!monster->mDeleted && monster->mDisplay) {
             monster->mDisplay->pauseAnimation();
+            monster->mDisplay->pauseEffectAnimation();
+        }
 }
 
 void resume()
 {
     mPaused = false;
     for (const auto& [id, monster] : mAllMonsters)
-        if (!monster->mDeleted && monster->mDisplay)
+        if (!monster->mDeleted && monster->mDisplay) {
             monster->mDisplay->resumeAnimation();
+            monster->mDisplay->resumeEffectAnimation();
+        }
 }
 
 void update(float dt)
@@ -174,6 +294,8 @@ void DropBlockDel(float dt)
         if (monster->mDeleted || !mAllMonsters.count(monster->UUID))
             continue;
         monster->update(dt);
+        if (monster->mBoss && !monster->mDeleted)
+            monster->mBoss->scheduleUpdate(*monster, dt);
     }
 }
 
@@ -199,12 +321,17 @@ MonsterPtr spawnMonsterWithPosition(const std::string& id, const std::string& di
     return monster;
 }
 
-void initMonster(const MonsterPtr& monster, const std::string& direction, engine::Vec2 position, bool /*spawnEffect*/)
+void initMonster(const MonsterPtr& monster, const std::string& direction, engine::Vec2 position, bool spawnEffect)
 {
     monster->mMoveDirection = direction;
     monster->setAllPosition(position);
-    if (monster->mDisplay)
-        monster->mDisplay->playAnimation(monster->mMoveAnim, monster->GetMoveDirection());
+    // The bosses' behaviours by id are the bosses' own (none is attached yet).
+    if (!monster->mDisplay)
+        return;
+    if (spawnEffect)
+        monster->mDisplay->attachCCSEffectEx("Eff/All/Monster_E_Spawn/Monster_E_Spawn.ExportJson", "Monster_E_Spawn",
+                                             sizeFactor(monster->getType()));
+    monster->mDisplay->playAnimation(monster->mMoveAnim, monster->GetMoveDirection());
 }
 
 void setRandomBoss(std::optional<std::string> monsterId) { mThief = monsterId.value_or(""); }
@@ -231,29 +358,40 @@ void spawnRandBoss(int kills)
     const int paths = std::max(1, GameMap::getPathCount());
     const int path = engine::Random::nextInt(1, paths);
     const std::string id = mThief;
-    GameData::setCkp(kills);
     mThief.clear();
-    if (!Global::MonsterCsv.find(id)) {
+    const auto row = Global::MonsterCsv.find(id);
+    if (!row) {
+        // A thief the tables do not know means no thief, not a stopped battle.
         engine::logError("spawnRandBoss error.MonsterID:" + id + " is not in Monster.csv");
         return;
     }
+    GameData::setCkp(kills);
     const double level = mLatestHpLevel;
     const double rate = mLatestHpRate;
-    auto spawn = [id, path, level, rate](float) {
+    auto portal = std::make_shared<Global::EffectArmaturePtr>();
+    auto spawn = [id, path, level, rate, portal](float) {
         if (auto thief = spawnMonster(id, path, 3, level, rate, false))
             mLiveThief = thief;
+        portalGoes(std::exchange(*portal, nullptr));
     };
-    if (mLayer)
-        mLayer->scheduleOnce(spawn, 0.5f, "thief");
-    else
-        spawn(0.f);
+    auto cycling = [spawn] {
+        if (mLayer)
+            mLayer->scheduleOnce(spawn, 0.5f, "thief");
+        else
+            spawn(0.f);
+    };
+    const auto cell = GameMap::getPathGrid(path, 3);
+    *portal = cell ? addPortal(cell->getPosition(), sizeFactor(row->Type), cycling) : nullptr;
+    if (!*portal)
+        cycling();
 }
 
 bool hasNoMonsters() { return mAllMonsters.empty(); }
 
 bool allDead()
 {
-    return GameScene::WaveDelegate && GameScene::WaveDelegate->isEnd() && hasNoMonsters() && mSpawnNumber == 0;
+    return GameScene::WaveDelegate && GameScene::WaveDelegate->isEnd() && hasNoMonsters() && mSpawnNumber == 0 &&
+           (!GameScene::isCastle() || CastleBlock::isNoneCastle());
 }
 
 MonsterPtr getMonster(int uuid)
@@ -282,9 +420,12 @@ void removeMonster(const MonsterPtr& monster)
         monster->mStarBox = 0;
     }
     if (mLiveThief.lock() == monster) {
+        // Its coin, gem or box is the drops' to give; the report records the thief.
         GameData::setBear(monster->mName);
         mLiveThief.reset();
         mThiefPortal.reset();
+        if (auto fx = std::exchange(mThiefPortalEffect, nullptr))
+            fx->clear();
     }
     if (GameScene::WaveDelegate)
         GameScene::WaveDelegate->onMonsterDie(monster);
@@ -293,8 +434,12 @@ void removeMonster(const MonsterPtr& monster)
 
 void removeMonsterTarget()
 {
-    if (nowMonsterUUID && monsterExist(*nowMonsterUUID))
+    if (!nowMonsterUUID)
+        return;
+    if (auto m = getMonster(*nowMonsterUUID)) {
+        m->mDisplay->detachCCBEffect("Target");
         nowMonsterUUID.reset();
+    }
 }
 
 void resetModule()

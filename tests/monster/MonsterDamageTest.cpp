@@ -2,6 +2,17 @@
 #include "tests/monster/MonsterTestSupport.hpp"
 
 using monstertest::MonsterTest;
+
+namespace {
+
+MonsterAttackOptions crit(std::optional<double> mode)
+{
+    MonsterAttackOptions options;
+    options.critMode = mode;
+    return options;
+}
+
+}  // namespace
 using testsupport::RecordingTower;
 
 TEST_F(MonsterTest, ActiveSkillsNeverMissNorCrit)
@@ -12,7 +23,7 @@ TEST_F(MonsterTest, ActiveSkillsNeverMissNorCrit)
     m->mForceCrit = true;
     for (double mode : {0.0, 1.0, 0.5}) {
         m->mHp = m->mMaxHp = 1e9;
-        const auto r = m->beAttacked(*tower, "", 3, 1, 1, {.critMode = mode});
+        const auto r = m->beAttacked(*tower, "", 3, 1, 1, crit(mode));
         EXPECT_EQ(r.hitKind, 0) << mode;
         EXPECT_EQ(r.killed, std::optional<bool>(false)) << mode;
         EXPECT_GT(r.damage, 0) << mode;
@@ -40,12 +51,12 @@ TEST_F(MonsterTest, CritModeOneIsSureAtOneFifthHpAndResetsTheRateAbove)
     tower->att = {10, 0};
     auto m = spawn();
     m->mHp = m->mMaxHp = 1000;
-    const auto above = m->beAttacked(*tower, "", 1, 3, 1, {.critMode = 1.0});
+    const auto above = m->beAttacked(*tower, "", 1, 3, 1, crit(1.0));
     EXPECT_EQ(above.hitKind, 0);
     EXPECT_GE(above.damage, 9);
     EXPECT_LE(above.damage, 11) << "the caller's rate 3 is lost above 20 %";
     m->mHp = 200;
-    const auto low = m->beAttacked(*tower, "", 1, 3, 1, {.critMode = 1.0});
+    const auto low = m->beAttacked(*tower, "", 1, 3, 1, crit(1.0));
     EXPECT_EQ(low.hitKind, 1);
     EXPECT_GE(low.damage, 14 * 3) << "a sure critical at the caller's rate";
 }
@@ -111,6 +122,9 @@ TEST_F(MonsterTest, AMummyReleasesItsSuccessorInItsPlace)
     mummy->update(0.5f);
     const auto at = mummy->getPosition();
     EXPECT_EQ(mummy->beAttackByHurt({nullptr, "ZD"}, 5, 1e9), std::optional<bool>(true));
+    EXPECT_EQ(MonsterManager::mAllMonsters.size(), 1u) << "the mummy plays its end first";
+    EXPECT_EQ(MonsterManager::mAllMonsters.begin()->second, mummy);
+    tick(0.6f);  // "Del" shows the successor at its "onEffect" and ends
     ASSERT_EQ(MonsterManager::mAllMonsters.size(), 1u);
     const auto next = MonsterManager::mAllMonsters.begin()->second;
     EXPECT_EQ(next->mName, "M00217");

@@ -24,8 +24,9 @@ TEST_F(MonsterTest, DisplayStandsOnItsPointAndLowerMonstersCoverHigherOnes)
     const float s = Global::scaleFactor;
     const auto& d = *m->mDisplay;
     EXPECT_FLOAT_EQ(d.getShadow()->getPosition().y, p.y - 20.f * s);
+    // The flight height is in points: it does not grow with the screen scale.
     EXPECT_FLOAT_EQ(d.getArmature()->getPosition().y,
-                    p.y + static_cast<float>(m->mMonsterCsv->FlightHeight) * s - 7.5f * s);
+                    p.y - 20.f * s + static_cast<float>(m->mMonsterCsv->FlightHeight) - 7.5f * s);
     EXPECT_EQ(d.getArmature()->getLocalZOrder(), 3000 - static_cast<int>(p.y));
     EXPECT_EQ(d.getShadow()->getParent(), MonsterDisplay::mLayers[0].get());
     EXPECT_EQ(d.getArmature()->getParent(), MonsterDisplay::mLayers[2].get());
@@ -46,8 +47,61 @@ TEST_F(MonsterTest, HpBarGreenJumpsYellowFollowsThenItHides)
     tick(0.2f);
     EXPECT_NEAR(d.getYellowScale(), 0.6, 1e-6);
     EXPECT_TRUE(d.isHpBarVisible());
-    tick(3.f);
-    EXPECT_FALSE(d.isHpBarVisible());
+    tick(2.6f);
+    EXPECT_TRUE(d.isHpBarVisible());
+    tick(0.1f);
+    EXPECT_FALSE(d.isHpBarVisible()) << "3 s after the hit";
+    d.setHpPercent(0.5);
+    EXPECT_TRUE(d.isHpBarVisible());
+    d.setHpPercent(1);
+    EXPECT_FALSE(d.isHpBarVisible()) << "a heal to full hides it at once";
+}
+
+TEST_F(MonsterTest, StatusMarksStandMiddleRightLeftAndASixthInTheMiddle)
+{
+    auto m = spawn();
+    auto& d = *m->mDisplay;
+    d.playAnimation("Move", "L");  // unmirrored
+    for (int i = 1; i <= 6; ++i)
+        ASSERT_NE(d.attachCCSEffect("test_mark" + std::to_string(i)), nullptr) << i;
+    const float middle = d.getCCSEffect("test_mark1")->getPosition().x;
+    const float spacing = 0.4f * Global::gridWidth;
+    EXPECT_EQ(d.getEffectSlot("test_mark2"), 2);
+    EXPECT_NEAR(d.getCCSEffect("test_mark2")->getPosition().x, middle + spacing, 1e-3) << "right";
+    EXPECT_NEAR(d.getCCSEffect("test_mark3")->getPosition().x, middle - spacing, 1e-3) << "left";
+    EXPECT_NEAR(d.getCCSEffect("test_mark4")->getPosition().x, middle + 2 * spacing, 1e-3);
+    EXPECT_NEAR(d.getCCSEffect("test_mark5")->getPosition().x, middle - 2 * spacing, 1e-3);
+    EXPECT_EQ(d.getEffectSlot("test_mark6"), 1) << "with five taken the sixth stands in the middle";
+    EXPECT_NEAR(d.getCCSEffect("test_mark6")->getPosition().x, middle, 1e-3);
+    d.detachCCSEffect("test_mark2");
+    d.attachCCSEffect("test_mark2");
+    EXPECT_EQ(d.getEffectSlot("test_mark2"), 2) << "a freed slot is taken again";
+}
+
+TEST_F(MonsterTest, EffectsLiveTheirDurationAndAnUnknownIdAttachesNothing)
+{
+    auto m = spawn();
+    auto& d = *m->mDisplay;
+    d.attachCCSEffect("test_loop0");
+    EXPECT_TRUE(d.hasCCSEffect("test_loop0"));
+    m->update(1.f / 60.f);
+    EXPECT_FALSE(d.hasCCSEffect("test_loop0")) << "a loop of Duration 0 shows for one frame";
+    EXPECT_EQ(d.attachCCSEffect("no_such_effect"), nullptr);
+    EXPECT_EQ(d.attachCCSEffect("x"), nullptr);
+    d.attachCCSEffect("test_mark1");
+    d.attachCCSEffect("test_mark1");
+    EXPECT_EQ(d.getEffectSlot("test_mark1"), 1) << "the same id restarts, it does not stand twice";
+    EXPECT_EQ(d.getEffectSlot("test_mark2"), 0);
+}
+
+TEST_F(MonsterTest, ThePauseHidesTheEffectsAndTheResumeBringsThemBack)
+{
+    auto m = spawn();
+    m->mDisplay->attachCCSEffect("test_mark1");
+    MonsterManager::pause();
+    EXPECT_FALSE(m->mDisplay->getFrontNode()->isVisible());
+    MonsterManager::resume();
+    EXPECT_TRUE(m->mDisplay->getFrontNode()->isVisible());
 }
 
 TEST_F(MonsterTest, WalkAnimationKeepsPaceWithTheSpeed)

@@ -3,13 +3,19 @@
 #pragma once
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterDisplay.hpp"
+#include "Monster/MonsterBuff.hpp"
 #include "Monster/MonsterManager.hpp"
+#include "Monster/MonsterSkill.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/TerminalMng.hpp"
 #include "battle/WaveDelegate.hpp"
 #include "tests/battle/BattleTestSupport.hpp"
 #include "tests/support/RecordingTower.hpp"
 
+#include "engine/ArmatureData.hpp"
+
+#include <map>
+#include <set>
 #include <vector>
 
 namespace monstertest {
@@ -34,6 +40,63 @@ public:
     long long getBlockLevel() const override { return 1; }
 };
 
+// Test skill rows, made from the shipped blank row.
+inline std::string skillRows(const std::string& text)
+{
+    auto doc = nlohmann::json::parse(text);
+    auto& rows = doc["rows"];
+    const auto blank = rows[0];
+    auto add = [&](nlohmann::json fields) {
+        auto row = blank;
+        for (auto& [k, v] : fields.items())
+            row[k] = v;
+        rows.push_back(row);
+    };
+    add({{"ID", "TS_SelfShield"}, {"Type", "Buff"}, {"Trigger", "Schedule"}, {"CoolDown", 5}, {"TargetType", "monster"},
+         {"TargetArea", "self"}, {"TargetNumber", 1}, {"BuffProperty", "ShieldMove"}, {"Delta", 1}, {"Duration", 3},
+         {"CasterType", "AllCaster"}});
+    add({{"ID", "TS_TowerSlow"}, {"Type", "Debuff"}, {"Trigger", "Schedule"}, {"CoolDown", 20},
+         {"TargetType", "tower"}, {"TargetArea", "circle"}, {"Range", 2}, {"TargetNumber", 1},
+         {"BuffProperty", "speed"}, {"Delta", -0.5}, {"Duration", 4}, {"CasterType", "AllCaster"},
+         {"IdleAnimation", "Cast"}, {"IdleTime", 1}, {"IsExclamation", 1}});
+    add({{"ID", "TS_Split"}, {"Type", "Spliter"}, {"Trigger", "BelowHp"}, {"TriggerData", 1}, {"TargetNumber", 0},
+         {"Range", 0.5}, {"Delta", 0.6}, {"SummonPos", "twoSplit"}, {"CasterType", "AllCaster"}});
+    add({{"ID", "TS_Summon"}, {"Type", "Summon"}, {"Trigger", "Schedule"}, {"CoolDown", 100}, {"TargetNumber", 0},
+         {"SummonID", "M00101"}, {"SummonNum", 2}, {"SummonPos", "back"}, {"TargetEffect", "test_summon"},
+         {"CasterType", "AllCaster"}});
+    add({{"ID", "TS_Pull"}, {"Type", "Kill"}, {"Trigger", "Schedule"}, {"CoolDown", 100}, {"TargetType", "tower"},
+         {"TargetArea", "circle"}, {"Range", 3}, {"TargetNumber", 1}, {"BuffProperty", "Die"},
+         {"CasterType", "AllCaster"}});
+    add({{"ID", "TS_Heal"}, {"Type", "Buff"}, {"Trigger", "None"}, {"TargetType", "monster"}, {"TargetArea", "self"},
+         {"TargetNumber", 1}, {"BuffProperty", "Hp"}, {"Delta", 0.1}, {"Duration", 1}, {"CasterType", "AllCaster"}});
+    return doc.dump();
+}
+
+// Test effect rows: status marks on the five slots, a one-frame loop, a summoning effect.
+inline std::string effectRows(const std::string& text)
+{
+    auto doc = nlohmann::json::parse(text);
+    auto& rows = doc["rows"];
+    const auto plain = rows[0];
+    auto add = [&](const std::string& id, nlohmann::json fields) {
+        auto row = plain;
+        row["ID"] = id;
+        row["Name"] = id;
+        row["Path"] = "Eff/Test";
+        row["Scale"] = 0;
+        row["Follow"] = 1;
+        row["Zorder"] = "Front";
+        for (auto& [k, v] : fields.items())
+            row[k] = v;
+        rows.push_back(row);
+    };
+    for (int i = 1; i <= 6; ++i)
+        add("test_mark" + std::to_string(i), {{"Type", "Loop"}, {"Duration", 100}, {"DebuffSort", 1}});
+    add("test_loop0", {{"Type", "Loop"}, {"Duration", 0}});
+    add("test_summon", {{"Type", "Once"}, {"Follow", 0}});
+    return doc.dump();
+}
+
 // The map tests' tables and these monster test rows, all made from the shipped plain monster
 // M00101 (speed level 3: 50 points a second; 100 HP; cost 1; 10 gold): a mummy and what it
 // releases, a sandworm that starts burrowed, and a boss.
@@ -41,7 +104,13 @@ inline Data::TableSource monsterTables()
 {
     return [maps = battletest::mapTables()](std::string_view name) -> std::optional<std::string> {
         auto text = maps(name);
-        if (!text || name != "MonsterCsv")
+        if (!text)
+            return text;
+        if (name == "MonsterSkillCsv")
+            return skillRows(*text);
+        if (name == "MonsterEffectCsv")
+            return effectRows(*text);
+        if (name != "MonsterCsv")
             return text;
         auto doc = nlohmann::json::parse(*text);
         auto& rows = doc["rows"];
@@ -56,9 +125,75 @@ inline Data::TableSource monsterTables()
         add("M00217", "Elite");
         add("M00210", "Normal");
         add("M09100", "Boss");
+        // Test kinds carrying one skill each (the skills are the test rows below).
+        auto withSkill = [&](const char* id, const char* skill, const char* type = "Normal") {
+            auto row = plain;
+            row["ID"] = id;
+            row["Type"] = type;
+            row["Skill"] = std::string(skill) + ";";
+            rows.push_back(row);
+        };
+        withSkill("MT0001", "TS_SelfShield");
+        withSkill("MT0002", "TS_TowerSlow");
+        withSkill("MT0003", "TS_Split");
+        withSkill("MT0004", "TS_Summon");
+        withSkill("MT0005", "TS_NoRow");
+        withSkill("MT0006", "TS_Pull");
+        withSkill("MT0007", "TS_Heal", "Boss");
         return doc.dump();
     };
 }
+
+// The towers the monster skills see: recording towers with locks, marks and removals kept here.
+class SkillTowers {
+public:
+    SkillTowers()
+    {
+        auto& l = MonsterSkillTowers::link;
+        l = {};
+        l.towers = [this] {
+            std::vector<TowerHostPtr> list;
+            for (const auto& t : towers)
+                if (!deleted.count(t.get()))
+                    list.push_back(t);
+            return list;
+        };
+        l.isLocked = [this](TowerHost& t) { return locked.count(&t) > 0; };
+        l.setLocked = [this](TowerHost& t, bool on) {
+            if (on)
+                locked.insert(&t);
+            else
+                locked.erase(&t);
+        };
+        l.isDeleted = [this](TowerHost& t) { return deleted.count(&t) > 0; };
+        l.isDebuffed = [](TowerHost&) { return false; };
+        l.showSurprise = [this](TowerHost& t) { marked.insert(&t); };
+        l.removeSurprise = [this](TowerHost& t) { marked.erase(&t); };
+        l.beginThrow = [](TowerHost&) { return true; };
+        l.stop = [](TowerHost&) {};
+        l.towerAt = [this](int id) -> TowerHostPtr {
+            const auto it = byCell.find(id);
+            return it == byCell.end() || deleted.count(it->second.get()) ? nullptr : it->second;
+        };
+        l.leaveCell = [](TowerHost&) {};
+    }
+    ~SkillTowers() { MonsterSkillTowers::link = {}; }
+
+    std::shared_ptr<testsupport::RecordingTower> add(int gridId)
+    {
+        auto t = testsupport::RecordingTower::create();
+        t->position = GridTable.find(gridId)->getPosition();
+        towers.push_back(t);
+        byCell[gridId] = t;
+        return t;
+    }
+
+    std::vector<std::shared_ptr<testsupport::RecordingTower>> towers;
+    std::map<int, TowerHostPtr> byCell;
+    std::set<TowerHost*> locked;
+    std::set<TowerHost*> marked;
+    std::set<TowerHost*> deleted;
+};
 
 class MonsterTest : public battletest::BattleMapTest {
 protected:

@@ -1,0 +1,102 @@
+// The late-battle monster frame: one registry update with a hundred live monsters on a four-path
+// map, each slowed, with a defence change, a repeating heal and a skill slot waiting, drawing included.
+#include "Monster/MonsterDisplay.hpp"
+#include "Monster/MonsterManager.hpp"
+#include "battle/GameMap.hpp"
+#include "battle/GameScene.hpp"
+#include "battle/WaveDelegate.hpp"
+#include "core/Global.hpp"
+#include "data/Data.hpp"
+#include "engine/Director.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/Scene.hpp"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class QuietWaves : public WaveDelegate {
+public:
+    void init() override {}
+    void setNextWave(std::optional<engine::Vec2>) override {}
+    void update(float) override {}
+    bool isEnd() const override { return false; }
+    void onMonsterDie(const MonsterPtr&) override {}
+    long long getBlockLevel() const override { return 1; }
+};
+
+// The castle map with a fourth path beside its second.
+std::string fourPathMap()
+{
+    std::ifstream in(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/009road.json");
+    auto doc = nlohmann::json::parse(in);
+    doc["Groups"]["PATH4"] = nlohmann::json::array(
+        {{{"X", 240}, {"Y", 240}}, {{"X", 240}, {"Y", 1360}}, {{"X", 400}, {"Y", 1360}}, {{"X", 400}, {"Y", 1840}}});
+    const auto file = std::filesystem::temp_directory_path() / "monster_bench_road.json";
+    std::ofstream(file) << doc.dump();
+    return file.string();
+}
+
+void BM_MonsterManagerUpdate100(benchmark::State& state)
+{
+    const auto fixtures = Data::directorySource(std::filesystem::path(GAME_SOURCE_ROOT) / "tests/fixtures/maps/tables");
+    const auto shipped = Data::defaultSource();
+    if (const auto status = Data::load([&](std::string_view name) {
+            auto text = fixtures(name);
+            return text ? text : shipped(name);
+        });
+        !status.ok()) {
+        state.SkipWithError(status.message.c_str());
+        return;
+    }
+    Global::reset();
+    if (!GameMap::createFromFile(fourPathMap()).ok() || GameMap::getPathCount() != 4) {
+        state.SkipWithError("four-path map refused");
+        return;
+    }
+    auto& director = engine::Director::getInstance();
+    director.reset();
+    auto scene = engine::Scene::create();
+    director.runWithScene(scene);
+    director.tick(0.f);
+    auto under = engine::Layer::create();
+    scene->addChild(under);
+    MonsterManager::resetModule();
+    MonsterDisplayInit(under);
+    MonsterManager::init();
+    under->addChild(MonsterManager::mLayer);
+    GameScene::WaveDelegate = std::make_shared<QuietWaves>();
+    engine::Random::seed(11);
+    auto waiting = std::make_shared<Global::MonsterSkillCsvRecord>();
+    waiting->ID = "bench_wait";
+    waiting->Trigger = "Schedule";
+    for (int i = 0; i < 100; ++i) {
+        const int path = i % 4 + 1;
+        auto m = MonsterManager::spawnMonster("M00101", path, 1 + i / 4 % 3, 0, 1);
+        if (!m) {
+            state.SkipWithError("no monster row");
+            return;
+        }
+        // Slow enough that nobody reaches the end while the benchmark runs.
+        m->propertyChange("SlowByPercentNoColor", -0.99, 1e9, "slow");
+        m->propertyChange("PDefence", 0.2, 1e9, "guard");
+        m->propertyChange("Hp", 0.0001, 1e9, "regen", "", 1);
+        m->mSkills.push_back({waiting, 1e9});
+    }
+    for (auto _ : state)
+        MonsterManager::update(1.f / 60.f);
+    state.counters["monsters"] = static_cast<double>(MonsterManager::mAllMonsters.size());
+    MonsterManager::reset();
+    MonsterManager::resetModule();
+    MonsterDisplay::mLayers = {};
+    GameScene::WaveDelegate.reset();
+    GameMap::reset();
+}
+BENCHMARK(BM_MonsterManagerUpdate100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
