@@ -120,6 +120,13 @@ std::shared_ptr<MonsterDisplay> MonsterDisplay::create(const std::shared_ptr<Mon
 
 MonsterDisplay::~MonsterDisplay()
 {
+    // The body and the bar may outlive the drawing (an action holding them): they must not call
+    // back into it.
+    body_->getAnimation().setFrameEventCallFunc(nullptr);
+    body_->getAnimation().setMovementEventCallFunc(nullptr);
+    body_->unschedule("missingMovement");
+    if (auto bar = std::dynamic_pointer_cast<HpBarNode>(hpBar_))
+        bar->tick = nullptr;
     if (!attached_)
         return;
     attached_ = false;

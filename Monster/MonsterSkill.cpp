@@ -365,9 +365,11 @@ void startCast(const RunPtr& run)
         auto turn = std::make_shared<std::function<void(size_t)>>();
         std::weak_ptr<Monster> weak = caster;
         std::weak_ptr<std::function<void(size_t)>> weakTurn = turn;
-        *turn = [run, weak, weakTurn, turn](size_t i) {
+        // The turns hold themselves only through the animation that waits for the next one.
+        *turn = [run, weak, weakTurn](size_t i) {
             auto c = weak.lock();
-            if (!c || c->mDeleted)
+            auto self = weakTurn.lock();
+            if (!c || c->mDeleted || !self)
                 return;
             if (i >= run->targets.size()) {
                 c->exeSkillFunc();
@@ -376,17 +378,16 @@ void startCast(const RunPtr& run)
             const std::vector<Target> one{run->targets[i]};
             if (!c->mDisplay || run->row->CasterAnimation.empty()) {
                 release(run, one);
-                (*turn)(i + 1);
+                (*self)(i + 1);
                 return;
             }
             c->mFrameCbFunc = [run, one] { release(run, one); };
             auto ended = std::make_shared<bool>(false);
-            c->mDisplay->playAnimation(run->row->CasterAnimation, facing(run, *c), [weakTurn, i, ended] {
+            c->mDisplay->playAnimation(run->row->CasterAnimation, facing(run, *c), [self, i, ended] {
                 if (*ended)
                     return;
                 *ended = true;
-                if (auto next = weakTurn.lock())
-                    (*next)(i + 1);
+                (*self)(i + 1);
             });
         };
         (*turn)(0);
