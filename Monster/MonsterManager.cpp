@@ -5,7 +5,6 @@
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterSkill.hpp"
 #include "Monster/BossBehaviour.hpp"
-#include "Tower/TowerMonsterLink.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
@@ -83,59 +82,6 @@ void portalGoes(const Global::EffectArmaturePtr& fx)
         fx->clear();
 }
 
-// The towers reach the live monsters through their link; the registry answers it.
-void installTowerLink()
-{
-    TowerMng::MonsterLink link;
-    link.liveMonsters = [] {
-        std::vector<int> ids;
-        for (const auto& [uuid, m] : mAllMonsters)
-            if (m->isAlive())
-                ids.push_back(uuid);
-        return ids;
-    };
-    link.position = [](int uuid) -> std::optional<engine::Vec2> {
-        if (auto m = getMonster(uuid))
-            return m->getPosition();
-        return std::nullopt;
-    };
-    link.displayPosition = [](int uuid) -> std::optional<engine::Vec2> {
-        if (auto m = getMonster(uuid))
-            return m->getDisplayPosition();
-        return std::nullopt;
-    };
-    link.armaturePosition = [](int uuid) -> std::optional<engine::Vec2> {
-        if (auto m = getMonster(uuid))
-            return m->getArmaturePosition();
-        return std::nullopt;
-    };
-    link.isFlying = [](int uuid) {
-        auto m = getMonster(uuid);
-        return m && (m->getFlightType() == 1 || m->mIsBouncing > 0);
-    };
-    link.isBurrowed = [](int uuid) {
-        auto m = getMonster(uuid);
-        return m && m->getIsBurrowed();
-    };
-    link.isHidden = [](int uuid) {
-        auto m = getMonster(uuid);
-        return m && (m->getIsHidden() || m->getIsBurrowed());
-    };
-    link.beAttacked = [](int uuid, TowerHost& host, const std::string& hitEffect, int slot, double rate, int hit) {
-        TowerMng::MonsterLink::Strike strike;
-        if (auto m = getMonster(uuid)) {
-            const auto r = m->beAttacked(host, hitEffect, slot, rate, hit);
-            strike.killed = r.killed.value_or(false);
-            strike.state = r.hitKind;
-        }
-        return strike;
-    };
-    link.beAttackByHurt = [](int uuid, TowerHost& host, int damageType, double amount, const std::string& hitEffect) {
-        auto m = getMonster(uuid);
-        return m && m->beAttackByHurt({&host, host.getHostTowerID()}, damageType, amount, hitEffect).value_or(false);
-    };
-    TowerMng::monsterLink = link;
-}
 double mLatestHpLevel = 1;
 double mLatestHpRate = 1;
 // The slow-down tool's share of time: minus the first tool's first effect value (-0.5 halves it).
@@ -209,7 +155,6 @@ void init()
 {
     mLayer = std::make_shared<MonsterLayer>();
     mAllMonsters.clear();
-    installTowerLink();
     MonsterSkillTowers::installGameTowers();
     std::weak_ptr<engine::Layer> weak = mLayer;
     mLayer->setOnExitCallback([weak] {
