@@ -2,8 +2,6 @@
 #include "core/App.hpp"
 
 #include "account/LoginScene.hpp"
-#include "account/Module.hpp"
-#include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "core/Config.hpp"
 #include "core/DemoScene.hpp"
@@ -33,8 +31,6 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
-    // The battle's hooks into the login chain are set when the second wave loads it.
-    Module::setLoader("GameScene", [] { GameScene::load(); });
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1;
     // any other name is one of the engine's demo pages.
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {

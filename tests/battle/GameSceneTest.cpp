@@ -57,8 +57,9 @@ TEST_F(GameSceneStatus, ChangesFollowTheGuardAndTheInterfaceLayerFollowsTheNewSt
         const int now = c.changes ? c.asked : c.before;
         EXPECT_EQ(isPlaying(), now == GS_Start) << c.before << " -> " << c.asked;
         EXPECT_EQ(isOver(), now == GS_Over) << c.before << " -> " << c.asked;
-        if (c.changes)
+        if (c.changes) {
             EXPECT_EQ(UserInterfaceLayer::isForbidden(), c.asked != GS_Start) << c.before << " -> " << c.asked;
+        }
     }
 }
 

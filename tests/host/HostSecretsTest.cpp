@@ -28,7 +28,9 @@ TEST(HostSecrets, ATokenHoldsOnlyForItsUserAndKey)
     EXPECT_TRUE(host::verifyPlatformToken("key-1", "user-42", token));
     EXPECT_FALSE(host::verifyPlatformToken("key-1", "user-43", token));
     EXPECT_FALSE(host::verifyPlatformToken("key-2", "user-42", token));
-    EXPECT_FALSE(host::verifyPlatformToken("key-1", "user-42", token.substr(0, token.size() - 1) + "0"));
+    std::string tampered = token;
+    tampered.back() = tampered.back() == '0' ? '1' : '0';
+    EXPECT_FALSE(host::verifyPlatformToken("key-1", "user-42", tampered));
     EXPECT_FALSE(host::verifyPlatformToken("key-1", "user-42", "made-up"));
     EXPECT_NE(host::makePlatformToken("key-1", "user-42"), token) << "every login gets a fresh token";
 }
