@@ -139,7 +139,12 @@ TEST(LocalServerProcess, TwoHundredPlayersLogInAndClearATollgateAtOnce) {
     for (int i = 0; i < Players; ++i) {
         threads.emplace_back([&, i] {
             LoopbackClient client(server.port());
-            if (!newPlayer(client, "crowd-" + std::to_string(i), "Crowd" + std::to_string(i))) {
+            // The HTTP library's listen backlog is fixed and small: in a burst of 200 connects a
+            // few can be dropped, so a player tries again as the game's retry would.
+            bool in = false;
+            for (int attempt = 0; attempt < 3 && !in; ++attempt)
+                in = newPlayer(client, "crowd-" + std::to_string(i), "Crowd" + std::to_string(i));
+            if (!in) {
                 failures[i] = "login";
                 return;
             }
