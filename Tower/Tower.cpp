@@ -112,6 +112,7 @@ TowerPtr Tower::create(const std::string& ID, const OwnedTower::Items& equips, c
     // 10, 11
     tower->nowPower = 0;
     tower->skillFlag = 0;
+    tower->buff = createTowerBuff(*tower, tower->buffHooks());
     tower->calcStats();
     // 12
     tower->count = tower->cd;
@@ -200,6 +201,8 @@ void Tower::calcStats()
     increaseSpeedByPer(Fever::speed);
     if (auto g = getGrid())
         RoadGrid::correctTowerAttribute(g, *this);
+    if (buff)
+        buff->allBuffEffect();
     correctPlaySlow();
 }
 

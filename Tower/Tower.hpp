@@ -1,6 +1,7 @@
 // A battle tower: one hero standing on a map cell, with its in-battle level, stats, attack loop,
 // power and active skill, upgrade and sale. Skills, display and behaviour reach it as a TowerHost.
 #pragma once
+#include "Tower/TowerBuff.hpp"
 #include "Tower/TowerHost.hpp"
 #include "account/OwnedTower.hpp"
 #include "data/Tables.hpp"
@@ -65,6 +66,7 @@ public:
     double cd = 0;                  // seconds between normal attacks
     double hp = 0;                  // towers have none
     double powerPerSec = 0;         // power gained by a power buff cell's timer
+    std::unique_ptr<TowerBuff> buff;  // the timed buffs and debuffs on the tower
 
     int getAtkType() const { return csv->AtkType; }
     void setLevel(int level) { level_ = level; }
@@ -92,7 +94,7 @@ public:
     double getRange() const;
     double getBlindRange() const;
     void setTargetPt(std::optional<engine::Vec2> point) { targetPt_ = point; }
-    bool getIfIsDebuffed() const { return false; }
+    bool getIfIsDebuffed() const { return buff && buff->getIfIsDebuffed(); }
     bool beginThrow();
     void showSurprise();
     void removeSurprise();
@@ -116,8 +118,11 @@ public:
     engine::NodePtr energyBarUI;     // the bar above the tower while it fills
     // Where a type-14 tower returns after its skill when a rail cart moved it.
     void setChestPt(std::optional<engine::Vec2> point) { chestPt_ = point; }
-    bool getNoSkill() const { return false; }
-    bool getSilent() const { return false; }
+    bool getNoSkill() const { return buff && buff->getNoSkill(); }
+    bool getSilent() const { return buff && buff->getSilent(); }
+    bool getIsStop() const { return buff && buff->getIsStop(); }
+    // How the buff holder reaches this tower's looks and the menus over it.
+    TowerBuffHooks buffHooks();
 
     // Life.
     void pause();

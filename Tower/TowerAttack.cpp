@@ -62,13 +62,16 @@ void Tower::tick(float dt)
 {
     if (!GameScene::isPlaying() || mDeleted)
         return;
-    // Buffs run down here once the buff holder lands.
+    if (buff)
+        buff->buffUpdate(dt);
     if (isSkilling != 0 || skillFlag == 2 || skillFlag == 1)
         return;
     if (skillFlag == 3) {
         count += dt;
         return;
     }
+    if (getIsStop())
+        return;
     // Gold cell: pays every 5 s.
     if (auto g = getGrid()) {
         if (auto road = g->getRoadGrid(); road && road->getType() == 6) {
@@ -399,11 +402,9 @@ TowerAttackAttri Tower::getAttAttri(int slot, bool flying) const
 void Tower::propChange(const std::string& id, const std::string& prop, double value, double seconds, int stack,
                        const std::string& effect, const std::string& backEffect)
 {
-    (void)id;
-    (void)stack;
-    (void)effect;
-    (void)backEffect;
     if (value < 0) {
+        if (buff && buff->getIsImmunity())
+            return;
         if (getType() == 14 && skillFlag == 1)
             return;
         if (getType() == 18 && character_) {
@@ -419,11 +420,16 @@ void Tower::propChange(const std::string& id, const std::string& prop, double va
     if (prop == "Trans") {
         engine::Audio::getInstance().playEffect("music/witchspell.mp3");
         transform(seconds);
+    } else if (buff) {
+        buff->propChange(id, prop, value, seconds, stack, effect, backEffect);
     }
-    // Every other status waits for the buff holder.
 }
 
-void Tower::disperseDebuff(const std::string&) {}
+void Tower::disperseDebuff(const std::string& effect)
+{
+    if (buff)
+        buff->disperseDebuff(effect);
+}
 
 void Tower::transform(double seconds)
 {

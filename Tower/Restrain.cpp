@@ -1,0 +1,59 @@
+#include "Tower/Restrain.hpp"
+
+#include "account/Formula.hpp"
+#include "data/Tables.hpp"
+#include "engine/Random.hpp"
+
+namespace Restrain {
+
+namespace {
+
+// The counter of a hero type for a class; class 0, an unknown class or no entry: none.
+const Global::RestrainRecord* counter(int classCode, int heroType)
+{
+    if (classCode == 0)
+        return nullptr;
+    return Global::Restrain.find(static_cast<long long>(classCode), static_cast<long long>(heroType));
+}
+
+bool landedNormal(int hitResult, int skillType)
+{
+    return hitResult != Formula::HitResult::Miss && skillType == 1;
+}
+
+}  // namespace
+
+std::pair<double, int> getDamagePer(int heroType, int weakClass, double damage, int skillType)
+{
+    if (skillType != 1)
+        return {damage, 0};
+    if (const auto* c = counter(weakClass, heroType))
+        return {damage * c->Damage, c->Restrain};
+    return {damage, 0};
+}
+
+double getSlowTime(int heroType, int slowClass)
+{
+    const auto* c = counter(slowClass, heroType);
+    return c ? c->Damage : 0;
+}
+
+bool getCanAttackHide(int heroType, int hideClass) { return counter(hideClass, heroType) != nullptr; }
+
+bool dizzy(int heroType, int stunClass, int hitResult, int skillType)
+{
+    if (!landedNormal(hitResult, skillType))
+        return false;
+    const auto* c = counter(stunClass, heroType);
+    return c && engine::Random::nextReal() <= c->Damage;
+}
+
+std::string clearBuffJudge(int heroType, int clearClass, int hitResult, int skillType)
+{
+    if (!landedNormal(hitResult, skillType))
+        return {};
+    const auto* c = counter(clearClass, heroType);
+    return c ? c->BuffProperty : std::string();
+}
+
+}  // namespace Restrain

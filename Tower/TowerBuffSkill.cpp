@@ -1,0 +1,179 @@
+#include "Tower/TowerBuffSkill.hpp"
+
+#include "Tower/Restrain.hpp"
+#include "Tower/TowerHost.hpp"
+#include "core/Effects.hpp"
+#include "core/Global.hpp"
+#include "data/Tables.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+
+namespace TowerBuffSkill {
+
+namespace {
+
+constexpr double kHomePush = 999999;
+
+void stat(const Global::TowerBuffRecord& row, int skillType, TowerHost& source, BuffTarget& target)
+{
+    const std::string& id = row.ID;
+    const int stack = row.Superposition;
+    auto send = [&](const std::string& prop, double value, double seconds, double interval = 0,
+                    const std::string& intervalEffect = "") {
+        target.propertyChange(prop, value, seconds, id, row.SustainEffect, interval, intervalEffect, skillType, stack);
+    };
+    const double slowBonus = skillType == 1 ? Restrain::getSlowTime(source.getType(), target.getSlowType()) : 0;
+    const char* prop = nullptr;
+    switch (row.Flag) {
+    case 1:
+        send("Burn", source.getDamage(1, skillType) * row.Number, row.Time, 1, row.TriggerEffect);
+        return;
+    case 2: prop = "SlowByPercentNoColor"; break;
+    case 3: prop = "PDefence"; break;
+    case 4: prop = "MDefence"; break;
+    case 6: prop = "AntiCritLv"; break;
+    case 7: prop = "SlowByPercent"; break;
+    case 8: prop = "HitAddPower"; break;
+    case 9: prop = "Squash"; break;
+    default: return;
+    }
+    // A new slow or defence change replaces a running one instead of adding to it.
+    target.clearBuff(prop);
+    const bool slow = row.Flag == 2 || row.Flag == 7;
+    send(prop, row.Number, row.Time + (slow ? slowBonus : 0));
+}
+
+void morphSides(const Global::TowerBuffRecord& row, int skillType, BuffTarget& target)
+{
+    for (const char* p : {"Morph", "MorphCrit", "MorphBoom", "SavingPot"})
+        target.clearBuff(p);
+    for (const char* p : {"PDefence", "MDefence", "SlowByPercentNoColor"})
+        target.propertyChange(p, -0.99, row.Time, row.ID + p, "", 0, "", skillType, 0);
+}
+
+void control(const Global::TowerBuffRecord& row, int skillType, TowerHost& source, BuffTarget& target)
+{
+    const std::string& id = row.ID;
+    auto status = [&](const std::string& prop, double value, double seconds, double interval,
+                      const std::string& intervalEffect, int stack) {
+        target.propertyChange(prop, value, seconds, id, row.SustainEffect, interval, intervalEffect, skillType, stack);
+    };
+    const double cell = Global::gridWidth;
+    auto push = [&](double distance) { target.moveBack(distance); };
+    auto morph = [&](const std::string& prop, double value, const std::string& effect) {
+        morphSides(row, skillType, target);
+        target.propertyChange(prop, value, row.Time, id + prop, effect, 0, "", skillType, 0);
+    };
+    switch (row.Flag) {
+    case 1: status("Freeze", -1, row.Time, 1, row.TriggerEffect, row.Superposition); break;
+    case 2: status("Dizzy", -1, row.Time, 1, row.TriggerEffect, row.Superposition); break;
+    case 3: status("Move", -1, row.Time, 1, row.TriggerEffect, row.Superposition); break;
+    case 4: status("NoSkill", -1, row.Time, 1, row.TriggerEffect, row.Superposition); break;
+    case 5: target.clearBuff("Hide"); break;
+    case 6: target.propertyChange("BurrowAttack", -1, 0.15, "clearBurrow", row.SustainEffect, 1, "", 2, 0); break;
+    case 7: target.clearAllBuff(); break;
+    case 8: target.bounce(2.5 * cell, skillType); break;
+    case 9: status("Fear", 40, row.Time, 1, row.TriggerEffect, row.Superposition); break;
+    case 10: push(row.Number * cell); break;
+    case 11: morph("Morph", -1, ""); break;
+    case 12: morph("MorphCrit", -1, ""); break;
+    case 13: status("Rope", row.Number, row.Time, 0, "", 0); break;
+    case 14: {
+        morphSides(row, skillType, target);
+        const double damage = source.getDamage(1, skillType);
+        const double radius = row.Number * cell;
+        target.propertyChange("MorphBoom", damage, row.Time, id + "MorphBoom", row.SustainEffect, radius,
+                              row.TriggerEffect, skillType, 0);
+        target.delayBoom(source, row.Time, damage, radius, row.TriggerEffect, skillType);
+        break;
+    }
+    case 15: morph("SavingPot", row.Number, row.SustainEffect); break;
+    case 16: status("NoSkillInfect", row.Number * cell, row.Time, 0, "", 0); break;
+    case 17:
+        if (target.buffExist("SlowByPercent"))
+            status("Freeze", -1, row.Time, 0, "", 0);
+        break;
+    case 18: {
+        // The chance picks the long push here, not whether it lands.
+        const bool home = row.Percent != 0 && engine::Random::nextReal() <= row.Percent;
+        push(home ? kHomePush : row.Number * cell);
+        break;
+    }
+    case 19:
+        if (target.buffExist("NoSkill") || target.buffExist("NoSkillInfect"))
+            status("Fear", 40, row.Time, 1, row.TriggerEffect, row.Superposition);
+        break;
+    default: break;
+    }
+}
+
+void friendly(const Global::TowerBuffRecord& row, BuffTarget& target)
+{
+    auto buff = [&](const char* prop, double value, int stack, const std::string& effect) {
+        target.propChange(row.ID, prop, value, row.Time, stack, effect, "");
+    };
+    switch (row.Flag) {
+    case 1: buff("pAtt", row.Number, row.Superposition, row.SustainEffect); break;
+    case 2: buff("mAtt", row.Number, row.Superposition, row.SustainEffect); break;
+    case 3: buff("speed", row.Number, row.Superposition, row.SustainEffect); break;
+    case 4: buff("range", row.Number, row.Superposition, row.SustainEffect); break;
+    case 5: buff("crit", row.Number, row.Superposition, row.SustainEffect); break;
+    case 6: buff("hit", row.Number, row.Superposition, row.SustainEffect); break;
+    case 7: target.disperseDebuff(row.SustainEffect); break;
+    case 8: target.recoverPower(row.SustainEffect, row.Number); break;
+    case 9: buff("immunity", 0, row.Superposition, row.SustainEffect); break;
+    case 10: buff("big", 0, 0, ""); break;
+    case 11: buff("change", 0, row.Superposition, row.SustainEffect); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void create(const std::string& buffID, int skillType, TowerHost& source, BuffTarget& target)
+{
+    const auto* row = Global::TowerBuff.find(buffID);
+    if (!row) {
+        engine::logError("buffID:" + buffID + "|");
+        return;
+    }
+    if (row->Target == 2 && target.isUnit(source))
+        return;
+    const int kind = target.getBuffType();
+    if (kind == 1) {
+        if (row->Type == 3)
+            return;
+        if (target.getKind() == "Boss" && skillType != 3)
+            return;
+    } else if (kind == 2 && row->Type != 3) {
+        return;
+    }
+    if (kind != 3 && target.getArmorType() == 5)
+        return;
+    const bool longPush = row->Type == 2 && row->Flag == 18;
+    if (!longPush && row->Percent != 0 && engine::Random::nextReal() > row->Percent)
+        return;
+    switch (row->Type) {
+    case 1: stat(*row, skillType, source, target); break;
+    case 2: control(*row, skillType, source, target); break;
+    case 3:
+        if (kind != 1)
+            friendly(*row, target);
+        break;
+    default: break;
+    }
+}
+
+int HostTarget::getBuffType() const { return host_.getBuffType(); }
+
+void HostTarget::propChange(const std::string& id, const std::string& prop, double value, double seconds, int stack,
+                            const std::string& effect, const std::string& backEffect)
+{
+    host_.propChange(id, prop, value, seconds, stack, effect, backEffect);
+}
+
+void HostTarget::disperseDebuff(const std::string& effect) { host_.disperseDebuff(effect); }
+
+void HostTarget::recoverPower(const std::string& effect, double amount) { Global::recoverPower(host_, effect, amount); }
+
+}  // namespace TowerBuffSkill

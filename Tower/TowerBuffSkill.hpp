@@ -1,0 +1,69 @@
+// One row of the tower-buff table applied from a unit to a target: whether it may land there, its
+// chance, and the statuses, pushes or tower buffs it turns into.
+#pragma once
+#include "engine/Types.hpp"
+
+#include <string>
+
+class TowerHost;
+
+// What a tower buff can land on: a monster, a battle tower or an arena unit, each answering in
+// its own way (BuffType 1, 2, 3).
+class BuffTarget {
+public:
+    virtual ~BuffTarget() = default;
+    [[nodiscard]] virtual int getBuffType() const = 0;
+    // The monster's kind ("Boss" for bosses); empty for other units.
+    [[nodiscard]] virtual std::string getKind() const { return {}; }
+    [[nodiscard]] virtual int getArmorType() const { return 1; }
+    [[nodiscard]] virtual int getSlowType() const { return 0; }
+    [[nodiscard]] virtual bool isUnit(const TowerHost& unit) const = 0;
+    // A monster-style status (monsters and arena units).
+    virtual void propertyChange(const std::string& prop, double value, double seconds, const std::string& tag,
+                                const std::string& effect, double interval, const std::string& intervalEffect,
+                                int kind, int stack) = 0;
+    // A tower buff (towers and arena units).
+    virtual void propChange(const std::string& id, const std::string& prop, double value, double seconds,
+                            int stack, const std::string& effect, const std::string& backEffect) = 0;
+    virtual void disperseDebuff(const std::string& effect) = 0;
+    virtual void recoverPower(const std::string& effect, double amount) = 0;
+    // Monster side: ends every status of the property / all of them; carries the property.
+    virtual void clearBuff(const std::string& prop) = 0;
+    virtual void clearAllBuff() = 0;
+    [[nodiscard]] virtual bool buffExist(const std::string& prop) const = 0;
+    virtual void moveBack(double distance) = 0;
+    virtual void bounce(double height, int skillType) = 0;
+    // Morph-boom: its blast, `seconds` from now at the target's present place, unless it died.
+    virtual void delayBoom(TowerHost& source, double seconds, double damage, double radius,
+                           const std::string& effect, int skillType) = 0;
+};
+
+namespace TowerBuffSkill {
+
+// Applies row `buffID` with `skillType` from `source` to `target`; refused cases end silently.
+void create(const std::string& buffID, int skillType, TowerHost& source, BuffTarget& target);
+
+// A battle tower or arena unit offered as a target through its TowerHost.
+class HostTarget : public BuffTarget {
+public:
+    explicit HostTarget(TowerHost& host) : host_(host) {}
+    int getBuffType() const override;
+    bool isUnit(const TowerHost& unit) const override { return &unit == &host_; }
+    void propertyChange(const std::string&, double, double, const std::string&, const std::string&, double,
+                        const std::string&, int, int) override {}
+    void propChange(const std::string& id, const std::string& prop, double value, double seconds, int stack,
+                    const std::string& effect, const std::string& backEffect) override;
+    void disperseDebuff(const std::string& effect) override;
+    void recoverPower(const std::string& effect, double amount) override;
+    void clearBuff(const std::string&) override {}
+    void clearAllBuff() override {}
+    bool buffExist(const std::string&) const override { return false; }
+    void moveBack(double) override {}
+    void bounce(double, int) override {}
+    void delayBoom(TowerHost&, double, double, double, const std::string&, int) override {}
+
+private:
+    TowerHost& host_;
+};
+
+}  // namespace TowerBuffSkill
