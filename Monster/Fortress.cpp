@@ -132,13 +132,20 @@ void Fortress::onMovement(engine::MovementEventType type, const std::string& mov
             play("Jihuo");
             return;
         }
-        opened_ = true;
-        if (onOpen)
-            onOpen(*this);
+        finishOpening();
         play(getCsv().TriggerIdle);
         return;
     }
     play(getCsv().IdleAct);
+}
+
+void Fortress::finishOpening()
+{
+    if (opened_)
+        return;
+    opened_ = opening_ = true;
+    if (onOpen)
+        onOpen(*this);
 }
 
 void Fortress::startOpening()

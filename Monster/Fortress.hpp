@@ -34,6 +34,8 @@ public:
     // Not yet open: the opening starts; open: the bubble may speak again and it plays TriggerIdle.
     void playSpwan();
     void startOpening();
+    // The opening counts as done now (a fortress that falls while it is still opening).
+    void finishOpening();
     [[nodiscard]] bool isOpen() const { return opened_; }
     [[nodiscard]] bool isOpening() const { return opening_ && !opened_; }
 

@@ -196,6 +196,9 @@ void dropBubble()
 
 bool fall(Fortress& f)
 {
+    // The last path's fortress may be brought down before its opening has finished: it counts as
+    // open, or the finished opening would later make it attackable again and skew dieNum.
+    f.finishOpening();
     freeCells(f);
     if (list.size() > 1) {
         f.nowCanBeAttacked = false;

@@ -195,6 +195,28 @@ TEST_F(FortressWaveTest, CastleOpensFromTheLastPathDownAndEachFallWidensTheSpawn
     EXPECT_EQ(MonsterManager::mAllMonsters.size(), before);
 }
 
+TEST_F(FortressWaveTest, ALastFortressFallingWhileItOpensCountsAsOpenedAndNeverRises)
+{
+    startCastle(3, {entry(1, "G60")}, {group("G60", {{"M00101", 60, 50, 0}})});
+    PointWave::setNextWave();
+    CastleBlock::playShowMonster();
+    castle(0.3);
+    auto f3 = CastleBlock::list[2];
+    ASSERT_TRUE(f3->isOpening());
+    f3->setHp(0);
+    EXPECT_FALSE(f3->die());
+    EXPECT_EQ(CastleBlock::dieNum, 3) << "its own opening is done";
+    EXPECT_TRUE(CastleBlock::list[1]->isOpening());
+    ASSERT_TRUE(castleUntil([] { return CastleBlock::dieNum == 2; }));
+    EXPECT_EQ(attackable(), (std::vector<bool>{false, true, false}));
+    castle(3.0);
+    EXPECT_EQ(CastleBlock::dieNum, 2);
+    EXPECT_EQ(attackable(), (std::vector<bool>{false, true, false}));
+    const auto spawned = monstersByPath();
+    EXPECT_GT(spawned.at(3), 0) << "the fallen fortress's path spawns";
+    EXPECT_GT(spawned.at(2), 0);
+}
+
 TEST_F(FortressWaveTest, CastleBossWaitsForItsWarningAndLeavesTheLowestOpenPath)
 {
     startCastle(3, {entry(1, "G1"), entry(2, "GB")},

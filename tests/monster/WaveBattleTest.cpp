@@ -1,0 +1,148 @@
+// Whole battles of every scheduler through the real battle scene, at 1/60 s against a recording
+// game server: a normal and an escort tollgate won, a castle won by a scripted fall of its
+// fortresses, an endless run lost by a scripted game over, each to its battle-end report.
+#include "tests/battle/BattleSceneSupport.hpp"
+
+#include "Monster/Fortresses.hpp"
+#include "Monster/WaveSchedulers.hpp"
+#include "tests/monster/WaveTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using wavetest::entry;
+using wavetest::group;
+
+// The scene tests' tables with test wave lists for tollgates 1 (escort), 2 (normal) and 4 (castle)
+// and the fortress rows' spawn and hit movements.
+Data::TableSource battleTables()
+{
+    return [base = battletest::sceneTables()](std::string_view name) -> std::optional<std::string> {
+        if (name == "WaveCsv") {
+            nlohmann::json tollgates = nlohmann::json::array();
+            tollgates.push_back({{"ID", 1}, {"entries", {entry(1, "GT3"), entry(2, "GT3")}}});
+            tollgates.push_back({{"ID", 2}, {"entries", {entry(1, "GT3"), entry(2, "GT3", 2)}}});
+            tollgates.push_back({{"ID", 4}, {"entries", {entry(1, "GT3"), entry(2, "GT3")}}});
+            return nlohmann::json{{"tollgates", tollgates}}.dump();
+        }
+        if (name == "MonsterGroupCsv")
+            return nlohmann::json{{"rows", {group("GT3", {{"M00101", 3, 50, 0}})}}}.dump();
+        auto text = base(name);
+        if (!text || name != "BlockCsv")
+            return text;
+        auto doc = nlohmann::json::parse(*text);
+        for (auto& row : doc["rows"])
+            if (row["IsInteractionOrNot"] == 2)
+                row["TriggerIdle"] = "TriggerIdle";
+        return doc.dump();
+    };
+}
+
+class WaveBattle : public battletest::BattleSceneTest {
+protected:
+    void SetUp() override
+    {
+        BattleSceneTest::SetUp();
+        auto status = Global::load(1.f, battleTables());
+        ASSERT_TRUE(status.ok()) << status.message;
+        // The castle tollgate 4 (10 minutes) plays on the three-path castle map.
+        std::filesystem::create_directories(folder.path() + "/tollgate");
+        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/009road.json",
+                                   folder.path() + "/tollgate/004road.json");
+        engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
+    }
+
+    // Kills every live monster, as towers would.
+    static int killAll()
+    {
+        int killed = 0;
+        for (auto& [id, m] : std::map(MonsterManager::mAllMonsters))
+            if (m->isAlive()) {
+                m->beAttackByHurt(MonsterAttacker{nullptr, "ZD"}, 5, 1e9);
+                ++killed;
+            }
+        return killed;
+    }
+    // Frames of 1/60 s with `each` after every one, until the report of `path` went out.
+    bool playUntilReport(const std::string& path, double seconds, const std::function<void()>& each)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            engine::Director::getInstance().tick(1.f / 60.f);
+            if (game.count(path) > 0)
+                return true;
+            if (!GameScene::isOver())
+                each();
+        }
+        return waitFor(path);
+    }
+};
+
+TEST_F(WaveBattle, ANormalTollgateIsWonOnceEveryWaveHasComeAndBeenKilled)
+{
+    enter(2);
+    EXPECT_EQ(GameScene::WaveDelegate, MonsterWave::get());
+    play();
+    int killed = 0;
+    ASSERT_TRUE(playUntilReport("game_end", 60, [&] { killed += killAll(); }));
+    EXPECT_EQ(killed, 6);
+    EXPECT_EQ(MonsterWave::currentWave(), 2);
+    EXPECT_TRUE(MonsterWave::isEnd());
+    const auto report = sentReport();
+    EXPECT_EQ(report["success"], 0) << report.dump();
+}
+
+TEST_F(WaveBattle, ACastleIsWonWhenPathOnesFortressHasFallenAndTheFieldIsEmpty)
+{
+    enter(4, 10);
+    ASSERT_EQ(GameScene::WaveDelegate, PointWave::get());
+    ASSERT_EQ(CastleBlock::list.size(), 3u);
+    play();
+    std::vector<std::string> fallen;
+    ASSERT_TRUE(playUntilReport("game_end", 120, [&] {
+        killAll();
+        // The obstacle registry's part of an attack that brings an attackable fortress to 0.
+        for (const auto& f : std::vector(CastleBlock::list))
+            if (f->getCanBeAttacked()) {
+                f->setHp(0);
+                fallen.push_back(f->ID);
+                if (f->die())
+                    f->clear();
+                break;
+            }
+    }));
+    EXPECT_EQ(fallen, (std::vector<std::string>{"Ex_Level1_Fortress_1ob", "Ex_Level1_Fortress_1ob",
+                                                 "Ex_Level1_Fortress_4ob"}));
+    EXPECT_TRUE(PointWave::isEnd());
+    EXPECT_EQ(sentReport()["success"], 0);
+}
+
+TEST_F(WaveBattle, AnEscortIsWonWhenThePrincessReachesTheEndOfPathOne)
+{
+    enter(1);
+    ASSERT_EQ(GameScene::WaveDelegate, OnionGirlWave::get());
+    play();
+    int spawned = 0;
+    ASSERT_TRUE(playUntilReport("game_end", 600, [&] { spawned += killAll(); }));
+    EXPECT_GT(spawned, 0);
+    EXPECT_GE(OnionGridBlock::FromIndex, 1);
+    EXPECT_FALSE(OnionGirlWave::isEnd()) << "won by the princess, not by the waves";
+    EXPECT_EQ(sentReport()["success"], 0);
+}
+
+TEST_F(WaveBattle, AnEndlessRunReportsTheWaveItReached)
+{
+    enter(10001);
+    ASSERT_EQ(GameScene::WaveDelegate, InfiniteWave::get());
+    ASSERT_FALSE(CastleInfinite::list.empty());
+    play();
+    EXPECT_EQ(CastleInfinite::openCount(), 1);
+    tick(10.f);
+    EXPECT_FALSE(MonsterManager::hasNoMonsters());
+    EXPECT_EQ(InfiniteWave::getWaveIndex(), 1);
+    GameScene::gameover(false);
+    ASSERT_TRUE(waitFor("endless_game_end"));
+    EXPECT_EQ(sentReport("endless_game_end")["data"]["enddless_tollgate_count"], 1);
+}
+
+}  // namespace
