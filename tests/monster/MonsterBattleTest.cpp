@@ -8,6 +8,7 @@
 #include "battle/TerminalMng.hpp"
 #include "core/BattleGold.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/monster/MonsterTestSupport.hpp"
 #include "tests/support/RecordingTower.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,12 @@ TEST_F(MonsterBattle, MonstersWalkAreStruckCastDieAndPayAndOneEscapes)
 {
     enter(2);
     play();
+    // Only these two monsters: the tollgate's own waves would hold the win back.
+    auto waves = std::make_shared<monstertest::RecordingWaves>();
+    waves->end = true;
+    GameScene::WaveDelegate = waves;
+    for (auto& [id, m] : std::map(MonsterManager::mAllMonsters))
+        m->remove(false);
     auto walker = MonsterManager::spawnMonster("M00101", 1, 1, 0, 1, true);
     auto runner = MonsterManager::spawnMonster("M00101", 1, 1, 0, 1, false);
     ASSERT_TRUE(walker && runner);
