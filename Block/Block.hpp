@@ -1,14 +1,12 @@
 // The least an obstacle is for the map and the report until the obstacle code lands: its row, its
 // kind and the cells it covers. The obstacle kinds (plain, interactive, traps, levers) replace it.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "data/Tables.hpp"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-class Block;
-using BlockPtr = std::shared_ptr<Block>;
 
 class Block {
 public:

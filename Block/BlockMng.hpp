@@ -1,6 +1,7 @@
 // The obstacle registry as far as the map layout needs it until the obstacle code lands: the
 // obstacle layer, the list of obstacles, the rail carts, and the creators the map file calls.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "Block/Block.hpp"
 #include "core/List.hpp"
 #include "engine/Node.hpp"
@@ -9,9 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class Grid;
-using GridPtr = std::shared_ptr<Grid>;
 
 namespace BlockMng {
 

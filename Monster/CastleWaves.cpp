@@ -44,6 +44,39 @@ MonsterPtr spawnSlot(SpawnList::Slot& s, const std::vector<SpawnList::Slot>& all
 
 int registered() { return MonsterManager::mNormalNumber + MonsterManager::mBossNumber; }
 
+// The flat spawn list both schedulers walk, lap after lap.
+struct Laps {
+    std::vector<SpawnList::Slot> slots;
+    size_t next = 0;
+    double countdown = 0;
+    int lap = 0;
+
+    // Lap 1 waits for the first slot's cool-down, later laps 5 s.
+    void startNext()
+    {
+        ++lap;
+        next = 0;
+        countdown = lap == 1 && !slots.empty() ? slots.front().CoolDown : 5;
+        GameBattleMain::setWave(lap);
+    }
+    // A boss slot first shows the warning and waits 3 s; the pass after that lets it out.
+    bool holdForBossWarning(const std::string& id)
+    {
+        if (!isBoss(id) || GameBattleMain::mBossWarning)
+            return false;
+        GameBattleMain::showBossWarning();
+        countdown = 3;
+        return true;
+    }
+    // Spawns the next slot on `path` and moves on.
+    MonsterPtr spawnNext(int path)
+    {
+        auto monster = spawnSlot(slots[next], slots, lap, path);
+        ++next;
+        return monster;
+    }
+};
+
 }  // namespace
 
 // Castle ------------------------------------------------------------------------------------------
@@ -53,11 +86,8 @@ namespace {
 
 constexpr int kAliveLimit = 40;
 
-std::vector<SpawnList::Slot> mSlots;
+Laps mLaps;
 int mPathsLeft = 0;
-size_t mNext = 0;
-double mCountdown = 0;
-int mLap = 0;
 double mPause = 0;
 int mSincePause = 0;
 Formula::CastleLimit mLimit;
@@ -68,21 +98,17 @@ void pass()
     for (int i = 1; i <= fortresses; ++i) {
         if (i < CastleBlock::dieNum)
             continue;
-        if (registered() >= kAliveLimit || mNext >= mSlots.size())
+        if (registered() >= kAliveLimit || mLaps.next >= mLaps.slots.size())
             return;
-        auto& s = mSlots[mNext];
-        const bool boss = isBoss(s.Name);
-        if (boss && !GameBattleMain::mBossWarning) {
-            GameBattleMain::showBossWarning();
-            mCountdown = 3;
+        const std::string id = mLaps.slots[mLaps.next].Name;
+        if (mLaps.holdForBossWarning(id))
             return;
-        }
         GameBattleMain::mBossWarning = false;
         CastleBlock::playSpwan();
-        spawnSlot(s, mSlots, mLap, boss ? CastleBlock::dieNum : i);
-        ++mNext;
-        if (mNext < mSlots.size())
-            mCountdown = Formula::getDownMonusterTimer(mSlots[mNext].CoolDown, CastleBlock::dieNum, fortresses);
+        mLaps.spawnNext(isBoss(id) ? CastleBlock::dieNum : i);
+        if (mLaps.next < mLaps.slots.size())
+            mLaps.countdown =
+                Formula::getDownMonusterTimer(mLaps.slots[mLaps.next].CoolDown, CastleBlock::dieNum, fortresses);
         else
             setNextWave();
         if (++mSincePause >= mLimit.spawns) {
@@ -111,30 +137,23 @@ WaveDelegatePtr get() { return mScheduler; }
 
 void reset()
 {
-    mSlots.clear();
+    mLaps = {};
     mPathsLeft = 0;
-    mNext = 0;
-    mCountdown = mPause = 0;
-    mLap = mSincePause = 0;
+    mPause = 0;
+    mSincePause = 0;
 }
 
 void init()
 {
     reset();
     mPathsLeft = GameMap::getPathCount();
-    mSlots = SpawnList::build("PointWave");
+    mLaps.slots = SpawnList::build("PointWave");
     layOutMap();
     GameBattleMain::setWave(0);
     mLimit = Formula::CastleMousterLimit();
 }
 
-void setNextWave()
-{
-    ++mLap;
-    mNext = 0;
-    mCountdown = mLap == 1 && !mSlots.empty() ? mSlots.front().CoolDown : 5;
-    GameBattleMain::setWave(mLap);
-}
+void setNextWave() { mLaps.startNext(); }
 
 void update(float dt)
 {
@@ -142,17 +161,17 @@ void update(float dt)
         mPause -= dt;
         return;
     }
-    mCountdown -= dt;
-    if (mPathsLeft > 0 && mCountdown <= 0)
+    mLaps.countdown -= dt;
+    if (mPathsLeft > 0 && mLaps.countdown <= 0)
         pass();
 }
 
 bool isEnd() { return mPathsLeft <= 0; }
 void setPathEnd(int n) { mPathsLeft = n - 1; }
-const std::vector<SpawnList::Slot>& slots() { return mSlots; }
-int lap() { return mLap; }
-size_t nextIndex() { return mNext; }
-double countdown() { return mCountdown; }
+const std::vector<SpawnList::Slot>& slots() { return mLaps.slots; }
+int lap() { return mLaps.lap; }
+size_t nextIndex() { return mLaps.next; }
+double countdown() { return mLaps.countdown; }
 double pause() { return mPause; }
 int pathsLeft() { return mPathsLeft; }
 
@@ -163,31 +182,23 @@ int pathsLeft() { return mPathsLeft; }
 namespace OnionGirlWave {
 namespace {
 
-std::vector<SpawnList::Slot> mSlots;
+Laps mLaps;
 int mPaths = 0;
-size_t mNext = 0;
-double mCountdown = 0;
-int mLap = 0;
 int mLive = 0;
 int mLimit = 30;
 bool mTutorialExtra = false;
 
 void pass()
 {
-    for (int i = 0; i < OnionGridBlock::FromIndex && mNext < mSlots.size(); ++i) {
-        auto& s = mSlots[mNext];
-        if (isBoss(s.Name) && !GameBattleMain::mBossWarning) {
-            GameBattleMain::showBossWarning();
-            mCountdown = 3;
+    for (int i = 0; i < OnionGridBlock::FromIndex && mLaps.next < mLaps.slots.size(); ++i) {
+        if (mLaps.holdForBossWarning(mLaps.slots[mLaps.next].Name))
             return;
-        }
         OnionGridBlock::playSpwan();
         GameBattleMain::mBossWarning = false;
-        if (spawnSlot(s, mSlots, mLap, i + 1))
+        if (mLaps.spawnNext(i + 1))
             ++mLive;
-        ++mNext;
-        if (mNext < mSlots.size())
-            mCountdown = mSlots[mNext].CoolDown;
+        if (mLaps.next < mLaps.slots.size())
+            mLaps.countdown = mLaps.slots[mLaps.next].CoolDown;
         else
             setNextWave();
     }
@@ -210,18 +221,16 @@ WaveDelegatePtr get() { return mScheduler; }
 
 void reset()
 {
-    mSlots.clear();
+    mLaps = {};
     mPaths = 0;
-    mNext = 0;
-    mCountdown = 0;
-    mLap = mLive = 0;
+    mLive = 0;
     mTutorialExtra = false;
 }
 
 void init()
 {
     reset();
-    mSlots = SpawnList::build("OnionGirlWave");
+    mLaps.slots = SpawnList::build("OnionGirlWave");
     mPaths = GameMap::getPathCount();
     layOutMap();
     GameBattleMain::setWave(0);
@@ -230,25 +239,19 @@ void init()
     mLimit = Formula::onionWaveLimitNumber();
 }
 
-void setNextWave()
-{
-    ++mLap;
-    mNext = 0;
-    mCountdown = mLap == 1 && !mSlots.empty() ? mSlots.front().CoolDown : 5;
-    GameBattleMain::setWave(mLap);
-}
+void setNextWave() { mLaps.startNext(); }
 
 void update(float dt)
 {
     if (!mTutorialExtra && TollgateData::getCurrentID() == 1 && OnionGridBlock::FromIndex == 3) {
         mTutorialExtra = true;
         MonsterManager::spawnMonster("ExA10106", 3, 1, 1, 3, false);
-        mCountdown = 2;
+        mLaps.countdown = 2;
     }
     if (mLive >= mLimit)
         return;
-    mCountdown -= dt;
-    if (mCountdown <= 0 && mNext < mSlots.size())
+    mLaps.countdown -= dt;
+    if (mLaps.countdown <= 0 && mLaps.next < mLaps.slots.size())
         pass();
     if (GameScene::terminalMng)
         GameScene::terminalMng->moveact(dt);
@@ -256,9 +259,9 @@ void update(float dt)
 
 void onMonsterDie() { mLive = std::max(0, mLive - 1); }
 bool isEnd() { return mPaths == 0; }
-const std::vector<SpawnList::Slot>& slots() { return mSlots; }
-int lap() { return mLap; }
-size_t nextIndex() { return mNext; }
+const std::vector<SpawnList::Slot>& slots() { return mLaps.slots; }
+int lap() { return mLaps.lap; }
+size_t nextIndex() { return mLaps.next; }
 int liveCount() { return mLive; }
 int limit() { return mLimit; }
 

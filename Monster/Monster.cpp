@@ -378,28 +378,20 @@ void Monster::bounce(float height, int kind)
 {
     if (mDeleted || mIsBouncing || (getType() == "Boss" && kind != 2))
         return;
-    if (mBoss && !MonsterBuff::checkBreakInteraction(*this))
-        mBoss->doBreak();
-    stopMoving();
-    exeBreakFunc();
-    mIsBouncing = 1;
-    std::weak_ptr<Monster> weak = weak_from_this();
-    auto landed = [weak] {
-        if (auto self = weak.lock()) {
-            self->mIsBouncing = 0;
-            self->continueMoving();
-        }
-    };
-    if (mDisplay)
-        mDisplay->bounce(height, landed);
-    else
-        landed();
+    knockUp([height](MonsterDisplay& display, std::function<void()> landed) { display.bounce(height, landed); });
 }
 
 void Monster::moveup(float holdSeconds, float height, bool upsideDown)
 {
     if (mDeleted || mIsBouncing)
         return;
+    knockUp([=](MonsterDisplay& display, std::function<void()> landed) {
+        display.moveup(holdSeconds, height, upsideDown, landed);
+    });
+}
+
+void Monster::knockUp(const std::function<void(MonsterDisplay&, std::function<void()>)>& play)
+{
     if (mBoss && !MonsterBuff::checkBreakInteraction(*this))
         mBoss->doBreak();
     stopMoving();
@@ -413,7 +405,7 @@ void Monster::moveup(float holdSeconds, float height, bool upsideDown)
         }
     };
     if (mDisplay)
-        mDisplay->moveup(holdSeconds, height, upsideDown, landed);
+        play(*mDisplay, landed);
     else
         landed();
 }

@@ -1,6 +1,7 @@
 // One enemy on the battle map: built from its monster row, walks one path cell by cell, can be held,
 // pushed back and lifted, takes damage, dies once and pays the player, or escapes and hurts the end.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "data/Tables.hpp"
 #include "engine/Types.hpp"
 
@@ -11,8 +12,6 @@
 #include <string>
 #include <vector>
 
-class Monster;
-using MonsterPtr = std::shared_ptr<Monster>;
 class MonsterDisplay;
 class MonsterBuff;
 class BossBehaviour;
@@ -256,6 +255,8 @@ private:
     void finish(bool pay);
     void presentDeath(int dieKind, std::function<void()> finishing);
     void playMove(const std::string& direction);
+    // Breaks off the walk, plays the lift on the display and walks on when it lands.
+    void knockUp(const std::function<void(MonsterDisplay&, std::function<void()>)>& play);
 
     bool dying_ = false;
     bool finished_ = false;

@@ -1,13 +1,11 @@
 // Sealed towers as far as the map layout needs them until the tower code lands: the frozen hero is
 // an obstacle of the world's "Level<map id>_Tower" row on its one cell, kept by the obstacle registry.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "Block/Block.hpp"
 #include "engine/Json.hpp"
 
 #include <memory>
-
-class Grid;
-using GridPtr = std::shared_ptr<Grid>;
 
 namespace SealTower {
 

@@ -1,6 +1,7 @@
 // A battle tower: one hero standing on a map cell, with its in-battle level, stats, attack loop,
 // power and active skill, upgrade and sale. Skills, display and behaviour reach it as a TowerHost.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "Tower/TowerBuff.hpp"
 #include "Tower/TowerHost.hpp"
 #include "account/OwnedTower.hpp"
@@ -11,10 +12,6 @@
 #include <optional>
 #include <string>
 
-class Grid;
-using GridPtr = std::shared_ptr<Grid>;
-class Tower;
-using TowerPtr = std::shared_ptr<Tower>;
 class TowerDisplay;
 class TowerSkill;
 class TowerCharacter;

@@ -2,6 +2,7 @@
 #include "account/AnswerValue.hpp"
 
 #include "core/StringUtil.hpp"
+#include "engine/Log.hpp"
 
 #include <cmath>
 #include <limits>
@@ -82,6 +83,19 @@ std::string text(const engine::Json& object, std::string_view key, std::string_v
     if (!v)
         return std::string(fallback);
     return idText(*v);
+}
+
+std::optional<long long> numberKey(const std::string& key)
+{
+    const auto id = string::toNumber(key);
+    if (!id)
+        return std::nullopt;
+    return static_cast<long long>(*id);
+}
+
+void logBadKey(std::string_view where, const std::string& key, std::string_view idKind)
+{
+    engine::logError(std::string(where) + ": \"" + key + "\" is not " + std::string(idKind));
 }
 
 }  // namespace AnswerValue

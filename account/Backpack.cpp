@@ -16,17 +16,13 @@ void takeCounts(const engine::Json& list, std::map<std::string, long long, std::
         engine::logError("backpack: a count list that is not a list was ignored");
         return;
     }
-    for (const auto& entry : list) {
-        if (!entry.is_object())
-            continue;
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            if (!AnswerValue::isNumber(it.value())) {
-                engine::logError("backpack: the count of \"" + it.key() + "\" is not a number");
-                continue;
-            }
-            counts[it.key()] = AnswerValue::whole(it.value());
+    AnswerValue::eachKeyed(list, [&counts](const std::string& id, const engine::Json& count) {
+        if (!AnswerValue::isNumber(count)) {
+            engine::logError("backpack: the count of \"" + id + "\" is not a number");
+            return;
         }
-    }
+        counts[id] = AnswerValue::whole(count);
+    });
 }
 
 long long countOf(const std::map<std::string, long long, std::less<>>& counts, std::string_view id)

@@ -274,15 +274,11 @@ void init() { mEquips.clear(); }
 
 void update(const engine::Json* added, const engine::Json* removed)
 {
-    if (added && added->is_array()) {
-        for (const auto& entry : *added) {
-            if (!entry.is_object())
-                continue;
-            for (auto it = entry.begin(); it != entry.end(); ++it) {
-                if (EquipPtr item = Equip::createWithServerData(it.key(), it.value()))
-                    mEquips[it.key()] = std::move(item);
-            }
-        }
+    if (added) {
+        AnswerValue::eachKeyed(*added, [](const std::string& uuid, const engine::Json& record) {
+            if (EquipPtr item = Equip::createWithServerData(uuid, record))
+                mEquips[uuid] = std::move(item);
+        });
     }
     if (removed && removed->is_array()) {
         for (const auto& uuid : *removed)

@@ -59,18 +59,14 @@ LordPtr Lord::create(const engine::Json& record)
     lord->soldierCount_ = AnswerValue::whole(record, "corps_soldier_count", 0);
     if (const engine::Json* soldiers = AnswerValue::member(record, "soldier_equip"))
         lord->soldier_equip = *soldiers;
-    if (const engine::Json* items = AnswerValue::member(record, "lord_equip"); items && items->is_array()) {
-        for (const auto& entry : *items) {
-            if (!entry.is_object())
-                continue;
-            for (auto it = entry.begin(); it != entry.end(); ++it) {
-                if (!it.value().is_array() || it.value().empty())
-                    continue;
-                EquipPtr item = Equip::createLocal(AnswerValue::idText(it.value()[0]), 0);
-                if (item && item->getSlot() >= 1 && item->getSlot() <= 3)
-                    lord->mEquips[item->getSlot() - 1] = std::move(item);
-            }
-        }
+    if (const engine::Json* items = AnswerValue::member(record, "lord_equip")) {
+        AnswerValue::eachKeyed(*items, [&lord](const std::string&, const engine::Json& value) {
+            if (!value.is_array() || value.empty())
+                return;
+            EquipPtr item = Equip::createLocal(AnswerValue::idText(value[0]), 0);
+            if (item && item->getSlot() >= 1 && item->getSlot() <= 3)
+                lord->mEquips[item->getSlot() - 1] = std::move(item);
+        });
     }
     Lord* self = lord.get();
     lord->mRadarPercentageHandle = {

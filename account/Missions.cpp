@@ -25,26 +25,16 @@ void updateMission(const engine::Json* section)
 {
     if (!section || !section->is_object())
         return;
-    if (const engine::Json* list = AnswerValue::member(*section, "mission_list"); list && list->is_array()) {
-        for (const auto& entry : *list) {
-            if (!entry.is_object())
-                continue;
-            for (auto it = entry.begin(); it != entry.end(); ++it) {
-                const auto id = string::toNumber(it.key());
-                if (!id) {
-                    engine::logError("mission_list: \"" + it.key() + "\" is not a mission id");
-                    continue;
-                }
-                const engine::Json& v = it.value();
-                MissionRecord record;
-                record.id = static_cast<long long>(*id);
-                record.progress = at(v, 0);
-                record.type = static_cast<int>(at(v, 1));
-                record.status = static_cast<int>(at(v, 2));
-                record.finish_times = at(v, 3);
-                mMission[record.id] = record;
-            }
-        }
+    if (const engine::Json* list = AnswerValue::member(*section, "mission_list")) {
+        AnswerValue::eachNumbered(*list, "mission_list", "a mission id", [](long long id, const engine::Json& v) {
+            MissionRecord record;
+            record.id = id;
+            record.progress = at(v, 0);
+            record.type = static_cast<int>(at(v, 1));
+            record.status = static_cast<int>(at(v, 2));
+            record.finish_times = at(v, 3);
+            mMission[record.id] = record;
+        });
     }
     if (const engine::Json* activity = AnswerValue::member(*section, "activity")) {
         mActivity = ActivityState{};

@@ -66,23 +66,19 @@ void OwnedTower::takeItems(const engine::Json& record)
 {
     mEquips = {};
     const engine::Json* list = AnswerValue::member(record, "equipment");
-    if (!list || !list->is_array())
+    if (!list)
         return;
-    for (const auto& entry : *list) {
-        if (!entry.is_object())
-            continue;
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            EquipPtr item = Equip::createWithServerData(it.key(), it.value());
-            if (!item)
-                continue;
-            const int slot = item->getSlot();
-            if (slot < 1 || slot > 3) {
-                engine::logError("hero " + ID + ": item " + item->getEquipID() + " has no slot 1 to 3");
-                continue;
-            }
-            mEquips[slot - 1] = std::move(item);
+    AnswerValue::eachKeyed(*list, [&](const std::string& key, const engine::Json& value) {
+        EquipPtr item = Equip::createWithServerData(key, value);
+        if (!item)
+            return;
+        const int slot = item->getSlot();
+        if (slot < 1 || slot > 3) {
+            engine::logError("hero " + ID + ": item " + item->getEquipID() + " has no slot 1 to 3");
+            return;
         }
-    }
+        mEquips[slot - 1] = std::move(item);
+    });
 }
 
 bool OwnedTower::update(const engine::Json& record)

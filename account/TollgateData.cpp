@@ -52,15 +52,28 @@ long long wholeAt(const engine::Json& list, std::size_t i)
     return v ? AnswerValue::whole(*v) : 0;
 }
 
-TollgateRecord baseRecord(long long id, const engine::Json& v)
+TollgateRecord bareRecord(long long id)
 {
     TollgateRecord r;
     r.id = id;
-    if (!v.is_array())
-        return r;
+    return r;
+}
+
+// Both answer forms open with the score, the stars and the star flags.
+TollgateRecord recordHead(long long id, const engine::Json& v)
+{
+    TollgateRecord r = bareRecord(id);
     r.max_score = wholeAt(v, 0);
     r.max_star = static_cast<int>(wholeAt(v, 1));
     r.star_seq = flagsOf(at(v, 2));
+    return r;
+}
+
+TollgateRecord baseRecord(long long id, const engine::Json& v)
+{
+    if (!v.is_array())
+        return bareRecord(id);
+    TollgateRecord r = recordHead(id, v);
     r.addition = flagsOf(at(v, 3));
     r.remain_times = static_cast<int>(wholeAt(v, 4));
     r.addition_times = static_cast<int>(wholeAt(v, 5));
@@ -69,13 +82,9 @@ TollgateRecord baseRecord(long long id, const engine::Json& v)
 
 TollgateRecord activityRecord(long long id, const engine::Json& v)
 {
-    TollgateRecord r;
-    r.id = id;
     if (!v.is_array())
-        return r;
-    r.max_score = wholeAt(v, 0);
-    r.max_star = static_cast<int>(wholeAt(v, 1));
-    r.star_seq = flagsOf(at(v, 2));
+        return bareRecord(id);
+    TollgateRecord r = recordHead(id, v);
     r.remain_times = static_cast<int>(wholeAt(v, 3));
     r.addition_times = static_cast<int>(wholeAt(v, 4));
     r.is_open = static_cast<int>(wholeAt(v, 5));
@@ -104,20 +113,8 @@ TollgateRecord namedRecord(const engine::Json& v)
 template <class Build>
 void eachPositional(const engine::Json* list, Build&& build)
 {
-    if (!list || !list->is_array())
-        return;
-    for (const auto& entry : *list) {
-        if (!entry.is_object())
-            continue;
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            const auto id = string::toNumber(it.key());
-            if (!id) {
-                engine::logError("stage: \"" + it.key() + "\" is not a tollgate id");
-                continue;
-            }
-            build(static_cast<long long>(*id), it.value());
-        }
-    }
+    if (list)
+        AnswerValue::eachNumbered(*list, "stage", "a tollgate id", build);
 }
 
 // A starred tollgate at or past the line's end moves it on to the next row, when there is one.

@@ -1,5 +1,6 @@
 // One cell of the 8 x 12 battle map (Grid) and the table of the 96 cells by GridID (GridTable).
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "core/List.hpp"
 #include "engine/Types.hpp"
 
@@ -7,17 +8,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-class Grid;
-using GridPtr = std::shared_ptr<Grid>;
-class Tower;
-using TowerPtr = std::shared_ptr<Tower>;
-class Block;
-using BlockPtr = std::shared_ptr<Block>;
-class RoadGrid;
-using RoadGridPtr = std::shared_ptr<RoadGrid>;
-class Monster;
-using MonsterPtr = std::shared_ptr<Monster>;
 
 class Grid {
 public:

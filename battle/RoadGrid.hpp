@@ -1,21 +1,13 @@
 // Buff cells: glowing patches on buildable cells that strengthen, speed up, pay or cheapen the
 // tower built on them. The map layout makes one per cell that names a buff-cell key.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 
 #include <memory>
 #include <string_view>
 #include <vector>
-
-class Grid;
-using GridPtr = std::shared_ptr<Grid>;
-class Tower;
-using TowerPtr = std::shared_ptr<Tower>;
-class Block;
-using BlockPtr = std::shared_ptr<Block>;
-class RoadGrid;
-using RoadGridPtr = std::shared_ptr<RoadGrid>;
 
 class RoadGrid {
 public:

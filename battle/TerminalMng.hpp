@@ -2,6 +2,7 @@
 // hit points that escaping monsters drain, the start markers on the spawn cells and, in escort
 // tollgates, the princess who walks path 1 herself and wins the battle at its end.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "core/CCBNode.hpp"
 #include "engine/Armature.hpp"
 
@@ -10,9 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class Monster;
-using MonsterPtr = std::shared_ptr<Monster>;
 
 class Terminal {
 public:

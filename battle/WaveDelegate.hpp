@@ -1,6 +1,7 @@
 // The interface of the battle's active wave scheduler (normal, castle, endless, escort), as the
 // battle scene, the monster registry, the head-up display and the obstacles call it.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "engine/Types.hpp"
 
 #include <map>
@@ -9,9 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-class Monster;
-using MonsterPtr = std::shared_ptr<Monster>;
 
 class WaveDelegate {
 public:

@@ -37,19 +37,19 @@ std::size_t charLength(std::string_view text, std::size_t i) {
     return n;
 }
 
-struct Spec {
+struct Directive {
     std::string flags;
     int width = -1;
     int precision = -1;
     char conversion = 0;
 };
 
-// printf of one value with a conversion spec built only from checked pieces, never from data.
+// printf of one value with a conversion built only from checked pieces, never from data.
 template <class T>
-std::string printOne(const Spec& spec, const char* lengthModifier, char conversion, T value) {
-    std::string f = "%" + spec.flags;
-    if (spec.width >= 0) f += std::to_string(spec.width);
-    if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+std::string printOne(const Directive& directive, const char* lengthModifier, char conversion, T value) {
+    std::string f = "%" + directive.flags;
+    if (directive.width >= 0) f += std::to_string(directive.width);
+    if (directive.precision >= 0) f += "." + std::to_string(directive.precision);
     f += lengthModifier;
     f += conversion;
     const int n = std::snprintf(nullptr, 0, f.c_str(), value);
@@ -60,10 +60,10 @@ std::string printOne(const Spec& spec, const char* lengthModifier, char conversi
     return out;
 }
 
-std::string padText(const Spec& spec, std::string text) {
-    if (spec.width > 0 && utf8Length(text) < static_cast<std::size_t>(spec.width)) {
-        const std::string pad(static_cast<std::size_t>(spec.width) - utf8Length(text), ' ');
-        text = spec.flags.find('-') != std::string::npos ? text + pad : pad + text;
+std::string padText(const Directive& directive, std::string text) {
+    if (directive.width > 0 && utf8Length(text) < static_cast<std::size_t>(directive.width)) {
+        const std::string pad(static_cast<std::size_t>(directive.width) - utf8Length(text), ' ');
+        text = directive.flags.find('-') != std::string::npos ? text + pad : pad + text;
     }
     return text;
 }
@@ -88,27 +88,27 @@ std::optional<long long> asInteger(const FormatArg& arg) {
     return static_cast<long long>(*d);
 }
 
-std::string formatOne(const Spec& spec, const FormatArg& arg) {
-    switch (spec.conversion) {
+std::string formatOne(const Directive& directive, const FormatArg& arg) {
+    switch (directive.conversion) {
     case 'd':
     case 'i': {
-        if (const auto v = asInteger(arg)) return printOne(spec, "ll", 'd', *v);
-        return padText(spec, asText(arg));
+        if (const auto v = asInteger(arg)) return printOne(directive, "ll", 'd', *v);
+        return padText(directive, asText(arg));
     }
     case 'x':
     case 'X': {
-        if (const auto v = asInteger(arg)) return printOne(spec, "ll", spec.conversion, static_cast<unsigned long long>(*v));
-        return padText(spec, asText(arg));
+        if (const auto v = asInteger(arg)) return printOne(directive, "ll", directive.conversion, static_cast<unsigned long long>(*v));
+        return padText(directive, asText(arg));
     }
     case 'f':
     case 'g': {
-        if (const auto v = asNumber(arg)) return printOne(spec, "", spec.conversion, *v);
-        return padText(spec, asText(arg));
+        if (const auto v = asNumber(arg)) return printOne(directive, "", directive.conversion, *v);
+        return padText(directive, asText(arg));
     }
     default: {
         std::string text = asText(arg);
-        if (spec.precision >= 0) text = std::string(utf8Prefix(text, static_cast<std::size_t>(spec.precision)));
-        return padText(spec, std::move(text));
+        if (directive.precision >= 0) text = std::string(utf8Prefix(text, static_cast<std::size_t>(directive.precision)));
+        return padText(directive, std::move(text));
     }
     }
 }
@@ -132,17 +132,17 @@ std::string formatWith(std::string_view fmt, const Args& args) {
             continue;
         }
         const std::size_t begin = i++;
-        Spec spec;
-        while (i < fmt.size() && std::string_view("-+ 0#").find(fmt[i]) != std::string_view::npos) spec.flags += fmt[i++];
+        Directive directive;
+        while (i < fmt.size() && std::string_view("-+ 0#").find(fmt[i]) != std::string_view::npos) directive.flags += fmt[i++];
         auto readNumber = [&](int& into) {
             const std::size_t from = i;
             while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && i - from < 3) into = (into < 0 ? 0 : into * 10) + (fmt[i++] - '0');
         };
-        readNumber(spec.width);
+        readNumber(directive.width);
         if (i < fmt.size() && fmt[i] == '.') {
             ++i;
-            spec.precision = 0;
-            readNumber(spec.precision);
+            directive.precision = 0;
+            readNumber(directive.precision);
         }
         const bool known = i < fmt.size() && std::string_view("disSfgxX").find(fmt[i]) != std::string_view::npos;
         if (!known) {
@@ -150,12 +150,12 @@ std::string formatWith(std::string_view fmt, const Args& args) {
             out.append(fmt.substr(begin, i - begin));
             continue;
         }
-        spec.conversion = fmt[i++];
+        directive.conversion = fmt[i++];
         if (next == args.end()) {
             out.append(fmt.substr(begin, i - begin));
             continue;
         }
-        out += formatOne(spec, *next++);
+        out += formatOne(directive, *next++);
     }
     return out;
 }

@@ -79,8 +79,8 @@ inline engine::Json pointOf(int cell)
 }
 
 // A map file from paths and tracks (lists of point cells), lever cells and records by cell.
-struct MapSpec {
-    MapSpec(std::vector<std::vector<int>> pathPoints = {}) : paths(std::move(pathPoints)) {}
+struct MapDraft {
+    MapDraft(std::vector<std::vector<int>> pathPoints = {}) : paths(std::move(pathPoints)) {}
 
     std::vector<std::vector<int>> paths;
     std::map<int, std::vector<int>> tracks;
@@ -185,11 +185,11 @@ protected:
         ASSERT_EQ(TollgateData::getCurrentID(), id);
     }
 
-    // Builds the map from a spec written to a scratch file.
-    TollgateMapFile::Result createMap(const MapSpec& spec)
+    // Builds the map from a draft written to a scratch file.
+    TollgateMapFile::Result createMap(const MapDraft& draft)
     {
         const std::string file = scratch / ("map" + std::to_string(++written) + ".json");
-        std::ofstream(file) << spec.json().dump();
+        std::ofstream(file) << draft.json().dump();
         return GameMap::createFromFile(file);
     }
 

@@ -87,10 +87,10 @@ TEST_F(GameMapTest, LaterPathsOverwriteTheKindsOfEarlierOnes)
 
 TEST_F(GameMapTest, TracksAreRoadAndLeversNameTheCellAbove)
 {
-    MapSpec spec{{{124, 104}}};
-    spec.tracks[2] = {61, 64, 34};
-    spec.levers = {56, 86};
-    ASSERT_TRUE(createMap(spec).ok());
+    MapDraft draft{{{124, 104}}};
+    draft.tracks[2] = {61, 64, 34};
+    draft.levers = {56, 86};
+    ASSERT_TRUE(createMap(draft).ok());
     EXPECT_EQ(GameMap::mPathTrack.at(2), (std::vector<int>{61, 62, 63, 64, 54, 44, 34}));
     EXPECT_EQ(kind(61), Grid::TYPE_Road);
     EXPECT_EQ(kind(34), Grid::TYPE_Road) << "track ends are road, not landmarks";
@@ -184,14 +184,14 @@ TEST_F(GameMapTest, TheCurrentTollgateNamesItsMapFile)
 
 TEST_F(GameMapTest, TheLayoutPlacesObstaclesByColumnsAndCoversTheirCells)
 {
-    MapSpec spec{{{124, 104, 101}}};
-    spec.records[11] = {{"Block", "Level1_1x1ob1"}};    // on the bottom road row
-    spec.records[53] = {{"Block", "Level1_2x2ob1"}};
-    spec.records[37] = {{"Block", "Level1_2x1ob1"}};
-    spec.records[25] = {{"Block", "Level1_1x2ob2"}};
-    spec.records[28] = {{"Block", "Level1_1x1ob7"}};    // builds nothing
-    spec.records[102] = {{"Block", "Level1_1x1ob3"}};   // on path 1
-    ASSERT_TRUE(createMap(spec).ok());
+    MapDraft draft{{{124, 104, 101}}};
+    draft.records[11] = {{"Block", "Level1_1x1ob1"}};    // on the bottom road row
+    draft.records[53] = {{"Block", "Level1_2x2ob1"}};
+    draft.records[37] = {{"Block", "Level1_2x1ob1"}};
+    draft.records[25] = {{"Block", "Level1_1x2ob2"}};
+    draft.records[28] = {{"Block", "Level1_1x1ob7"}};    // builds nothing
+    draft.records[102] = {{"Block", "Level1_1x1ob3"}};   // on path 1
+    ASSERT_TRUE(createMap(draft).ok());
     GameMap::initBlock();
     std::vector<std::string> order;
     for (auto n = BlockMng::blockList.first(); n; n = n->mNext)
@@ -208,10 +208,10 @@ TEST_F(GameMapTest, TheLayoutPlacesObstaclesByColumnsAndCoversTheirCells)
 
 TEST_F(GameMapTest, ARestartLaysTheSameMapOutAgain)
 {
-    MapSpec spec{{{124, 104, 101}}};
-    spec.records[103] = {{"Block", "Level1_1x1ob1"}};
-    spec.records[56] = {{"Tower", presetTower(2)}};
-    ASSERT_TRUE(createMap(spec).ok());
+    MapDraft draft{{{124, 104, 101}}};
+    draft.records[103] = {{"Block", "Level1_1x1ob1"}};
+    draft.records[56] = {{"Tower", presetTower(2)}};
+    ASSERT_TRUE(createMap(draft).ok());
     GameMap::initBlock();
     ASSERT_EQ(kind(103), Grid::TYPE_BlockOnRoad);
     // Play: the obstacle is destroyed, a tower is built on free ground.
@@ -231,13 +231,13 @@ TEST_F(GameMapTest, ARestartLaysTheSameMapOutAgain)
 
 TEST_F(GameMapTest, CartMarksNeedATrackAndLeversAreBuiltOnTheirCells)
 {
-    MapSpec spec{{{124, 104}}};
-    spec.tracks[1] = {61, 65};
-    spec.tracks[3] = {63, 93};
-    spec.levers = {56};
-    spec.records[63] = {{"Block", "flag_cart"}};    // on tracks 1 and 3: the first wins
-    spec.records[72] = {{"Block", "flag"}};         // on no track
-    ASSERT_TRUE(createMap(spec).ok());
+    MapDraft draft{{{124, 104}}};
+    draft.tracks[1] = {61, 65};
+    draft.tracks[3] = {63, 93};
+    draft.levers = {56};
+    draft.records[63] = {{"Block", "flag_cart"}};    // on tracks 1 and 3: the first wins
+    draft.records[72] = {{"Block", "flag"}};         // on no track
+    ASSERT_TRUE(createMap(draft).ok());
     GameMap::initBlock();
     ASSERT_EQ(BlockMng::towerPosAll.size(), 1u);
     EXPECT_EQ(BlockMng::towerPosAll[0].grid->getID(), 63);
@@ -252,12 +252,12 @@ TEST_F(GameMapTest, CartMarksNeedATrackAndLeversAreBuiltOnTheirCells)
 TEST_F(GameMapTest, TowerRecordsMakeSealedOrPresetTowersAndABuffCellWins)
 {
     useTollgate(5, 5);
-    MapSpec spec{{{124, 104}}};
-    spec.records[33] = {{"Tower", sealedTower(2)}};
-    spec.records[34] = {{"Tower", [] { auto t = sealedTower(1); t["Ice"] = 1; return t; }()}};
-    spec.records[35] = {{"Tower", presetTower(3)}};
-    spec.records[36] = {{"Grid", "rg2_1"}, {"Tower", presetTower(1)}};
-    ASSERT_TRUE(createMap(spec).ok());
+    MapDraft draft{{{124, 104}}};
+    draft.records[33] = {{"Tower", sealedTower(2)}};
+    draft.records[34] = {{"Tower", [] { auto t = sealedTower(1); t["Ice"] = 1; return t; }()}};
+    draft.records[35] = {{"Tower", presetTower(3)}};
+    draft.records[36] = {{"Grid", "rg2_1"}, {"Tower", presetTower(1)}};
+    ASSERT_TRUE(createMap(draft).ok());
     GameMap::initBlock();
     EXPECT_EQ(kind(33), Grid::TYPE_Block);
     EXPECT_EQ(GridTable.find(33)->getBlock()->ID, "Level1_Tower");
@@ -310,11 +310,11 @@ TEST_F(GameMapTest, ARandomBuildCellIsTheFirstFreeOneFromARandomPlace)
 
 TEST_F(GameMapTest, RoadTilesAreDrawnByTheirCodes)
 {
-    MapSpec spec{{{124, 104}}};
-    spec.records[124] = {{"Road", "3"}};
-    spec.records[114] = {{"Road", "05"}};
-    spec.records[104] = {{"Road", 12}};
-    ASSERT_TRUE(createMap(spec).ok());
+    MapDraft draft{{{124, 104}}};
+    draft.records[124] = {{"Road", "3"}};
+    draft.records[114] = {{"Road", "05"}};
+    draft.records[104] = {{"Road", 12}};
+    ASSERT_TRUE(createMap(draft).ok());
     auto frames = [] {
         std::map<int, std::string> out;
         for (const auto& c : GameMap::mInstance->getChildren()) {

@@ -47,9 +47,9 @@ TEST_F(MapCheckTest, EveryBrokenFixtureFailsWithALineNamingIt)
 TEST_F(MapCheckTest, APathTheWavesWalkMustBeOnTheMap)
 {
     // Tollgate 1's waves walk paths 1 and 2.
-    MapSpec spec{{{124, 104}}};
+    MapDraft draft{{{124, 104}}};
     const std::string file = scratch / "001road.json";
-    std::ofstream(file) << spec.json().dump();
+    std::ofstream(file) << draft.json().dump();
     const auto faults = MapCheck::checkFile(file);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0], file + ": WaveCsv entry 3 of tollgate 1: walks path 2, the map has 1");
@@ -58,7 +58,7 @@ TEST_F(MapCheckTest, APathTheWavesWalkMustBeOnTheMap)
 TEST_F(MapCheckTest, AMapOfATollgateWithoutARowFails)
 {
     const std::string file = scratch / "404road.json";
-    std::ofstream(file) << MapSpec{{{124, 104}}}.json().dump();
+    std::ofstream(file) << MapDraft{{{124, 104}}}.json().dump();
     const auto faults = MapCheck::checkFile(file);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("tollgate 404 has no row in TollgateScv"), std::string::npos);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using battletest::MapSpec;
+using battletest::MapDraft;
 
 class TerminalMngTest : public battletest::BattleSceneTest {
 protected:
@@ -27,11 +27,11 @@ protected:
         TollgateData::init(battletest::stageUnlockedTo(3));
     }
 
-    TerminalPtr build(long long tollgate, const MapSpec& spec)
+    TerminalPtr build(long long tollgate, const MapDraft& draft)
     {
         TollgateData::setTollgate(tollgate);
         const std::string file = folder.path() + "/map" + std::to_string(++written) + ".json";
-        std::ofstream(file) << spec.json().dump();
+        std::ofstream(file) << draft.json().dump();
         EXPECT_TRUE(GameMap::createFromFile(file).ok());
         auto terminal = TerminalMng::create(GameMap::getPathCount());
         GameScene::terminalMng = terminal;
@@ -73,9 +73,9 @@ protected:
 
 TEST_F(TerminalMngTest, PathsEndingOnOneCellShareAPrincessAndEveryLabelShowsThePool)
 {
-    MapSpec spec;
-    spec.paths = {{12, 92}, {14, 94, 92}, {17, 97}};
-    auto t = build(2, spec);
+    MapDraft draft;
+    draft.paths = {{12, 92}, {14, 94, 92}, {17, 97}};
+    auto t = build(2, draft);
     ASSERT_EQ(t->princesses.size(), 2u);
     ASSERT_EQ(t->labels.size(), 2u);
     EXPECT_TRUE(t->princesses.count(92) && t->princesses.count(97));
@@ -88,9 +88,9 @@ TEST_F(TerminalMngTest, PathsEndingOnOneCellShareAPrincessAndEveryLabelShowsTheP
 
 TEST_F(TerminalMngTest, ALoopGetsNoPrincessButASpawnEffectOnItsFirstCell)
 {
-    MapSpec spec;
-    spec.paths = {{22, 52, 55, 25, 22}};
-    auto t = build(2, spec);
+    MapDraft draft;
+    draft.paths = {{22, 52, 55, 25, 22}};
+    auto t = build(2, draft);
     EXPECT_TRUE(t->princesses.empty());
     EXPECT_TRUE(t->startMarkers.empty());
     bool effect = false;
@@ -103,17 +103,17 @@ TEST_F(TerminalMngTest, ALoopGetsNoPrincessButASpawnEffectOnItsFirstCell)
 
 TEST_F(TerminalMngTest, NoMarkersInCastleEscortOrEndlessTollgates)
 {
-    MapSpec spec;
-    spec.paths = {{12, 92}};
+    MapDraft draft;
+    draft.paths = {{12, 92}};
     for (long long id : {4LL, 1LL, 10001LL})
-        EXPECT_TRUE(build(id, spec)->startMarkers.empty()) << id;
+        EXPECT_TRUE(build(id, draft)->startMarkers.empty()) << id;
 }
 
 TEST_F(TerminalMngTest, PoseFollowsTheShareOfThePoolLeft)
 {
-    MapSpec spec;
-    spec.paths = {{12, 92}};
-    auto t = build(7, spec);   // runOut 20
+    MapDraft draft;
+    draft.paths = {{12, 92}};
+    auto t = build(7, draft);   // runOut 20
     GameScene::setStatus(GameScene::GS_Start);
     auto& animation = t->princesses.at(92)->getAnimation();
     EXPECT_EQ(animation.getCurrentMovementID(), "Idle_1");
@@ -135,9 +135,9 @@ TEST_F(TerminalMngTest, PoseFollowsTheShareOfThePoolLeft)
 
 TEST_F(TerminalMngTest, AHurtOnAnEmptyPoolChangesNothingAndSaysNothing)
 {
-    MapSpec spec;
-    spec.paths = {{12, 92}};
-    auto t = build(2, spec);
+    MapDraft draft;
+    draft.paths = {{12, 92}};
+    auto t = build(2, draft);
     GameScene::setStatus(GameScene::GS_Start);
     EXPECT_TRUE(t->setHp(0));
     EXPECT_TRUE(GameScene::isOver());
@@ -149,9 +149,9 @@ TEST_F(TerminalMngTest, AHurtOnAnEmptyPoolChangesNothingAndSaysNothing)
 
 TEST_F(TerminalMngTest, AHurtOfNothingIsRefused)
 {
-    MapSpec spec;
-    spec.paths = {{12, 92}};
-    auto t = build(2, spec);
+    MapDraft draft;
+    draft.paths = {{12, 92}};
+    auto t = build(2, draft);
     EXPECT_FALSE(t->onHurt(0));
     EXPECT_FALSE(t->onHurt(-2));
     EXPECT_EQ(t->HP, 10);
@@ -160,9 +160,9 @@ TEST_F(TerminalMngTest, AHurtOfNothingIsRefused)
 
 TEST_F(TerminalMngTest, StartMarkerPlaysTheComingMonstersKind)
 {
-    MapSpec spec;
-    spec.paths = {{12, 92}};
-    auto t = build(2, spec);
+    MapDraft draft;
+    draft.paths = {{12, 92}};
+    auto t = build(2, draft);
     const std::pair<const char*, const char*> cases[] = {
         {"M00103", "NormalStart"}, {"M00101", "Start"}, {"M09001", "FlightStart"}, {"M09002", "StealthStart"}};
     for (const auto& [monster, movement] : cases) {

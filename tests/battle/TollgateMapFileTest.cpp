@@ -52,11 +52,11 @@ TEST_F(TollgateMapFileTest, ARunStepsByColumnsAndRowsAndEndsOnTheLastPoint)
 
 TEST_F(TollgateMapFileTest, RecordsRunFromTheTopLeftCellToTheBottomRight)
 {
-    MapSpec spec{{{124, 104}}};
-    spec.records[121] = {{"Road", "first"}};
-    spec.records[18] = {{"Road", "last"}};
-    spec.records[53] = {{"Road", 7}};
-    const auto r = TollgateMapFile::parse(spec.json().dump(), "m.json");
+    MapDraft draft{{{124, 104}}};
+    draft.records[121] = {{"Road", "first"}};
+    draft.records[18] = {{"Road", "last"}};
+    draft.records[53] = {{"Road", 7}};
+    const auto r = TollgateMapFile::parse(draft.json().dump(), "m.json");
     ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(*r.map->records.front().Road, "first");
     EXPECT_EQ(*r.map->records.back().Road, "last");
@@ -67,7 +67,7 @@ TEST_F(TollgateMapFileTest, RecordsRunFromTheTopLeftCellToTheBottomRight)
 
 TEST_F(TollgateMapFileTest, PathsReadUpToTheFirstMissingNumberTracksEveryNumberPresent)
 {
-    auto doc = MapSpec{{{124, 104}, {128, 108}}}.json();
+    auto doc = MapDraft{{{124, 104}, {128, 108}}}.json();
     doc["Groups"]["PATH4"] = doc["Groups"]["PATH1"];   // after a gap: not read
     doc["Groups"]["PATH_GU2"] = engine::Json::array({pointOf(61), pointOf(65)});
     doc["Groups"]["PATH_GU7"] = engine::Json::array({pointOf(71), pointOf(75)});
@@ -94,9 +94,9 @@ TEST_F(TollgateMapFileTest, ATowerRecordReadsItsLevelAndWhetherItIsSealed)
         {[] { auto t = sealedTower(1); t["Level"] = "2"; return t; }(), 2, true},
     };
     for (const auto& c : cases) {
-        MapSpec spec{{{124, 104}}};
-        spec.records[53] = {{"Tower", c.tower}};
-        const auto r = TollgateMapFile::parse(spec.json().dump(), "m.json");
+        MapDraft draft{{{124, 104}}};
+        draft.records[53] = {{"Tower", c.tower}};
+        const auto r = TollgateMapFile::parse(draft.json().dump(), "m.json");
         ASSERT_TRUE(r.ok()) << r.message;
         const auto& t = *r.map->record(3, 5).Tower;
         EXPECT_EQ(t.Level, c.level) << c.tower.dump();
@@ -156,10 +156,10 @@ TEST_F(TollgateMapFileTest, AMissingFileIsRefusedWithoutACrash)
 
 TEST_F(TollgateMapFileTest, EveryFaultOfAFileIsListed)
 {
-    MapSpec spec{{{124, 104}, {128, 103}}};
-    spec.records[53] = {{"Block", "NoSuchBlock"}};
-    spec.records[54] = {{"Grid", 9}};
-    const auto r = TollgateMapFile::parse(spec.json().dump(), "m.json");
+    MapDraft draft{{{124, 104}, {128, 103}}};
+    draft.records[53] = {{"Block", "NoSuchBlock"}};
+    draft.records[54] = {{"Grid", 9}};
+    const auto r = TollgateMapFile::parse(draft.json().dump(), "m.json");
     ASSERT_FALSE(r.ok());
     ASSERT_EQ(r.faults.size(), 3u);
     EXPECT_NE(r.faults[0].find("PATH2 point 2"), std::string::npos) << r.faults[0];
@@ -185,9 +185,9 @@ TEST_F(TollgateMapFileTest, MistypedMembersAreRefused)
         {"Road", ""},
     };
     for (const auto& [member, value] : records) {
-        MapSpec spec{{{124, 104}}};
-        spec.records[53] = {{member, value}};
-        const auto r = TollgateMapFile::parse(spec.json().dump(), "m.json");
+        MapDraft draft{{{124, 104}}};
+        draft.records[53] = {{member, value}};
+        const auto r = TollgateMapFile::parse(draft.json().dump(), "m.json");
         EXPECT_FALSE(r.ok()) << member << ": " << value.dump();
         EXPECT_NE(r.message.find("(cell 53)"), std::string::npos) << r.message;
     }

@@ -33,11 +33,11 @@ Data::TableSource fortressTables(std::map<long long, std::vector<nlohmann::json>
 
 // Three vertical paths from row 7 down: path 1 in column 2 (its big fortress covers 71 72 81 82),
 // path 2 in column 4, path 3 in column 6; a fourth in column 8 when asked.
-battletest::MapSpec castleMap(int paths)
+battletest::MapDraft castleMap(int paths)
 {
     std::vector<std::vector<int>> p = {{72, 12}, {74, 14}, {76, 16}, {78, 18}};
     p.resize(static_cast<size_t>(paths));
-    return battletest::MapSpec(p);
+    return battletest::MapDraft(p);
 }
 
 std::map<int, int> monstersByPath()

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(GameScene::IsInfinite());
         std::vector<std::vector<int>> p = {{72, 12}, {74, 14}, {76, 16}, {78, 18}};
         p.resize(static_cast<size_t>(paths));
-        ASSERT_TRUE(createMap(battletest::MapSpec(p)).ok());
+        ASSERT_TRUE(createMap(battletest::MapDraft(p)).ok());
         GameScene::WaveDelegate = InfiniteWave::get();
         InfiniteWave::init();
     }
