@@ -3,15 +3,19 @@
 #pragma once
 #include "battle/BattlePtrs.hpp"
 #include "data/Tables.hpp"
+#include "engine/Armature.hpp"
+#include "engine/Types.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class Block {
 public:
-    // The obstacle of a BlockCsv row; nothing (logged) when the id has no row.
-    [[nodiscard]] static BlockPtr create(const std::string& id);
+    // The obstacle of a BlockCsv row; nothing (logged) when the id has no row. Interactive rows
+    // (kind 1) make an InteractionBlock with its bottom-left corner at the map point `corner`.
+    [[nodiscard]] static BlockPtr create(const std::string& id, engine::Vec2 corner = {});
     // `kind` is the interaction code the obstacle answers (IsInteractionOrNot, 3 for sealed towers).
     Block(std::shared_ptr<const Global::BlockCsvRecord> row, int kind);
     virtual ~Block() = default;
@@ -29,6 +33,30 @@ public:
     virtual void beSkillSelected() { skillSelect_ = true; }
     virtual void resetColor() { skillSelect_ = false; }
     [[nodiscard]] bool getSkillSelect() const { return skillSelect_; }
+
+    // One boss bite: the heal percent it gives and whether the boss is done with it.
+    struct BiteAnswer {
+        double heal = 0;
+        bool finished = true;
+    };
+    // Its centre in map coordinates.
+    [[nodiscard]] virtual engine::Vec2 getPosition() const { return centre_; }
+    [[nodiscard]] virtual double getHp() const { return 0; }
+    virtual void setHp(double) {}
+    [[nodiscard]] virtual const engine::ArmaturePtr& getAnimation() const;
+    // What the bosses do to the obstacles they hunt; nothing to other kinds.
+    virtual void setBossAttackFlag(bool) {}
+    virtual BiteAnswer interactionAttack() { return {}; }
+    // Plays `animation`, then the idle one; `done` once it has played.
+    virtual void playAnimBeforeIdle(const std::string& animation, std::function<void()> done)
+    {
+        (void)animation;
+        if (done)
+            done();
+    }
+
+protected:
+    engine::Vec2 centre_;
 
 private:
     std::shared_ptr<const Global::BlockCsvRecord> row_;

@@ -70,12 +70,12 @@ void clear()
     CastleBlock::reset();
 }
 
-BlockPtr createOneBlock(float, float, const std::string& id, const GridPtr& grid, int)
+BlockPtr createOneBlock(float x, float y, const std::string& id, const GridPtr& grid, int)
 {
     // This obstacle of world 1 is built by no map: the cell stays free.
     if (id == "Level1_1x1ob7" || !grid)
         return nullptr;
-    auto block = Block::create(id);
+    auto block = Block::create(id, {x, y});
     if (!block)
         return nullptr;
     const int kind = block->getIfCanInteraction();

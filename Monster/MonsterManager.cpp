@@ -270,7 +270,7 @@ void initMonster(const MonsterPtr& monster, const std::string& direction, engine
 {
     monster->mMoveDirection = direction;
     monster->setAllPosition(position);
-    // The bosses' behaviours by id are the bosses' own (none is attached yet).
+    monster->mBoss = BossBehaviour::createFor(monster->mName);
     if (!monster->mDisplay)
         return;
     if (spawnEffect)
