@@ -87,6 +87,7 @@ void BossBear::arriveAtHive(Monster& monster)
         return;
     }
     mTarget->setBossAttackFlag(true);
+    mMarked = true;
     mStop = monster.getPosition();
     const auto hive = mTarget->getPosition();
     const float s = Global::scaleFactor;
@@ -99,8 +100,11 @@ void BossBear::arriveAtHive(Monster& monster)
     mBreakHandler = [self = weakSelf<BossBear>(), weakMonster, hunt] {
         hunt->setBossAttackFlag(false);
         auto bear = self.lock();
+        if (!bear)
+            return;
+        bear->mMarked = false;
         auto m = weakMonster.lock();
-        if (bear && m && !m->mDeleted)
+        if (m && !m->mDeleted)
             bear->runBack(*m);
     };
 }
@@ -123,6 +127,8 @@ void BossBear::bite(Monster& monster)
     if (answer.heal > 0)
         monster.heal(answer.heal, "Monster" + monster.mName, "Cure_Hit");
     if (answer.finished) {
+        // The last bite spent the hive, or it had fallen: either way the mark is gone.
+        mMarked = false;
         runBack(monster);
         mBreakHandler = nullptr;
     }
@@ -160,6 +166,13 @@ void BossBear::giveUp(Monster& monster)
     changeSpeedLevel(monster, -kHuntSpeed);
     monster.continueMoving(monster.mMoveAnim);
     monster.mIsInteractionBlock = false;
+}
+
+void BossBear::clear()
+{
+    if (mMarked && mTarget)
+        mTarget->setBossAttackFlag(false);
+    mMarked = false;
 }
 
 bool BossBear::runDieAnim(Monster& monster, std::function<void()> finish)

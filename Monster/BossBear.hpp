@@ -12,6 +12,8 @@ public:
     static constexpr double kHuntSpeed = 3;
 
     bool runDieAnim(Monster& monster, std::function<void()> finish) override;
+    // A bear gone in the middle of its meal lets the hive go.
+    void clear() override;
 
     [[nodiscard]] const std::string& getState() const { return mState; }
     [[nodiscard]] double getCoolDown() const { return mCoolDown; }
@@ -42,6 +44,7 @@ private:
     std::string mSavedDirection;
     std::string mEatSide;
     bool mSpotted = false;  // "faxian" has played for this hunt
+    bool mMarked = false;   // the hive carries this bear's mark
 };
 
 [[nodiscard]] std::shared_ptr<BossBehaviour> BossBearCreate();

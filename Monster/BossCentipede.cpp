@@ -25,6 +25,15 @@ bool BossCentipede::runDieAnim(Monster& monster, std::function<void()> finish)
     return true;
 }
 
+void BossCentipede::clear()
+{
+    if (mSound >= 0)
+        engine::Audio::getInstance().stopEffect(std::exchange(mSound, -1));
+    if (mMarked && mTarget)
+        mTarget->setBossAttackFlag(false);
+    mMarked = false;
+}
+
 bool BossCentipede::bogDown() const { return mTarget && mTarget->getHp() <= 0; }
 
 std::string BossCentipede::bogSide(const Monster& monster) const
@@ -91,6 +100,7 @@ void BossCentipede::arriveAtBog(Monster& monster)
 {
     monster.stopMoving();
     mTarget->setBossAttackFlag(true);
+    mMarked = true;
     mStop = monster.getPosition();
     const auto bog = mTarget->getPosition();
     const float s = Global::scaleFactor;
@@ -99,7 +109,11 @@ void BossCentipede::arriveAtBog(Monster& monster)
     play(monster, monster.mMoveAnim, facing(mStop, bog));
     mState = "RunTo";
     // A break after the arrival only lets the bog go; the hunt goes on when it is over.
-    mBreakHandler = [hunt = mTarget] { hunt->setBossAttackFlag(false); };
+    mBreakHandler = [self = weakSelf<BossCentipede>(), hunt = mTarget] {
+        hunt->setBossAttackFlag(false);
+        if (auto boss = self.lock())
+            boss->mMarked = false;
+    };
 }
 
 void BossCentipede::grasp(Monster& monster)
@@ -118,7 +132,8 @@ void BossCentipede::grasp(Monster& monster)
             engine::Audio::getInstance().stopEffect(std::exchange(boss->mSound, -1));
         boss->pluck(*m);
     });
-    mTarget->interactionAttack();
+    if (mTarget->interactionAttack().finished)
+        mMarked = false;
 }
 
 void BossCentipede::pluck(Monster& monster)
@@ -134,8 +149,8 @@ void BossCentipede::pluck(Monster& monster)
         boss->enterSecondForm(*m);
         boss->runBack(*m);
         boss->mBreakHandler = nullptr;
-        if (bog)
-            bog->interactionAttack();
+        if (bog && bog->interactionAttack().finished)
+            boss->mMarked = false;
     });
 }
 

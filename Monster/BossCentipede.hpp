@@ -16,6 +16,8 @@ public:
     // "MS0602" waits for the second form.
     [[nodiscard]] bool canUseSkill(const std::string& skillId) override;
     bool runDieAnim(Monster& monster, std::function<void()> finish) override;
+    // A centipede gone before its bite lets the bog go.
+    void clear() override;
 
     [[nodiscard]] const std::string& getState() const { return mState; }
     [[nodiscard]] bool isSecondForm() const { return mSecondForm; }
@@ -48,6 +50,7 @@ private:
     bool mSecondForm = false;
     bool mFinished = false;
     int mSound = -1;
+    bool mMarked = false;  // the bog carries this boss's mark
 };
 
 [[nodiscard]] std::shared_ptr<BossBehaviour> BossCentipedeCreate();

@@ -298,15 +298,18 @@ TEST_F(BossBearTest, AKnockBackRunsTheBreakFunctionsAndTheHuntGoesOn)
     ASSERT_TRUE(runUntil([&] { return b.getState() == "RunTo"; }, 10));
 }
 
-TEST_F(BossBearTest, AKilledBearPlaysItsOwnDeathBeforeItGoes)
+TEST_F(BossBearTest, ABearKilledAtItsMealPlaysItsOwnDeathAndLetsTheHiveGo)
 {
     loadBossMap("boss_bear_road.json");
     MonsterManager::start();
     auto m = spawnBoss("M00113");
-    tick(0.2f);
+    auto& b = bear(m);
+    const auto hive = blockAt(55);
+    ASSERT_TRUE(runUntil([&] { return b.getState() == "EatWait"; }, 20));
+    ASSERT_FALSE(hive->getCanBeAttacked());
     bool broke = false;
     m->mBreakFuncList.push_back([&] { broke = true; });
-    m->beAttackByHurt({}, 1, 1000);
+    m->beAttackByHurt({}, 1, 1e6);
     EXPECT_TRUE(broke);
     ASSERT_NE(m->mDisplay, nullptr);
     EXPECT_EQ(m->mDisplay->getAnimationName(), "DeathL");
@@ -314,4 +317,6 @@ TEST_F(BossBearTest, AKilledBearPlaysItsOwnDeathBeforeItGoes)
     EXPECT_TRUE(MonsterManager::mAllMonsters.count(m->UUID)) << "still there while the death plays";
     tick(1.f);
     EXPECT_FALSE(MonsterManager::mAllMonsters.count(m->UUID));
+    EXPECT_TRUE(hive->getCanBeAttacked()) << "a target for the towers again";
+    EXPECT_FALSE(hive->spent);
 }

@@ -1,6 +1,7 @@
 // The centipede's hunt on its fixture map: the bog grasped and plucked once, the second form, the
 // bog falling on the way, a stun during the run, and the two deaths.
 #include "Monster/BossCentipede.hpp"
+#include "engine/null/NullAudio.hpp"
 #include "tests/monster/BossTestSupport.hpp"
 
 using bosstest::BossTest;
@@ -12,10 +13,18 @@ protected:
     void SetUp() override
     {
         BossTest::SetUp();
+        auto made = std::make_unique<engine::NullAudio>();
+        audio = made.get();
+        engine::Audio::setInstance(std::move(made));
         loadBossMap("boss_centipede_road.json", true);
         MonsterManager::start();
         bog = blockAt(53);
         ASSERT_NE(bog, nullptr);
+    }
+    void TearDown() override
+    {
+        BossTest::TearDown();
+        engine::Audio::setInstance(engine::createNullAudio());
     }
     static BossCentipede& centipede(const MonsterPtr& m) { return dynamic_cast<BossCentipede&>(*m->mBoss); }
     static const Global::MonsterSkillCsvRecord* slotRow(const MonsterPtr& m, const std::string& id)
@@ -26,7 +35,24 @@ protected:
         return nullptr;
     }
 
+    // The calls for one sound path.
+    std::vector<engine::AudioCall> sound(const std::string& path) const
+    {
+        std::vector<engine::AudioCall> found;
+        int id = 0;
+        for (const auto& call : audio->calls()) {
+            if (call.what == "playEffect" && call.path == path) {
+                id = call.id;
+                found.push_back(call);
+            } else if (call.what == "stopEffect" && id && call.id == id) {
+                found.push_back(call);
+            }
+        }
+        return found;
+    }
+
     std::shared_ptr<InteractionBlock> bog;
+    engine::NullAudio* audio = nullptr;
 };
 
 }  // namespace
@@ -53,10 +79,14 @@ TEST_F(BossCentipedeTest, ItGraspsAndPlucksTheBogOnceAndFightsOnInItsSecondForm)
 
     ASSERT_TRUE(runUntil([&] { return c.getState() == "EatWait"; }, 10));
     EXPECT_EQ(m->mDisplay->getAnimationName(), "GraspL");
+    EXPECT_EQ(sound(BossCentipede::kSound).size(), 1u) << "the grasp's sound starts";
     EXPECT_TRUE(bog->spent) << "one bite eats the bog";
     EXPECT_FALSE(c.isSecondForm()) << "not before the pluck";
 
     ASSERT_TRUE(runUntil([&] { return c.getState() == "RunBack"; }, 10));
+    const auto calls = sound(BossCentipede::kSound);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].what, "stopEffect") << "and stops with it";
     EXPECT_TRUE(c.isSecondForm());
     EXPECT_EQ(m->mMoveAnim, "Move_2");
     EXPECT_EQ(m->mDisplay->getAnimationName(), "Move_2L");
