@@ -120,6 +120,32 @@ TEST_F(BossBearTest, TheHiveGivesThreeBitesThenCoolsAndRegenerates)
     EXPECT_DOUBLE_EQ(hive->getHp(), full);
 }
 
+TEST_F(BossBearTest, AnAnimationBeforeIdleEndsInTheIdleOneAndThenReports)
+{
+    loadBossMap("boss_bear_road.json");
+    const auto hive = blockAt(55);
+    auto& animation = hive->getAnimation()->getAnimation();
+    EXPECT_EQ(animation.getCurrentMovementID(), "jihuo");
+    struct Case {
+        const char* movement;
+        int framesToDone;  // 0: at once
+    };
+    for (const Case c : {Case{"wanjiajizhong", 12}, Case{"no_such_movement", 0}}) {
+        int done = 0;
+        hive->playAnimBeforeIdle(c.movement, [&] { ++done; });
+        int frames = 0;
+        while (!done && frames < 60) {
+            engine::Director::getInstance().tick(1.f / 60.f);
+            ++frames;
+        }
+        EXPECT_EQ(done, 1) << c.movement;
+        EXPECT_NEAR(frames, c.framesToDone, 1) << c.movement;
+        EXPECT_EQ(animation.getCurrentMovementID(), "jihuo") << c.movement;
+        tick(0.5f);
+        EXPECT_EQ(done, 1) << "reported once: " << c.movement;
+    }
+}
+
 TEST_F(BossBearTest, TheBearEatsFromTheHiveHealsAndWalksOn)
 {
     struct Case {
