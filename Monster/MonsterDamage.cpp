@@ -5,6 +5,7 @@
 #include "Monster/MonsterBuff.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
+#include "Tower/Restrain.hpp"
 #include "Tower/TowerHost.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "account/Formula.hpp"
@@ -26,6 +27,7 @@
 #include "engine/Random.hpp"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -83,8 +85,8 @@ MonsterHitResult Monster::beAttacked(TowerHost& tower, const std::string& hitEff
         return {};
     const auto self = shared_from_this();  // a skill or a death below may drop the registry's hold
     fireTrigger("Attacked");
-    // No tower sees the hiding class 0; the towers' sight of the other classes is the type counters'.
-    if (mBurrowedAttack && mIsBurrowed && mMonsterCsv->FanYin == 0)
+    // Only a hero type that counters the monster's hiding class strikes it while it burrows.
+    if (mBurrowedAttack && mIsBurrowed && !Restrain::getCanAttackHide(tower.getType(), mMonsterCsv->FanYin))
         return {};
     const TowerAttack att = tower.getAtt(skillType, attackArg);
     const TowerAttackAttri attri = tower.getAttAttri(skillType, mIsFlight == 1);
@@ -123,6 +125,8 @@ MonsterHitResult Monster::beAttacked(TowerHost& tower, const std::string& hitEff
     }
     tower.increasePower(mAddPower);
     int dieKind = 0;
+    if (skillType == 1)
+        std::tie(damage, dieKind) = Restrain::getDamagePer(tower.getType(), mMonsterCsv->BeiKe, damage, skillType);
     if (const double bonus = damageTypeBonus(&tower, skillType, mMonsterCsv->BeiKe); bonus > 0)
         damage *= 1 + bonus;
     showDebugNumber(*this, damage);
@@ -155,6 +159,10 @@ MonsterHitResult Monster::beAttacked(TowerHost& tower, const std::string& hitEff
         killed(killer, &tower, skillType, true, options.killFly, options.flyDirection, dieKind);
         return {true, kind, damage};
     }
+    Restrain::dizzy(tower, self, result, skillType);
+    Restrain::clearBuffJudge(tower.getType(), *this, result, skillType);
+    if (!mDisplay)
+        return {false, kind, damage};
     mDisplay->setHp(mMaxHp > 0 ? mHp / mMaxHp : 0);
     mNotAttackedTime = 0;
     return {false, kind, damage};

@@ -1,5 +1,9 @@
 #include "Tower/Restrain.hpp"
 
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterBuff.hpp"
+#include "Tower/TowerBuffSkill.hpp"
+#include "Tower/TowerHost.hpp"
 #include "account/Formula.hpp"
 #include "data/Tables.hpp"
 #include "engine/Random.hpp"
@@ -40,20 +44,24 @@ double getSlowTime(int heroType, int slowClass)
 
 bool getCanAttackHide(int heroType, int hideClass) { return counter(hideClass, heroType) != nullptr; }
 
-bool dizzy(int heroType, int stunClass, int hitResult, int skillType)
+void dizzy(TowerHost& tower, const std::shared_ptr<Monster>& monster, int hitResult, int skillType)
 {
-    if (!landedNormal(hitResult, skillType))
-        return false;
-    const auto* c = counter(stunClass, heroType);
-    return c && engine::Random::nextReal() <= c->Damage;
+    if (!monster || !monster->mMonsterCsv || !landedNormal(hitResult, skillType))
+        return;
+    const auto* c = counter(monster->mMonsterCsv->XuanYun, tower.getType());
+    if (!c || engine::Random::nextReal() > c->Damage)
+        return;
+    TowerBuffSkill::MonsterTarget target(monster);
+    TowerBuffSkill::create(kDizzyBuff, 3, tower, target);
 }
 
-std::string clearBuffJudge(int heroType, int clearClass, int hitResult, int skillType)
+void clearBuffJudge(int heroType, Monster& monster, int hitResult, int skillType)
 {
-    if (!landedNormal(hitResult, skillType))
-        return {};
-    const auto* c = counter(clearClass, heroType);
-    return c ? c->BuffProperty : std::string();
+    if (!monster.mMonsterCsv || !landedNormal(hitResult, skillType))
+        return;
+    const auto* c = counter(monster.mMonsterCsv->KeBuff, heroType);
+    if (c && !c->BuffProperty.empty())
+        MonsterBuff::clearBuff(monster, c->BuffProperty);
 }
 
 }  // namespace Restrain

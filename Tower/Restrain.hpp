@@ -1,8 +1,14 @@
 // Hero-type counters against monster trait classes, from the fixed Restrain table: a weakness's
 // extra damage and death look, a slow's extra seconds, sight of hidden monsters, stun and strip.
+// A monster's classes are its row's BeiKe (weakness), JianSu (slow), FanYin (hiding), XuanYun
+// (stun) and KeBuff (clearing) columns; 0, or a class the table lacks, is countered by nobody.
 #pragma once
+#include <memory>
 #include <string>
 #include <utility>
+
+class Monster;
+class TowerHost;
 
 namespace Restrain {
 
@@ -15,10 +21,11 @@ namespace Restrain {
 [[nodiscard]] bool getCanAttackHide(int heroType, int hideClass);
 // The stun row a stun counter applies, as an active skill (SkillType 3) so bosses are reached too.
 inline const char* const kDizzyBuff = "TB00706";
-// Whether a normal hit (SkillType 1) that landed stuns a monster of `stunClass`: a counter exists
-// and a draw from the shared generator is at or below its Damage. No draw without a counter.
-[[nodiscard]] bool dizzy(int heroType, int stunClass, int hitResult, int skillType);
-// The status a landed normal hit strips from a monster of `clearClass` (empty for none).
-[[nodiscard]] std::string clearBuffJudge(int heroType, int clearClass, int hitResult, int skillType);
+// A landed normal hit (SkillType 1) of the tower on a monster of a stun class its hero type
+// counters: a draw at or below the counter's Damage stuns it. No draw without a counter.
+void dizzy(TowerHost& tower, const std::shared_ptr<Monster>& monster, int hitResult, int skillType);
+// A landed normal hit on a monster of a clearing class the hero type counters ends every status
+// of the counter's BuffProperty on it.
+void clearBuffJudge(int heroType, Monster& monster, int hitResult, int skillType);
 
 }  // namespace Restrain

@@ -1,7 +1,9 @@
 // How a battle tower's buff holder reaches the tower's own looks and the menu over it.
 #include "Tower/Tower.hpp"
+#include "Tower/TowerDisplay.hpp"
 #include "Tower/TowerSell.hpp"
 #include "battle/Grid.hpp"
+#include "battle/SkillControl.hpp"
 #include "battle/TouchLayer.hpp"
 #include "engine/Armature.hpp"
 
@@ -18,6 +20,10 @@ TowerBuffHooks Tower::buffHooks()
             if (auto a = t->getArmature())
                 a->setVisible(visible);
     };
+    hooks.setColor = [weak](int r, int g, int b, int) {
+        if (auto t = weak.lock(); t && t->getDisplay())
+            t->getDisplay()->setColor({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+    };
     hooks.resetColor = [weak](int, int, int, int) {
         if (auto t = weak.lock())
             t->resetColor();
@@ -28,6 +34,13 @@ TowerBuffHooks Tower::buffHooks()
         const auto& g = TouchLayer::clickGrid;
         if (t && g && g->getTower() == t && TowerSell::openFlag)
             TowerSell::hideTowerSell();
+    };
+    // A silence ending on the aimed tower lets the aim take it again.
+    hooks.silentOver = [weak] {
+        auto t = weak.lock();
+        const auto& g = TouchLayer::clickGrid;
+        if (t && g && g->getTower() == t)
+            SkillControl::silentOver();
     };
     return hooks;
 }

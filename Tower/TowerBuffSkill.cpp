@@ -1,12 +1,24 @@
 #include "Tower/TowerBuffSkill.hpp"
 
+#include "Monster/BossBehaviour.hpp"
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterBuff.hpp"
+#include "Monster/MonsterManager.hpp"
 #include "Tower/Restrain.hpp"
+#include "Tower/Tower.hpp"
 #include "Tower/TowerHost.hpp"
+#include "Tower/TowerMng.hpp"
+#include "Tower/TowerSkill.hpp"
+#include "battle/BulletLayer.hpp"
+#include "engine/Actions.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "data/Tables.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
+
+#include <cmath>
+#include <map>
 
 namespace TowerBuffSkill {
 
@@ -175,5 +187,89 @@ void HostTarget::propChange(const std::string& id, const std::string& prop, doub
 void HostTarget::disperseDebuff(const std::string& effect) { host_.disperseDebuff(effect); }
 
 void HostTarget::recoverPower(const std::string& effect, double amount) { Global::recoverPower(host_, effect, amount); }
+
+std::string MonsterTarget::getKind() const { return monster_->getType(); }
+
+int MonsterTarget::getArmorType() const { return monster_->getArmorType(); }
+
+int MonsterTarget::getSlowType() const { return monster_->getSlowType(); }
+
+void MonsterTarget::propertyChange(const std::string& prop, double value, double seconds, const std::string& tag,
+                                   const std::string& effect, double interval, const std::string& intervalEffect,
+                                   int kind, int)
+{
+    monster_->propertyChange(prop, value, seconds, tag, effect, interval, intervalEffect, kind);
+}
+
+void MonsterTarget::clearBuff(const std::string& prop) { MonsterBuff::clearBuff(*monster_, prop); }
+
+void MonsterTarget::clearAllBuff() { monster_->clearBuff(); }
+
+bool MonsterTarget::buffExist(const std::string& prop) const { return MonsterBuff::isExistBuff(*monster_, prop); }
+
+void MonsterTarget::moveBack(double distance) { BossBehaviour::knockBack(*monster_, distance); }
+
+void MonsterTarget::bounce(double height, int skillType) { monster_->bounce(static_cast<float>(height), skillType); }
+
+void MonsterTarget::delayBoom(TowerHost& source, double seconds, double damage, double radius,
+                              const std::string& effect, int skillType)
+{
+    if (!BulletLayer::mInstance)
+        return;
+    const engine::Vec2 at = monster_->getDisplayPosition();
+    std::weak_ptr<Monster> weak = monster_;
+    // The source may be sold before the blast: it is looked up again then, and the kill is
+    // credited by its id either way.
+    const TowerHost* sourceAddress = &source;
+    const std::string sourceID = source.getHostTowerID();
+    auto holder = engine::Node::create();
+    BulletLayer::addChild(holder, BulletLayer::kTagContainer);
+    std::weak_ptr<engine::Node> weakHolder = holder;
+    auto blast = [weak, weakHolder, at, sourceAddress, sourceID, damage, radius, effect, skillType] {
+        const auto keep = weakHolder.lock();
+        const auto m = weak.lock();
+        if (m && m->isAlive()) {
+            if (BulletLayer::mInstance && effect.size() > 1 && Global::MonsterEffectCsv.find(effect))
+                (void)Global::createCCSEffectWithPoint(
+                    BulletLayer::mInstance, {at.x + Global::diffX, at.y + Global::diffY}, effect, {},
+                    [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+                        if (type != engine::MovementEventType::Complete)
+                            return;
+                        auto self = a.shared_from_this();
+                        BulletLayer::removeChild(self);
+                    });
+            m->mDelayBoom = false;
+            MonsterAttacker attacker{nullptr, sourceID};
+            for (auto n = TowerMng::towers.first(); n; n = n->mNext)
+                if (n->mValue.get() == sourceAddress)
+                    attacker.tower = n->mValue.get();
+            for (const auto& [uuid, other] : std::map<int, MonsterPtr>(MonsterManager::mAllMonsters)) {
+                if (other->mDeleted || other->mHp <= 0 || !other->mDisplay)
+                    continue;
+                const auto p = other->getDisplayPosition();
+                if (std::hypot(p.x - at.x, p.y - at.y) <= radius)
+                    (void)other->beAttackByHurt(attacker, skillType, damage);
+            }
+        }
+        if (keep)
+            BulletLayer::removeChild(keep);
+    };
+    holder->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(static_cast<float>(seconds)), engine::CallFunc::create(std::move(blast))}));
+}
+
+void buffSkill(const TowerSkill& skill, TowerHost& source, BuffTarget& target)
+{
+    for (const auto& id : skill.getBuffList())
+        create(id, skill.getSkillType(), source, target);
+}
+
+void buffSkill(const TowerSkill& skill, TowerHost& source, const std::shared_ptr<Monster>& monster)
+{
+    if (!monster || !skill.getHaveBuff())
+        return;
+    MonsterTarget target(monster);
+    buffSkill(skill, source, target);
+}
 
 }  // namespace TowerBuffSkill

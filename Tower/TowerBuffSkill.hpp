@@ -3,9 +3,12 @@
 #pragma once
 #include "engine/Types.hpp"
 
+#include <memory>
 #include <string>
 
+class Monster;
 class TowerHost;
+class TowerSkill;
 
 // What a tower buff can land on: a monster, a battle tower or an arena unit, each answering in
 // its own way (BuffType 1, 2, 3).
@@ -65,5 +68,39 @@ public:
 private:
     TowerHost& host_;
 };
+
+// A monster of the battle offered as a target: its statuses, pushes and bounces are its own.
+class MonsterTarget : public BuffTarget {
+public:
+    explicit MonsterTarget(std::shared_ptr<Monster> monster) : monster_(std::move(monster)) {}
+    int getBuffType() const override { return 1; }
+    std::string getKind() const override;
+    int getArmorType() const override;
+    int getSlowType() const override;
+    bool isUnit(const TowerHost&) const override { return false; }
+    void propertyChange(const std::string& prop, double value, double seconds, const std::string& tag,
+                        const std::string& effect, double interval, const std::string& intervalEffect, int kind,
+                        int stack) override;
+    void propChange(const std::string&, const std::string&, double, double, int, const std::string&,
+                    const std::string&) override {}
+    void disperseDebuff(const std::string&) override {}
+    void recoverPower(const std::string&, double) override {}
+    void clearBuff(const std::string& prop) override;
+    void clearAllBuff() override;
+    bool buffExist(const std::string& prop) const override;
+    void moveBack(double distance) override;
+    void bounce(double height, int skillType) override;
+    // The blast goes off at the point the monster stands on now, unless it died first (its death
+    // blast then went instead).
+    void delayBoom(TowerHost& source, double seconds, double damage, double radius, const std::string& effect,
+                   int skillType) override;
+
+private:
+    std::shared_ptr<Monster> monster_;
+};
+
+// Applies every buff of the skill's list, in order, with the skill's own SkillType.
+void buffSkill(const TowerSkill& skill, TowerHost& source, BuffTarget& target);
+void buffSkill(const TowerSkill& skill, TowerHost& source, const std::shared_ptr<Monster>& monster);
 
 }  // namespace TowerBuffSkill

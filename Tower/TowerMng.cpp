@@ -3,6 +3,7 @@
 #include "Tower/TowerMng.hpp"
 
 #include "Monster/MonsterManager.hpp"
+#include "Tower/Restrain.hpp"
 #include "Tower/TowerCharacter.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "account/AccountLinks.hpp"
@@ -185,11 +186,11 @@ bool monsterExist(int uuid)
 
 bool judgeMonsterCanAttack(int uuid, int skyOrGround, int heroType)
 {
-    (void)heroType;   // no hero type sees hiders until the type counters land
     if (!monsterExist(uuid))
         return false;
     const auto& link = monsterLink;
-    if ((link.isBurrowed && link.isBurrowed(uuid)) || (link.isHidden && link.isHidden(uuid)))
+    const bool seesHiders = link.hideType && Restrain::getCanAttackHide(heroType, link.hideType(uuid));
+    if (!seesHiders && ((link.isBurrowed && link.isBurrowed(uuid)) || (link.isHidden && link.isHidden(uuid))))
         return false;
     if (skyOrGround == 0 && link.isFlying && link.isFlying(uuid))
         return false;

@@ -67,6 +67,10 @@ MonsterLink registryMonsterLink()
         auto m = alive(uuid);
         return m && m->getIsHidden();
     };
+    link.hideType = [](int uuid) {
+        auto m = alive(uuid);
+        return m ? m->getHideType() : 0;
+    };
     link.beAttacked = [](int uuid, TowerHost& host, const std::string& hitEffect, int slot, double rate, int hit) {
         MonsterLink::Strike out;
         if (auto m = alive(uuid)) {

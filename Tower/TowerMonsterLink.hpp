@@ -28,6 +28,8 @@ struct MonsterLink {
     std::function<bool(int)> isBurrowed;
     // Hidden or burrowed: out of reach of every hero that cannot see hiders.
     std::function<bool(int)> isHidden;
+    // A live monster's hiding class (its FanYin column); 0 for none.
+    std::function<int(int)> hideType;
     // A rolled strike of the host's slot skill (hit 1 or 2, the rate a damage factor).
     struct Strike {
         bool killed = false;

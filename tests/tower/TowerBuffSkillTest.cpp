@@ -224,3 +224,83 @@ TEST_F(TowerBuffSkillTest, MorphsTagTheirSideStatusesAndBoomArmsItsBlast)
 }
 
 }  // namespace
+
+#include "Monster/BossBehaviour.hpp"
+#include "tests/tower/RoadSkillTestSupport.hpp"
+
+namespace {
+
+// The rows applied to real monsters of the battle.
+using MonsterBuffSkillTest = roadskilltest::RoadSkillTest;
+
+void apply(const std::string& id, int skillType, TowerHost& source, const MonsterPtr& m)
+{
+    TowerBuffSkill::MonsterTarget target(m);
+    TowerBuffSkill::create(id, skillType, source, target);
+}
+
+TEST_F(MonsterBuffSkillTest, MorphBoomBlastsOnceAtDeathOrAtTheNotedPoint)
+{
+    const double w = Global::gridWidth;
+    for (const bool diesFirst : {false, true}) {
+        SCOPED_TRACE(diesFirst ? "dies first" : "survives");
+        auto source = roadskilltest::Caster::create();
+        source->damage = 30;
+        auto morphed = monsterAt(w);
+        auto neighbour = monsterAt(w + 0.5 * w);
+        auto far = monsterAt(3 * w);
+        apply("TB90102", 3, *source, morphed);
+        ASSERT_TRUE(morphed->mDelayBoom);
+        run(0.5);
+        if (diesFirst)
+            (void)morphed->beAttackByHurt({}, 3, 1000);
+        run(0.6);
+        EXPECT_DOUBLE_EQ(neighbour->mHp, 70) << "one blast of 30 within one cell";
+        EXPECT_DOUBLE_EQ(far->mHp, 100);
+        if (!diesFirst) {
+            EXPECT_DOUBLE_EQ(morphed->mHp, 70) << "the morphed monster is in its own blast";
+            EXPECT_FALSE(morphed->mDelayBoom) << "its death cannot blast again";
+        }
+        MonsterManager::reset();
+    }
+}
+
+TEST_F(MonsterBuffSkillTest, LongPushSendsBackThreeCellsOrToThePathStart)
+{
+    const double w = Global::gridWidth;
+    engine::Random::seed(3);
+    auto source = roadskilltest::Caster::create();
+    auto m = monsterAt(5 * w);
+    int home = 0, short_ = 0;
+    for (int i = 0; i < 100; ++i) {
+        m->moveForward(5 * w - m->mPathDistance);
+        apply("TB90103", 1, *source, m);
+        if (m->mPathDistance < 1)
+            ++home;
+        else if (std::abs(m->mPathDistance - 2 * w) < 1)
+            ++short_;
+    }
+    EXPECT_EQ(home + short_, 100) << "always pushed";
+    EXPECT_GT(home, 8);  // about 20
+    EXPECT_LT(home, 35);
+}
+
+TEST_F(MonsterBuffSkillTest, ABossIsKnockedBackByItsBehaviour)
+{
+    struct Behaviour : BossBehaviour {
+        std::vector<double> pushes;
+        void moveBack(Monster&, double distance) override { pushes.push_back(distance); }
+    };
+    const double w = Global::gridWidth;
+    auto source = roadskilltest::Caster::create();
+    auto boss = monsterAt(2 * w, false, "M09100");
+    auto behaviour = std::make_shared<Behaviour>();
+    boss->mBoss = behaviour;
+    apply("TB90104", 2, *source, boss);
+    EXPECT_TRUE(behaviour->pushes.empty()) << "a trigger skill's push does not reach a boss";
+    apply("TB90104", 3, *source, boss);
+    EXPECT_EQ(behaviour->pushes, (std::vector<double>{w}));
+    EXPECT_NEAR(boss->mPathDistance, 2 * w, 1e-6) << "the behaviour did the pushing";
+}
+
+}  // namespace
