@@ -245,6 +245,28 @@ TEST_F(RoadSkillTest, GravityBallPullsAlongThePathOrByTheDisplayAndReleasesAtThe
     }
 }
 
+TEST_F(RoadSkillTest, GravityBallTakenAwayEarlyLetsItsHeldUnitsWalkOn)
+{
+    const double w = Global::gridWidth;
+    for (const bool byTower : {false, true}) {
+        SCOPED_TRACE(byTower ? "its node removed, as the tower clears its after-skill" : "cleared");
+        auto caster = Caster::create("TestGravityBurst");
+        caster->damage = 0;
+        auto held = monsterAt(w, true);
+        auto ball = RoadSkill::createGravityBall("TestGravity", centre(3), caster);
+        run(0.125);
+        ASSERT_FALSE(held->canMove(0));
+        if (byTower)
+            ball->getNode()->removeFromParent();
+        else
+            ball->clear();
+        EXPECT_TRUE(held->canMove(0));
+        EXPECT_FALSE(listed(ball));
+        EXPECT_FALSE(MonsterBuff::isExistBuff(*held, "SlowByPercent")) << "no buffs without its end";
+        MonsterManager::reset();
+    }
+}
+
 TEST_F(RoadSkillTest, GravityPulseKillIsNotPulledAndSplashesAround)
 {
     const double w = Global::gridWidth;
