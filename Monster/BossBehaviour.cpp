@@ -4,6 +4,8 @@
 
 #include "Monster/BossBear.hpp"
 #include "Monster/BossCentipede.hpp"
+#include "Monster/BossPharaoh.hpp"
+#include "Monster/BossSnowDespot.hpp"
 #include "Block/BlockMng.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterBuff.hpp"
@@ -24,6 +26,12 @@ std::shared_ptr<BossBehaviour> BossBehaviour::createFor(const std::string& monst
         {"M00114", &BossBearCreate},
         {"M00314", &BossCentipedeCreate},
         {"M00318", &BossCentipedeCreate},
+        {"M00217", &BossPharaohCreate},
+        {"M00219", &BossPharaohCreate},
+        {"M00413", &BossSnowDespotCreate},
+        {"M00414", &BossSnowDespotCreate},
+        {"M00415", &BossSnowDespotCreate},
+        {"M00416", &BossSnowDespotCreate},
     };
     const auto it = kinds.find(monsterId);
     return it == kinds.end() ? nullptr : it->second();

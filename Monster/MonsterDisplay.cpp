@@ -933,3 +933,39 @@ void MonsterDisplayClear()
         if (shared)
             shared->removeAllChildren();
 }
+
+void MonsterDisplay::hitCssEffect(const std::string& id, std::optional<HitEffectOptions> options)
+{
+    const auto& layer = mLayers[2];
+    const auto monster = monster_.lock();
+    engine::ArmaturePtr node;
+    if (layer && id.size() >= 2 && Global::MonsterEffectCsv.find(id)) {
+        auto fx = Global::createCCSEffect(id, {}, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+            if (type != engine::MovementEventType::Complete)
+                return;
+            auto keep = a.shared_from_this();
+            if (a.getParent())
+                a.removeFromParent();
+        });
+        if (fx && (node = fx->armature())) {
+            const auto at = monster ? monster->getPosition() : body_->getPosition();
+            node->setPosition(options ? at + engine::Vec2{options->x, options->y} : at);
+            node->setScale(options ? options->scale : 0.7f);
+            layer->addChild(node, (monster ? monster->mZOrderBase : 3000) + 1000);
+        }
+    }
+    if (!options)
+        return;
+    std::weak_ptr<engine::Node> weakNode = node;
+    auto then = [weakNode, done = options->CallFunc] {
+        if (auto n = weakNode.lock(); n && n->getParent())
+            n->removeFromParent();
+        if (done)
+            done();
+    };
+    // Timed on the shared layer: the monster's own nodes may go with it in `CallFunc`.
+    if (layer)
+        layer->runAction(engine::Sequence::create({engine::DelayTime::create(0.5f), engine::CallFunc::create(then)}));
+    else
+        then();
+}

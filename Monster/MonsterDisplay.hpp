@@ -74,6 +74,17 @@ public:
     void detachCCBEffect(const std::string& tag);
     [[nodiscard]] bool hasCCBEffect(const std::string& tag) const { return layouts_.count(tag) > 0; }
 
+    // A registry effect played once over the monster on the bodies layer (z mZOrderBase + 1000),
+    // scale 0.7. With options: their scale and shift, gone 0.5 s later, and then CallFunc runs, also
+    // when the effect has no row, so whoever waits for it goes on.
+    struct HitEffectOptions {
+        float scale = 1.f;
+        float x = 0;
+        float y = 0;
+        std::function<void()> CallFunc;
+    };
+    void hitCssEffect(const std::string& id, std::optional<HitEffectOptions> options = std::nullopt);
+
     // Marks over the head: kind 1 the stun, kind 2 the inscription; `off` only removes.
     void pStunHit(bool off, int kind);
     [[nodiscard]] bool hasStunMark() const { return stun_ != nullptr; }
