@@ -6,6 +6,8 @@
 #include "Monster/BossSnowDespot.hpp"
 #include "tests/monster/BossTestRows.hpp"
 
+#include <cmath>
+
 namespace {
 
 using desertsnow::DesertSnowTest;
@@ -122,6 +124,15 @@ TEST_F(PharaohTest, ChargesWithTheBeamCastsWalksOnAndUsesTheSphinxUp)
     ASSERT_NE(of(m).getBeam(), nullptr);
     EXPECT_EQ(of(m).getBeam()->getParent(), top.get());
     EXPECT_FALSE(m->mSkillFuncList.empty()) << "the charge counts as a running skill";
+    {
+        // Halfway between the two bones, stretched to their distance and turned along the line.
+        const auto& beam = *of(m).getBeam();
+        const auto from = m->mDisplay->getBonePosition("tx_001");
+        const auto to = sphinx->getAnimation()->getBoneWorldPosition("baoshihongguang");
+        EXPECT_EQ(beam.getPosition(), top->convertToNodeSpace((from + to) / 2.f));
+        EXPECT_NEAR(beam.getScaleX() * beam.getContentSize().width, from.distance(to), 0.01f);
+        EXPECT_NEAR(beam.getRotation(), -std::atan((to.y - from.y) / (to.x - from.x)) * 180.f / M_PI, 0.01f);
+    }
     const auto at = m->getPosition();
     frames(4.9f);
     EXPECT_EQ(of(m).getState(), "Power");
@@ -155,6 +166,20 @@ TEST_F(PharaohTest, ARefusedSkillEndsTheHuntWithoutTheBite)
     EXPECT_TRUE(blockAt(44)->getCanBeAttacked()) << "unmarked and not bitten";
     frames(0.5f);
     EXPECT_GT(m->getPosition().y, at.y) << "it does not stand still for ever";
+}
+
+TEST_F(PharaohTest, AMissingSummoningSkillIsLoggedAndTheHuntEnds)
+{
+    const auto status = Data::load(desertsnow::bossTables(false));
+    ASSERT_TRUE(status.ok()) << status.message;
+    road({44});
+    towerNearby();
+    auto m = pharaoh();
+    ASSERT_TRUE(until(m, "Power"));
+    ASSERT_TRUE(until(m, "Look", 6.f));
+    EXPECT_TRUE(m->mSkillFuncList.empty()) << "not left busy";
+    EXPECT_EQ(m->mStopMove, 0);
+    EXPECT_TRUE(blockAt(44)->getCanBeAttacked());
 }
 
 TEST_F(PharaohTest, ASkillForbiddingStatusHoldsTheChargeABreakingOneCancelsIt)

@@ -147,16 +147,16 @@ protected:
     }
 
     // A fresh map: a road up column 3, the pond right of it on cells 44, 45, 54 and 55.
-    void layPond()
+    void layPond(std::vector<std::vector<int>> paths = {{13, 93}}, int corner = 44)
     {
         MonsterManager::reset();
         GameMap::reset();
         BlockMng::reset();
-        battletest::MapDraft draft({{13, 93}});
-        draft.records[44] = {{"Block", BossSnowDespot::kPondId}};
+        battletest::MapDraft draft(std::move(paths));
+        draft.records[corner] = {{"Block", BossSnowDespot::kPondId}};
         ASSERT_TRUE(createMap(draft).ok());
         GameMap::initBlock();
-        pond = GridTable.find(44)->getBlock();
+        pond = GridTable.find(corner)->getBlock();
         ASSERT_NE(pond, nullptr);
     }
 
@@ -198,8 +198,6 @@ TEST_F(SnowDespotHuntTest, SmashingThePondMakesTheSmallestFormWithTheLostHitPoin
         ASSERT_TRUE(until(m, "RunTo")) << c.id;
         EXPECT_EQ(GameMap::getGrid(m->getPosition())->getID(), 43);
         EXPECT_FALSE(pond->getCanBeAttacked()) << "marked";
-        const float s = Global::scaleFactor;
-        EXPECT_EQ(of(m).getGoal(), (engine::Vec2{pond->getPosition().x - 140 * s, pond->getPosition().y + 25 * s}));
         ASSERT_TRUE(until(m, "Wait")) << c.id;
         EXPECT_LT(m->getPosition().distance(of(m).getGoal()), 5.f);
         const auto at = m->getPosition();
@@ -213,6 +211,31 @@ TEST_F(SnowDespotHuntTest, SmashingThePondMakesTheSmallestFormWithTheLostHitPoin
             EXPECT_NEAR(small[0]->getPosition().distance(at), 0.f, 1.f);
         }
         EXPECT_FALSE(pond->getCanBeAttacked()) << "the pond is used up";
+    }
+}
+
+TEST_F(SnowDespotHuntTest, ItTakesItsPlaceBesideThePondOnEitherSide)
+{
+    const float s = Global::scaleFactor;
+    struct Case {
+        const char* side;
+        std::vector<std::vector<int>> paths;
+        int corner;
+        int cell;          // where it leaves the road
+        engine::Vec2 goal;  // from the pond's centre
+        float stopShift;    // the stop point's y from where it left the road
+    } cases[] = {
+        {"road left of the pond", {{13, 93}}, 44, 43, {-140 * s, 25 * s}, -25 * s},
+        {"road right of the pond", {{15, 95}}, 33, 35, {50 * s, -25 * s}, 25 * s},
+    };
+    for (const auto& c : cases) {
+        layPond(c.paths, c.corner);
+        auto m = despot("M00413");
+        ASSERT_TRUE(until(m, "RunTo")) << c.side;
+        const auto left = m->getPosition();
+        EXPECT_EQ(GameMap::getGrid(left)->getID(), c.cell) << c.side;
+        EXPECT_EQ(of(m).getGoal(), pond->getPosition() + c.goal) << c.side;
+        EXPECT_EQ(of(m).getStopPoint(), left + engine::Vec2(0, c.stopShift)) << c.side;
     }
 }
 

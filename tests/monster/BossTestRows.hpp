@@ -6,9 +6,10 @@
 
 namespace desertsnow {
 
-inline Data::TableSource bossTables()
+// `withSummon` false leaves the pharaoh's skill row out.
+inline Data::TableSource bossTables(bool withSummon = true)
 {
-    return [base = monstertest::monsterTables()](std::string_view name) -> std::optional<std::string> {
+    return [base = monstertest::monsterTables(), withSummon](std::string_view name) -> std::optional<std::string> {
         auto text = base(name);
         if (!text || (name != "MonsterCsv" && name != "BlockCsv" && name != "MonsterSkillCsv"))
             return text;
@@ -29,12 +30,12 @@ inline Data::TableSource bossTables()
             for (const char* id : {"M00413", "M00414", "M00415"})
                 add({{"ID", id}, {"Type", "Boss"}, {"HP", 1000}, {"HPperLevel", 0}, {"Skill", ""}});
             add({{"ID", "M00416"}, {"Type", "Boss"}, {"HP", 500}, {"HPperLevel", 0}, {"Skill", ""}});
-        } else if (name == "MonsterSkillCsv") {
+        } else if (name == "MonsterSkillCsv" && withSummon) {
             // The pharaoh's summoning skill; it refuses to start while no tower is within 3 cells.
             add({{"ID", "MS0003"}, {"Type", "Debuff"}, {"Trigger", "None"}, {"TargetType", "tower"},
                  {"TargetArea", "circle"}, {"Range", 3}, {"TargetNumber", 1}, {"BuffProperty", "speed"},
                  {"Delta", -0.5}, {"Duration", 2}, {"CasterType", "AllCaster"}, {"CasterAnimation", "Cast"}});
-        } else {
+        } else if (name == "BlockCsv") {
             // Interactive 2 x 2 obstacles used up by one boss bite.
             const nlohmann::json big = {{"IsInteractionOrNot", 1}, {"Width", 160}, {"Height", 160}, {"GridNumber", 4},
                                         {"HP", 100}, {"HPperLevel", 0}, {"CoolingTime", 60000}, {"ActivationTime", 1},
