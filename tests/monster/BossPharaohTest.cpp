@@ -41,6 +41,13 @@ protected:
         GameMap::initBlock();
     }
 
+    // The pharaoh's fixture map: that road with a sphinx on cells 44, 45, 54 and 55.
+    void fixtureRoad()
+    {
+        ASSERT_TRUE(GameMap::createFromFile(battletest::kFixtures + "/boss_pharaoh_road.json").ok());
+        GameMap::initBlock();
+    }
+
     static BlockPtr blockAt(int cell) { return GridTable.find(cell)->getBlock(); }
 
     MonsterPtr pharaoh()
@@ -112,7 +119,7 @@ TEST_F(PharaohTest, FindsOnlyASphinxRightLeftAboveOrBelowItsCell)
 
 TEST_F(PharaohTest, ChargesWithTheBeamCastsWalksOnAndUsesTheSphinxUp)
 {
-    road({44});
+    fixtureRoad();
     towerNearby();
     auto m = pharaoh();
     ASSERT_TRUE(until(m, "WaitCanUseSkill"));

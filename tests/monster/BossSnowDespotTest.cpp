@@ -172,6 +172,18 @@ protected:
         return !m->mDeleted && of(m).getState() == state;
     }
 
+    // The snow despot's fixture map: the same road and pond.
+    void fixtureRoad()
+    {
+        MonsterManager::reset();
+        GameMap::reset();
+        BlockMng::reset();
+        ASSERT_TRUE(GameMap::createFromFile(battletest::kFixtures + "/boss_snow_road.json").ok());
+        GameMap::initBlock();
+        pond = GridTable.find(44)->getBlock();
+        ASSERT_NE(pond, nullptr);
+    }
+
     BlockPtr pond;
 };
 
@@ -188,7 +200,7 @@ TEST_F(SnowDespotHuntTest, SmashingThePondMakesTheSmallestFormWithTheLostHitPoin
         {"M00415", 600, false, 0},  // more lost than the smallest form has
     };
     for (const auto& c : cases) {
-        layPond();
+        fixtureRoad();
         auto m = despot(c.id);
         if (c.hurt > 0)
             (void)m->beAttackByHurt({}, 1, c.hurt);
