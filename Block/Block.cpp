@@ -4,8 +4,12 @@
 #include "Block/BlockMng.hpp"
 #include "Block/InteractionBlock.hpp"
 #include "battle/Grid.hpp"
+#include "core/Effects.hpp"
 #include "core/Global.hpp"
+#include "engine/Armature.hpp"
 #include "engine/Log.hpp"
+
+#include <algorithm>
 
 BlockPtr Block::create(const std::string& id, engine::Vec2 corner)
 {
@@ -29,8 +33,53 @@ const engine::ArmaturePtr& Block::getAnimation() const
     return none;
 }
 
-Block::Block(std::shared_ptr<const Global::BlockCsvRecord> row, int kind) : ID(row->ID), row_(std::move(row)), kind_(kind)
+Block::Block(std::shared_ptr<const Global::BlockCsvRecord> row, int kind)
+    : ID(row->ID), row_(std::move(row)), kind_(kind), hp_(row_->HP)
 {
+}
+
+engine::Vec2 Block::getArmaturePosition() const
+{
+    return {centre_.x + Global::diffX, centre_.y + Global::diffY};
+}
+
+engine::Rect Block::getRect() const
+{
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int id : containList) {
+        auto g = GridTable.find(id);
+        if (!g)
+            continue;
+        const auto c = g->getPosition();
+        const float hw = Global::gridWidth / 2, hh = Global::gridHeight / 2;
+        x0 = any ? std::min(x0, c.x - hw) : c.x - hw;
+        y0 = any ? std::min(y0, c.y - hh) : c.y - hh;
+        x1 = any ? std::max(x1, c.x + hw) : c.x + hw;
+        y1 = any ? std::max(y1, c.y + hh) : c.y + hh;
+        any = true;
+    }
+    if (!any)
+        return {};
+    return {x0 + Global::diffX, y0 + Global::diffY, x1 - x0, y1 - y0};
+}
+
+void Block::playHitAnimation(const std::string& effect)
+{
+    if (effect.size() < 2 || !BlockMng::mInstance || !Global::MonsterEffectCsv.find(effect))
+        return;
+    auto e = Global::createCCSEffect(effect, {}, [](engine::Armature& a, engine::MovementEventType type,
+                                                    const std::string&) {
+        if (type == engine::MovementEventType::Start)
+            return;
+        auto keep = a.shared_from_this();
+        if (a.getParent())
+            a.removeFromParent();
+    });
+    if (!e)
+        return;
+    e->armature()->setPosition(centre_);
+    BlockMng::mInstance->addChild(e->armature(), 2);
 }
 
 void Block::clear()

@@ -1,5 +1,6 @@
-// The least an obstacle is for the map and the report until the obstacle code lands: its row, its
-// kind and the cells it covers. The obstacle kinds (plain, interactive, traps, levers) replace it.
+// The least an obstacle is for the map, the report and the towers' strikes until the obstacle code
+// lands: its row, its kind, the cells it covers, where it stands and its hit points. The obstacle
+// kinds (plain, interactive, traps, levers) replace it.
 #pragma once
 #include "battle/BattlePtrs.hpp"
 #include "data/Tables.hpp"
@@ -39,10 +40,20 @@ public:
         double heal = 0;
         bool finished = true;
     };
-    // Its centre in map coordinates.
+    // Its centre in map coordinates, and the same point on the window.
     [[nodiscard]] virtual engine::Vec2 getPosition() const { return centre_; }
-    [[nodiscard]] virtual double getHp() const { return 0; }
-    virtual void setHp(double) {}
+    [[nodiscard]] virtual engine::Vec2 getArmaturePosition() const;
+    // The box of the cells it covers, in window points.
+    [[nodiscard]] virtual engine::Rect getRect() const;
+    // Hit points: the row's HP at first; strikes lower them through setHp.
+    [[nodiscard]] virtual double getHp() const { return hp_; }
+    virtual void setHp(double hp) { hp_ = hp; }
+    // Gold paid when it is destroyed.
+    [[nodiscard]] virtual long long getGold() const { return row_->GetGold; }
+    // A strike it survived: the effect plays on it.
+    virtual void playHitAnimation(const std::string& effect);
+    // Brought down: true when it is gone for good (a plain obstacle always is).
+    virtual bool die() { return true; }
     [[nodiscard]] virtual const engine::ArmaturePtr& getAnimation() const;
     // What the bosses do to the obstacles they hunt; nothing to other kinds.
     virtual void setBossAttackFlag(bool) {}
@@ -62,4 +73,5 @@ private:
     std::shared_ptr<const Global::BlockCsvRecord> row_;
     int kind_ = 0;
     bool skillSelect_ = false;
+    double hp_ = 0;
 };

@@ -133,7 +133,7 @@ bool registered(const BlockPtr& block)
 template <typename Near>
 bool anyCell(const BlockPtr& block, Near near)
 {
-    if (!block || !registered(block) || !block->getCanBeAttacked())
+    if (!block || !registered(block) || !block->getCanBeAttacked() || block->getHp() <= 0)
         return false;
     for (int id : block->containList)
         if (auto grid = GridTable.find(id); grid && near(grid->getPosition()))
@@ -143,9 +143,27 @@ bool anyCell(const BlockPtr& block, Near near)
 
 }  // namespace
 
-bool judgeBlockDis(engine::Vec2 point, double range, const BlockPtr& block)
+bool judgeBlockDis(engine::Vec2 point, double range, const BlockPtr& block, double minimum)
 {
-    return anyCell(block, [&](engine::Vec2 centre) { return centre.distance(point) <= range; });
+    return anyCell(block, [&](engine::Vec2 centre) {
+        const double d = centre.distance(point);
+        return d <= range && d >= minimum;
+    });
+}
+
+bool judgeClickBlockDis(engine::Vec2 point, double range, double minimum)
+{
+    return judgeBlockDis(point, range, nowBlock, minimum);
+}
+
+bool blockExist(const BlockPtr& block) { return block && registered(block) && block->getCanBeAttacked(); }
+
+BlockPtr getCanAttackBlock(engine::Vec2 point, double range)
+{
+    for (auto n = blockList.first(); n; n = n->mNext)
+        if (judgeBlockDis(point, range, n->mValue))
+            return n->mValue;
+    return nullptr;
 }
 
 bool judgeBlockDisAndAngle(engine::Vec2 point, double range, const BlockPtr& block, double angle, double width)

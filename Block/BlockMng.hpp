@@ -9,7 +9,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+class TowerHost;
 
 namespace BlockMng {
 
@@ -47,11 +50,33 @@ void crateMoveBlockCase(int track, const GridPtr& grid, const std::string& text)
 // number is the lever's place in that list.
 void createMoveTower(int column, int row);
 
-// Whether the obstacle is registered, attackable and has a cell whose centre lies within `range`
-// of the point; the same within width / 2 degrees of `angle`.
-[[nodiscard]] bool judgeBlockDis(engine::Vec2 point, double range, const BlockPtr& block);
+// Whether the obstacle is registered, attackable, has hit points and a cell whose centre lies
+// within `range` of the point (and at least `minimum` from it); the same within width / 2 degrees
+// of `angle`.
+[[nodiscard]] bool judgeBlockDis(engine::Vec2 point, double range, const BlockPtr& block, double minimum = 0);
 [[nodiscard]] bool judgeBlockDisAndAngle(engine::Vec2 point, double range, const BlockPtr& block, double angle,
                                          double width);
+// judgeBlockDis for the focused obstacle.
+[[nodiscard]] bool judgeClickBlockDis(engine::Vec2 point, double range, double minimum = 0);
+// False for none or one not registered; otherwise whether it can be attacked.
+[[nodiscard]] bool blockExist(const BlockPtr& block);
+// The first registered obstacle judgeBlockDis finds within `range` of the point, or none.
+[[nodiscard]] BlockPtr getCanAttackBlock(engine::Vec2 point, double range);
+
+// A strike of `damage`: true at once for an obstacle not registered, not attackable or already
+// down; true when this strike brings it down for good (the striker gains kill power unless the
+// strike is an active skill, the report counts the kill, its gold is paid and it is cleared);
+// otherwise the hit effect plays on it and the answer is false. `tower` may be null.
+bool attackBlock(const BlockPtr& block, double damage, int skillType, const std::string& hitEffect,
+                 TowerHost* tower);
+// attackBlock on every obstacle with a cell within `range` of the point: (brought down, survived).
+std::pair<int, int> attackRangeBlock(TowerHost* unit, double range, double damage, int skillType,
+                                     const std::string& hitEffect, engine::Vec2 point);
+// The same, `block` taking `damage` and every other one damage x `factor`.
+std::pair<int, int> attackRangeBlockWithBlock(TowerHost* unit, double range, double factor, int skillType,
+                                              const std::string& hitEffect, engine::Vec2 point,
+                                              const BlockPtr& block, double damage);
+
 // A tap on an obstacle: false for none or one that cannot be attacked; otherwise it becomes the
 // focus, or stops being it when it was, and the answer is true.
 bool clickBlock(const BlockPtr& block);

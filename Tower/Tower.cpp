@@ -12,6 +12,7 @@
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
+#include "battle/Mission.hpp"
 #include "battle/Grid.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "battle/RoadGrid.hpp"
@@ -288,7 +289,10 @@ void Tower::equipStep(bool freeUpgrade)
             display_->changeEquip(level_);
         display_->judgeWheaterDouble();
     }
-    // The tower-count and tower-level missions are not judged by the mission module yet.
+    if (!freeUpgrade) {
+        Mission::judgeTowerNumberComplete(ID);
+        Mission::judgeTowerLevelUpComplete();
+    }
 }
 
 void Tower::finishPendingUpgrade(bool freeUpgrade)
@@ -592,6 +596,12 @@ void Tower::addParticle(const std::string& file, const std::string& bone)
 {
     if (display_)
         display_->addParticle(file, bone);
+}
+
+void Tower::changeArmature(const Global::TowerCsvRecord& row, bool bare)
+{
+    if (display_)
+        display_->changeArmature(row, bare);
 }
 
 void Tower::playNormalSkillAnimation()

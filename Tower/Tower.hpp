@@ -115,6 +115,15 @@ public:
     engine::NodePtr energyBarUI;     // the bar above the tower while it fills
     // Where a type-14 tower returns after its skill when a rail cart moved it.
     void setChestPt(std::optional<engine::Vec2> point) { chestPt_ = point; }
+    // The active skill's questions for the aiming and the menu.
+    const Global::TowerSkillCsvRecord* getSkillCsv() const;
+    double getSkillRange() const;
+    double getSkillDamageRange() const;
+    std::string getSkillFile() const;
+    // The skill rows carry no target-type or hit-object column: these answer nothing.
+    std::optional<int> getSkillRangeType() const { return std::nullopt; }
+    std::optional<int> getTargetType() const { return std::nullopt; }
+    std::optional<int> getHitObject() const { return std::nullopt; }
     bool getNoSkill() const { return buff && buff->getNoSkill(); }
     bool getSilent() const { return buff && buff->getSilent(); }
     bool getIsStop() const { return buff && buff->getIsStop(); }
@@ -199,6 +208,7 @@ public:
     void setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler handler) override;
     void playBoneEffect(const std::string& bone, const std::string& effect) override;
     void addParticle(const std::string& file, const std::string& bone) override;
+    void changeArmature(const Global::TowerCsvRecord& row, bool bare) override;
     void playNormalSkillAnimation() override;
     void playTriggerSkillAnimation() override;
     void playTowerSkillAnimation() override;
@@ -234,6 +244,7 @@ public:
     void disperseDebuff(const std::string& effect) override;
     bool getChanging() const override;
     void setChanging(bool flag) override;
+    const TowerBuff* getBuffHolder() const override { return buff.get(); }
 
     TowerDisplay* getDisplay() const { return display_.get(); }
     // Puts another behaviour on the tower (a hero's own, or a test's scripted one).

@@ -2,6 +2,7 @@
 // status effects put on it.
 #include "Tower/Tower.hpp"
 
+#include "Block/BlockMng.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerCharacter.hpp"
 #include "Tower/TowerDisplay.hpp"
@@ -13,12 +14,14 @@
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
 #include "battle/RoadGrid.hpp"
+#include "battle/SkillControl.hpp"
 #include "battle/TouchLayer.hpp"
 #include "Tower/TowerSell.hpp"
 #include "core/BattleGold.hpp"
 #include "core/BattleHelpers.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
+#include "guide/GuildHelper.hpp"
 #include "engine/Actions.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Log.hpp"
@@ -193,7 +196,24 @@ std::pair<bool, bool> Tower::findTargetForAttack()
         target_ = TowerTarget::ofMonster(uuid);
         targetPt_ = link.displayPosition ? link.displayPosition(uuid) : std::nullopt;
     };
-    // Step 1, the focused obstacle, waits for the obstacle questions of the block registry.
+    // The focused obstacle first; out of reach, the turn passes to the current target, not to a
+    // focused monster.
+    if (GameScene::clickFlag == 2 && BlockMng::nowBlock) {
+        const auto here = getPosition();
+        auto takeBlock = [&] {
+            attackFlag_ = AttackFlagBlock;
+            target_ = TowerTarget::ofBlock(BlockMng::nowBlock);
+            targetPt_ = BlockMng::nowBlock->getPosition();
+        };
+        if (trig && triggerSkill_->getObjectIsIn() == 1 && BlockMng::judgeClickBlockDis(here, T)) {
+            takeBlock();
+            return {true, true};
+        }
+        if (BlockMng::judgeClickBlockDis(here, R, getBlindRange())) {
+            takeBlock();
+            return {false, true};
+        }
+    }
     auto tryMonster = [&](int uuid) -> std::optional<std::pair<bool, bool>> {
         if (trig && passes(uuid, triggerFlag, T, false)) {
             take(uuid);
@@ -239,7 +259,7 @@ bool Tower::judgeTargetExist(int skyOrGround)
         return false;
     }
     case AttackFlagBlock:
-        return target_.block != nullptr;
+        return BlockMng::blockExist(target_.block);
     case AttackFlagTower:
         return true;
     default:
@@ -260,10 +280,11 @@ std::optional<engine::Vec2> Tower::getTargetPt()
     case AttackFlagMonster:
         return target_.monsterUUID != 0 && link.position ? link.position(target_.monsterUUID) : std::nullopt;
     case AttackFlagBlock:
-    case AttackFlagTower:
-        if (target_.empty())
-            return std::nullopt;
-        return targetPt_;
+        return target_.block ? std::optional(target_.block->getPosition()) : std::nullopt;
+    case AttackFlagTower: {
+        auto other = target_.tower.lock();
+        return other ? std::optional(other->getPosition()) : std::nullopt;
+    }
     default:
         return std::nullopt;
     }
@@ -280,8 +301,8 @@ std::optional<engine::Vec2> Tower::getTargetWorldPosition()
     const auto& link = TowerMng::monsterLink;
     if (attackFlag_ == AttackFlagMonster && target_.monsterUUID != 0 && link.armaturePosition)
         return link.armaturePosition(target_.monsterUUID);
-    if (attackFlag_ == AttackFlagBlock && targetPt_)
-        return engine::Vec2{targetPt_->x + Global::diffX, targetPt_->y + Global::diffY};
+    if (attackFlag_ == AttackFlagBlock && target_.block)
+        return target_.block->getArmaturePosition();
     return std::nullopt;
 }
 
@@ -294,7 +315,7 @@ TowerTargetObject Tower::getTargetObject() const
             if (it != MonsterManager::mAllMonsters.end())
                 out.monster = it->second;
         }
-    } else {
+    } else if (BlockMng::blockExist(target_.block)) {
         out.block = target_.block;
     }
     return out;
@@ -510,13 +531,19 @@ void Tower::recoverFromTrans()
 
 bool Tower::beginThrow()
 {
+    if (buff && buff->getIsImmunity())
+        return false;
     if (getType() == 7 && character_ && character_->attackStatus == 1)
         character_->stopNormalSkill();
     stopAnimation();
     stopUpdate();
-    // The menu open on this tower closes: it would act on a tower that is leaving.
-    if (TouchLayer::clickGrid && TouchLayer::clickGrid->getTower().get() == this && TowerSell::openFlag)
-        TowerSell::hideTowerSell();
+    // Aiming from this tower ends and its menu closes: both would act on a tower that is leaving.
+    if (TouchLayer::clickGrid && TouchLayer::clickGrid->getTower().get() == this) {
+        if (SkillControl::useSkillFlag)
+            SkillControl::hideRange();
+        if (TowerSell::openFlag)
+            TowerSell::hideTowerSell();
+    }
     return true;
 }
 
@@ -579,7 +606,20 @@ void Tower::feverPlayEffect()
 
 void Tower::feverRemoveEffect() { removeEffectByTag(kFeverTag); }
 
-void Tower::attackBlock() {}
+void Tower::attackBlock()
+{
+    const auto block = BlockMng::nowBlock;
+    if (!BlockMng::blockExist(block))
+        return;
+    attackFlag_ = AttackFlagBlock;
+    target_ = TowerTarget::ofBlock(block);
+    targetPt_ = block->getPosition();
+    playNormalSkillAnimation();
+    // While the lesson holds the monsters back this hero's beam would find nothing: strike at once.
+    if (getType() == 7 && !GuildHelper::isShowMonster)
+        BlockMng::attackBlock(block, getDamage(1, 1), 1, normalSkill_ ? normalSkill_->getMonsterHitedEffect() : "",
+                              this);
+}
 
 void Tower::attackMonster()
 {

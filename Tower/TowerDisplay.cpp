@@ -7,8 +7,49 @@
 #include "account/OwnedTower.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
+#include "engine/Actions.hpp"
+#include "engine/ArmatureData.hpp"
+#include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "engine/ParticleSystem.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+
+namespace {
+
+// A particle file: a JSON object of the emitter's settings, as a layout's particle node has them.
+std::shared_ptr<engine::ParticleSystem> loadParticleFile(const std::string& file)
+{
+    std::string error;
+    const auto j = engine::readJsonFile(file, &error);
+    if (!j || !j->is_object()) {
+        engine::logError("particle file " + file + ": " + (error.empty() ? "not an object" : error));
+        return nullptr;
+    }
+    engine::ParticleConfig c;
+    auto number = [&](const char* key, float& out) {
+        if (auto it = j->find(key); it != j->end() && it->is_number())
+            out = it->get<float>();
+    };
+    float maxParticles = static_cast<float>(c.maxParticles);
+    number("emissionRate", c.emissionRate);
+    number("maxParticles", maxParticles);
+    number("duration", c.duration);
+    number("life", c.life);
+    number("lifeVar", c.lifeVar);
+    number("speed", c.speed);
+    number("speedVar", c.speedVar);
+    number("angle", c.angle);
+    number("angleVar", c.angleVar);
+    number("startSize", c.startSize);
+    number("endSize", c.endSize);
+    c.maxParticles = static_cast<int>(maxParticles);
+    if (auto it = j->find("texture"); it != j->end() && it->is_string())
+        c.texture = it->get<std::string>();
+    return engine::ParticleSystem::create(c);
+}
+
+}  // namespace
 
 TowerDisplayPtr TowerDisplay::create(const TowerHostPtr& host)
 {
@@ -192,6 +233,14 @@ void TowerDisplay::playSelectedAnimation()
     armature_->getAnimation().play("FocusOn", 0);
 }
 
+void TowerDisplay::playMoveAnimation()
+{
+    if (!armature_)
+        return;
+    armature_->getAnimation().stop();
+    armature_->getAnimation().play("MoveL");
+}
+
 void TowerDisplay::playNormalSkillAnimation()
 {
     auto host = host_.lock();
@@ -256,12 +305,14 @@ void TowerDisplay::stopAnimation()
 
 void TowerDisplay::setMovementEventCallFunc(engine::ArmatureAnimation::MovementHandler handler)
 {
+    movementHandler_ = handler;
     if (armature_)
         armature_->getAnimation().setMovementEventCallFunc(std::move(handler));
 }
 
 void TowerDisplay::setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler handler)
 {
+    frameHandler_ = handler;
     if (armature_)
         armature_->getAnimation().setFrameEventCallFunc(std::move(handler));
 }
@@ -365,10 +416,54 @@ void TowerDisplay::endTriggerSkillWeaponEffect()
     glow_ = false;
 }
 
+void TowerDisplay::changeArmature(const Global::TowerCsvRecord& row, bool bare)
+{
+    auto host = host_.lock();
+    if (!host)
+        return;
+    if (armature_) {
+        armature_->getAnimation().stop();
+        if (armature_->getParent())
+            armature_->removeFromParent();
+    }
+    host->setSkillFLag(0);
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo(row.ModelFile);
+    armature_ = engine::Armature::create(row.ModelID);
+    glow_ = false;
+    if (!bare) {
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(host->getWeaponFile());
+        for (int slot = 1; slot <= 3; ++slot) {
+            const Equip* equip = host->getEquip(slot);
+            if (auto bone = armature_->getBone(PlayerData::mSlotName[static_cast<size_t>(slot - 1)]); bone && equip)
+                bone->addDisplay(equip->createEquipSkin(), 0);
+            if (slot == 3)
+                if (auto head = armature_->getBone("Head"))
+                    head->addDisplay("bangdingdian_" + row.ModelID + ".png", 0);
+        }
+    }
+    installHandlers();
+    if (movementHandler_)
+        armature_->getAnimation().setMovementEventCallFunc(movementHandler_);
+    if (frameHandler_)
+        armature_->getAnimation().setFrameEventCallFunc(frameHandler_);
+    host->addChild(armature_, 1);
+    armature_->getAnimation().play("Idle");
+    if (TowerSkill* trigger = host->getTriggerSkill(); trigger && trigger->canPlayTriggerSkill())
+        playTriggerSkillWeaponEffect();
+}
+
 void TowerDisplay::addParticle(const std::string& file, const std::string& bone)
 {
-    (void)file;
-    (void)bone;
+    if (file.empty() || bone.empty() || !armature_)
+        return;
+    auto b = armature_->getBone(bone);
+    if (!b)
+        return;
+    auto particle = loadParticleFile(file);
+    if (!particle)
+        return;
+    b->addDisplay(particle, 1);
+    b->changeDisplayWithIndex(1);
 }
 
 void TowerDisplay::setColor(engine::Color3B colour)
@@ -397,6 +492,68 @@ void TowerDisplay::recoverFromTransfiguration()
         return;
     armature_->setVisible(true);
     playHoldAnimation();
+}
+
+void TowerDisplay::shake(const engine::NodePtr& node, engine::Vec2 at)
+{
+    const float d = 2.5f * Global::scaleFactor;
+    node->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::MoveTo::create(0.08f, {at.x - d, at.y}), engine::MoveTo::create(0.08f, {at.x + d, at.y})})));
+}
+
+void TowerDisplay::morph(const std::string& effect, bool on)
+{
+    auto host = host_.lock();
+    if (!host)
+        return;
+    if (on && !picture_) {
+        if (armature_)
+            armature_->setVisible(false);
+        if (effect.size() >= 2 && Global::MonsterEffectCsv.find(effect)) {
+            if (auto e = Global::createCCSEffect(effect))
+                picture_ = e->armature();
+        }
+        if (!picture_) {
+            engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/polymorph.plist");
+            picture_ = engine::Sprite::createWithSpriteFrameName("polymorph.png");
+        }
+        shake(picture_, picture_->getPosition());
+        host->addChild(picture_, 1);
+    } else if (!on && picture_) {
+        if (armature_)
+            armature_->setVisible(true);
+        picture_->stopAllActions();
+        if (picture_->getParent())
+            picture_->removeFromParent();
+        picture_.reset();
+    }
+}
+
+void TowerDisplay::dizzy()
+{
+    if (armature_)
+        shake(armature_, armature_->getPosition());
+}
+
+void TowerDisplay::stopActions()
+{
+    if (armature_)
+        armature_->stopAllActions();
+}
+
+void TowerDisplay::bounce(float height)
+{
+    if (bouncing_ || !armature_)
+        return;
+    bouncing_ = true;
+    armature_->getAnimation().stop();
+    std::weak_ptr<TowerDisplay> weak = weak_from_this();
+    armature_->runAction(engine::Sequence::create({engine::MoveBy::create(0.3f, {0, height}),
+                                                   engine::MoveBy::create(0.3f, {0, -height}),
+                                                   engine::CallFunc::create([weak] {
+                                                       if (auto self = weak.lock())
+                                                           self->bouncing_ = false;
+                                                   })}));
 }
 
 void TowerDisplay::pause()

@@ -2,6 +2,7 @@
 // frame events that become the hero behaviour's strikes.
 #pragma once
 #include "Tower/TowerHost.hpp"
+#include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 
 #include <memory>
@@ -20,6 +21,8 @@ public:
     void playHoldAnimation();
     void playSellAnimation();
     void playSelectedAnimation();
+    // Walking (an arena unit).
+    void playMoveAnimation();
     void playNormalSkillAnimation();
     void playTriggerSkillAnimation();
     void playTowerSkillAnimation();
@@ -27,6 +30,8 @@ public:
     void setMovementEventCallFunc(engine::ArmatureAnimation::MovementHandler handler);
     void setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler handler);
     engine::ArmaturePtr getArmature() const { return armature_; }
+    engine::Rect getRect() const { return armature_ ? armature_->getBoundingBox() : engine::Rect{}; }
+    engine::Size getContentSize() const { return armature_ ? armature_->getContentSize() : engine::Size{}; }
     const std::vector<engine::ArmaturePtr>& getWeaponEffects() const;
     bool getDoubleAttackFlag() const { return double_; }
     engine::Vec2 getPositionByName(const std::string& bone) const;
@@ -38,10 +43,22 @@ public:
     void playTriggerSkillWeaponEffect();
     void endTriggerSkillWeaponEffect();
     void addParticle(const std::string& file, const std::string& bone);
+    // A change of form: the armature of hero row `row` takes the current one's place, wearing the
+    // host's items unless `bare`, with the same handlers, playing "Idle".
+    void changeArmature(const Global::TowerCsvRecord& row, bool bare);
     void setColor(engine::Color3B colour);
     void resetColor();
     void transfiguration();
     void recoverFromTransfiguration();
+    // A polymorph: on, the hero hides behind a shaking picture (the effect, else the polymorph
+    // frame); off, it shows again.
+    void morph(const std::string& effect, bool on);
+    [[nodiscard]] bool isMorphed() const { return picture_ != nullptr; }
+    // The armature shakes on the spot until stopActions.
+    void dizzy();
+    void stopActions();
+    // A hop of `height` points up and back, 0.3 s each way; nothing while one runs.
+    void bounce(float height);
     void pause();
     void resume();
     void disappear();
@@ -61,7 +78,15 @@ private:
     void playWeaponEffects(const std::string& movement, float speed);
     void hideWeaponEffects();
 
+    // Puts the shake about `at` on the node, for good.
+    static void shake(const engine::NodePtr& node, engine::Vec2 at);
+
     std::weak_ptr<TowerHost> host_;
+    // Handlers a hero behaviour put in place of the display's own; a new armature keeps them.
+    engine::ArmatureAnimation::MovementHandler movementHandler_;
+    engine::ArmatureAnimation::FrameHandler frameHandler_;
+    engine::NodePtr picture_;
+    bool bouncing_ = false;
     engine::ArmaturePtr armature_;
     std::vector<engine::ArmaturePtr> weaponEffects_;   // of the main and off hand, z 10 tag 10
     bool double_ = false;

@@ -18,6 +18,10 @@ class Monster;
 class TowerSkill;
 class TowerCharacter;
 class TowerHost;
+class TowerBuff;
+namespace Global {
+struct TowerCsvRecord;
+}
 namespace engine {
 class Armature;
 }
@@ -166,6 +170,8 @@ public:
     virtual void setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler handler) = 0;
     virtual void playBoneEffect(const std::string& bone, const std::string& effect) = 0;
     virtual void addParticle(const std::string& file, const std::string& bone) = 0;
+    // A change of form to the armature of a hero row, without the unit's items when `bare`.
+    virtual void changeArmature(const Global::TowerCsvRecord& row, bool bare) = 0;
     virtual void playNormalSkillAnimation() = 0;
     virtual void playTriggerSkillAnimation() = 0;
     virtual void playTowerSkillAnimation() = 0;
@@ -205,4 +211,6 @@ public:
     virtual void disperseDebuff(const std::string& effect) = 0;
     virtual bool getChanging() const = 0;
     virtual void setChanging(bool flag) = 0;
+    // The unit's buff holder, when it has one.
+    virtual const TowerBuff* getBuffHolder() const { return nullptr; }
 };

@@ -2,6 +2,8 @@
 // shared monster questions and the strikes on a host's target.
 #include "Tower/TowerMng.hpp"
 
+#include "Block/BlockMng.hpp"
+#include "Monster/MonsterBuff.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/Restrain.hpp"
 #include "Tower/TowerCharacter.hpp"
@@ -36,6 +38,16 @@ std::vector<TowerPtr> snapshot()
 }
 
 double distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// A strike may clear an obstacle from the list: walk a copy.
+std::vector<BlockPtr> blockSnapshot()
+{
+    std::vector<BlockPtr> out;
+    for (auto n = BlockMng::blockList.first(); n; n = n->mNext)
+        if (n->mValue)
+            out.push_back(n->mValue);
+    return out;
+}
 
 }  // namespace
 
@@ -160,19 +172,6 @@ void musicFlagChange()
          })}));
 }
 
-void addPowerToTowers(double percent, std::optional<int> attackType, const std::string& hitEffect)
-{
-    for (const auto& t : snapshot()) {
-        if (t->getLevel() < 3 || t->getReadyToSell() || t->mDeleted)
-            continue;
-        if (attackType && t->getAtkType() != *attackType)
-            continue;
-        t->increasePowerWithBar(percent / 100 * t->getMaxPower());
-        if (!hitEffect.empty())
-            t->playHitAnimation(hitEffect);
-    }
-}
-
 bool monsterExist(int uuid)
 {
     const auto& link = monsterLink;
@@ -205,6 +204,21 @@ bool judgeMonsterTypeAttack(int uuid, int skyOrGround, int heroType)
 
 bool monsterCanAttack(int uuid) { return monsterExist(uuid); }
 
+bool judgeBuffExist(const TowerHost& unit, const std::string& name, const std::vector<std::string>& names)
+{
+    if (unit.getBuffType() != 3)
+        return false;
+    const TowerBuff* holder = unit.getBuffHolder();
+    if (!holder)
+        return false;
+    return name.empty() ? holder->buffsExist(names) : holder->buffExist(name);
+}
+
+bool judgeBuffExist(const Monster& monster, const std::string& name, const std::vector<std::string>& names)
+{
+    return name.empty() ? MonsterBuff::isExistBuffs(monster, names) : MonsterBuff::isExistBuff(monster, name);
+}
+
 void judgeWhetherSilent(int monsterUUID)
 {
     for (const auto& t : snapshot())
@@ -229,13 +243,15 @@ std::optional<int> findAnotherMonsterToAttack(engine::Vec2 point, int skyOrGroun
 
 bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& target,
                        std::optional<engine::Vec2> lastPoint, int hit, int slot, const std::string& hitEffect,
-                       int damageMode, const MonsterCallback& onMonster, double rate)
+                       int damageMode, const MonsterCallback& onMonster, const BlockCallback& onBlock, double rate)
 {
     const auto& link = monsterLink;
     if (attackFlag == AttackFlagBlock) {
-        // Obstacle strikes wait for the obstacle registry's attack; a missing one counts as down.
-        if (!target.block)
+        // A missing obstacle counts as down.
+        if (BlockMng::attackBlock(target.block, host.getDamage(hit, slot), slot, hitEffect, &host))
             host.setTarget({});
+        else if (onBlock)
+            onBlock();
         return true;
     }
     int uuid = target.monsterUUID;
@@ -268,25 +284,35 @@ bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& targe
 }
 
 void attackAllByPtWithDamage(TowerHost& host, engine::Vec2 point, double damage, int slot,
-                             const std::string& hitEffect, double range, const MonsterCallback& onMonster)
+                             const std::string& hitEffect, double range, const MonsterCallback& onMonster,
+                             const BlockCallback& onBlock)
 {
     const auto& link = monsterLink;
-    if (!link.liveMonsters || !link.position)
-        return;
-    for (int uuid : link.liveMonsters()) {
-        const auto at = link.position(uuid);
-        if (!at || distance(*at, point) > range)
-            continue;
-        if (damage == 0) {
-            if (onMonster)
+    if (link.liveMonsters && link.position)
+        for (int uuid : link.liveMonsters()) {
+            const auto at = link.position(uuid);
+            if (!at || distance(*at, point) > range)
+                continue;
+            if (damage == 0) {
+                if (onMonster)
+                    onMonster(uuid, 0);
+                continue;
+            }
+            const bool killed = link.beAttackByHurt && link.beAttackByHurt(uuid, host, slot, damage, hitEffect);
+            if (killed)
+                host.setTarget({});
+            else if (onMonster)
                 onMonster(uuid, 0);
-            continue;
         }
-        const bool killed = link.beAttackByHurt && link.beAttackByHurt(uuid, host, slot, damage, hitEffect);
-        if (killed)
+    if (damage == 0)
+        return;
+    for (const auto& block : blockSnapshot()) {
+        if (!BlockMng::judgeBlockDis(point, range, block))
+            continue;
+        if (BlockMng::attackBlock(block, damage, slot, hitEffect, &host))
             host.setTarget({});
-        else if (onMonster)
-            onMonster(uuid, 0);
+        else if (onBlock)
+            onBlock();
     }
 }
 
@@ -359,20 +385,24 @@ bool segmentCrosses(engine::Vec2 a, engine::Vec2 b, const engine::Rect& r)
 }  // namespace
 
 void attackAllByLine(TowerHost& host, engine::Vec2 end, int slot, double damage, const std::string& hitEffect,
-                     const MonsterCallback& onMonster)
+                     const MonsterCallback& onMonster, const BlockCallback& onBlock)
 {
     const auto& link = monsterLink;
-    if (!link.liveMonsters || !link.rect || !link.beAttackByHurt)
-        return;
     const auto from = host.getWorldPosition();
-    for (int uuid : link.liveMonsters()) {
-        const auto box = link.rect(uuid);
-        if (!box || !segmentCrosses(from, end, *box))
+    if (link.liveMonsters && link.rect && link.beAttackByHurt)
+        for (int uuid : link.liveMonsters()) {
+            const auto box = link.rect(uuid);
+            if (!box || !segmentCrosses(from, end, *box))
+                continue;
+            if (!link.beAttackByHurt(uuid, host, slot, damage, hitEffect) && onMonster)
+                onMonster(uuid, 0);
+        }
+    for (const auto& block : blockSnapshot()) {
+        if (!block->getCanBeAttacked() || !segmentCrosses(from, end, block->getRect()))
             continue;
-        if (!link.beAttackByHurt(uuid, host, slot, damage, hitEffect) && onMonster)
-            onMonster(uuid, 0);
+        if (!BlockMng::attackBlock(block, damage, slot, hitEffect, &host) && onBlock)
+            onBlock();
     }
-    // Obstacles on the line wait for the obstacle registry's attack.
 }
 
 }  // namespace TowerMng

@@ -6,9 +6,12 @@
 #include "Tower/TowerMonsterLink.hpp"
 #include "core/List.hpp"
 
+class TowerSkill;
+
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace TowerMng {
 
@@ -46,8 +49,11 @@ void clear();
 // layer is paused).
 void musicFlagChange();
 // Power through the bar to every level-3 tower not being sold (of that attack type when given).
+// With a line effect a beam runs from `start` (a window point) to each tower, whose power comes
+// `delay` seconds later (0.2 by default).
 void addPowerToTowers(double percent = 100, std::optional<int> attackType = std::nullopt,
-                      const std::string& hitEffect = "");
+                      const std::string& lineEffect = "", std::optional<engine::Vec2> start = std::nullopt,
+                      std::optional<double> delay = std::nullopt, const std::string& hitEffect = "");
 
 // Monster questions.
 [[nodiscard]] bool monsterExist(int uuid);
@@ -56,6 +62,12 @@ void addPowerToTowers(double percent = 100, std::optional<int> attackType = std:
 [[nodiscard]] bool judgeMonsterTypeAttack(int uuid, int skyOrGround, int heroType);
 // Alive: registered, not deleted, displayed, hit points left.
 [[nodiscard]] bool monsterCanAttack(int uuid);
+// Whether the unit holds a buff of `name`, or without a name any of `names`: an arena unit (buff
+// type 3) through its holder, a monster through its statuses; a battle tower is never asked.
+[[nodiscard]] bool judgeBuffExist(const TowerHost& unit, const std::string& name,
+                                  const std::vector<std::string>& names = {});
+[[nodiscard]] bool judgeBuffExist(const Monster& monster, const std::string& name,
+                                  const std::vector<std::string>& names = {});
 // A monster's skill takes effect: the first type-12 tower of level 2 or more whose trigger answers it
 // fires.
 void judgeWhetherSilent(int monsterUUID);
@@ -67,22 +79,49 @@ void judgeWhetherSilent(int monsterUUID);
 // A strike on the host's target. Flag 1 targets are monster UUIDs; a dead one is replaced by a
 // monster near `lastPoint`. Damage mode 1 rolls hit and critical, any other deals fixed damage.
 // False when there is no monster to strike.
+// Flag 2 strikes the obstacle: one brought down (or gone) clears the target, a survivor goes to
+// the obstacle callback.
 using MonsterCallback = std::function<void(int uuid, int state)>;
+using BlockCallback = std::function<void()>;
 bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& target,
                        std::optional<engine::Vec2> lastPoint, int hit, int slot, const std::string& hitEffect,
-                       int damageMode, const MonsterCallback& onMonster = {}, double rate = 1);
-// Fixed damage to every enemy within `range` of the map point; damage 0 only hands them over.
+                       int damageMode, const MonsterCallback& onMonster = {}, const BlockCallback& onBlock = {},
+                       double rate = 1);
+// Fixed damage to every enemy within `range` of the map point and every obstacle with a cell in
+// that range; damage 0 only hands the enemies over and leaves the obstacles alone.
 void attackAllByPtWithDamage(TowerHost& host, engine::Vec2 point, double damage, int slot,
-                             const std::string& hitEffect, double range, const MonsterCallback& onMonster = {});
+                             const std::string& hitEffect, double range, const MonsterCallback& onMonster = {},
+                             const BlockCallback& onBlock = {});
 
 // A bullet of the effect from `start` (a screen point) to every enemy whose armature lies within
 // `range` of it; on arrival fixed damage, or with damage 0 only the callback. Obstacles are not struck.
 void attackAllByBulletWithDamage(TowerHost& host, const std::string& bulletEffect, float bulletSpeed,
                                  engine::Vec2 start, bool rotate, double damage, int slot, const std::string& hitEffect,
                                  double range, const MonsterCallback& onMonster = {});
-// Fixed damage to every enemy whose box the segment from the host's world position to `end`
-// crosses; survivors are handed to the callback. A kill does not clear the host's target.
+// Fixed damage to every enemy and attackable obstacle whose box the segment from the host's world
+// position to `end` crosses; survivors are handed to the callbacks. A kill does not clear the
+// host's target.
 void attackAllByLine(TowerHost& host, engine::Vec2 end, int slot, double damage, const std::string& hitEffect,
-                     const MonsterCallback& onMonster = {});
+                     const MonsterCallback& onMonster = {}, const BlockCallback& onBlock = {});
+
+// A struck body of `armatureName` spins off the screen from the window point, away from the host,
+// striking once each enemy and obstacle it passes with the damage x the skill's MonsterHitDamage.
+// Kind 1 is a monster's body.
+void targetFlyOut(TowerHost& host, const TowerSkill& skill, const std::string& armatureFile,
+                  const std::string& armatureName, double damage, engine::Vec2 point, float scale, int kind,
+                  const std::string& effect);
+
+// A bolt of the effect from one window point to another; at its first movement event the host's
+// target (as its attack flag was at the start) is struck and the bolt goes.
+class Thunder {
+public:
+    virtual ~Thunder() = default;
+    // Removes the bolt without striking.
+    virtual void clear() = 0;
+};
+std::shared_ptr<Thunder> thunderAttack(engine::Vec2 from, engine::Vec2 to, const std::string& effect, TowerHost& host,
+                                       const TowerTarget& target, int slot, const std::string& hitEffect,
+                                       int damageMode, const MonsterCallback& onMonster = {},
+                                       const BlockCallback& onBlock = {});
 
 }  // namespace TowerMng

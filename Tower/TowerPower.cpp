@@ -1,6 +1,7 @@
 // The tower's power gauge (level 3 only), its bar, and the active skill's cast, cycle and stop.
 #include "Tower/Tower.hpp"
 
+#include "Block/BlockMng.hpp"
 #include "Tower/TowerCharacter.hpp"
 #include "Tower/TowerDisplay.hpp"
 #include "Tower/TowerMng.hpp"
@@ -8,8 +9,10 @@
 #include "battle/Fever.hpp"
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
+#include "battle/Mission.hpp"
 #include "battle/Grid.hpp"
 #include "battle/UserInterfaceLayer.hpp"
+#include "Tower/TowerSell.hpp"
 #include "core/BattleHelpers.hpp"
 #include "core/Global.hpp"
 #include "engine/Armature.hpp"
@@ -38,6 +41,11 @@ void showBarPercent(const engine::NodePtr& bar, double power)
 
 double Tower::getNeedPower() const { return activeSkill_ ? activeSkill_->getCostNumber() : 100; }
 
+const Global::TowerSkillCsvRecord* Tower::getSkillCsv() const { return activeSkill_ ? &activeSkill_->getCsv() : nullptr; }
+double Tower::getSkillRange() const { return activeSkill_ ? activeSkill_->getRange() : 0; }
+double Tower::getSkillDamageRange() const { return activeSkill_ ? activeSkill_->getDamageRange() : 0; }
+std::string Tower::getSkillFile() const { return activeSkill_ ? activeSkill_->getSkillFile() : std::string(); }
+
 bool Tower::wheatherCanUseSkill() const { return nowPower >= getNeedPower(); }
 
 namespace {
@@ -49,6 +57,17 @@ void showPattern(Tower& t)
     t.pattern->setVisible(true);
     if (auto a = std::dynamic_pointer_cast<engine::Armature>(t.pattern))
         a->getAnimation().play("outbreak", 0);
+}
+
+// The menu open on this tower follows its power.
+void showMenuPower(const Tower& t)
+{
+    if (!TowerSell::openFlag || !TowerSell::clickTowerGrid || TowerSell::clickTowerGrid->getTower().get() != &t)
+        return;
+    if (TowerSell::energyBar)
+        TowerSell::energyBar->setPercentage(static_cast<float>(t.nowPower));
+    if (TowerSell::cdBar)
+        TowerSell::cdBar->setPercentage(static_cast<float>(100 - t.nowPower));
 }
 
 }  // namespace
@@ -65,6 +84,7 @@ void Tower::increasePower(double amount)
         showPattern(*this);
         GuildHelper::sendGuildMessage("showSKillUI");
     }
+    showMenuPower(*this);
 }
 
 void Tower::increasePowerWithBar(double amount)
@@ -108,6 +128,7 @@ void Tower::increasePowerWithBarEx(double amount)
     nowPower = std::min(nowPower + amount, 100.0);
     if (nowPower >= getNeedPower())
         showPattern(*this);
+    showMenuPower(*this);
     showBarPercent(energyBarUI, nowPower);
 }
 
@@ -122,9 +143,9 @@ void Tower::stopPowerBar()
 
 bool Tower::useSkill(std::optional<double> angle, std::optional<engine::Vec2> point)
 {
-    if (getTransfiguration() || level_ != 3 || !activeSkill_)
+    if (getTransfiguration() || level_ != 3 || !activeSkill_ || getIsStop())
         return false;
-    if (nowPower < getNeedPower() || upgrading || isSkilling == 1)
+    if (nowPower < getNeedPower() || getNoSkill() || upgrading || isSkilling == 1)
         return false;
     const int aim = GuildHelper::getUserSkillGrid();
     if (aim >= 1000) {
@@ -167,6 +188,7 @@ bool Tower::useSkill(std::optional<double> angle, std::optional<engine::Vec2> po
     onCastComplete();
     Fever::increase(activeSkill_->getVimbleEnergy());
     GameData::addUseSkill(*this);
+    Mission::judgeTowerSkillUseComplete();
     if (!TowerMng::soundFlag) {
         musicID = engine::Random::nextInt(1, 2);
         playVoice("_levelup_" + std::to_string(musicID) + ".mp3");
@@ -224,7 +246,13 @@ void Tower::onCastComplete()
             activeSkill_->skillAttack(*this);
             return;
         }
-    // Obstacles within reach wait for the obstacle registry's questions.
+    if (auto block = BlockMng::getCanAttackBlock(*skillPt_, reach)) {
+        attackFlag_ = AttackFlagBlock;
+        target_ = TowerTarget::ofBlock(block);
+        skillPt_ = block->getPosition();
+        activeSkill_->skillAttack(*this);
+        return;
+    }
     refund();
 }
 

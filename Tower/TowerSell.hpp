@@ -4,12 +4,18 @@
 #include <memory>
 
 class Grid;
+namespace engine {
+class ProgressTimer;
+}
 
 namespace TowerSell {
 
 inline bool openFlag = false;
 // The cell whose tower the menu is open on.
 inline std::shared_ptr<Grid> clickTowerGrid;
+// The menu's power bar and skill ring (percentages); null while the menu has none.
+inline std::shared_ptr<engine::ProgressTimer> energyBar;
+inline std::shared_ptr<engine::ProgressTimer> cdBar;
 
 void create();
 void hideTowerSell();

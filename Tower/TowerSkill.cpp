@@ -1,8 +1,12 @@
 // Tower skill objects: ranges, damage scaling, trigger count, active loops, effect and splash.
 #include "Tower/TowerSkill.hpp"
 
+#include "Block/BlockMng.hpp"
+#include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerMonsterLink.hpp"
+#include "battle/BulletLayer.hpp"
 #include "battle/Fever.hpp"
+#include "core/GlobalText.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "engine/Armature.hpp"
@@ -123,4 +127,53 @@ void TowerSkill::judgeAttackSputteringWithOutTarget(engine::Vec2 point, double d
         if (at && std::hypot(at->x - point.x, at->y - point.y) <= sputteringRange_)
             link.beAttackByHurt(uuid, host, 1, amount, "");
     }
+}
+
+namespace {
+
+// An effect on the projectile layer at a window point that goes when its animation ends.
+void effectOnBulletLayer(const std::string& id, engine::Vec2 at, float scale)
+{
+    if (id.size() < 2 || !BulletLayer::mInstance)
+        return;
+    if (!Global::MonsterEffectCsv.find(id)) {
+        engine::logError("tower skill: no effect \"" + id + "\"");
+        return;
+    }
+    auto effect = Global::createCCSEffect(id, {}, [](engine::Armature& a, engine::MovementEventType type,
+                                                     const std::string&) {
+        if (type == engine::MovementEventType::Start)
+            return;
+        auto keep = a.shared_from_this();
+        BulletLayer::removeChild(keep);
+    });
+    if (!effect)
+        return;
+    effect->armature()->setPosition(at);
+    effect->armature()->setScale(effect->armature()->getScaleX() * scale);
+    BulletLayer::addChild(effect->armature(), BulletLayer::kTagArmature);
+}
+
+}  // namespace
+
+void TowerSkill::suptteringBlockWithTarget(engine::Vec2 point, double damage, TowerHost& host, const BlockPtr& block,
+                                           float scale) const
+{
+    if (row_->SpecialEffect != 1)
+        return;
+    effectOnBulletLayer(row_->MonsterHitedEffect, {point.x + Global::diffX, point.y + Global::diffY}, scale);
+    BlockMng::attackRangeBlockWithBlock(&host, sputteringRange_, row_->SputteringDamage, 2, "", point, block, damage);
+}
+
+void TowerSkill::buffSkill(TowerHost& source, BuffTarget& target) const
+{
+    for (const auto& id : buffs_)
+        TowerBuffSkill::create(id, row_->SkillType, source, target);
+}
+
+std::string TowerSkill::getSkillName() const { return Global::getMessage("TowerSkillName_" + row_->SkillID); }
+
+void TowerSkill::playEffectOnPoint(engine::Vec2 point) const
+{
+    effectOnBulletLayer(row_->AttackEffect, point, 1);
 }

@@ -2,6 +2,7 @@
 // the active skill's animation loops, its attack effect, splash and buff list.
 #pragma once
 #include "Tower/TowerHost.hpp"
+#include "battle/BattlePtrs.hpp"
 #include "data/Tables.hpp"
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class TowerSkill;
+class BuffTarget;
 using TowerSkillPtr = std::shared_ptr<TowerSkill>;
 
 // The slot code of a skill (its row's SkillType column).
@@ -62,6 +64,17 @@ public:
     // monster struck directly.
     void judgeAttackSputteringWithOutTarget(engine::Vec2 point, double damage, TowerHost& host,
                                             int excludedUUID) const;
+
+    // Splash on obstacles around the map point (SpecialEffect 1 only): the hit effect plays there,
+    // `block` takes the full damage and every other obstacle in the splash range its share.
+    void suptteringBlockWithTarget(engine::Vec2 point, double damage, TowerHost& host, const BlockPtr& block,
+                                   float scale) const;
+    // Applies every buff id of the row from `source` to `target`, in list order.
+    void buffSkill(TowerHost& source, BuffTarget& target) const;
+    // The skill's name in the player's language.
+    [[nodiscard]] std::string getSkillName() const;
+    // The attack effect at a point of the projectile layer; it goes when it ends.
+    void playEffectOnPoint(engine::Vec2 point) const;
 
     // The buff ids, in order (each followed by ";" in the row).
     const std::vector<std::string>& getBuffList() const { return buffs_; }

@@ -1,6 +1,7 @@
 // Missions and bonuses made from the tollgate row, the judged mission kinds and the stars they give.
 #include "battle/Mission.hpp"
 
+#include "Tower/TowerMng.hpp"
 #include "battle/DieCountDown.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/TerminalMng.hpp"
@@ -76,7 +77,15 @@ std::string Mission::getMissionWords() const
     return fill(Global::getMessage(id_ + "_Describe"), names);
 }
 
-void Mission::judge(Event event)
+void Mission::countTowards()
+{
+    ++counter_;
+    text_ = std::to_string(counter_) + "/" + prop1_;
+    if (static_cast<double>(counter_) >= p1())
+        achieve();
+}
+
+void Mission::judge(Event event, const std::string& towerID)
 {
     if (flag_ == Achieved || flag_ == Failed)
         return;
@@ -126,6 +135,27 @@ void Mission::judge(Event event)
             if (static_cast<double>(GameScene::getCurrScore()) >= p1())
                 achieve();
         }
+        break;
+    case 11:
+        if (event == Event::TowerNumber && towerID == prop1_) {
+            // Towers of that hero at level 3 standing on their own place.
+            long long n = 0;
+            for (auto node = TowerMng::towers.first(); node; node = node->mNext)
+                if (const auto& t = node->mValue;
+                    t && t->getTowerID() == towerID && t->getLevel() == 3 && t->getLocationFlag() == 1)
+                    ++n;
+            text_ = std::to_string(n) + "/" + prop2_;
+            if (static_cast<double>(n) >= number(prop2_))
+                achieve();
+        }
+        break;
+    case 17:
+        if (event == Event::LevelUp)
+            countTowards();
+        break;
+    case 21:
+        if (event == Event::SkillUse)
+            countTowards();
         break;
     default:
         break;
@@ -198,6 +228,27 @@ void Mission::judgeTerminalHpHurt()
     if (hasObjectives())
         for (auto& mission : missions)
             mission->judge(Event::Hurt);
+}
+
+void Mission::judgeTowerNumberComplete(const std::string& towerID)
+{
+    if (hasObjectives())
+        for (auto& mission : missions)
+            mission->judge(Event::TowerNumber, towerID);
+}
+
+void Mission::judgeTowerLevelUpComplete()
+{
+    if (hasObjectives())
+        for (auto& mission : missions)
+            mission->judge(Event::LevelUp);
+}
+
+void Mission::judgeTowerSkillUseComplete()
+{
+    if (hasObjectives())
+        for (auto& mission : missions)
+            mission->judge(Event::SkillUse);
 }
 
 std::string Bonus::getBonusWords() const { return Global::getMessage(kind_ + "_Describe"); }

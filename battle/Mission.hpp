@@ -1,8 +1,9 @@
 // The three star missions of a normal or elite tollgate and its three bonuses, as the battle keeps
 // them: made from the tollgate row, stars won earlier held, and the stars read at the end. Of the
 // mission kinds, those decided by the end points, the clock, the score and the victory itself are
-// judged (kinds 1, 2, 3, 8, 15, 16, 18); the limits on builds (9, 10, 12 to 14) hold, as no tower
-// can be built yet; the other kinds and the bonuses are not judged yet and stay under way.
+// judged (kinds 1, 2, 3, 8, 15, 16, 18), and those the towers report: level-3 towers of a hero
+// (11), paid upgrades (17) and skill casts (21); the limits on builds (9, 10, 12 to 14) hold; the
+// other kinds and the bonuses are not judged yet and stay under way.
 #pragma once
 #include "account/TollgateData.hpp"
 
@@ -39,13 +40,20 @@ public:
     static void judgeDieCountRemainComplete();
     static void judgeTollgateComplete();
     static void judgeTerminalHpHurt();
+    // A paid upgrade took effect on a tower of hero `towerID`; then the upgrade count; an active
+    // skill was cast.
+    static void judgeTowerNumberComplete(const std::string& towerID);
+    static void judgeTowerLevelUpComplete();
+    static void judgeTowerSkillUseComplete();
 
     inline static std::vector<std::shared_ptr<Mission>> missions;
     static void reset() { missions.clear(); }
 
 private:
-    enum class Event { Score, Clock, Victory, Hurt };
-    void judge(Event event);
+    enum class Event { Score, Clock, Victory, Hurt, TowerNumber, LevelUp, SkillUse };
+    void judge(Event event, const std::string& towerID = {});
+    // Counter + 1, shown against the first parameter; achieved once it reaches it.
+    void countTowards();
     void achieve() { flag_ = Achieved; }
     void fail() { flag_ = Failed; }
     [[nodiscard]] double p1() const;
@@ -57,6 +65,7 @@ private:
     int progress_ = 0;
     std::string text_;
     int flag_ = UnderWay;
+    long long counter_ = 0;
 };
 
 class Bonus {

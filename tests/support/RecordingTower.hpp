@@ -110,6 +110,7 @@ public:
     void setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler handler) override { calls.push_back("setFrameEventCallFunc"); (void)handler; }
     void playBoneEffect(const std::string& bone, const std::string& effect) override { calls.push_back("playBoneEffect"); (void)bone; (void)effect; }
     void addParticle(const std::string& file, const std::string& bone) override { calls.push_back("addParticle"); (void)file; (void)bone; }
+    void changeArmature(const Global::TowerCsvRecord&, bool) override { calls.push_back("changeArmature"); }
     void playNormalSkillAnimation() override { calls.push_back("playNormalSkillAnimation"); }
     void playTriggerSkillAnimation() override { calls.push_back("playTriggerSkillAnimation"); }
     void playTowerSkillAnimation() override { calls.push_back("playTowerSkillAnimation"); }

@@ -43,6 +43,10 @@ ScriptedMonsters::ScriptedMonsters()
         auto* m = find(id);
         return m && m->hidden;
     };
+    link.hideType = [this](int id) {
+        auto* m = find(id);
+        return m ? m->hideType : 0;
+    };
     link.beAttacked = [this](int id, TowerHost& host, const std::string&, int slot, double rate, int hit) {
         TowerMng::MonsterLink::Strike out;
         auto* m = find(id);

@@ -14,6 +14,7 @@ struct ScriptedMonster {
     engine::Vec2 position;
     bool flying = false;
     bool hidden = false;
+    int hideType = 0;   // the hider class some hero types see through
     double hp = 1000;
     // Strikes taken: slot and hit of rolled strikes, damage type and amount of fixed ones.
     struct Hit {

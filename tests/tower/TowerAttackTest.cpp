@@ -3,6 +3,8 @@
 #include "Tower/Tower.hpp"
 
 #include "battle/RoadGrid.hpp"
+#include "battle/SkillControl.hpp"
+#include "battle/TouchLayer.hpp"
 #include "tests/tower/TowerTestSupport.hpp"
 
 #include <algorithm>
@@ -305,4 +307,25 @@ TEST_F(TowerAttackTest, HeroType18StrikesBackBeforeADebuffOrIgnoresIt)
     EXPECT_TRUE(monsters.find(2)->hits.empty()) << "beyond the normal range";
     t->propChange("b2", "hit", 0.3, 5, 1, "", "");
     EXPECT_EQ(monsters.find(1)->hits.size(), 1u) << "a buff is no debuff";
+}
+
+TEST_F(TowerAttackTest, AThrowEndsTheAimingFromTheTowerAndAnImmuneTowerStays)
+{
+    auto immune = build(2, 3, 3);
+    immune->propChange("item", "immunity", 0, 30, 1, "", "");
+    EXPECT_FALSE(immune->beginThrow());
+    EXPECT_TRUE(immune->isUpdating());
+
+    auto t = build(4, 3, 3);
+    auto other = build(6, 3, 3);
+    SkillControl::useSkillFlag = true;
+    TouchLayer::clickGrid = other->getGrid();
+    EXPECT_TRUE(t->beginThrow());
+    EXPECT_FALSE(t->isUpdating());
+    EXPECT_TRUE(SkillControl::useSkillFlag) << "aiming from another tower goes on";
+    TouchLayer::clickGrid = other->getGrid();
+    EXPECT_TRUE(other->beginThrow());
+    EXPECT_FALSE(SkillControl::useSkillFlag);
+    TouchLayer::clickGrid.reset();
+    SkillControl::reset();
 }

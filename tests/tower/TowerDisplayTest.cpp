@@ -3,9 +3,11 @@
 #include "Tower/TowerDisplay.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/Sprite.hpp"
 #include "tests/tower/TowerTestSupport.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace towertest;
 
@@ -163,4 +165,83 @@ TEST_F(TowerDisplayTest, WeaponEffectsShowOnlyWhileANormalAttackPlays)
     EXPECT_EQ(effects[0]->getAnimation().getCurrentMovementID(), "DoubleAttack_2");
     tick(0.6f);
     EXPECT_FALSE(effects[0]->isVisible());
+}
+
+TEST_F(TowerDisplayTest, AChangeOfFormKeepsTheBehavioursHandlersAndDressesOnlyWhenAsked)
+{
+    engine::ArmatureDataManager::getInstance().addArmatureData({heroArmature("testform")},
+                                                                "Tower/testform/testform.ExportJson");
+    auto t = build(3, 3, 1);
+    t->stopUpdate();
+    std::vector<std::string> events;
+    t->setFrameEventCallFunc([&](engine::Armature&, const std::string& e, int) { events.push_back(e); });
+    Global::TowerCsvRecord form = *t->csv;
+    form.ModelID = "testform";
+    form.ModelFile = "Tower/testform/testform.ExportJson";
+    const auto before = t->getArmature();
+    t->setSkillFLag(3);
+
+    t->changeArmature(form, false);
+    auto now = t->getArmature();
+    ASSERT_NE(now, before);
+    EXPECT_EQ(before->getParent(), nullptr);
+    EXPECT_EQ(now->getParent(), t->towerSprite.get());
+    EXPECT_EQ(movement(*t), "Idle");
+    EXPECT_EQ(t->getSkillFLag(), 0);
+    EXPECT_GT(now->getBone("MainHand")->getDisplayCount(), 0u) << "the items go on the new form";
+    now->getAnimation().play("Attack", 0);
+    tick(0.6f);
+    EXPECT_EQ(events, (std::vector<std::string>{"onAttackCB", "onAttackCB2"})) << "the behaviour's handler stays";
+
+    t->changeArmature(form, true);
+    EXPECT_EQ(t->getArmature()->getBone("MainHand")->getDisplayCount(), 0u) << "bare";
+}
+
+TEST_F(TowerDisplayTest, APolymorphHidesTheHeroBehindAShakingPictureUntilItEnds)
+{
+    auto t = build(3, 3, 1);
+    t->stopUpdate();
+    auto* d = t->getDisplay();
+    d->morph("", false);
+    EXPECT_FALSE(d->isMorphed()) << "off while none shows does nothing";
+    d->morph("", true);
+    ASSERT_TRUE(d->isMorphed());
+    EXPECT_FALSE(t->getArmature()->isVisible());
+    d->morph("", true);
+    int pictures = 0;
+    for (const auto& c : t->towerSprite->getChildren())
+        pictures += std::dynamic_pointer_cast<engine::Sprite>(c) != nullptr;
+    EXPECT_EQ(pictures, 1) << "a second morph adds nothing";
+    d->morph("", false);
+    EXPECT_FALSE(d->isMorphed());
+    EXPECT_TRUE(t->getArmature()->isVisible());
+    for (const auto& c : t->towerSprite->getChildren())
+        EXPECT_EQ(std::dynamic_pointer_cast<engine::Sprite>(c), nullptr);
+}
+
+TEST_F(TowerDisplayTest, ABounceRisesAndComesBackAndIgnoresASecondOneWhileItRuns)
+{
+    auto t = build(3, 3, 1);
+    t->stopUpdate();
+    auto* d = t->getDisplay();
+    const auto start = t->getArmature()->getPosition();
+    d->bounce(40);
+    tick(0.15f);
+    d->bounce(400);
+    tick(0.15f);
+    EXPECT_NEAR(t->getArmature()->getPositionY(), start.y + 40, 1);
+    tick(0.35f);
+    EXPECT_NEAR(t->getArmature()->getPositionY(), start.y, 1e-3);
+    d->bounce(20);
+    tick(0.3f);
+    EXPECT_NEAR(t->getArmature()->getPositionY(), start.y + 20, 1) << "a new bounce once the first is over";
+    tick(0.4f);
+
+    d->dizzy();
+    tick(0.08f);
+    EXPECT_NEAR(t->getArmature()->getPositionX(), start.x - 2.5f * Global::scaleFactor, 0.5f);
+    d->stopActions();
+    const float x = t->getArmature()->getPositionX();
+    tick(0.2f);
+    EXPECT_EQ(t->getArmature()->getPositionX(), x);
 }

@@ -3,6 +3,7 @@
 #include "Tower/TowerMng.hpp"
 
 #include "account/TowerCollection.hpp"
+#include "core/BattleHelpers.hpp"
 #include "tests/support/RecordingTower.hpp"
 #include "tests/tower/TowerTestSupport.hpp"
 
@@ -104,6 +105,11 @@ TEST_F(TowerMngTest, MonsterQuestionsRefuseHidersAndTheSkyToGroundSkills)
     EXPECT_FALSE(TowerMng::judgeMonsterCanAttack(2, 1, 1));
     EXPECT_TRUE(TowerMng::judgeMonsterCanAttack(3, 0, 1));
     EXPECT_FALSE(TowerMng::judgeMonsterCanAttack(9, 1, 1)) << "not registered";
+    // A hider of class 101: the hero type that counters that class sees it, the others do not.
+    monsters.find(2)->hideType = 101;
+    EXPECT_TRUE(TowerMng::judgeMonsterCanAttack(2, 1, 2));
+    EXPECT_FALSE(TowerMng::judgeMonsterCanAttack(2, 1, 1));
+    EXPECT_FALSE(TowerMng::findAnotherMonsterToAttack(world({300, 300}), 1)) << "the search sees no hider";
     monsters.find(3)->hp = 0;
     EXPECT_FALSE(TowerMng::monsterCanAttack(3));
 }
@@ -194,4 +200,87 @@ TEST_F(TowerMngTest, ALineStrikesEveryBoxItCrossesAndKeepsTheTarget)
     EXPECT_TRUE(monsters.find(3)->hits.empty());
     EXPECT_EQ(handed, std::vector<int>{2});
     EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "setTarget"), 0);
+}
+
+TEST_F(TowerMngTest, PowerByBeamArrivesAfterTheDelayAndNotBefore)
+{
+    auto t = build(3, 3, 3);
+    t->stopUpdate();
+    engine::ArmatureData line;
+    line.name = "TestEffectFront";
+    line.movements = {{"Beam", 30, true, {}}};
+    engine::ArmatureDataManager::getInstance().addArmatureData({line}, "Eff/Test/TestEffectFront/TestEffectFront.ExportJson");
+    const engine::Vec2 start = world({100, 600});
+    const size_t before = BulletLayer::bulletList.size();   // the build voice's throttle holder
+    TowerMng::addPowerToTowers(30, std::nullopt, "TestEffectFront", start, 0.5);
+    ASSERT_EQ(BulletLayer::bulletList.size(), before + 1);
+    auto beam = BulletLayer::bulletList.last()->mValue->value;
+    EXPECT_EQ(beam->getPosition(), BulletLayer::mInstance->convertToNodeSpace(start));
+    EXPECT_NEAR(beam->getScaleY(), start.distance(t->getWorldPosition()) / Global::gridWidth, 1e-4);
+    EXPECT_NEAR(beam->getRotation(), Global::countAngleForUp(start, t->getWorldPosition()), 1e-4);
+    tick(0.4f);
+    EXPECT_FALSE(t->energyBarUI) << "the power waits for the beam";
+    tick(0.2f);
+    EXPECT_TRUE(t->energyBarUI);
+    EXPECT_EQ(BulletLayer::bulletList.size(), before) << "the beam goes when it delivers";
+    tick(1.5f);
+    EXPECT_NEAR(t->getNowPower(), 30.0 * 28 / 27, 1e-9);
+}
+
+TEST_F(TowerMngTest, ABoltStrikesAtItsFirstMovementEventUnlessClearedFirst)
+{
+    engine::ArmatureData bolt;
+    bolt.name = "TestEffectFront";
+    bolt.movements = {{"Bolt", 12, false, {}}};
+    engine::ArmatureDataManager::getInstance().addArmatureData({bolt}, "Eff/Test/TestEffectFront/TestEffectFront.ExportJson");
+    auto host = RecordingTower::create();
+    monsters.add(1, {200, 200});
+    host->attackFlag = AttackFlagMonster;
+    auto handle = TowerMng::thunderAttack(world({100, 100}), world({200, 200}), "TestEffectFront", *host,
+                                          TowerTarget::ofMonster(1), 1, "", 0);
+    host->attackFlag = AttackFlagNone;
+    EXPECT_TRUE(monsters.find(1)->hits.empty()) << "not before the bolt's movement ends";
+    tick(0.5f);
+    ASSERT_EQ(monsters.find(1)->hits.size(), 1u) << "the flag noted at the start still counts";
+    EXPECT_EQ(BulletLayer::bulletList.size(), 0u);
+    tick(0.5f);
+    EXPECT_EQ(monsters.find(1)->hits.size(), 1u);
+
+    auto cleared = TowerMng::thunderAttack(world({100, 100}), world({200, 200}), "TestEffectFront", *host,
+                                           TowerTarget::ofMonster(1), 1, "", 0);
+    host->attackFlag = AttackFlagMonster;
+    cleared->clear();
+    EXPECT_EQ(BulletLayer::bulletList.size(), 0u);
+    tick(0.5f);
+    EXPECT_EQ(monsters.find(1)->hits.size(), 1u);
+    (void)handle;
+}
+
+TEST_F(TowerMngTest, AFlyingBodyHitsEachMonsterItPassesOnceAndLeavesTheScreen)
+{
+    engine::ArmatureData body;
+    body.name = "testbody";
+    body.movements = {{"Idle", 12, true, {}}, {"MoveL", 12, true, {}}};
+    engine::ArmatureDataManager::getInstance().addArmatureData({body}, "Monster/testbody/testbody.ExportJson");
+    Global::realSize = {640, 960};
+    auto t = build(3, 2, 3);
+    t->stopUpdate();
+    auto skill = TowerSkill::createSkill("TestFlyOut");   // half the damage a hit, 0.5 s a cell
+    ASSERT_TRUE(skill);
+    // Straight up from the tower: the body starts 100 above it and passes the monster 60 higher.
+    const auto p = t->getPosition();
+    monsters.add(1, {p.x, p.y + 160});
+    monsters.add(2, {p.x + 200, p.y + 160});
+    const size_t before = BulletLayer::bulletList.size();
+    TowerMng::targetFlyOut(*t, *skill, "Monster/testbody/testbody.ExportJson", "testbody", 80, world({p.x, p.y + 100}),
+                           1, 1, "");
+    ASSERT_EQ(BulletLayer::bulletList.size(), before + 1);
+    tick(3.f);
+    ASSERT_EQ(monsters.find(1)->hits.size(), 1u) << "several ticks over it, one hit";
+    EXPECT_DOUBLE_EQ(monsters.find(1)->hits[0].amount, 40);
+    EXPECT_EQ(monsters.find(1)->hits[0].slot, 3);
+    EXPECT_TRUE(monsters.find(2)->hits.empty());
+    const double seconds = 960.0 / Global::gridWidth * skill->getBulletSpeed();
+    tick(static_cast<float>(seconds));
+    EXPECT_EQ(BulletLayer::bulletList.size(), 0u) << "gone once off the screen (the voice's throttle is over too)";
 }

@@ -1,6 +1,8 @@
 // The power gauge, its bar, the power cell, and the active skill's cast, cycle, sustain and stop.
 #include "Tower/Tower.hpp"
 
+#include "Tower/TowerSell.hpp"
+#include "battle/Mission.hpp"
 #include "battle/RoadGrid.hpp"
 #include "engine/LayoutReader.hpp"
 #include "engine/ProgressTimer.hpp"
@@ -240,4 +242,91 @@ TEST_F(TowerPowerTest, HeroType14LeapsOnlyWhereThereIsSomethingToSeize)
     ASSERT_TRUE(leap->useSkill(0, beside(*leap, -2)));
     EXPECT_EQ(leap->getIsSkilling(), 0);
     EXPECT_EQ(leap->getNowPower(), 100);
+}
+
+TEST_F(TowerPowerTest, AStopOrASilenceRefusesTheCastAndImmunityKeepsOnlyTheSilence)
+{
+    struct Case {
+        const char* prop;
+        double value;
+        bool immune;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"STOP", -1, false, true},    {"Snowman", -1, false, true}, {"NOSKILL", 0, false, true},
+        {"NoSkill", 0, false, true},  {"NOSKILL", 0, true, true},   {"STOP", -1, true, false},
+    };
+    int column = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prop) + (c.immune ? " immune" : ""));
+        auto t = build(column++, 4, 3);
+        t->stopUpdate();
+        if (c.immune)
+            t->propChange("item", "immunity", 0, 30, 1, "", "");
+        t->propChange("m", c.prop, c.value, 30, 1, "", "");
+        t->nowPower = 100;
+        EXPECT_EQ(t->useSkill(0, beside(*t, 1)), !c.refused);
+        EXPECT_EQ(t->getNowPower(), c.refused ? 100 : 0) << "a cast spends the cost";
+    }
+}
+
+TEST_F(TowerPowerTest, TheMenuOpenOnTheTowerShowsItsPowerAndTheRingTheRest)
+{
+    auto t = build(3, 4, 3);
+    auto other = build(5, 4, 3);
+    t->stopUpdate();
+    other->stopUpdate();
+    TowerSell::energyBar = engine::ProgressTimer::create(engine::Sprite::create());
+    TowerSell::cdBar = engine::ProgressTimer::create(engine::Sprite::create());
+    TowerSell::energyBar->setPercentage(0);
+    TowerSell::cdBar->setPercentage(100);
+    TowerSell::openFlag = true;
+    TowerSell::clickTowerGrid = t->getGrid();
+
+    t->increasePower(30);
+    EXPECT_FLOAT_EQ(TowerSell::energyBar->getPercentage(), 30);
+    EXPECT_FLOAT_EQ(TowerSell::cdBar->getPercentage(), 70);
+    other->increasePower(50);
+    EXPECT_FLOAT_EQ(TowerSell::energyBar->getPercentage(), 30) << "another tower's power is not shown";
+    t->increasePowerWithBarEx(10);
+    EXPECT_FLOAT_EQ(TowerSell::energyBar->getPercentage(), 40);
+    EXPECT_FLOAT_EQ(TowerSell::cdBar->getPercentage(), 60);
+    TowerSell::openFlag = false;
+    t->increasePower(10);
+    EXPECT_FLOAT_EQ(TowerSell::energyBar->getPercentage(), 40) << "a closed menu is left alone";
+
+    TowerSell::energyBar.reset();
+    TowerSell::cdBar.reset();
+    TowerSell::clickTowerGrid.reset();
+}
+
+TEST_F(TowerPowerTest, PaidUpgradesAndCastsCountTowardsTheirMissionsAndFreeUpgradesDoNot)
+{
+    Mission::missions = {std::make_shared<Mission>("TG017", "2", ""), std::make_shared<Mission>("TG021", "1", "")};
+    auto& upgrades = *Mission::missions[0];
+    auto& casts = *Mission::missions[1];
+    ASSERT_EQ(upgrades.getKind(), 17);
+    ASSERT_EQ(casts.getKind(), 21);
+
+    auto freeOne = build(2, 4, 1);
+    freeOne->upGradeFree(2);
+    tick(1);
+    EXPECT_EQ(upgrades.getShowPercent(), "0/2");
+
+    auto t = build(4, 4, 1);
+    setGold(100000);
+    t->upGrade();
+    tick(1);
+    EXPECT_EQ(upgrades.getShowPercent(), "1/2");
+    EXPECT_EQ(upgrades.getFlag(), Mission::UnderWay);
+    t->upGrade();
+    tick(1);
+    EXPECT_EQ(upgrades.getFlag(), Mission::Achieved);
+
+    EXPECT_EQ(casts.getFlag(), Mission::UnderWay);
+    t->nowPower = 100;
+    ASSERT_TRUE(t->useSkill(0, beside(*t, 1)));
+    EXPECT_EQ(casts.getShowPercent(), "1/1");
+    EXPECT_EQ(casts.getFlag(), Mission::Achieved);
+    Mission::reset();
 }

@@ -1,0 +1,76 @@
+// Strikes on obstacles: one obstacle, or every obstacle around a point.
+#include "Block/BlockMng.hpp"
+
+#include "Tower/TowerHost.hpp"
+#include "battle/GameData.hpp"
+#include "core/BattleGold.hpp"
+#include "core/Global.hpp"
+
+#include <vector>
+
+namespace BlockMng {
+
+bool attackBlock(const BlockPtr& block, double damage, int skillType, const std::string& hitEffect,
+                 TowerHost* tower)
+{
+    // What is not there to be struck counts as down, so the striker lets go of it.
+    if (!blockExist(block) || block->getHp() <= 0)
+        return true;
+    block->setHp(block->getHp() - damage);
+    if (block->getHp() > 0) {
+        if (!hitEffect.empty())
+            block->playHitAnimation(hitEffect);
+        return false;
+    }
+    auto keep = block;
+    if (!block->die())
+        return false;
+    if (tower) {
+        if (skillType != 3)
+            tower->increasePower(Global::powerKill);
+        GameData::addKillObstacle(tower->getHostTowerID());
+    }
+    Global::dieGetMoney(block->getGold(), block->getPosition());
+    if (nowBlock == block)
+        cancelClickBlock(block);
+    block->clear();
+    return true;
+}
+
+namespace {
+
+std::vector<BlockPtr> listed()
+{
+    std::vector<BlockPtr> out;
+    for (auto n = blockList.first(); n; n = n->mNext)
+        if (n->mValue)
+            out.push_back(n->mValue);
+    return out;
+}
+
+}  // namespace
+
+std::pair<int, int> attackRangeBlock(TowerHost* unit, double range, double damage, int skillType,
+                                     const std::string& hitEffect, engine::Vec2 point)
+{
+    return attackRangeBlockWithBlock(unit, range, 1, skillType, hitEffect, point, nullptr, damage);
+}
+
+std::pair<int, int> attackRangeBlockWithBlock(TowerHost* unit, double range, double factor, int skillType,
+                                              const std::string& hitEffect, engine::Vec2 point,
+                                              const BlockPtr& block, double damage)
+{
+    std::pair<int, int> counts{0, 0};
+    // A strike may clear an obstacle from the list: walk a copy.
+    for (const auto& b : listed()) {
+        if (!judgeBlockDis(point, range, b))
+            continue;
+        if (attackBlock(b, b == block ? damage : damage * factor, skillType, hitEffect, unit))
+            ++counts.first;
+        else
+            ++counts.second;
+    }
+    return counts;
+}
+
+}  // namespace BlockMng
