@@ -31,6 +31,7 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "guide/GuildHelper.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace GameBattleMain {
@@ -488,9 +489,29 @@ void showSerialKillBonus(const std::string& multiplier)
             n->removeFromParent();
         SerialKill::showBonusFlag = false;
         showOutlet("KillTitle", true);
+        SerialKill::showKillNumber();
     });
     if (holder)
         holder->addChild(node);
+}
+
+void drawKillNumber(int count)
+{
+    if (!mCCB)
+        return;
+    for (int i = 1; i <= 4; ++i)
+        if (auto slot = mCCB->outlet("ChainNode" + std::to_string(i)))
+            slot->removeAllChildren();
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/killnumber.plist");
+    const std::string digits = std::to_string(std::clamp(count, 0, 9999));
+    const int first = count >= 100 ? 1 : 2;
+    for (size_t i = 0; i < digits.size(); ++i)
+        if (auto slot = mCCB->outlet("ChainNode" + std::to_string(first + static_cast<int>(i)))) {
+            const std::string frame = std::string("lianshashuzi_") + digits[i] + ".png";
+            auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
+            sprite->setName(frame);
+            slot->addChild(sprite);
+        }
 }
 
 void correctMinUpgradePrice(long long price)

@@ -68,6 +68,9 @@ void showBossWarning();
 void showNewMonsterNot(const std::string& monsterId);
 // The kill-streak multiplier banner; a text of more than four characters is a content error.
 void showSerialKillBonus(const std::string& multiplier);
+// The streak count in the four digit slots: below 100 in slots 2 and 3 (one digit: slot 2 only),
+// from 100 on in slots 1 to 4.
+void drawKillNumber(int count);
 void correctMinUpgradePrice(long long price);
 // Shows the can-upgrade mark on every tower whose upgrade the gold covers; with `skipWhenPoor`
 // nothing happens while the gold is below the cheapest price seen.

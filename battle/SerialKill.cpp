@@ -1,6 +1,9 @@
 // The kill streak's count.
 #include "battle/SerialKill.hpp"
 
+#include "Monster/MonsterManager.hpp"
+#include "battle/GameBattleMain.hpp"
+
 namespace SerialKill {
 
 void init()
@@ -26,6 +29,14 @@ void killMonsterJudge()
 {
     if (mRunning)
         ++mKillCount;
+}
+
+void showKillNumber()
+{
+    if (mKillCount == 0 || showBonusFlag)
+        return;
+    MonsterManager::spawnRandBoss(mKillCount);
+    GameBattleMain::drawKillNumber(mKillCount);
 }
 
 }  // namespace SerialKill

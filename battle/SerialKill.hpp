@@ -15,5 +15,8 @@ void reset();
 void clear();
 // Counts one kill while the streak runs.
 void killMonsterJudge();
+// Draws the count again on the head-up display (after a multiplier banner), offering it to the
+// thief trigger once more; nothing at 0 or while a banner shows.
+void showKillNumber();
 
 }  // namespace SerialKill

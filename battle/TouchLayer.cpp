@@ -11,6 +11,7 @@
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
+#include "battle/NormalDrop.hpp"
 #include "battle/SkillControl.hpp"
 #include "core/BattleGold.hpp"
 #include "core/CCBNode.hpp"
@@ -68,9 +69,18 @@ void showDebugLabels(const Monster& monster)
     }
 }
 
-// A touch beginning on a road cell: a monster under the finger becomes (or stops being) the focus.
+// A touch beginning on a road cell: every box under the finger is collected; a monster under it
+// becomes (or stops being) the focus. Without a monster the touch is claimed while any box lay on
+// the field, so the background shows no forbidden mark then.
 bool roadRule(engine::Vec2 point)
 {
+    const bool boxesOnField = !NormalDrop::mTreasures.empty();
+    for (const auto& box : std::vector(NormalDrop::mTreasures)) {
+        // The boxes live on the monster layer, which shares the map's coordinates.
+        const auto& node = box->node();
+        if (node && contains(node->getPosition(), node->getContentSize(), point))
+            box->getDrop();
+    }
     for (const auto& [uuid, monster] : MonsterManager::mAllMonsters) {
         if (!monster || monster->mDeleted || !monster->mDisplay || !monster->mDisplay->getArmature())
             continue;
@@ -97,7 +107,7 @@ bool roadRule(engine::Vec2 point)
         showDebugLabels(*monster);
         return true;
     }
-    return false;
+    return boxesOnField;
 }
 
 bool outsideAimArea(engine::Vec2 p)
@@ -252,8 +262,10 @@ void onTouchEnded(engine::Vec2 point)
             if (mMenuOnRelease)
                 TowerSelect::showTowerSelect();
         } else if (isTowerKind(mBeganKind)) {
-            // Towers carry no tap-removable debuffs yet, so the tap goes to the menu.
-            if (mMenuOnRelease)
+            // A tap that shortens a debuff opens no menu.
+            auto tower = clickedTower();
+            const bool taken = tower && tower->buff && tower->buff->buffClick();
+            if (!taken && mMenuOnRelease)
                 TowerSell::showTowerSell();
         }
     }

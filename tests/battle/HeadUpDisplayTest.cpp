@@ -170,6 +170,37 @@ TEST_F(HeadUpDisplay, TheStreakMultiplierIsDrawnDigitByDigit)
     tick(2.f);
 }
 
+TEST_F(HeadUpDisplay, TheStreakCountIsDrawnAgainWhenAMultiplierBannerEnds)
+{
+    enter(2, 3);
+    auto slots = [] {
+        std::vector<std::string> out;
+        for (int i = 1; i <= 4; ++i) {
+            const auto& children = GameBattleMain::mCCB->outlet("ChainNode" + std::to_string(i))->getChildren();
+            out.push_back(children.empty() ? "" : children.front()->getName());
+        }
+        return out;
+    };
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {7, {"", "lianshashuzi_7.png", "", ""}},
+        {42, {"", "lianshashuzi_4.png", "lianshashuzi_2.png", ""}},
+        {305, {"lianshashuzi_3.png", "lianshashuzi_0.png", "lianshashuzi_5.png", ""}},
+        {1024, {"lianshashuzi_1.png", "lianshashuzi_0.png", "lianshashuzi_2.png", "lianshashuzi_4.png"}},
+    };
+    for (const auto& [count, expected] : cases) {
+        SerialKill::mKillCount = count;
+        GameBattleMain::showSerialKillBonus("2");
+        EXPECT_EQ(slots(), std::vector<std::string>(4, "")) << "the banner empties the slots";
+        tick(2.f);
+        EXPECT_FALSE(SerialKill::showBonusFlag);
+        EXPECT_EQ(slots(), expected) << count;
+    }
+    SerialKill::mKillCount = 0;
+    GameBattleMain::showSerialKillBonus("2");
+    tick(2.f);
+    EXPECT_EQ(slots(), std::vector<std::string>(4, "")) << "no streak, nothing drawn";
+}
+
 TEST_F(HeadUpDisplay, GoldAboveTheCheapestPriceMarksExactlyTheCoveredTowers)
 {
     enter(2, 3);

@@ -197,6 +197,68 @@ TEST_F(TouchDispatch, AnEmptyRoadTapShowsTheForbiddenMarkWithTheErrorSound)
     EXPECT_EQ(played("sound/Common_S_Error.mp3"), 1) << "a claimed touch gives no feedback";
 }
 
+TEST_F(TouchDispatch, RoadTapsCollectTheBoxesUnderTheFingerAndAnyBoxOnTheFieldSilencesTheMark)
+{
+    battle();
+    const auto& path = GameMap::mPathArray[1];
+    std::vector<GridPtr> roads;
+    for (int id : path)
+        if (auto grid = GridTable.find(id); grid && grid->getGridType() == Grid::TYPE_Road && grid->gridY > 1 &&
+                                           grid->gridY < 12)
+            roads.push_back(grid);
+    ASSERT_GE(roads.size(), 6u);
+    NormalDrop::create(1, 3, std::nullopt);
+    NormalDrop::dropOneBoxByStar(roads[0]->getPosition(), 3);
+    NormalDrop::dropOneBoxByStar(roads[0]->getPosition(), 2);
+    ASSERT_EQ(NormalDrop::mTreasures.size(), 2u);
+    const auto boxAt = NormalDrop::mTreasures[0]->node()->getPosition();
+
+    // A tap on the two overlapping boxes takes both, claimed.
+    EXPECT_TRUE(TouchLayer::onTouchBegan(boxAt));
+    TouchLayer::onTouchEnded(boxAt);
+    EXPECT_TRUE(NormalDrop::mTreasures.empty());
+    EXPECT_EQ(NormalDrop::mBoxList.size(), 2u);
+    tick(1.2f);
+    EXPECT_TRUE(NormalDrop::mBoxList.empty());
+    EXPECT_EQ(NormalDrop::collectedBoxes(), 2);
+    EXPECT_EQ(GameBattleMain::label("Box")->getString(), "2");
+
+    // With a box elsewhere an empty road tap is claimed and shows nothing; the box stays.
+    advanceClock(0.5);
+    NormalDrop::dropOneBoxByStar(roads[0]->getPosition(), 1);
+    const int errors = played("sound/Common_S_Error.mp3");
+    const auto far = roads.back()->getPosition();
+    tapMap(far);
+    EXPECT_EQ(played("sound/Common_S_Error.mp3"), errors);
+    advanceClock(0.5);
+    EXPECT_TRUE(TouchLayer::onTouchBegan(far));
+    TouchLayer::onTouchEnded(far);
+    EXPECT_EQ(NormalDrop::mTreasures.size(), 1u);
+    // Left alone it collects itself a second after it showed.
+    tick(2.3f);
+    EXPECT_TRUE(NormalDrop::mTreasures.empty());
+    EXPECT_EQ(NormalDrop::collectedBoxes(), 3);
+    NormalDrop::dropOneBoxByStar(roads[0]->getPosition(), 1);
+    EXPECT_TRUE(NormalDrop::mTreasures.empty()) << "the server gave three";
+}
+
+TEST_F(TouchDispatch, TapsOnATowerUnderATapRemovedDebuffShortenItAndOpenNoMenu)
+{
+    battle();
+    const auto cell = buildCells(1).at(0);
+    auto tower = TowerMng::createTower("T0101", {}, cell, 1, false);
+    ASSERT_TRUE(tower && tower->buff);
+    tower->buff->propChange("snow", "Snowman", -1, 600, 0, "", "");
+    ASSERT_TRUE(tower->buff->isNeedBuffClick());
+    for (int i = 0; i < 4; ++i) {
+        tap(cell->getPosition());
+        EXPECT_FALSE(TowerSell::isOpened()) << "tap " << i + 1;
+    }
+    EXPECT_FALSE(tower->buff->isNeedBuffClick()) << "four taps free it";
+    tap(cell->getPosition());
+    EXPECT_TRUE(TowerSell::isOpened());
+}
+
 TEST_F(TouchDispatch, WhilePausedTheInterfaceLayerTakesTouchesWithAClick)
 {
     battle();
