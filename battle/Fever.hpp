@@ -15,6 +15,11 @@ void create();
 void reset();
 // Adds to the gauge.
 void increase(double amount);
+// An early next wave: the constants row's FeverNextWave x percent / 100, unless the gauge already
+// holds its three charges.
+void inscreaseByNextWave(double percent);
+// Charges a value holds: ceil(v / 100) - 1, at most 3.
+[[nodiscard]] int charges(double value);
 // The fever button: without a built fever there is nothing to fire.
 void clickFeverButton();
 

@@ -3,12 +3,14 @@
 
 #include "Monster/FortressOpenings.hpp"
 #include "Monster/MonsterManager.hpp"
+#include "Monster/WaveSchedulers.hpp"
 #include "Tower/TowerSelect.hpp"
 #include "account/AccountLinks.hpp"
 #include "account/LoginScene.hpp"
 #include "account/TollgateData.hpp"
 #include "battle/Condition.hpp"
 #include "battle/DieCountDown.hpp"
+#include "battle/Fever.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "battle/GameData.hpp"
 #include "battle/GameSceneParts.hpp"
@@ -105,6 +107,25 @@ void load()
     TerminalMng::links.endBuildCooldowns = [] { TowerSelect::endCooldowns(); };
     LoginScene::links.startFirstBattle = [] { normalStart(); };
     LoginScene::links.initGuideSteps = [](const engine::Json& steps) { GuildHelper::initGuideSteps(steps); };
+
+    // What the wave schedulers reach of the battle: the early call's rewards, the next-wave button
+    // and its gauge, the endless boxes.
+    MonsterWave::links.feverByNextWave = [](double percent) { Fever::inscreaseByNextWave(percent); };
+    MonsterWave::links.missionNextWaveGold = [](long long gold) { Mission::judgeNextWaveGainMoneyComplete(gold); };
+    MonsterWave::links.enableNextWave = [](const MonsterWave::WaveRecord& wave) {
+        GameBattleMain::enableNextWave({wave.Monsters.empty() ? std::string() : wave.Monsters.front().Name,
+                                        wave.mHasBoss});
+    };
+    MonsterWave::links.disableNextWave = [](const std::string& firstMonster, bool isLast) {
+        GameBattleMain::disableNextWave(firstMonster, isLast);
+    };
+    MonsterWave::links.setActiveBar = [](double percent) {
+        if (GameBattleMain::mActiveBar)
+            GameBattleMain::mActiveBar->setPercentage(static_cast<float>(percent));
+    };
+    InfiniteWave::links.judgeDrop = [](std::optional<engine::Vec2> point, long long wave) {
+        InfinityDrop::judgeDrop(point, wave);
+    };
 }
 
 void reset()

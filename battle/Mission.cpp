@@ -85,7 +85,7 @@ void Mission::countTowards()
         achieve();
 }
 
-void Mission::judge(Event event, const std::string& towerID)
+void Mission::judge(Event event, const std::string& towerID, long long amount)
 {
     if (flag_ == Achieved || flag_ == Failed)
         return;
@@ -103,6 +103,14 @@ void Mission::judge(Event event, const std::string& towerID)
     case 3:
         if (event == Event::Victory && GameScene::isCastle())
             achieve();
+        break;
+    case 7:
+        if (event == Event::NextWaveGold) {
+            counter_ += amount;
+            text_ = std::to_string(counter_) + "/" + prop1_;
+            if (static_cast<double>(counter_) >= p1())
+                achieve();
+        }
         break;
     case 8:
         if (event == Event::Hurt && hp < runOut)
@@ -249,6 +257,13 @@ void Mission::judgeTowerSkillUseComplete()
     if (hasObjectives())
         for (auto& mission : missions)
             mission->judge(Event::SkillUse);
+}
+
+void Mission::judgeNextWaveGainMoneyComplete(long long gold)
+{
+    if (hasObjectives())
+        for (auto& mission : missions)
+            mission->judge(Event::NextWaveGold, {}, gold);
 }
 
 std::string Bonus::getBonusWords() const { return Global::getMessage(kind_ + "_Describe"); }

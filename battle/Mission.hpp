@@ -1,9 +1,9 @@
 // The three star missions of a normal or elite tollgate and its three bonuses, as the battle keeps
 // them: made from the tollgate row, stars won earlier held, and the stars read at the end. Of the
 // mission kinds, those decided by the end points, the clock, the score and the victory itself are
-// judged (kinds 1, 2, 3, 8, 15, 16, 18), and those the towers report: level-3 towers of a hero
-// (11), paid upgrades (17) and skill casts (21); the limits on builds (9, 10, 12 to 14) hold; the
-// other kinds and the bonuses are not judged yet and stay under way.
+// judged (kinds 1, 2, 3, 8, 15, 16, 18), the early next-wave gold (7), and those the towers report:
+// level-3 towers of a hero (11), paid upgrades (17) and skill casts (21); the limits on builds
+// (9, 10, 12 to 14) hold; the other kinds and the bonuses are not judged yet and stay under way.
 #pragma once
 #include "account/TollgateData.hpp"
 
@@ -45,13 +45,15 @@ public:
     static void judgeTowerNumberComplete(const std::string& towerID);
     static void judgeTowerLevelUpComplete();
     static void judgeTowerSkillUseComplete();
+    // An early next wave paid `gold`: counted by kind 7.
+    static void judgeNextWaveGainMoneyComplete(long long gold);
 
     inline static std::vector<std::shared_ptr<Mission>> missions;
     static void reset() { missions.clear(); }
 
 private:
-    enum class Event { Score, Clock, Victory, Hurt, TowerNumber, LevelUp, SkillUse };
-    void judge(Event event, const std::string& towerID = {});
+    enum class Event { Score, Clock, Victory, Hurt, TowerNumber, LevelUp, SkillUse, NextWaveGold };
+    void judge(Event event, const std::string& towerID = {}, long long amount = 0);
     // Counter + 1, shown against the first parameter; achieved once it reaches it.
     void countTowards();
     void achieve() { flag_ = Achieved; }

@@ -5,6 +5,7 @@
 #include "Block/BlockMng.hpp"
 #include "Block/BlockMngBattle.hpp"
 #include "Monster/MonsterManager.hpp"
+#include "Monster/WaveSchedulers.hpp"
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSelect.hpp"
 #include "account/PlayerData.hpp"
@@ -127,6 +128,8 @@ inline void resetBattleModules()
     WorldMap::reset();
     ShopGoodsUI::reset();
     TerminalMng::links = {};
+    MonsterWave::links = {};
+    InfiniteWave::links = {};
     Fever::reset();
     SerialKill::clear();
     SerialKillBonus::clear();
