@@ -1,0 +1,165 @@
+// One 60-fps frame of the whole battle scene late in a castle battle: the scene assembled by the
+// real start path on the four-path castle map, about 100 monsters walking, 15 level-3 towers under
+// stat buffs firing at them, the map's obstacles and fortresses, the bullets in flight, the head-up
+// display, the clock and every layer's timers, drawn into the null renderer.
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterManager.hpp"
+#include "Tower/Tower.hpp"
+#include "Tower/TowerMng.hpp"
+#include "account/Equip.hpp"
+#include "account/TollgateData.hpp"
+#include "battle/Condition.hpp"
+#include "battle/GameMap.hpp"
+#include "battle/GameScene.hpp"
+#include "battle/Grid.hpp"
+#include "battle/NormalDrop.hpp"
+#include "core/Global.hpp"
+#include "core/LoadingScene.hpp"
+#include "data/Data.hpp"
+#include "engine/Backend.hpp"
+#include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Log.hpp"
+#include "engine/Random.hpp"
+#include "engine/Renderer.hpp"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const std::string kFixtures = std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps";
+constexpr float kFrame = 1.f / 60.f;
+
+// The map tests' tables with castle tollgate 81 (the castle fixture's row under its own id) and a
+// wave list of 400 plain monsters, so the field stays full.
+bool loadTables()
+{
+    const auto fixtures = Data::directorySource(std::filesystem::path(kFixtures) / "tables");
+    const auto shipped = Data::defaultSource();
+    const auto status = Data::load([&](std::string_view name) -> std::optional<std::string> {
+        if (name == "WaveCsv")
+            return nlohmann::json{{"tollgates",
+                                   {{{"ID", 81},
+                                     {"entries",
+                                      {{{"Wave", 1}, {"Name", "GB400"}, {"Path", 1}, {"Level", 1}, {"HPRate", 1}}}}}}}}
+                .dump();
+        if (name == "MonsterGroupCsv")
+            return nlohmann::json{{"rows",
+                                   {{{"ID", "GB400"}, {"MonsterID1", "M00101"}, {"MonsterID2", ""}, {"MonsterID3", ""},
+                                     {"MonsterNumber1", 400}, {"MonsterNumber2", 0}, {"MonsterNumber3", 0},
+                                     {"MonsterSpace1", 25}, {"MonsterSpace2", 0}, {"MonsterSpace3", 0},
+                                     {"MonsterSpace12", 0}, {"MonsterSpace23", 0}, {"MonsterSpace34", 0}}}}}
+                .dump();
+        auto text = fixtures(name);
+        if (text && name == "TollgateScv") {
+            auto doc = nlohmann::json::parse(*text);
+            for (const auto& row : std::vector(doc["rows"].begin(), doc["rows"].end()))
+                if (row["ID"] == 9) {
+                    auto castle = row;
+                    castle["ID"] = 81;
+                    castle["TimeOut"] = 6000;
+                    castle["runOut"] = 100000;
+                    doc["rows"].push_back(castle);
+                }
+            return doc.dump();
+        }
+        return text ? text : shipped(name);
+    });
+    if (!status.ok())
+        engine::logError("bench tables: " + status.message);
+    return status.ok();
+}
+
+bool runFramesUntil(const std::function<bool()>& done, int limit)
+{
+    for (int i = 0; i < limit && !done(); ++i)
+        engine::Director::getInstance().tick(kFrame);
+    return done();
+}
+
+void BM_BattleFrame81(benchmark::State& state)
+{
+    engine::setLogLevel(engine::LogLevel::Error);
+    if (!loadTables()) {
+        state.SkipWithError("tables refused");
+        return;
+    }
+    Global::reset();
+    // The castle fixture stands in for tollgate 81's map.
+    const auto folder = std::filesystem::temp_directory_path() / "battle_frame_bench";
+    std::filesystem::create_directories(folder / "tollgate");
+    std::filesystem::copy_file(kFixtures + "/castle4road.json", folder / "tollgate/081road.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    auto& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(GAME_SOURCE_ROOT);
+    files.setSearchPaths({folder.string() + "/", "res"});
+    auto& director = engine::Director::getInstance();
+    director.reset();
+    auto backend = engine::createNullBackend(engine::BackendOptions{});
+    director.setBackend(backend.get());
+    director.runWithScene(engine::Scene::create());
+
+    engine::Json stage = {{"base_tollgate", engine::Json::array()},
+                          {"activity_tollgate", engine::Json::array()},
+                          {"endless_tollgate", {{"max_score", 0}}}};
+    for (int id = 1; id <= 81; ++id)
+        stage["base_tollgate"].push_back({{std::to_string(id), {100, 1, {0, 1, 1}, {1, 1, 1}, 3, 3}}});
+    TollgateData::init(stage);
+    TollgateData::setTollgate(81);
+    engine::Random::seed(3);
+    LoadingScene::loadTimeoutSeconds = 1000.f;
+    NormalDrop::create(1, 0, std::nullopt);
+    GameScene::start();
+    if (!runFramesUntil([] { return Condition::getPanel() != nullptr; }, 60 * 60)) {
+        state.SkipWithError("the battle scene was not assembled");
+        return;
+    }
+    Condition::onClickContinue();
+    runFramesUntil([] { return GameScene::isPlaying(); }, 60 * 10);
+    if (!GameScene::isPlaying() || !GameScene::isCastle()) {
+        state.SkipWithError("the castle battle did not start");
+        return;
+    }
+
+    // Fifteen level-3 towers on the build cells nearest the paths, each under two stat buffs.
+    OwnedTower::Items items{Equip::createLocal("1B1S1T1", 0), Equip::createLocal("1B2S1T1", 0),
+                            Equip::createLocal("1B3S1T1", 0)};
+    int towers = 0;
+    for (const auto& grid : GridTable) {
+        if (towers == 15)
+            break;
+        if (!grid || grid->getGridType() != Grid::TYPE_Build || grid->gridY < 2 || grid->gridY > 11)
+            continue;
+        if (auto t = TowerMng::createTower("T0101", items, grid, 3, false)) {
+            t->propChange("b1", "hit", 0.2, 6000, 1, "", "");
+            t->propChange("b2", "speed", 0.1, 6000, 1, "", "");
+            ++towers;
+        }
+    }
+    // The field fills with walking monsters; the towers have them in range and shoot.
+    engine::Random::seed(5);
+    for (int i = 0; i < 100; ++i)
+        MonsterManager::spawnMonster("M00101", i % 4 + 1, engine::Random::nextInt(1, 8), 1, 1000);
+    for (int i = 0; i < 120; ++i)
+        director.tick(kFrame);
+    for (auto _ : state) {
+        director.tick(kFrame);
+        director.drawScene();
+    }
+    state.counters["monsters"] = static_cast<double>(MonsterManager::mAllMonsters.size());
+    state.counters["towers"] = towers;
+
+    GameScene::setStatus(GameScene::GS_Over);
+    director.reset();
+    director.setBackend(nullptr);
+    Data::reset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BattleFrame81)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
