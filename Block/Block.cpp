@@ -34,7 +34,7 @@ const engine::ArmaturePtr& Block::getAnimation() const
 }
 
 Block::Block(std::shared_ptr<const Global::BlockCsvRecord> row, int kind)
-    : ID(row->ID), row_(std::move(row)), kind_(kind), hp_(row_->HP)
+    : ID(row->ID), row_(std::move(row)), kind_(kind), hp_(row_->HP), maxHp_(row_->HP)
 {
 }
 

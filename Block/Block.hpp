@@ -6,6 +6,7 @@
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Types.hpp"
+#include "engine/Node.hpp"
 
 #include <functional>
 #include <memory>
@@ -28,8 +29,16 @@ public:
     int getIfCanInteraction() const { return kind_; }
     // Takes it off every cell it covers and out of the obstacle registry.
     virtual void clear();
-    // A plain destructible obstacle can be the towers' target.
-    [[nodiscard]] virtual bool getCanBeAttacked() const { return kind_ == 0; }
+    // A plain destructible obstacle can be the towers' target, unless something holds it.
+    [[nodiscard]] virtual bool getCanBeAttacked() const { return kind_ == 0 && canBeAttacked_; }
+    void setCanBeAttacked(bool flag) { canBeAttacked_ = flag; }
+    // False: destroying it pays no gold.
+    void setIsGiveMoney(bool flag) { giveMoney_ = flag; }
+    [[nodiscard]] bool isGiveMoney() const { return giveMoney_; }
+
+    // Its node on the obstacle layer and its picture inside it; none where nothing draws it.
+    engine::NodePtr sprite;
+    engine::NodePtr model;
     // The aiming mark.
     virtual void beSkillSelected() { skillSelect_ = true; }
     virtual void resetColor() { skillSelect_ = false; }
@@ -45,11 +54,14 @@ public:
     [[nodiscard]] virtual engine::Vec2 getArmaturePosition() const;
     // The box of the cells it covers, in window points.
     [[nodiscard]] virtual engine::Rect getRect() const;
-    // Hit points: the row's HP at first; strikes lower them through setHp.
+    // Hit points: the row's HP at first, (HP + HPperLevel x the obstacle level) x the tollgate's
+    // ObstacleHP once the map lays it out; strikes lower them through setHp.
     [[nodiscard]] virtual double getHp() const { return hp_; }
+    [[nodiscard]] double getMaxHp() const { return maxHp_; }
     virtual void setHp(double hp) { hp_ = hp; }
-    // Gold paid when it is destroyed.
-    [[nodiscard]] virtual long long getGold() const { return row_->GetGold; }
+    void initHp(double hp) { hp_ = maxHp_ = hp; }
+    // Gold paid when it is destroyed; none while something eats it.
+    [[nodiscard]] virtual long long getGold() const { return giveMoney_ ? row_->GetGold : 0; }
     // A strike it survived: the effect plays on it.
     virtual void playHitAnimation(const std::string& effect);
     // Brought down: true when it is gone for good (a plain obstacle always is).
@@ -73,5 +85,8 @@ private:
     std::shared_ptr<const Global::BlockCsvRecord> row_;
     int kind_ = 0;
     bool skillSelect_ = false;
+    bool canBeAttacked_ = true;
+    bool giveMoney_ = true;
     double hp_ = 0;
+    double maxHp_ = 0;
 };

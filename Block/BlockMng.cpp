@@ -1,7 +1,15 @@
 // The least obstacle registry: the layer, the list, and the creators the map layout calls.
 #include "Block/BlockMng.hpp"
 
+#include "Block/BlockMngBattle.hpp"
+#include "Block/DropBlockMng.hpp"
 #include "Monster/Fortresses.hpp"
+#include "account/TollgateData.hpp"
+#include "battle/Fever.hpp"
+#include "battle/GameData.hpp"
+#include "battle/WaveDelegate.hpp"
+#include "core/BattleGold.hpp"
+#include "engine/Audio.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "core/BattleHelpers.hpp"
@@ -10,6 +18,8 @@
 #include "engine/Layer.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+
+#include <algorithm>
 
 namespace BlockMng {
 namespace {
@@ -56,6 +66,7 @@ void create()
 void reset()
 {
     clearAll();
+    DropBlockMng::reset();
     if (mInstance)
         mInstance->removeAllChildren();
     CastleBlock::reset();
@@ -64,6 +75,7 @@ void reset()
 void clear()
 {
     clearAll();
+    DropBlockMng::reset();
     if (mInstance && mInstance->getParent())
         mInstance->removeFromParent();
     mInstance.reset();
@@ -79,6 +91,14 @@ BlockPtr createOneBlock(float x, float y, const std::string& id, const GridPtr& 
     if (!block)
         return nullptr;
     const int kind = block->getIfCanInteraction();
+    if (kind == 0) {
+        const auto& row = block->getCsv();
+        const double level = GameScene::IsInfinite() ? mHpLevel
+                             : GameScene::WaveDelegate ? static_cast<double>(GameScene::WaveDelegate->getBlockLevel())
+                                                       : static_cast<double>(TollgateData::getTollgateBlockLevel());
+        const auto* tollgate = TollgateData::getCurrentCsv();
+        block->initHp((row.HP + row.HPperLevel * level) * (tollgate ? tollgate->ObstacleHP : 1.0));
+    }
     if (kind == 0 || kind == 1) {
         block->containList = coveredCells(grid->getID(), block->getCsv());
         for (int cell : block->containList)
@@ -172,6 +192,15 @@ bool judgeBlockDisAndAngle(engine::Vec2 point, double range, const BlockPtr& blo
         return centre.distance(point) <= range &&
                Global::judgeAngleIsInAngle(Global::countAngleForUp(point, centre), angle, width);
     });
+}
+
+BlockPtr getBlockByGID(int gridId)
+{
+    for (auto n = blockList.first(); n; n = n->mNext)
+        if (n->mValue && std::find(n->mValue->containList.begin(), n->mValue->containList.end(), gridId) !=
+                             n->mValue->containList.end())
+            return n->mValue;
+    return nullptr;
 }
 
 bool clickBlock(const BlockPtr& block)

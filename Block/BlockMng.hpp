@@ -3,6 +3,7 @@
 #pragma once
 #include "battle/BattlePtrs.hpp"
 #include "Block/Block.hpp"
+#include "Tower/TowerHost.hpp"
 #include "core/List.hpp"
 #include "engine/Node.hpp"
 #include "engine/Types.hpp"
@@ -76,6 +77,8 @@ std::pair<int, int> attackRangeBlock(TowerHost* unit, double range, double damag
 std::pair<int, int> attackRangeBlockWithBlock(TowerHost* unit, double range, double factor, int skillType,
                                               const std::string& hitEffect, engine::Vec2 point,
                                               const BlockPtr& block, double damage);
+// The obstacle registered on that cell, or null.
+[[nodiscard]] BlockPtr getBlockByGID(int gridId);
 
 // A tap on an obstacle: false for none or one that cannot be attacked; otherwise it becomes the
 // focus, or stops being it when it was, and the answer is true.

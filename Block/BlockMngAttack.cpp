@@ -2,7 +2,9 @@
 #include "Block/BlockMng.hpp"
 
 #include "Tower/TowerHost.hpp"
+#include "battle/Fever.hpp"
 #include "battle/GameData.hpp"
+#include "engine/Audio.hpp"
 #include "core/BattleGold.hpp"
 #include "core/Global.hpp"
 
@@ -16,8 +18,13 @@ bool attackBlock(const BlockPtr& block, double damage, int skillType, const std:
     // What is not there to be struck counts as down, so the striker lets go of it.
     if (!blockExist(block) || block->getHp() <= 0)
         return true;
-    block->setHp(block->getHp() - damage);
-    if (block->getHp() > 0) {
+    double hp = block->getHp() - damage;
+    // Normal hits take the fever's extra share, in or out of a fever.
+    if (skillType == 1)
+        if (const auto* g = Global::globalCsv.find(1))
+            hp -= damage * g->ShinyDamge;
+    block->setHp(hp);
+    if (hp > 0) {
         if (!hitEffect.empty())
             block->playHitAnimation(hitEffect);
         return false;
@@ -25,12 +32,18 @@ bool attackBlock(const BlockPtr& block, double damage, int skillType, const std:
     auto keep = block;
     if (!block->die())
         return false;
+    if (hitEffect.size() > 1)
+        if (const auto* fx = Global::MonsterEffectCsv.find(hitEffect); fx && !fx->Sound.empty())
+            engine::Audio::getInstance().playEffect("music/" + fx->Sound + ".mp3");
+    if (const auto* g = Global::globalCsv.find(1))
+        Fever::increase(g->FeverKillNormal);
     if (tower) {
         if (skillType != 3)
             tower->increasePower(Global::powerKill);
         GameData::addKillObstacle(tower->getHostTowerID());
     }
-    Global::dieGetMoney(block->getGold(), block->getPosition());
+    if (const long long gold = block->getGold(); gold > 0)
+        Global::dieGetMoney(gold, block->getPosition());
     if (nowBlock == block)
         cancelClickBlock(block);
     block->clear();

@@ -11,8 +11,10 @@
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
+#include "battle/SkillControl.hpp"
 #include "battle/TerminalMng.hpp"
 #include "battle/ToolManager.hpp"
+#include "core/BattleHelpers.hpp"
 #include "core/Global.hpp"
 #include "core/StringUtil.hpp"
 #include "engine/Log.hpp"
@@ -170,6 +172,8 @@ void Monster::update(float dt)
     }
     if (mDeleted)
         return;
+    if (mDisplay)
+        refreshSkillSelect();
     mNotAttackedTime += dt;
     for (size_t i = 0; i < mSkills.size() && !mDeleted; ++i) {
         auto& slot = mSkills[i];
@@ -469,6 +473,27 @@ void Monster::beSkillSelected()
     if (mDisplay)
         mDisplay->changeColor({255, 48, 48, 128});
     mSkillSelect = true;
+}
+
+void Monster::refreshSkillSelect()
+{
+    if (SkillControl::effectMonster != 1)
+        return;
+    bool selected = false;
+    if (SkillControl::targetRangeType == 1) {
+        selected = SkillControl::inRangeFlag && SkillControl::judgeMonsterInRange(mPos);
+    } else if (SkillControl::targetRangeType == 2) {
+        // A cone: 30 degrees either side of the aim, seen from the aimed tower.
+        selected = SkillControl::inRangeFlag && SkillControl::judgeMonsterInRange(mPos) &&
+                   Global::judgeAngleIsInAngle(Global::countAngleForUp(SkillControl::point, mPos),
+                                               SkillControl::angle, 60);
+    } else {
+        return;
+    }
+    if (selected && !mSkillSelect)
+        beSkillSelected();
+    else if (!selected && mSkillSelect)
+        resetColor();
 }
 
 void Monster::resetColor()

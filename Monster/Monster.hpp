@@ -121,6 +121,8 @@ public:
     // Aiming tint.
     void beSkillSelected();
     void resetColor();
+    // Tints or untints it as it enters or leaves the area of a tower's active skill being aimed.
+    void refreshSkillSelect();
 
     // Queries.
     [[nodiscard]] engine::Vec2 getPosition() const { return mPos; }

@@ -131,6 +131,8 @@ MonsterHitResult Monster::beAttacked(TowerHost& tower, const std::string& hitEff
         damage *= 1 + bonus;
     showDebugNumber(*this, damage);
     mHp -= damage;
+    if (skillType == 1)
+        Fever::thunderAttack(*this, tower, damage);
     if (!mDisplay || mDeleted)
         return {};
     int kind = 0;

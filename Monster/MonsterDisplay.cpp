@@ -720,10 +720,11 @@ void MonsterDisplay::setMorph(bool on, const std::string& effect)
     const float s = Global::scaleFactor;
     if (on && !morph_) {
         body_->setVisible(false);
-        if (!effect.empty()) {
+        if (effect.size() >= 2 && !Global::MonsterEffectCsv.find(effect))
+            engine::logError("effectID:" + effect);  // the plain morph picture stands in
+        else if (!effect.empty())
             if (auto fx = Global::createCCSEffect(effect))
                 morph_ = fx->armature();
-        }
         if (!morph_) {
             engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/polymorph.plist");
             morph_ = engine::Sprite::createWithSpriteFrameName("polymorph.png");

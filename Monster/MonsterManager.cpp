@@ -1,6 +1,7 @@
 // The monster registry: spawning, the per-frame loop, the thief boss and the end-of-battle tests.
 #include "Monster/MonsterManager.hpp"
 
+#include "Block/DropBlockMng.hpp"
 #include "Monster/Fortresses.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterSkill.hpp"
@@ -238,6 +239,9 @@ void DropBlockDel(float dt)
     for (const auto& monster : pass) {
         if (monster->mDeleted || !mAllMonsters.count(monster->UUID))
             continue;
+        DropBlockMng::stopMonster(*monster, dt);
+        if (monster->mDeleted)
+            continue;
         monster->update(dt);
         if (monster->mBoss && !monster->mDeleted)
             monster->mBoss->scheduleUpdate(*monster, dt);
@@ -365,7 +369,13 @@ void removeMonster(const MonsterPtr& monster)
         monster->mStarBox = 0;
     }
     if (mLiveThief.lock() == monster) {
-        // Its coin, gem or box is the drops' to give; the report records the thief.
+        const auto at = monster->getPosition();
+        if (monster->mName == "ExM10101")
+            NormalDrop::addDropCoin(at);
+        else if (monster->mName == "ExM10102")
+            NormalDrop::addDropGem(at);
+        else
+            NormalDrop::addDropBox(at);
         GameData::setBear(monster->mName);
         mLiveThief.reset();
         mThiefPortal.reset();

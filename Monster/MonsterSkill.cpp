@@ -2,6 +2,7 @@
 // type, the release on the caster's effects and the landing on each target.
 #include "Monster/MonsterSkill.hpp"
 
+#include "Block/BlockMng.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Monster/MonsterSkillRun.hpp"
@@ -24,6 +25,9 @@ engine::Vec2 Target::position() const
         return monster->getPosition();
     if (tower)
         return tower->getPosition();
+    if (block && !block->containList.empty())
+        if (const auto cell = GridTable.find(block->containList.front()))
+            return cell->getPosition();
     return {};
 }
 
@@ -33,6 +37,8 @@ bool Target::ended() const
         return monster->mDeleted;
     if (tower)
         return MonsterSkillTowers::link.isDeleted && MonsterSkillTowers::link.isDeleted(*tower);
+    if (block)
+        return block->getHp() <= 0;
     return true;
 }
 
@@ -87,7 +93,7 @@ std::vector<Target> monsterCandidates(const Run& run, const Monster& caster, dou
     for (const auto& [uuid, m] : MonsterManager::mAllMonsters) {
         if (!row.SummonID.empty() && m->mName != row.SummonID)
             continue;
-        Target t{m, nullptr};
+        Target t{m, nullptr, nullptr};
         if (areaTest(row.TargetArea, run.P, m->getPosition(), m.get() == &caster, R) && statusTest(row, t))
             list.push_back(t);
     }
@@ -127,7 +133,7 @@ std::vector<Target> viewTowers(const Run& run)
                 continue;
             if (distance(c->getPosition(), run.P) > limit)
                 return list;
-            Target t{nullptr, tower};
+            Target t{nullptr, tower, nullptr};
             if (statusTest(row, t))
                 list.push_back(t);
         }
@@ -141,7 +147,7 @@ std::vector<Target> chooseTargets(const Run& run, const Monster& caster, double 
     if (row.TargetNumber == 0)
         return {};
     if (row.TargetArea == "self")
-        return {Target{std::const_pointer_cast<Monster>(caster.shared_from_this()), nullptr}};
+        return {Target{std::const_pointer_cast<Monster>(caster.shared_from_this()), nullptr, nullptr}};
     if (row.TargetType == "monster")
         return monsterCandidates(run, caster, rangeCells);
     if (row.TargetType == "tower" && row.TargetArea == "view")
@@ -154,14 +160,28 @@ std::vector<Target> chooseTargets(const Run& run, const Monster& caster, double 
         for (const auto& tower : towers().towers()) {
             if (towers().isLocked && towers().isLocked(*tower))
                 continue;
-            Target t{nullptr, tower};
+            Target t{nullptr, tower, nullptr};
             if (areaTest(row.TargetArea, run.P, tower->getPosition(), false, R) && statusTest(row, t))
                 list.push_back(t);
         }
         nearestFirst(list, run.P, row.TargetNumber);
         return list;
     }
-    // Obstacles are not yet open to monsters' teeth: the obstacle registry has no hit points.
+    if (row.TargetType == "Obstacle") {
+        // The plain obstacle right, else left, of the caster's cell, when the caster walks along the
+        // middle of that row.
+        const auto cell = GameMap::getGrid(run.P);
+        if (!cell)
+            return {};
+        for (const int id : {cell->getID() + 1, cell->getID() - 1}) {
+            const auto side = GridTable.find(id);
+            if (!side || std::abs(side->getPosition().y - run.P.y) >= 1.f)
+                continue;
+            if (auto block = BlockMng::getBlockByGID(id);
+                block && block->getCanBeAttacked() && block->getIfCanInteraction() == 0)
+                return {Target{nullptr, nullptr, block}};
+        }
+    }
     return {};
 }
 
@@ -219,7 +239,11 @@ bool canCast(const RunPtr& run, const Monster& caster)
 
 std::string facing(const RunPtr& run, const Monster& caster)
 {
-    if (run->targets.empty() || run->targets.front().ended())
+    if (run->targets.empty())
+        return caster.mMoveDirection;
+    if (run->targets.front().block)
+        return run->targets.front().position().x < run->P.x ? "L" : "R";
+    if (run->targets.front().ended())
         return caster.mMoveDirection;
     const float x = run->targets.front().position().x;
     if (run->P.x > x)

@@ -1,8 +1,10 @@
 // The effects of the monster skill kinds and the placements of summoned monsters.
+#include "Block/BlockMng.hpp"
 #include "Monster/MonsterBuff.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Monster/MonsterSkillRun.hpp"
+#include "battle/BulletLayer.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
@@ -273,6 +275,51 @@ void eatTower(const RunPtr& run, const TowerHostPtr& tower)
     node->runAction(engine::Sequence::create({engine::DelayTime::create(0.3f), engine::CallFunc::create(swallow)}));
 }
 
+void eatBlock(const RunPtr& run, const BlockPtr& block)
+{
+    block->setCanBeAttacked(false);
+    BlockMng::cancelClickBlock(block);
+    block->setIsGiveMoney(false);
+    const auto caster = run->caster.lock();
+    std::weak_ptr<Block> weakBlock = block;
+    std::weak_ptr<Monster> weakCaster = caster;
+    auto swallow = [weakBlock, weakCaster] {
+        const auto b = weakBlock.lock();
+        if (!b)
+            return;
+        if (auto c = weakCaster.lock())
+            c->heal(b->getCsv().HpReply, "Monster" + c->mName, "Cure_Hit");
+        b->setCanBeAttacked(true);
+        // A kind that counts no bites gives up all that is left in one.
+        const int bites = b->getCsv().BossAttackTimes;
+        BlockMng::attackBlock(b, bites > 0 ? b->getHp() / bites : b->getHp(), 0, "", nullptr);
+    };
+    const auto layer = BulletLayer::mInstance;
+    if (block->sprite && block->sprite->getParent() && layer && caster && caster->mDisplay) {
+        // The picture keeps its place on screen while it moves onto the projectile layer.
+        const auto sprite = block->sprite;
+        const auto at = layer->convertToNodeSpace(sprite->getParent()->convertToWorldSpace(sprite->getPosition()));
+        auto keep = sprite;
+        sprite->removeFromParent();
+        layer->addChild(sprite);
+        sprite->setPosition(at);
+        const float s = Global::scaleFactor;
+        const auto mouth = layer->convertToNodeSpace(caster->mDisplay->getBonePosition("xiaozui"));
+        sprite->runAction(engine::BezierTo::create(0.2f, engine::BezierConfig{at, {at.x - 100.f * s, at.y + 250.f * s}, mouth}));
+    }
+    if (block->model)
+        block->model->runAction(engine::ScaleTo::create(0.3f, 0.4f));
+    // The bite lands when the picture has shrunk, drawn or not.
+    if (!MonsterManager::mLayer) {
+        swallow();
+        return;
+    }
+    auto clock = engine::Node::create();
+    MonsterManager::mLayer->addChild(clock);
+    clock->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.3f), engine::CallFunc::create(swallow), engine::RemoveSelf::create()}));
+}
+
 void snowBowling(const RunPtr& run, const Target& target)
 {
     const auto layer = MonsterManager::mLayer;
@@ -471,6 +518,8 @@ void landOn(const RunPtr& run, const Target& target)
     } else if (row.Type == "Eat") {
         if (target.tower)
             eatTower(run, target.tower);
+        else if (target.block)
+            eatBlock(run, target.block);
     }
 }
 

@@ -1,6 +1,7 @@
 // What one monster skill under way keeps from the moment it was called: the caster's place, path,
 // heading, level and rate, its targets and its marked towers. Shared by the runner and the kinds.
 #pragma once
+#include "Block/Block.hpp"
 #include "Monster/MonsterSkill.hpp"
 
 #include <string>
@@ -13,9 +14,10 @@ using Row = Global::MonsterSkillCsvRecord;
 struct Target {
     MonsterPtr monster;
     TowerHostPtr tower;
+    BlockPtr block;
 
     [[nodiscard]] engine::Vec2 position() const;
-    // Dead or removed: a monster that is deleted, a tower that is gone.
+    // Dead or removed: a monster that is deleted, a tower that is gone, an obstacle at 0.
     [[nodiscard]] bool ended() const;
 };
 

@@ -1,11 +1,17 @@
 // The fever gauge's amount.
 #include "battle/Fever.hpp"
 
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterManager.hpp"
+#include "Tower/TowerHost.hpp"
+#include "core/Global.hpp"
 #include "data/Tables.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Random.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace Fever {
 
@@ -21,6 +27,7 @@ void reset()
     mNumber = 0;
     speed = 0;
     scale = 1;
+    mFeverTime = false;
 }
 
 void increase(double amount)
@@ -48,5 +55,32 @@ void inscreaseByNextWave(double percent)
 }
 
 void clickFeverButton() {}
+
+void thunderAttack(Monster& monster, TowerHost& tower, double damage)
+{
+    const auto* row = Global::globalCsv.find(1);
+    if (!mFeverTime || !row || engine::Random::nextReal() >= row->ShinyPercent)
+        return;
+    const MonsterAttacker attacker{&tower, tower.getHostTowerID()};
+    const double strike = damage * row->ShinyDamge;
+    std::set<int> struck{monster.UUID};
+    engine::Vec2 from = monster.getPosition();
+    if (monster.mHp > 0)
+        (void)monster.beAttackByHurt(attacker, 1, strike, row->HitEffect);
+    const float reach = 3.f * Global::gridWidth;
+    for (int bolt = 1; bolt < row->ShinyNumbers; ++bolt) {
+        MonsterPtr next;
+        for (const auto& [id, other] : MonsterManager::mAllMonsters)
+            if (!struck.count(id) && other->isAlive() && other->getPosition().distance(from) <= reach) {
+                next = other;
+                break;
+            }
+        if (!next)
+            return;
+        struck.insert(next->UUID);
+        from = next->getPosition();
+        (void)next->beAttackByHurt(attacker, 1, strike, row->HitEffect);
+    }
+}
 
 }  // namespace Fever

@@ -2,6 +2,9 @@
 // gauge's display and the fever itself are not built yet, so no fever ever runs.
 #pragma once
 
+class Monster;
+class TowerHost;
+
 namespace Fever {
 
 inline double mNumber = 0;     // the amount gathered
@@ -22,5 +25,12 @@ void inscreaseByNextWave(double percent);
 [[nodiscard]] int charges(double value);
 // The fever button: without a built fever there is nothing to fire.
 void clickFeverButton();
+
+// True while a fever runs.
+inline bool mFeverTime = false;
+// A normal hit during a fever may call lightning: with the constants row's ShinyPercent the monster
+// is struck for damage × ShinyDamge, then up to ShinyNumbers − 1 further monsters, each the first
+// live one not yet struck within 3 cells of the one before.
+void thunderAttack(Monster& monster, TowerHost& tower, double damage);
 
 }  // namespace Fever

@@ -203,6 +203,10 @@ void dropBox(engine::Vec2 position, std::function<void()> done)
     }
 }
 
+void addDropCoin(engine::Vec2) { ++coinDrops; }
+void addDropGem(engine::Vec2) { ++gemDrops; }
+void addDropBox(engine::Vec2) { ++boxDrops; }
+
 int collectedBoxes() { return mCollected; }
 
 void reset()
@@ -213,6 +217,7 @@ void reset()
     dropNumber = 0;
     mRemaining = 0;
     mCollected = 0;
+    coinDrops = gemDrops = boxDrops = 0;
 }
 
 }  // namespace NormalDrop

@@ -58,6 +58,13 @@ void clearField();
 // the map position, each flies to the head-up display's box counter a second later, and `done`
 // runs when the last has arrived.
 void dropBox(engine::Vec2 position, std::function<void()> done);
+// Kill-item drops (the thief's): each counts one more drop of its kind at the map position.
+inline int coinDrops = 0;
+inline int gemDrops = 0;
+inline int boxDrops = 0;
+void addDropCoin(engine::Vec2 position);
+void addDropGem(engine::Vec2 position);
+void addDropBox(engine::Vec2 position);
 // Boxes counted on the display's box counter.
 [[nodiscard]] int collectedBoxes();
 

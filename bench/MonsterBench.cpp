@@ -1,5 +1,7 @@
 // The late-battle monster frame: one registry update with a hundred live monsters on a four-path
 // map, each slowed, with a defence change, a repeating heal and a skill slot waiting, drawing included.
+#include "MonsterBenchSupport.hpp"
+
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "battle/GameMap.hpp"
@@ -72,9 +74,6 @@ void BM_MonsterManagerUpdate100(benchmark::State& state)
     under->addChild(MonsterManager::mLayer);
     GameScene::WaveDelegate = std::make_shared<QuietWaves>();
     engine::Random::seed(11);
-    auto waiting = std::make_shared<Global::MonsterSkillCsvRecord>();
-    waiting->ID = "bench_wait";
-    waiting->Trigger = "Schedule";
     for (int i = 0; i < 100; ++i) {
         const int path = i % 4 + 1;
         auto m = MonsterManager::spawnMonster("M00101", path, 1 + i / 4 % 3, 0, 1);
@@ -82,11 +81,7 @@ void BM_MonsterManagerUpdate100(benchmark::State& state)
             state.SkipWithError("no monster row");
             return;
         }
-        // Slow enough that nobody reaches the end while the benchmark runs.
-        m->propertyChange("SlowByPercentNoColor", -0.99, 1e9, "slow");
-        m->propertyChange("PDefence", 0.2, 1e9, "guard");
-        m->propertyChange("Hp", 0.0001, 1e9, "regen", "", 1);
-        m->mSkills.push_back({waiting, 1e9});
+        monsterbench::loadLateBattleStatuses(*m);
     }
     for (auto _ : state)
         MonsterManager::update(1.f / 60.f);

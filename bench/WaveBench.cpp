@@ -1,5 +1,8 @@
-// The monster registry's frame with the castle scheduler: 100 monsters held on the four paths of
-// the castle fixture while PointWave runs its passes over four open fortresses.
+// The monster registry's frame with the castle scheduler: 100 monsters on the four paths of
+// the castle fixture, each as the late-battle frame has it, while PointWave runs its passes over four
+// open fortresses.
+#include "MonsterBenchSupport.hpp"
+
 #include "Block/BlockMng.hpp"
 #include "Monster/CastleWaves.hpp"
 #include "Monster/Fortresses.hpp"
@@ -105,8 +108,11 @@ void BM_MonsterManagerUpdate100Castle(benchmark::State& state)
     engine::Random::seed(3);
     for (int i = 0; i < 100; ++i) {
         auto m = MonsterManager::spawnMonster("M00101", i % 4 + 1, engine::Random::nextInt(1, 8), 1, 1);
-        if (m)
-            m->stopMoving();
+        if (!m) {
+            state.SkipWithError("no monster row");
+            return;
+        }
+        monsterbench::loadLateBattleStatuses(*m);
     }
     for (auto _ : state)
         MonsterManager::update(1.f / 60.f);

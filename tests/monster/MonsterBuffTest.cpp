@@ -185,3 +185,15 @@ TEST_F(MonsterTest, FlightWithMinusOneRecomputesInsteadOfDividingByZero)
     EXPECT_DOUBLE_EQ(m->mCurrentSpeed, full);
     EXPECT_EQ(m->getFlightType(), 0);
 }
+
+TEST_F(MonsterTest, AMorphWhoseEffectHasNoRowShowsThePlainMorphPicture)
+{
+    auto m = spawn();
+    for (const char* p : {"SavingPot", "MorphBoom"}) {
+        m->propertyChange(p, 1, 5, "t", "NoSuchEffect");
+        EXPECT_TRUE(MonsterBuff::isExistBuff(*m, p)) << p;
+        EXPECT_NE(m->mDisplay->getMorphSprite(), nullptr) << p;
+        MonsterBuff::clearBuff(*m, p);
+        EXPECT_EQ(m->mDisplay->getMorphSprite(), nullptr) << p;
+    }
+}

@@ -1,6 +1,8 @@
 // Rules of a monster's damage, kill rewards and death.
 #include "tests/monster/MonsterTestSupport.hpp"
 
+#include "battle/Fever.hpp"
+
 using monstertest::MonsterTest;
 
 namespace {
@@ -143,4 +145,31 @@ TEST_F(MonsterTest, HealingStopsAtFullHitPoints)
     EXPECT_DOUBLE_EQ(m->mHp, 85);
     m->heal(35, "", "");
     EXPECT_DOUBLE_EQ(m->mHp, m->mMaxHp);
+}
+
+TEST_F(MonsterTest, AFeverLightningChainsFromTheStruckMonsterToItsNeighbours)
+{
+    // Cells 11, 12 and 13 lie one cell apart; 44 is more than three cells from 13.
+    auto tower = RecordingTower::create();
+    tower->att = {100, 0};
+    tower->attri = {10000, 0};
+    for (const bool fever : {false, true}) {
+        Fever::mFeverTime = fever;
+        std::vector<MonsterPtr> ms;
+        for (int point : {1, 2, 3, 7}) {
+            ms.push_back(spawn("M00101", point));
+            ms.back()->mHp = ms.back()->mMaxHp = 1e6;
+        }
+        const auto r = ms[0]->beAttacked(*tower, "", 1, 1, 1);
+        const double bolt = fever ? r.damage * 0.2 : 0;  // ShinyDamge
+        EXPECT_DOUBLE_EQ(ms[0]->mHp, 1e6 - r.damage - bolt);
+        EXPECT_DOUBLE_EQ(ms[1]->mHp, 1e6 - bolt);
+        EXPECT_DOUBLE_EQ(ms[2]->mHp, 1e6 - bolt) << "ShinyNumbers 3: two bolts after the first";
+        EXPECT_DOUBLE_EQ(ms[3]->mHp, 1e6) << "out of reach";
+        const auto skill = ms[1]->beAttacked(*tower, "", 2, 1, 1);
+        EXPECT_DOUBLE_EQ(ms[1]->mHp, 1e6 - bolt - skill.damage) << "only normal hits call lightning";
+        for (auto& m : ms)
+            m->remove(false);
+    }
+    Fever::mFeverTime = false;
 }

@@ -1,6 +1,9 @@
 // Rules of the monster registry: ids, counts, the frame, the win test and the thief boss.
 #include "tests/monster/MonsterTestSupport.hpp"
 
+#include "Block/DropBlockMng.hpp"
+#include "battle/NormalDrop.hpp"
+
 #include "guide/GuildHelper.hpp"
 
 using monstertest::MonsterTest;
@@ -130,20 +133,64 @@ TEST_F(MonsterTest, AThiefThroughItsPortalDropsNothingAndIsNotRecorded)
     tick(20.f);
     EXPECT_TRUE(thief->mDeleted);
     EXPECT_EQ(GameData::mReq.data.bear, std::nullopt);
+    EXPECT_EQ(NormalDrop::coinDrops + NormalDrop::gemDrops + NormalDrop::boxDrops, 0);
     EXPECT_TRUE(GameData::mReq.data.miss_mon.empty()) << "it fled before the end of the path";
     EXPECT_DOUBLE_EQ(terminal->HP, 10);
 }
 
-TEST_F(MonsterTest, AKilledThiefIsRecorded)
+TEST_F(MonsterTest, AKilledThiefDropsItsKindAndIsRecorded)
 {
-    MonsterManager::setRandomBoss("M00101");
-    engine::Random::seed(5);
-    for (int i = 0; i < 200 && !MonsterManager::getRandomBoss().empty(); ++i)
-        MonsterManager::spawnRandBoss(200);
-    tick(1.f);
-    auto thief = MonsterManager::getThief();
-    ASSERT_NE(thief, nullptr);
-    thief->beAttackByHurt({nullptr, "ZD"}, 5, 1e9);
-    EXPECT_EQ(GameData::mReq.data.bear, std::optional<std::string>("M00101"));
-    EXPECT_EQ(MonsterManager::getThief(), nullptr);
+    struct Case {
+        const char* id;
+        int coins, gems, boxes;
+    };
+    for (const Case c : {Case{"ExM10101", 1, 0, 0}, Case{"ExM10102", 0, 1, 0}, Case{"M00101", 0, 0, 1}}) {
+        NormalDrop::reset();
+        GameData::reset();
+        MonsterManager::setRandomBoss(c.id);
+        engine::Random::seed(5);
+        for (int i = 0; i < 200 && !MonsterManager::getRandomBoss().empty(); ++i)
+            MonsterManager::spawnRandBoss(200);
+        tick(1.f);
+        auto thief = MonsterManager::getThief();
+        ASSERT_NE(thief, nullptr) << c.id;
+        thief->beAttackByHurt({nullptr, "ZD"}, 5, 1e9);
+        EXPECT_EQ(GameData::mReq.data.bear, std::optional<std::string>(c.id));
+        EXPECT_EQ(MonsterManager::getThief(), nullptr);
+        EXPECT_EQ(NormalDrop::coinDrops, c.coins) << c.id;
+        EXPECT_EQ(NormalDrop::gemDrops, c.gems) << c.id;
+        EXPECT_EQ(NormalDrop::boxDrops, c.boxes) << c.id;
+        tick(1.f);
+    }
+}
+
+TEST_F(MonsterTest, EveryLiveMonsterMeetsTheRoadTrapsBeforeItsOwnStep)
+{
+    // The first trap records what it finds and flings the second monster off; the second trap
+    // records too, so it shows who was left to meet it.
+    struct Trap : DropBlockMng::Trap {
+        std::vector<std::pair<int, double>> met;
+        int fling = 0;
+        void stopMonster(Monster& m, float) override
+        {
+            met.emplace_back(m.UUID, m.mPathDistance);
+            if (m.UUID == fling)
+                m.remove(false);
+        }
+    };
+    auto a = spawn();
+    auto b = spawn();
+    auto first = std::make_shared<Trap>();
+    auto second = std::make_shared<Trap>();
+    first->fling = b->UUID;
+    DropBlockMng::traps = {first, second};
+    MonsterManager::update(1.f / 60.f);
+    EXPECT_EQ(first->met, (std::vector<std::pair<int, double>>{{a->UUID, 0}, {b->UUID, 0}}))
+        << "each monster is met before it walks";
+    EXPECT_EQ(second->met, (std::vector<std::pair<int, double>>{{a->UUID, 0}}));
+    EXPECT_GT(a->mPathDistance, 0);
+    EXPECT_DOUBLE_EQ(b->mPathDistance, 0) << "a monster the traps removed takes no step";
+    MonsterManager::update(1.f / 60.f);
+    EXPECT_EQ(first->met.size(), 3u) << "the removed monster meets no trap again";
+    DropBlockMng::reset();
 }

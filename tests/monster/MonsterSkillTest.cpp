@@ -220,3 +220,74 @@ TEST_F(MonsterTest, TheSameSeedGivesTheSameBattle)
     EXPECT_EQ(first.size(), 3u);
     EXPECT_EQ(play(), first);
 }
+
+TEST_F(MonsterTest, EatingAnObstacleBesideItsRowHealsAndBitesOffTheKindsShare)
+{
+    // The caster stands on cell 24 walking up: its sides are 23 and 25; 34 lies ahead.
+    const auto row = Global::MonsterSkillCsv.share("TS_Eat");
+    ASSERT_NE(row, nullptr);
+    struct Case {
+        const char* block;
+        int cell;
+        bool starts;
+        double hpAfter;
+        double healed;
+    };
+    for (const Case c : {Case{"TB_Bite", 25, true, 50, 20}, Case{"TB_Bite", 23, true, 50, 20},
+                         Case{"TB_Gulp", 25, true, 0, 10}, Case{"TB_Hive", 25, false, 100, 0},
+                         Case{"TB_Bite", 34, false, 100, 0}}) {
+        BlockMng::reset();
+        const auto cell = GridTable.find(c.cell);
+        auto block = BlockMng::createOneBlock(cell->positionX, cell->positionY, c.block, cell, 0);
+        ASSERT_NE(block, nullptr);
+        ASSERT_DOUBLE_EQ(block->getHp(), 100);
+        auto m = spawn("M00101", 5);
+        m->stopMoving();
+        m->mHp = 10;
+        EXPECT_EQ(MonsterSkill(m, row), c.starts) << c.block << " on " << c.cell;
+        if (c.starts) {
+            EXPECT_FALSE(block->getCanBeAttacked()) << "held while it is swallowed";
+        }
+        tick(0.4f);
+        EXPECT_DOUBLE_EQ(block->getHp(), c.hpAfter) << c.block << " on " << c.cell;
+        EXPECT_DOUBLE_EQ(m->mHp, 10 + c.healed) << c.block << " on " << c.cell;
+        EXPECT_EQ(BlockMng::getBlockByGID(c.cell) != nullptr, c.hpAfter > 0) << c.block << " on " << c.cell;
+        EXPECT_EQ(block->isGiveMoney(), !c.starts) << "a swallowed obstacle pays no gold";
+        if (c.starts && c.hpAfter > 0) {
+            EXPECT_TRUE(block->getCanBeAttacked()) << "towers may strike what is left";
+        }
+        m->remove(false);
+    }
+}
+
+TEST_F(MonsterTest, AStruckObstacleGivesItsKillerPowerOnlyForSlotsOneAndTwo)
+{
+    // Normal hits (slot 1) also take the fever's 0.2 share.
+    struct Case {
+        int slot;
+        double damage;
+        bool down;
+        double hpLeft;
+        double power;
+    };
+    auto tower = testsupport::RecordingTower::create();
+    const auto cell = GridTable.find(25);
+    for (const Case c : {Case{1, 50, false, 40, 0}, Case{2, 50, false, 50, 0}, Case{1, 90, true, -8, Global::powerKill},
+                         Case{2, 100, true, 0, Global::powerKill}, Case{3, 100, true, 0, 0}}) {
+        BlockMng::reset();
+        tower->powerGains.clear();
+        auto block = BlockMng::createOneBlock(cell->positionX, cell->positionY, "TB_Bite", cell, 0);
+        EXPECT_EQ(BlockMng::attackBlock(block, c.damage, c.slot, "", tower.get()), c.down) << c.slot << " " << c.damage;
+        EXPECT_NEAR(block->getHp(), c.hpLeft, 1e-9);
+        EXPECT_EQ(BlockMng::getBlockByGID(25) == nullptr, c.down);
+        double power = 0;
+        for (double g : tower->powerGains)
+            power += g;
+        EXPECT_DOUBLE_EQ(power, c.power) << c.slot << " " << c.damage;
+    }
+    BlockMng::reset();
+    auto held = BlockMng::createOneBlock(cell->positionX, cell->positionY, "TB_Bite", cell, 0);
+    held->setCanBeAttacked(false);
+    EXPECT_TRUE(BlockMng::attackBlock(held, 10, 1, "", nullptr)) << "an obstacle that cannot be struck answers done";
+    EXPECT_DOUBLE_EQ(held->getHp(), 100);
+}

@@ -1,6 +1,8 @@
 // Rules of a monster's walk: directions, arrival, escape, holds and walking back.
 #include "tests/monster/MonsterTestSupport.hpp"
 
+#include "battle/SkillControl.hpp"
+
 #include <cmath>
 
 using monstertest::MonsterTest;
@@ -120,4 +122,47 @@ TEST_F(MonsterTest, OnlyBurrowedSandwormsWithTheFlagCountAsBurrowed)
     worm->mBurrowedAttack = false;
     EXPECT_FALSE(worm->getIsBurrowed());
     EXPECT_FALSE(spawn()->getIsBurrowed());
+}
+
+TEST_F(MonsterTest, AnAimedSkillTintsTheMonstersInsideItsAreaOrCone)
+{
+    auto m = spawn("M00101", 2);
+    m->stopMoving();
+    const auto at = m->getPosition();
+    SkillControl::effectMonster = 1;
+    SkillControl::point = engine::Vec2{at.x, at.y - 200};  // the aimed tower, straight below
+    SkillControl::range = 300;
+    SkillControl::damageRange = 50;
+    struct Case {
+        int shape;
+        bool valid;
+        engine::Vec2 aim;
+        double angle;
+        bool selected;
+    };
+    const engine::Vec2 off{at.x + 160, at.y};
+    for (const Case c : {Case{1, true, at, 0, true}, Case{1, true, off, 0, false}, Case{1, false, at, 0, false},
+                         Case{2, true, at, 0, true}, Case{2, true, at, 25, true}, Case{2, true, at, 40, false},
+                         Case{2, true, at, -20, true}, Case{2, false, at, 0, false}}) {
+        SkillControl::targetRangeType = c.shape;
+        SkillControl::inRangeFlag = c.valid;
+        SkillControl::nowPoint = c.aim;
+        SkillControl::angle = c.angle;
+        m->update(1.f / 60.f);
+        EXPECT_EQ(m->mSkillSelect, c.selected) << "shape " << c.shape << " angle " << c.angle;
+    }
+    // Any other aim, or an aim at towers only, leaves the tint as it is.
+    SkillControl::targetRangeType = 1;
+    SkillControl::inRangeFlag = true;
+    SkillControl::nowPoint = at;
+    m->update(1.f / 60.f);
+    ASSERT_TRUE(m->mSkillSelect);
+    for (const auto& [shape, monsters] : {std::pair{3, 1}, std::pair{1, 0}}) {
+        SkillControl::targetRangeType = shape;
+        SkillControl::effectMonster = monsters;
+        SkillControl::nowPoint = off;
+        m->update(1.f / 60.f);
+        EXPECT_TRUE(m->mSkillSelect) << shape << " " << monsters;
+    }
+    SkillControl::reset();
 }

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace monstertest {
@@ -67,6 +68,8 @@ inline std::string skillRows(const std::string& text)
     add({{"ID", "TS_Pull"}, {"Type", "Kill"}, {"Trigger", "Schedule"}, {"CoolDown", 100}, {"TargetType", "tower"},
          {"TargetArea", "circle"}, {"Range", 3}, {"TargetNumber", 1}, {"BuffProperty", "Die"},
          {"CasterType", "AllCaster"}});
+    add({{"ID", "TS_Eat"}, {"Type", "Eat"}, {"Trigger", "None"}, {"TargetType", "Obstacle"}, {"TargetNumber", 1},
+         {"CasterType", "AllCaster"}});
     add({{"ID", "TS_Heal"}, {"Type", "Buff"}, {"Trigger", "None"}, {"TargetType", "monster"}, {"TargetArea", "self"},
          {"TargetNumber", 1}, {"BuffProperty", "Hp"}, {"Delta", 0.1}, {"Duration", 1}, {"CasterType", "AllCaster"}});
     return doc.dump();
@@ -110,6 +113,32 @@ inline Data::TableSource monsterTables()
             return skillRows(*text);
         if (name == "MonsterEffectCsv")
             return effectRows(*text);
+        if (name == "BlockCsv") {
+            // Obstacles to swallow: bitten in two, gulped whole, and an interactive one.
+            auto doc = nlohmann::json::parse(*text);
+            auto& rows = doc["rows"];
+            const auto blank = rows[0];
+            for (const auto& [id, kind, bites, reply] : {std::tuple{"TB_Bite", 0, 2, 20}, std::tuple{"TB_Gulp", 0, 0, 10},
+                                                         std::tuple{"TB_Hive", 1, 2, 20}}) {
+                auto row = blank;
+                row["ID"] = id;
+                row["IsInteractionOrNot"] = kind;
+                row["Width"] = row["Height"] = 80;
+                row["GridNumber"] = 1;
+                row["HP"] = 100;
+                row["GetGold"] = 30;
+                row["BossAttackTimes"] = bites;
+                row["HpReply"] = reply;
+                rows.push_back(row);
+            }
+            return doc.dump();
+        }
+        if (name == "globalCsv") {
+            // A fever's lightning always comes, so a test can follow its bolts.
+            auto doc = nlohmann::json::parse(*text);
+            doc["rows"][0]["ShinyPercent"] = 1;
+            return doc.dump();
+        }
         if (name != "MonsterCsv")
             return text;
         auto doc = nlohmann::json::parse(*text);
@@ -125,6 +154,8 @@ inline Data::TableSource monsterTables()
         add("M00217", "Elite");
         add("M00210", "Normal");
         add("M09100", "Boss");
+        add("ExM10101", "Normal");
+        add("ExM10102", "Normal");
         // Test kinds carrying one skill each (the skills are the test rows below).
         auto withSkill = [&](const char* id, const char* skill, const char* type = "Normal") {
             auto row = plain;

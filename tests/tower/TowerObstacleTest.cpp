@@ -72,8 +72,9 @@ TEST_F(TowerObstacleTest, AStrikeTakesHitPointsAndTheFinalOnePaysCountsAndClears
     ASSERT_DOUBLE_EQ(b->getHp(), 50);
     setGold(0);
 
+    // A normal hit (kind 1) takes the fever's 0.2 share once more, in fever or not.
     EXPECT_FALSE(BlockMng::attackBlock(b, 20, 1, "", t.get()));
-    EXPECT_DOUBLE_EQ(b->getHp(), 30);
+    EXPECT_DOUBLE_EQ(b->getHp(), 26);
     EXPECT_TRUE(listed(b));
     EXPECT_EQ(t->getNowPower(), 0) << "no kill yet";
 
@@ -155,28 +156,29 @@ TEST_F(TowerObstacleTest, TheStrikeOnTheTargetAndAreaAndLineStrikesReachObstacle
     int survived = 0;
     auto onBlock = [&] { ++survived; };
 
-    // The target strike: 60 (the first of two strikes of a level-3 tower whose off hand strikes too).
-    b->setHp(110);
+    // The target strike: 60 (the first of two strikes of a level-3 tower whose off hand strikes too);
+    // every strike here is a normal hit, so the obstacle takes 1.2 times the damage.
+    b->setHp(130);
     t->setTarget(TowerTarget::ofBlock(b));
     EXPECT_TRUE(TowerMng::towerAttackTarget(*t, AttackFlagBlock, t->getTarget(), std::nullopt, 1, 1, "", 1, {},
                                             onBlock));
-    EXPECT_DOUBLE_EQ(b->getHp(), 50);
+    EXPECT_DOUBLE_EQ(b->getHp(), 58);
     EXPECT_EQ(survived, 1);
     EXPECT_FALSE(t->getTarget().empty());
 
     // The circle: damage 0 leaves obstacles alone; a cell within the range is enough.
     TowerMng::attackAllByPtWithDamage(*t, b->getPosition(), 0, 1, "", 60, {}, onBlock);
-    EXPECT_DOUBLE_EQ(b->getHp(), 50);
+    EXPECT_DOUBLE_EQ(b->getHp(), 58);
     TowerMng::attackAllByPtWithDamage(*t, {b->getPosition().x + 70, b->getPosition().y}, 20, 1, "", 60, {}, onBlock);
-    EXPECT_DOUBLE_EQ(b->getHp(), 50) << "70 from the cell centre is out of a 60 range";
+    EXPECT_DOUBLE_EQ(b->getHp(), 58) << "70 from the cell centre is out of a 60 range";
     TowerMng::attackAllByPtWithDamage(*t, {b->getPosition().x + 50, b->getPosition().y}, 20, 1, "", 60, {}, onBlock);
-    EXPECT_DOUBLE_EQ(b->getHp(), 30);
+    EXPECT_DOUBLE_EQ(b->getHp(), 34);
     EXPECT_EQ(survived, 2);
 
     // The line from the tower: past the obstacle's box, then beside it.
     const auto from = t->getWorldPosition();
     TowerMng::attackAllByLine(*t, {from.x, from.y + 300}, 1, 20, "", {}, onBlock);
-    EXPECT_DOUBLE_EQ(b->getHp(), 30);
+    EXPECT_DOUBLE_EQ(b->getHp(), 34);
     TowerMng::attackAllByLine(*t, {from.x + 400, from.y}, 1, 20, "", {}, onBlock);
     EXPECT_DOUBLE_EQ(b->getHp(), 10);
     EXPECT_EQ(survived, 3);
