@@ -15,6 +15,8 @@
 #include "core/BattleHelpers.hpp"
 #include "battle/Grid.hpp"
 #include "core/Global.hpp"
+#include "core/BattleGold.hpp"
+#include "Tower/TowerHost.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
@@ -230,6 +232,32 @@ bool cancelClickBlock(const BlockPtr& block)
         Global::mBlockTargetEff->setVisible(false);
     GameScene::clickFlag = 0;
     nowBlock.reset();
+    return true;
+}
+
+bool attackBlock(const BlockPtr& block, double damage, int skillType, const std::string& hitEffect, TowerHost* tower)
+{
+    if (!block || !block->getCanBeAttacked() || block->getHp() <= 0)
+        return true;
+    bool registered = false;
+    for (auto n = blockList.first(); n && !registered; n = n->mNext)
+        registered = n->mValue == block;
+    if (!registered)
+        return true;
+    block->setHp(block->getHp() - damage);
+    if (block->getHp() > 0) {
+        if (hitEffect.size() > 1)
+            block->playHitAnimation(hitEffect);
+        return false;
+    }
+    if (!block->die())
+        return true;
+    if (tower && skillType != 3)
+        tower->increasePower(Global::powerKill);
+    const auto keep = block;
+    cancelClickBlock(block);
+    Global::dieGetMoney(block->getGold(), block->getMidPosition());
+    block->clear();
     return true;
 }
 

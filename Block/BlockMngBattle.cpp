@@ -24,13 +24,26 @@ void getEquipLevel()
     mHpLevel = any ? static_cast<double>(sum - lowest) / 4.0 : 0.0;
 }
 
-void markBattleStart() { mStartBlockCount = static_cast<long long>(blockList.size()); }
+namespace {
+
+// The clean-up objective counts plain obstacles only: not sealed towers, fortresses or traps.
+long long plainBlocks()
+{
+    long long n = 0;
+    for (auto node = blockList.first(); node; node = node->mNext)
+        n += node->mValue && node->mValue->getIfCanInteraction() == 0;
+    return n;
+}
+
+}  // namespace
+
+void markBattleStart() { mStartBlockCount = plainBlocks(); }
 
 long long clearBlockPercent()
 {
     if (mStartBlockCount <= 0)
         return 0;
-    const long long left = static_cast<long long>(blockList.size());
+    const long long left = plainBlocks();
     const long long gone = std::max(0LL, mStartBlockCount - left);
     return gone * 100 / mStartBlockCount;
 }

@@ -44,7 +44,7 @@ void setGoldText(long long gold)
 }  // namespace
 
 TowerPtr Tower::create(const std::string& ID, const OwnedTower::Items& equips, const GridPtr& grid, int level,
-                       bool sealFlag)
+                       bool sealFlag, OwnedTowerPtr hero)
 {
     auto csv = Global::TowerCsv.share(ID);
     if (!csv || !grid) {
@@ -68,7 +68,9 @@ TowerPtr Tower::create(const std::string& ID, const OwnedTower::Items& equips, c
     tower->towerSprite->addChild(tower->backEffect, -1);
     // 4: the owned hero, or a hero wearing the given items.
     const bool fromItems = std::any_of(equips.begin(), equips.end(), [](const EquipPtr& e) { return e != nullptr; });
-    OwnedTowerPtr owned = fromItems || sealFlag ? PlayerData::getTowerDetail(ID, equips) : PlayerData::getTowerDetail(ID);
+    OwnedTowerPtr owned = hero                    ? std::move(hero)
+                          : fromItems || sealFlag ? PlayerData::getTowerDetail(ID, equips)
+                                                  : PlayerData::getTowerDetail(ID);
     if (!owned) {
         // Not the player's hero (a test, a stale build menu): the bare hero row, so the cell still
         // holds a tower.

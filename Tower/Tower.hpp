@@ -21,9 +21,10 @@ public:
     // A tower of hero id `ID` on `grid` at in-battle level 1..3. `equips` are the items by slot for
     // a tower made from equipment (map, sealed and item towers, `sealFlag` true); empty for a hero
     // of the account. Its node stands on the cell, on the tower layer when there is one. Nothing
-    // (logged) for an id without a hero row.
+    // (logged) for an id without a hero row. `hero`, when given, is the record to copy in place of
+    // the account's hero of that id.
     [[nodiscard]] static TowerPtr create(const std::string& ID, const OwnedTower::Items& equips, const GridPtr& grid,
-                                         int level, bool sealFlag);
+                                         int level, bool sealFlag, OwnedTowerPtr hero = nullptr);
     // A bare tower of a hero row (no skills, no display, no timer): what stat tests build on.
     Tower(std::shared_ptr<const Global::TowerCsvRecord> csv, const GridPtr& grid, int level);
     ~Tower() override;

@@ -61,9 +61,9 @@ engine::NodePtr create()
 }
 
 TowerPtr createTower(const std::string& ID, const OwnedTower::Items& equips, const GridPtr& grid, int level,
-                     bool sealFlag)
+                     bool sealFlag, OwnedTowerPtr hero)
 {
-    auto tower = Tower::create(ID, equips, grid, level, sealFlag);
+    auto tower = Tower::create(ID, equips, grid, level, sealFlag, std::move(hero));
     if (!tower)
         return nullptr;
     towers.pushBack(tower);

@@ -30,9 +30,10 @@ inline bool freeSkillPower = false;
 // A new tower layer; the list emptied, the counters and the voice throttle cleared.
 engine::NodePtr create();
 // Builds the tower (Tower::create), appends it, counts the build in the battle-end report, judges
-// the upgrade marks and sets it on the cell. Nothing for an id without a hero row.
+// the upgrade marks and sets it on the cell. Nothing for an id without a hero row. `hero`, when
+// given, is the record the tower copies (the build menu's assist hero).
 TowerPtr createTower(const std::string& ID, const OwnedTower::Items& equips, const GridPtr& grid, int level,
-                     bool sealFlag);
+                     bool sealFlag, OwnedTowerPtr hero = nullptr);
 // Works out the line-up's average level (the battle start, the login).
 void load();
 // Takes a tower out of the list (its removal).

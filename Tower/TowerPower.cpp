@@ -5,6 +5,7 @@
 #include "Tower/TowerCharacter.hpp"
 #include "Tower/TowerDisplay.hpp"
 #include "Tower/TowerMng.hpp"
+#include "Tower/TowerSell.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "battle/Fever.hpp"
 #include "battle/GameData.hpp"
@@ -59,17 +60,6 @@ void showPattern(Tower& t)
         a->getAnimation().play("outbreak", 0);
 }
 
-// The menu open on this tower follows its power.
-void showMenuPower(const Tower& t)
-{
-    if (!TowerSell::openFlag || !TowerSell::clickTowerGrid || TowerSell::clickTowerGrid->getTower().get() != &t)
-        return;
-    if (TowerSell::energyBar)
-        TowerSell::energyBar->setPercentage(static_cast<float>(t.nowPower));
-    if (TowerSell::cdBar)
-        TowerSell::cdBar->setPercentage(static_cast<float>(100 - t.nowPower));
-}
-
 }  // namespace
 
 void Tower::increasePower(double amount)
@@ -84,7 +74,7 @@ void Tower::increasePower(double amount)
         showPattern(*this);
         GuildHelper::sendGuildMessage("showSKillUI");
     }
-    showMenuPower(*this);
+    TowerSell::refreshPower(*this);
 }
 
 void Tower::increasePowerWithBar(double amount)
@@ -128,8 +118,8 @@ void Tower::increasePowerWithBarEx(double amount)
     nowPower = std::min(nowPower + amount, 100.0);
     if (nowPower >= getNeedPower())
         showPattern(*this);
-    showMenuPower(*this);
     showBarPercent(energyBarUI, nowPower);
+    TowerSell::refreshPower(*this);
 }
 
 void Tower::stopPowerBar()

@@ -134,6 +134,8 @@ void placeTower(const TollgateMapFile::TowerRecord& record, const GridPtr& cell)
     if (record.sealed) {
         if (auto seal = SealTower::createOneSealTower(x, y, cell, record.raw))
             cell->setBlock(seal);
+        else
+            cell->setGridType(Grid::TYPE_Build);  // a seal the tables cannot make leaves free ground
         return;
     }
     OwnedTower::Items items;

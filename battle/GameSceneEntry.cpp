@@ -12,6 +12,8 @@
 #include "engine/EditBox.hpp"
 #include "engine/Log.hpp"
 #include "engine/ControlButton.hpp"
+#include "battle/Grid.hpp"
+#include "core/Global.hpp"
 
 namespace GameSceneEntry {
 namespace {
@@ -79,6 +81,22 @@ bool ready()
 {
     auto running = engine::Director::getInstance().getRunningScene();
     return GameScene::mInstance && running == GameScene::mInstance && Condition::getPanel() && Condition::isShowing();
+}
+
+void startBattle() { Condition::onClickContinue(); }
+
+bool tapBuildCell()
+{
+    for (const auto& grid : GridTable) {
+        if (!grid || grid->getGridType() != Grid::TYPE_Build || grid->gridY < 4 || grid->gridY > 9)
+            continue;
+        const engine::Vec2 at{grid->positionX + Global::diffX, grid->positionY + Global::diffY};
+        auto& events = engine::Director::getInstance().getEventDispatcher();
+        events.dispatchTouchBegan(1, at);
+        events.dispatchTouchEnded(1, at);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace GameSceneEntry

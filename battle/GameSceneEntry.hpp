@@ -10,5 +10,10 @@ namespace GameSceneEntry {
 [[nodiscard]] engine::ScenePtr firstScene();
 // The battle scene runs with its objectives dialog open.
 [[nodiscard]] bool ready();
+// The page "GameScene": past the objectives dialog; the countdown runs in the caller's frames.
+void startBattle();
+// Taps the first free build cell of the middle rows through the touch dispatch, which opens the
+// build menu on it; false when the map has none.
+bool tapBuildCell();
 
 }  // namespace GameSceneEntry

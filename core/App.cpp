@@ -22,6 +22,8 @@ namespace {
 
 constexpr float kFrameSeconds = 1.f / 60.f;
 constexpr const char* kBattlePage = "battle1";
+// The same battle, started, with the build menu open on a free cell.
+constexpr const char* kBuildMenuPage = "GameScene";
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
 constexpr int kBattleWaitSeconds = 60;
 
@@ -34,7 +36,7 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1;
     // any other name is one of the engine's demo pages.
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
-        if (page == kBattlePage)
+        if (page == kBattlePage || page == kBuildMenuPage)
             return GameSceneEntry::firstScene();
         return page.empty() ? LoginScene::create() : createDemoScene(page);
     }));
@@ -53,7 +55,7 @@ bool guardedFrame(engine::Director& director, float dt)
 int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
 {
     auto& director = engine::Director::getInstance();
-    if (cl.sceneName == kBattlePage) {
+    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage) {
         // The server answers in its own time: frames run until the battle stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         while (!GameSceneEntry::ready() && !director.isEnding()) {
@@ -63,6 +65,14 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             }
             guardedFrame(director, kFrameSeconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (cl.sceneName == kBuildMenuPage && GameSceneEntry::ready()) {
+            // Past the dialog and the countdown, then a tap on a free cell.
+            GameSceneEntry::startBattle();
+            for (int i = 0; i < 200 && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
+            if (!GameSceneEntry::tapBuildCell())
+                engine::logError("game: tollgate 1 has no free build cell to open the build menu on");
         }
     }
     for (int i = 0; i < cl.frames && !director.isEnding(); ++i)

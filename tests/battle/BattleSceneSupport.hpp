@@ -8,6 +8,7 @@
 #include "Monster/WaveSchedulers.hpp"
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSelect.hpp"
+#include "Tower/TowerSell.hpp"
 #include "account/PlayerData.hpp"
 #include "account/ServerRequests.hpp"
 #include "account/TowerCollection.hpp"
@@ -135,6 +136,8 @@ inline void resetBattleModules()
     SerialKillBonus::clear();
     BulletLayer::resetModule();
     RoadGrid::reset();
+    TowerSelect::clear();
+    TowerSell::clear();
     Global::battleLink = {};
 }
 
