@@ -66,12 +66,6 @@ std::shared_ptr<SealTower> SealTower::createOneSealTower(float x, float y, const
 {
     if (!grid)
         return nullptr;
-    const std::string rowId = "Level" + TollgateData::getMapID() + "_Tower";
-    auto row = Global::BlockCsv.share(rowId);
-    if (!row) {
-        engine::logError("sealed tower: no obstacle row \"" + rowId + "\"");
-        return nullptr;
-    }
     const std::string heroId = text(record, "ID");
     const auto* heroRow = Global::TowerCsv.find(heroId);
     if (!heroRow) {
@@ -82,6 +76,12 @@ std::shared_ptr<SealTower> SealTower::createOneSealTower(float x, float y, const
     const auto* stage = TollgateData::getCurrentCsv();
     if (!stage) {
         engine::logError("TollgateSc == nil        " + std::to_string(tollgate));
+        return nullptr;
+    }
+    const std::string rowId = "Level" + TollgateData::getMapID() + "_Tower";
+    auto row = Global::BlockCsv.share(rowId);
+    if (!row) {
+        engine::logError("sealed tower: no obstacle row \"" + rowId + "\"");
         return nullptr;
     }
 

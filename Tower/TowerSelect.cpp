@@ -17,6 +17,8 @@
 #include "engine/Armature.hpp"
 #include "engine/ArmatureData.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Director.hpp"
+#include "engine/Scheduler.hpp"
 #include "engine/ClippingNode.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
@@ -39,6 +41,7 @@ const char* const kCdRefresh = "eff_CD_Refresh";
 const char* const kCdRefreshFile = "Eff/UI/eff_CD_Refresh/eff_CD_Refresh.ExportJson";
 const char* const kBackgrounds[] = {"T01", "T02", "T03", "T04", "T05"};
 constexpr int kMarkTagBase = 130;
+const std::string kCooldownKey = "TowerSelect.cooldown";
 
 void show(const engine::NodePtr& node, bool on)
 {
@@ -77,6 +80,13 @@ long long gold() { return GameBattleMain::getGold(); }
 // --- icon -----------------------------------------------------------------------------------------
 
 TowerIcon::TowerIcon(OwnedTowerPtr h, int i, bool a) : hero(std::move(h)), index(i), assist(a) {}
+
+TowerIcon::~TowerIcon()
+{
+    engine::Director::getInstance().getScheduler().unschedule(kCooldownKey, this);
+    if (ring)
+        ring->setOnExitCallback(nullptr);
+}
 
 std::shared_ptr<CdRecord> TowerIcon::record() const
 {
@@ -224,12 +234,17 @@ void TowerIcon::startCooldown()
     ring->setPercentage(100);
     if (auto place = outlet("TowerIcon"))
         place->addChild(ring, 100);
-    // The timer lives on the ring: removing the ring stops it.
+    // The timer runs on the engine's scheduler, not on the ring, so the battle's pause of the
+    // display does not hold it: the tick itself asks for the pause. The ring's exit stops it.
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    scheduler.unschedule(kCooldownKey, this);
     std::weak_ptr<TowerIcon> weak = weak_from_this();
-    ring->schedule([weak](float) {
+    scheduler.schedule([weak](float) {
         if (auto self = weak.lock())
             self->cooldownTick();
-    }, "cooldown", 0.1f);
+    }, this, 0.1f, engine::Scheduler::kRepeatForever, 0.f, kCooldownKey);
+    const void* self = this;
+    ring->setOnExitCallback([self] { engine::Director::getInstance().getScheduler().unschedule(kCooldownKey, self); });
 }
 
 void TowerIcon::cooldownTick()
@@ -239,10 +254,11 @@ void TowerIcon::cooldownTick()
     auto rec = record();
     if (!rec || rec->percent <= 0) {
         ready = true;
+        engine::Director::getInstance().getScheduler().unschedule(kCooldownKey, this);
         if (ring) {
             auto gone = ring;
             ring.reset();
-            gone->unschedule("cooldown");
+            gone->setOnExitCallback(nullptr);
             if (gone->getParent())
                 gone->removeFromParent();
         }

@@ -29,6 +29,9 @@ struct CdRecord {
 class TowerIcon : public engine::LayoutOwner, public std::enable_shared_from_this<TowerIcon> {
 public:
     TowerIcon(OwnedTowerPtr hero, int index, bool assist);
+    ~TowerIcon() override;
+    TowerIcon(const TowerIcon&) = delete;
+    TowerIcon& operator=(const TowerIcon&) = delete;
 
     OwnedTowerPtr hero;
     int index = 0;          // 1-based place in the row

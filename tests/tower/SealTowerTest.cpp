@@ -1,6 +1,7 @@
 // Sealed towers from map records: hit points by mode, dressing up to the map's level, the mirror
-// of column 1, release into a tower through the obstacle registry's strike, and map records the
-// tables cannot make.
+// of column 1, release into a tower through the obstacle registry's strike, and records the tables
+// cannot make (the map reader already refuses a map naming an unknown hero; a seal made from such
+// a record by any other road is skipped, not fatal).
 #include "Block/BlockMng.hpp"
 #include "Block/BlockMngBattle.hpp"
 #include "Tower/SealTower.hpp"
@@ -8,6 +9,8 @@
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
+#include "battle/UserInterfaceLayer.hpp"
+#include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "tests/battle/BattleTestSupport.hpp"
 #include "tests/monster/MonsterTestSupport.hpp"
@@ -50,10 +53,16 @@ protected:
                                                                     "Tower/chr_swordsman_sml/swordsman.ExportJson");
         waves = std::make_shared<LevelledWaves>();
         GameScene::WaveDelegate = waves;
+        // The interface layer for the bars and a gold label for the pay-out.
+        UserInterfaceLayer::mInstance = engine::Layer::create();
+        scene->addChild(UserInterfaceLayer::mInstance, 10);
+        gold = engine::Label::create("0", "", 20);
+        Global::battleLink.goldLabel = [this] { return gold; };
     }
     void TearDown() override
     {
         GameScene::WaveDelegate.reset();
+        UserInterfaceLayer::mInstance.reset();
         BlockMng::mHpLevel = 0;
         battletest::BattleMapTest::TearDown();
     }
@@ -72,6 +81,7 @@ protected:
         GameMap::initBlock();
     }
     std::shared_ptr<LevelledWaves> waves;
+    std::shared_ptr<engine::Label> gold;
 };
 
 TEST_F(SealTowerTest, HitPointsFollowTheModeAndTheObstacleLevel)
@@ -171,13 +181,13 @@ TEST_F(SealTowerTest, AMapRecordWithoutAHeroOrTollgateRowSkipsTheSealAndLogsWhy)
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
     useTollgate(5, 5);
+    layOut({});
     auto unknown = battletest::sealedTower(1);
     unknown["ID"] = "NoSuchHero";
-    layOut({{33, unknown}, {34, battletest::sealedTower(1)}});
-    EXPECT_EQ(GridTable.find(33)->getBlock(), nullptr);
-    EXPECT_EQ(GridTable.find(33)->getGridType(), Grid::TYPE_Build) << "left as free ground";
+    EXPECT_EQ(seal(33, unknown), nullptr);
     EXPECT_TRUE(logged("ID:NoSuchHero"));
-    EXPECT_TRUE(GridTable.find(34)->getBlock()) << "the other seal stands";
+    EXPECT_EQ(BlockMng::blockList.size(), 0u);
+    EXPECT_TRUE(seal(34)) << "a good record still makes its seal";
 
     TollgateData::reset();
     EXPECT_EQ(seal(35), nullptr);

@@ -31,7 +31,7 @@ public:
         auto rules = servertest::testRules();
         auto second = rules.tollgates.at(2);
         second.id = 31;
-        second.unlock = "2;";
+        second.unlock = "0";
         rules.tollgates[31] = second;
         localserver::LocalServerOptions options;
         options.dataDir = dir_.path();
@@ -136,6 +136,14 @@ protected:
         engine::Clock::setNowForTests(now);
         tick(0.05f);
     }
+    static int casts()
+    {
+        const auto report = GameData::mReq.toJson();
+        int n = 0;
+        for (const auto& r : report["data"]["data_statistics"])
+            n += r["use_skill"].get<int>();
+        return n;
+    }
     static GridPtr freeCell(int skip = 0)
     {
         for (const auto& grid : GridTable)
@@ -216,7 +224,7 @@ TEST_F(TouchPlayedBattle, BuildUpgradeCastReleaseAndSellByTouchThenTheReportReac
     EXPECT_TRUE(TowerSell::upBtn->outlet("SkillBtnNode")->isVisible());
     touchButton(TowerSell::upBtn->outlet("SkillBtnNode")->getChildByName("skillButton"));
     EXPECT_FALSE(TowerSell::isOpened());
-    EXPECT_LT(tower->getNowPower(), 100) << "the cast took its power";
+    EXPECT_EQ(casts(), 1) << "cast from the button";
     tick(2.f);
 
     // Release the map's sealed tower: a tap makes it the target; a strike on it as a tower's
@@ -249,7 +257,10 @@ TEST_F(TouchPlayedBattle, BuildUpgradeCastReleaseAndSellByTouchThenTheReportReac
     ASSERT_TRUE(runUntil([] { return PanelResult::mInstance != nullptr; }, std::chrono::seconds(20)))
         << (dialogs().empty() ? "" : dialogTexts().front());
     EXPECT_TRUE(dialogs().empty()) << (dialogs().empty() ? "" : dialogTexts().front());
-    const auto report = GameData::mReq.toJson()["data"];
+    EXPECT_TRUE(PanelResult::mResult && PanelResult::mResult->win) << "the wave was played out";
+    EXPECT_EQ(GameData::mReq.success, 0);
+    const auto sent = GameData::mReq.toJson();
+    const auto& report = sent["data"];
     EXPECT_EQ(report["tollgate_id"], 31);
     int builds = 0, skills = 0;
     for (const auto& r : report["data_statistics"]) {

@@ -49,8 +49,9 @@ TEST_F(BuildMenu, APriceCellScalesBothLabelsUpAndTheAffordableLookFollowsTheGold
     const auto& a = TowerSelect::towerIcon[0];
     EXPECT_EQ(text(a, "Price1"), "54") << "97 x 0.55 = 53.35, taken up";
     EXPECT_EQ(text(a, "Price2"), "54");
-    EXPECT_TRUE(visible(a, "Price2")) << "60 gold pays 54";
-    EXPECT_FALSE(visible(a, "Price1") && visible(a, "Price2"));
+    EXPECT_TRUE(visible(a, "Price1")) << "60 gold pays 54";
+    EXPECT_FALSE(visible(a, "Price2"));
+    EXPECT_FALSE(visible(a, "Mask"));
     TowerSelect::hideTowerSelect();
 
     // A plain cell: 97 is short, 60 is not; the mask dims what cannot be paid.

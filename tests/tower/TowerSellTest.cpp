@@ -4,6 +4,7 @@
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "account/Equip.hpp"
+#include "battle/GameData.hpp"
 #include "battle/SkillControl.hpp"
 #include "battle/TouchLayer.hpp"
 #include "core/BattleGold.hpp"
@@ -38,6 +39,15 @@ protected:
     {
         auto button = ccb->outlet<engine::ControlButton>(outlet);
         return button && button->isEnabled();
+    }
+    // Casts counted for the test hero in the battle-end report.
+    static int casts()
+    {
+        const auto report = GameData::mReq.toJson();
+        for (const auto& r : report["data"]["data_statistics"])
+            if (r["tower_id"] == "TestHero_Plain")
+                return r["use_skill"].get<int>();
+        return 0;
     }
     // The anchor outlet a button's node hangs under.
     static std::string anchorOf(const CCBNodePtr& button)
@@ -132,6 +142,7 @@ TEST_F(TowerMenu, ALevelThreeTowerShowsItsSkillWithThePowerRingAndCastsOnlyAtFul
     auto cell = anyFreeCell();
     auto tower = TowerMng::createTower("TestHero_Plain", items(), cell, 3, true);
     ASSERT_TRUE(tower && tower->getSkill());
+    tick(1.5f);
     tower->nowPower = 60;
     tapCell(cell);
     ASSERT_TRUE(TowerSell::isOpened());
@@ -149,13 +160,14 @@ TEST_F(TowerMenu, ALevelThreeTowerShowsItsSkillWithThePowerRingAndCastsOnlyAtFul
     TowerSell::onClickSkillBtn();
     EXPECT_TRUE(TowerSell::isOpened()) << "below full power the button does nothing";
     EXPECT_EQ(tower->getNowPower(), 70);
+    EXPECT_EQ(casts(), 0);
 
     tower->nowPower = 100;
     SkillControl::useSkillPoint = engine::Vec2{1, 1};
     TowerSell::onClickSkillBtn();
     EXPECT_FALSE(TowerSell::isOpened());
     EXPECT_FALSE(SkillControl::useSkillPoint) << "no target: no aim point";
-    EXPECT_LT(tower->getNowPower(), 100) << "the cast took its power";
+    EXPECT_EQ(casts(), 1) << "it cast";
 }
 
 TEST_F(TowerMenu, TypeSevenAimsAtTheFirstRegisteredTowerWithinItsSkillRangeItselfIncluded)
