@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class Block : public std::enable_shared_from_this<Block> {
+class Block {
 public:
     // The obstacle of a BlockCsv row; nothing (logged) when the id has no row. Interactive rows
     // (kind 1) make an InteractionBlock with its bottom-left corner at the map point `corner`.
@@ -46,7 +46,6 @@ public:
     // What BlockMng::attackBlock asks beyond the hit points (sealed towers); the least obstacle
     // pays nothing.
     [[nodiscard]] virtual long long getGold() const { return 0; }
-    [[nodiscard]] virtual engine::Vec2 getMidPosition() const { return {}; }
     virtual void playHitAnimation(const std::string&) {}
     // Its hit points ran out: true when it is gone for good.
     virtual bool die() { return true; }

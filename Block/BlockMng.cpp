@@ -256,7 +256,7 @@ bool attackBlock(const BlockPtr& block, double damage, int skillType, const std:
         tower->increasePower(Global::powerKill);
     const auto keep = block;
     cancelClickBlock(block);
-    Global::dieGetMoney(block->getGold(), block->getMidPosition());
+    Global::dieGetMoney(block->getGold(), block->getPosition());
     block->clear();
     return true;
 }

@@ -99,6 +99,7 @@ std::shared_ptr<SealTower> SealTower::createOneSealTower(float x, float y, const
     seal->height = static_cast<float>(row->Height) * s;
     seal->midPositionX = x + seal->width / 2;
     seal->midPositionY = y + seal->height / 2;
+    seal->centre_ = {seal->midPositionX, seal->midPositionY};
     seal->gold = row->GetGold;
     seal->modelID = row->ModelID;
     seal->containList = {grid->getID()};

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-class SealTower : public Block {
+class SealTower : public Block, public std::enable_shared_from_this<SealTower> {
 public:
     // The sealed tower of a map `Tower` record on `cell`, its lower-left corner at the map point
     // (x, y): made, shown and appended to the obstacle registry; the caller sets it as the cell's
@@ -44,7 +44,7 @@ public:
 
     engine::Vec2 getPosition() const override;
     engine::Vec2 getArmaturePosition() const;
-    engine::Vec2 getMidPosition() const override { return {midPositionX, midPositionY}; }
+    engine::Vec2 getMidPosition() const { return {midPositionX, midPositionY}; }
     float getWidth() const { return width; }
     float getHeight() const { return height; }
     double getHp() const override { return hp; }
