@@ -43,12 +43,6 @@ public:
     virtual void beSkillSelected() { skillSelect_ = true; }
     virtual void resetColor() { skillSelect_ = false; }
     [[nodiscard]] bool getSkillSelect() const { return skillSelect_; }
-    // What BlockMng::attackBlock asks beyond the hit points (sealed towers); the least obstacle
-    // pays nothing.
-    [[nodiscard]] virtual long long getGold() const { return 0; }
-    virtual void playHitAnimation(const std::string&) {}
-    // Its hit points ran out: true when it is gone for good.
-    virtual bool die() { return true; }
 
     // One boss bite: the heal percent it gives and whether the boss is done with it.
     struct BiteAnswer {

@@ -235,30 +235,4 @@ bool cancelClickBlock(const BlockPtr& block)
     return true;
 }
 
-bool attackBlock(const BlockPtr& block, double damage, int skillType, const std::string& hitEffect, TowerHost* tower)
-{
-    if (!block || !block->getCanBeAttacked() || block->getHp() <= 0)
-        return true;
-    bool registered = false;
-    for (auto n = blockList.first(); n && !registered; n = n->mNext)
-        registered = n->mValue == block;
-    if (!registered)
-        return true;
-    block->setHp(block->getHp() - damage);
-    if (block->getHp() > 0) {
-        if (hitEffect.size() > 1)
-            block->playHitAnimation(hitEffect);
-        return false;
-    }
-    if (!block->die())
-        return true;
-    if (tower && skillType != 3)
-        tower->increasePower(Global::powerKill);
-    const auto keep = block;
-    cancelClickBlock(block);
-    Global::dieGetMoney(block->getGold(), block->getPosition());
-    block->clear();
-    return true;
-}
-
 }  // namespace BlockMng

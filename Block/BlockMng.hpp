@@ -87,11 +87,5 @@ std::pair<int, int> attackRangeBlockWithBlock(TowerHost* unit, double range, dou
 bool clickBlock(const BlockPtr& block);
 // Clears the focus when it is this obstacle; true when it was.
 bool cancelClickBlock(const BlockPtr& block);
-// A strike of `damage` on the obstacle. True at once for one not registered, not attackable or
-// already down. At 0 hit points or below, when its die() answers true: the striking tower's power
-// for the kill (not for an active skill, SkillType 3), its gold paid at its centre and its clear();
-// true. A survivor shows the hit effect, when one is given, and answers false.
-bool attackBlock(const BlockPtr& block, double damage, int skillType, const std::string& hitEffect,
-                 TowerHost* tower);
 
 }  // namespace BlockMng
