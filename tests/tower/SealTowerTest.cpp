@@ -148,8 +148,9 @@ TEST_F(SealTowerTest, BroughtDownItPaysItsGoldAndBecomesTheMapsTowerButIsNoClean
     ASSERT_TRUE(BlockMng::clickBlock(s)) << "the player can make it the target";
     const long long before = Global::battleGold();
 
+    // A normal hit takes the fever's 0.2 share once more: 490 - 400 x 1.2.
     EXPECT_FALSE(BlockMng::attackBlock(s, 400, 1, "", nullptr));
-    EXPECT_DOUBLE_EQ(s->getHp(), 90);
+    EXPECT_DOUBLE_EQ(s->getHp(), 10);
     EXPECT_TRUE(s->hpBar->isVisible());
     tick(2.1f);
     EXPECT_FALSE(s->hpBar->isVisible()) << "the bar shows for 2 s";
