@@ -2,6 +2,8 @@
 // real start path on the four-path castle map, about 100 monsters walking, 15 level-3 towers under
 // stat buffs firing at them, the map's obstacles and fortresses, the bullets in flight, the head-up
 // display, the clock and every layer's timers, drawn into the null renderer.
+#include "MonsterBenchSupport.hpp"
+
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/Tower.hpp"
@@ -42,19 +44,8 @@ bool loadTables()
     const auto fixtures = Data::directorySource(std::filesystem::path(kFixtures) / "tables");
     const auto shipped = Data::defaultSource();
     const auto status = Data::load([&](std::string_view name) -> std::optional<std::string> {
-        if (name == "WaveCsv")
-            return nlohmann::json{{"tollgates",
-                                   {{{"ID", 81},
-                                     {"entries",
-                                      {{{"Wave", 1}, {"Name", "GB400"}, {"Path", 1}, {"Level", 1}, {"HPRate", 1}}}}}}}}
-                .dump();
-        if (name == "MonsterGroupCsv")
-            return nlohmann::json{{"rows",
-                                   {{{"ID", "GB400"}, {"MonsterID1", "M00101"}, {"MonsterID2", ""}, {"MonsterID3", ""},
-                                     {"MonsterNumber1", 400}, {"MonsterNumber2", 0}, {"MonsterNumber3", 0},
-                                     {"MonsterSpace1", 25}, {"MonsterSpace2", 0}, {"MonsterSpace3", 0},
-                                     {"MonsterSpace12", 0}, {"MonsterSpace23", 0}, {"MonsterSpace34", 0}}}}}
-                .dump();
+        if (auto wave = monsterbench::oneWaveTable(name, 81, "GB400", 400))
+            return wave;
         auto text = fixtures(name);
         if (text && name == "TollgateScv") {
             auto doc = nlohmann::json::parse(*text);

@@ -22,28 +22,6 @@
 
 namespace {
 
-class QuietWaves : public WaveDelegate {
-public:
-    void init() override {}
-    void setNextWave(std::optional<engine::Vec2>) override {}
-    void update(float) override {}
-    bool isEnd() const override { return false; }
-    void onMonsterDie(const MonsterPtr&) override {}
-    long long getBlockLevel() const override { return 1; }
-};
-
-// The castle map with a fourth path beside its second.
-std::string fourPathMap()
-{
-    std::ifstream in(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/009road.json");
-    auto doc = nlohmann::json::parse(in);
-    doc["Groups"]["PATH4"] = nlohmann::json::array(
-        {{{"X", 240}, {"Y", 240}}, {{"X", 240}, {"Y", 1360}}, {{"X", 400}, {"Y", 1360}}, {{"X", 400}, {"Y", 1840}}});
-    const auto file = std::filesystem::temp_directory_path() / "monster_bench_road.json";
-    std::ofstream(file) << doc.dump();
-    return file.string();
-}
-
 void BM_MonsterManagerUpdate100(benchmark::State& state)
 {
     const auto fixtures = Data::directorySource(std::filesystem::path(GAME_SOURCE_ROOT) / "tests/fixtures/maps/tables");
@@ -57,7 +35,8 @@ void BM_MonsterManagerUpdate100(benchmark::State& state)
         return;
     }
     Global::reset();
-    if (!GameMap::createFromFile(fourPathMap()).ok() || GameMap::getPathCount() != 4) {
+    const auto map = monsterbench::fourPathMap("monster_bench_road.json");
+    if (!GameMap::createFromFile(map).ok() || GameMap::getPathCount() != 4) {
         state.SkipWithError("four-path map refused");
         return;
     }
@@ -72,7 +51,7 @@ void BM_MonsterManagerUpdate100(benchmark::State& state)
     MonsterDisplayInit(under);
     MonsterManager::init();
     under->addChild(MonsterManager::mLayer);
-    GameScene::WaveDelegate = std::make_shared<QuietWaves>();
+    GameScene::WaveDelegate = std::make_shared<monsterbench::QuietWaves>();
     engine::Random::seed(11);
     for (int i = 0; i < 100; ++i) {
         const int path = i % 4 + 1;

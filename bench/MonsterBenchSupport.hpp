@@ -1,12 +1,65 @@
-// What every monster of the late-battle benchmarks carries: a slow, a defence change, a repeating
-// heal and a skill slot waiting on its cool-down.
+// What the late-battle benchmarks share: the four-path map, waves that do nothing, a single wave
+// of one plain monster kind, and the statuses every monster carries.
 #pragma once
 #include "Monster/Monster.hpp"
+#include "battle/WaveDelegate.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace monsterbench {
 
+// The scheduler of a benchmark whose monsters are placed by hand.
+class QuietWaves : public WaveDelegate {
+public:
+    void init() override {}
+    void setNextWave(std::optional<engine::Vec2>) override {}
+    void update(float) override {}
+    bool isEnd() const override { return false; }
+    void onMonsterDie(const MonsterPtr&) override {}
+    long long getBlockLevel() const override { return 1; }
+};
+
+// The castle map with a fourth path beside its second, written to `fileName` in the temp folder.
+inline std::string fourPathMap(const std::string& fileName)
+{
+    std::ifstream in(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/009road.json");
+    auto doc = nlohmann::json::parse(in);
+    doc["Groups"]["PATH4"] = nlohmann::json::array(
+        {{{"X", 240}, {"Y", 240}}, {{"X", 240}, {"Y", 1360}}, {{"X", 400}, {"Y", 1360}}, {{"X", 400}, {"Y", 1840}}});
+    const auto file = std::filesystem::temp_directory_path() / fileName;
+    std::ofstream(file) << doc.dump();
+    return file.string();
+}
+
+// For `name` "WaveCsv" or "MonsterGroupCsv": tollgate `tollgate`'s one wave of `count` plain
+// monsters from path 1, 25 apart; nothing for other tables.
+inline std::optional<std::string> oneWaveTable(std::string_view name, int tollgate, const std::string& group,
+                                               int count)
+{
+    if (name == "WaveCsv")
+        return nlohmann::json{{"tollgates",
+                               {{{"ID", tollgate},
+                                 {"entries",
+                                  {{{"Wave", 1}, {"Name", group}, {"Path", 1}, {"Level", 1}, {"HPRate", 1}}}}}}}}
+            .dump();
+    if (name == "MonsterGroupCsv")
+        return nlohmann::json{{"rows",
+                               {{{"ID", group}, {"MonsterID1", "M00101"}, {"MonsterID2", ""}, {"MonsterID3", ""},
+                                 {"MonsterNumber1", count}, {"MonsterNumber2", 0}, {"MonsterNumber3", 0},
+                                 {"MonsterSpace1", 25}, {"MonsterSpace2", 0}, {"MonsterSpace3", 0},
+                                 {"MonsterSpace12", 0}, {"MonsterSpace23", 0}, {"MonsterSpace34", 0}}}}}
+            .dump();
+    return std::nullopt;
+}
+
+// A slow, a defence change, a repeating heal and a skill slot waiting on its cool-down.
 inline void loadLateBattleStatuses(Monster& m)
 {
     static const auto waiting = [] {

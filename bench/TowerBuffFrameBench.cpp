@@ -2,6 +2,8 @@
 // monsters on a four-path map. With argument 1 every tower also carries three stat buffs with
 // their marks, and a damage patch, a thunder cloud and a gravity ball run among the monsters;
 // argument 0 is the same frame without them, so the difference is what they cost.
+#include "MonsterBenchSupport.hpp"
+
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/RoadSkill.hpp"
@@ -31,27 +33,6 @@
 #include <fstream>
 
 namespace {
-
-class QuietWaves : public WaveDelegate {
-public:
-    void init() override {}
-    void setNextWave(std::optional<engine::Vec2>) override {}
-    void update(float) override {}
-    bool isEnd() const override { return false; }
-    void onMonsterDie(const MonsterPtr&) override {}
-    long long getBlockLevel() const override { return 1; }
-};
-
-std::string fourPathMap()
-{
-    std::ifstream in(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/009road.json");
-    auto doc = nlohmann::json::parse(in);
-    doc["Groups"]["PATH4"] = nlohmann::json::array(
-        {{{"X", 240}, {"Y", 240}}, {{"X", 240}, {"Y", 1360}}, {{"X", 400}, {"Y", 1360}}, {{"X", 400}, {"Y", 1840}}});
-    const auto file = std::filesystem::temp_directory_path() / "tower_buff_bench_road.json";
-    std::ofstream(file) << doc.dump();
-    return file.string();
-}
 
 // The bench's own rows: a looping mark in the status slots and the three ground effects, each
 // outliving the run.
@@ -100,7 +81,8 @@ void BM_TowerFrameBuffs(benchmark::State& state)
         return;
     }
     Global::reset();
-    if (!GameMap::createFromFile(fourPathMap()).ok() || GameMap::getPathCount() != 4) {
+    const auto map = monsterbench::fourPathMap("tower_buff_bench_road.json");
+    if (!GameMap::createFromFile(map).ok() || GameMap::getPathCount() != 4) {
         state.SkipWithError("four-path map refused");
         return;
     }
@@ -118,7 +100,7 @@ void BM_TowerFrameBuffs(benchmark::State& state)
     under->addChild(MonsterManager::mLayer, Global::UNDER_ZORDER_MONSTER);
     under->addChild(TowerMng::create(), Global::UNDER_ZORDER_TOWER);
     scene->addChild(BulletLayer::create(), 500);
-    GameScene::WaveDelegate = std::make_shared<QuietWaves>();
+    GameScene::WaveDelegate = std::make_shared<monsterbench::QuietWaves>();
     GameScene::setStatus(GameScene::GS_Start);
     engine::Random::seed(11);
     addBenchRows();

@@ -38,19 +38,8 @@ bool loadTables()
     const auto fixtures = Data::directorySource(std::filesystem::path(kFixtures) / "tables");
     const auto shipped = Data::defaultSource();
     const auto status = Data::load([&](std::string_view name) -> std::optional<std::string> {
-        if (name == "WaveCsv")
-            return nlohmann::json{{"tollgates",
-                                   {{{"ID", 9},
-                                     {"entries",
-                                      {{{"Wave", 1}, {"Name", "GB200"}, {"Path", 1}, {"Level", 1}, {"HPRate", 1}}}}}}}}
-                .dump();
-        if (name == "MonsterGroupCsv")
-            return nlohmann::json{{"rows",
-                                   {{{"ID", "GB200"}, {"MonsterID1", "M00101"}, {"MonsterID2", ""}, {"MonsterID3", ""},
-                                     {"MonsterNumber1", 200}, {"MonsterNumber2", 0}, {"MonsterNumber3", 0},
-                                     {"MonsterSpace1", 25}, {"MonsterSpace2", 0}, {"MonsterSpace3", 0},
-                                     {"MonsterSpace12", 0}, {"MonsterSpace23", 0}, {"MonsterSpace34", 0}}}}}
-                .dump();
+        if (auto wave = monsterbench::oneWaveTable(name, 9, "GB200", 200))
+            return wave;
         auto text = fixtures(name);
         return text ? text : shipped(name);
     });
