@@ -81,7 +81,9 @@ public:
     bool beSelected();
     bool getTransfiguration() const { return transSeconds_ > 0; }
     const std::string& getTowerID() const { return ID; }
-    int getLocationFlag() const { return 0; }
+    // 1 for a hero the player built from the build menu; towers the map, a seal or a kill item
+    // placed answer 0 (the tower-count mission counts only the player's own).
+    int getLocationFlag() const { return sealFlag ? 0 : 1; }
     void setIsGuildShowSkill(bool flag) { IsguildShowSkill = flag; }
     void setIncreasePowerPerSec(double amount) { powerPerSec = amount; }
 
@@ -108,7 +110,8 @@ public:
     double getNeedPower() const;
     double getMaxPower() const { return 100; }
     bool wheatherCanUseSkill() const;
-    // Casts the active skill towards `angle` (degrees) or the target; false when refused.
+    // Casts the active skill towards `angle` (degrees) at `point`, by default the aim point the caller
+    // left in SkillControl::useSkillPoint; false when refused.
     bool useSkill(std::optional<double> angle = std::nullopt, std::optional<engine::Vec2> point = std::nullopt);
     void increasePowerWithBar(double amount);
     void increasePowerWithBarEx(double amount);

@@ -466,6 +466,18 @@ void TowerDisplay::addParticle(const std::string& file, const std::string& bone)
     b->changeDisplayWithIndex(1);
 }
 
+void TowerDisplay::reAddParticle(const std::string& file, const std::string& bone)
+{
+    if (file.empty() || bone.empty() || !armature_)
+        return;
+    auto b = armature_->getBone(bone);
+    if (!b)
+        return;
+    b->changeDisplayWithIndex(0);
+    b->addDisplay(engine::NodePtr{}, 1);
+    addParticle(file, bone);
+}
+
 void TowerDisplay::setColor(engine::Color3B colour)
 {
     if (armature_)
@@ -546,6 +558,11 @@ void TowerDisplay::bounce(float height)
     if (bouncing_ || !armature_)
         return;
     bouncing_ = true;
+    // A walking unit leaves its walk first and waits.
+    if (auto host = host_.lock(); host && host->isMoving()) {
+        armature_->stopAllActions();
+        host->changeStatus("WAIT");
+    }
     armature_->getAnimation().stop();
     std::weak_ptr<TowerDisplay> weak = weak_from_this();
     armature_->runAction(engine::Sequence::create({engine::MoveBy::create(0.3f, {0, height}),

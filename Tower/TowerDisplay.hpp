@@ -43,6 +43,8 @@ public:
     void playTriggerSkillWeaponEffect();
     void endTriggerSkillWeaponEffect();
     void addParticle(const std::string& file, const std::string& bone);
+    // The same, after the bone has gone back to its own picture and dropped the one shown over it.
+    void reAddParticle(const std::string& file, const std::string& bone);
     // A change of form: the armature of hero row `row` takes the current one's place, wearing the
     // host's items unless `bare`, with the same handlers, playing "Idle".
     void changeArmature(const Global::TowerCsvRecord& row, bool bare);
@@ -57,7 +59,8 @@ public:
     // The armature shakes on the spot until stopActions.
     void dizzy();
     void stopActions();
-    // A hop of `height` points up and back, 0.3 s each way; nothing while one runs.
+    // A hop of `height` points up and back, 0.3 s each way; nothing while one runs. A walking host
+    // stops its walk and waits first.
     void bounce(float height);
     void pause();
     void resume();

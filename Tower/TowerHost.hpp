@@ -77,6 +77,12 @@ struct TowerAttack {
     double magical = 0;
 };
 
+// How a unit took a rolled strike: killed, and 0 a plain hit, 1 a critical, 2 a miss.
+struct TowerStrike {
+    bool killed = false;
+    int state = 0;
+};
+
 // Hit level and critical chance of one strike.
 struct TowerAttackAttri {
     double hit = 0;
@@ -213,4 +219,21 @@ public:
     virtual void setChanging(bool flag) = 0;
     // The unit's buff holder, when it has one.
     virtual const TowerBuff* getBuffHolder() const { return nullptr; }
+
+    // Strikes on the unit itself, when it is another unit's target (an arena unit is struck so; a
+    // battle tower has no hit points and takes nothing). `attacker` strikes with its slot skill.
+    virtual TowerStrike beAttacked(TowerHost& attacker, const std::string& hitEffect, int slot, double rate, int hit)
+    {
+        (void)attacker, (void)hitEffect, (void)slot, (void)rate, (void)hit;
+        return {};
+    }
+    // Fixed damage; true when it killed the unit.
+    virtual bool beAttackByHurt(TowerHost& attacker, int slot, double damage, const std::string& hitEffect)
+    {
+        (void)attacker, (void)slot, (void)damage, (void)hitEffect;
+        return false;
+    }
+    // A unit that walks (the arena's) stops its walk and waits before a bounce; a tower never walks.
+    virtual bool isMoving() const { return false; }
+    virtual void changeStatus(const std::string& status) { (void)status; }
 };

@@ -243,7 +243,8 @@ std::optional<int> findAnotherMonsterToAttack(engine::Vec2 point, int skyOrGroun
 
 bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& target,
                        std::optional<engine::Vec2> lastPoint, int hit, int slot, const std::string& hitEffect,
-                       int damageMode, const MonsterCallback& onMonster, const BlockCallback& onBlock, double rate)
+                       int damageMode, const MonsterCallback& onMonster, const BlockCallback& onBlock, double rate,
+                       const UnitCallback& onUnit)
 {
     const auto& link = monsterLink;
     if (attackFlag == AttackFlagBlock) {
@@ -252,6 +253,21 @@ bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& targe
             host.setTarget({});
         else if (onBlock)
             onBlock();
+        return true;
+    }
+    if (attackFlag == AttackFlagTower || attackFlag == AttackFlagArena) {
+        auto unit = target.tower.lock();
+        if (!unit)
+            return false;
+        TowerStrike r;
+        if (damageMode == 1)
+            r = unit->beAttacked(host, hitEffect, slot, rate, hit);
+        else
+            r.killed = unit->beAttackByHurt(host, slot, host.getDamage(hit, slot), hitEffect);
+        if (r.killed)
+            host.setTarget({});
+        else if (onUnit)
+            onUnit(*unit, r.state);
         return true;
     }
     int uuid = target.monsterUUID;

@@ -82,12 +82,15 @@ void judgeWhetherSilent(int monsterUUID);
 // False when there is no monster to strike.
 // Flag 2 strikes the obstacle: one brought down (or gone) clears the target, a survivor goes to
 // the obstacle callback.
+// Flags 3 and 4 strike the unit held as the target (a tower, an arena unit): a kill clears the
+// target, a survivor goes to the unit callback; a unit that is gone answers false.
 using MonsterCallback = std::function<void(int uuid, int state)>;
 using BlockCallback = std::function<void()>;
+using UnitCallback = std::function<void(TowerHost& unit, int state)>;
 bool towerAttackTarget(TowerHost& host, int attackFlag, const TowerTarget& target,
                        std::optional<engine::Vec2> lastPoint, int hit, int slot, const std::string& hitEffect,
                        int damageMode, const MonsterCallback& onMonster = {}, const BlockCallback& onBlock = {},
-                       double rate = 1);
+                       double rate = 1, const UnitCallback& onUnit = {});
 // Fixed damage to every enemy within `range` of the map point and every obstacle with a cell in
 // that range; damage 0 only hands the enemies over and leaves the obstacles alone.
 void attackAllByPtWithDamage(TowerHost& host, engine::Vec2 point, double damage, int slot,

@@ -12,8 +12,8 @@
 #include "battle/GameMap.hpp"
 #include "battle/Mission.hpp"
 #include "battle/Grid.hpp"
+#include "battle/SkillControl.hpp"
 #include "battle/UserInterfaceLayer.hpp"
-#include "Tower/TowerSell.hpp"
 #include "core/BattleHelpers.hpp"
 #include "core/Global.hpp"
 #include "engine/Armature.hpp"
@@ -133,6 +133,9 @@ void Tower::stopPowerBar()
 
 bool Tower::useSkill(std::optional<double> angle, std::optional<engine::Vec2> point)
 {
+    // The menu's button and the aiming both leave their point in SkillControl before casting.
+    if (!point)
+        point = SkillControl::useSkillPoint;
     if (getTransfiguration() || level_ != 3 || !activeSkill_ || getIsStop())
         return false;
     if (nowPower < getNeedPower() || getNoSkill() || upgrading || isSkilling == 1)

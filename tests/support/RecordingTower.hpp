@@ -1,6 +1,7 @@
 // A tower that answers the monster code's questions with set values and records what it is told.
 #pragma once
 #include "Tower/TowerHost.hpp"
+#include "engine/Armature.hpp"
 
 #include <map>
 #include <memory>
@@ -29,11 +30,28 @@ public:
     int isSkilling = 0;
     bool sustainSing = false;
     bool changing = false;
+    // Standing in for an arena unit: the armature it builds (none when empty), the node layer-1
+    // children go onto, whether it walks, and how it takes strikes.
+    std::string armatureName;
+    engine::NodePtr sprite;
+    bool moving = false;
+    TowerStrike strikeAnswer;
+    bool killedByHurt = false;
 
     // What it was told.
     double power = 0;
     std::vector<double> powerGains;
     int disappearCount = 0;
+    std::vector<std::string> statuses;              // what changeStatus was given
+    struct Struck {
+        const TowerHost* attacker = nullptr;
+        int slot = 0;
+        int hit = 0;        // 0 for fixed damage
+        double amount = 0;  // the fixed damage
+        double rate = 0;
+        std::string hitEffect;
+    };
+    std::vector<Struck> struck;
     mutable std::vector<std::string> calls;
     struct Child {
         engine::NodePtr node;
@@ -50,7 +68,11 @@ public:
     const Equip* getEquip(int slot) const override { (void)slot; return nullptr; }
     const std::string& getModelID() const override { return modelID; }
     std::string getWeaponFile() const override { return {}; }
-    std::shared_ptr<engine::Armature> createArmature(int level) const override { (void)level; return {}; }
+    std::shared_ptr<engine::Armature> createArmature(int level) const override
+    {
+        (void)level;
+        return armatureName.empty() ? nullptr : engine::Armature::create(armatureName);
+    }
     const std::string& getHostTowerID() const override { return towerID; }
     int getBuffType() const override { return 2; }
     double getScaleFactor() const override { return 1; }
@@ -103,7 +125,13 @@ public:
     void onCastComplete() override { calls.push_back("onCastComplete"); }
     void setAfterSkill(std::shared_ptr<engine::Node> effect) override { calls.push_back("setAfterSkill"); (void)effect; }
     void increasePower(double amount) override { power += amount; powerGains.push_back(amount); }
-    void addChild(const engine::NodePtr& node, int layer, std::optional<int> z, std::optional<int> tag, int side) override { calls.push_back("addChild"); children.push_back({node, layer, z, tag, side}); }
+    void addChild(const engine::NodePtr& node, int layer, std::optional<int> z, std::optional<int> tag, int side) override
+    {
+        calls.push_back("addChild");
+        children.push_back({node, layer, z, tag, side});
+        if (sprite && node && layer == 1)
+            sprite->addChild(node, z.value_or(0));
+    }
     void removeEffectByTag(int tag, int side) override { calls.push_back("removeEffectByTag"); removedTags.push_back({tag, side}); }
     std::shared_ptr<engine::Armature> getArmature() const override { return {}; }
     void setMovementEventCallFunc(engine::ArmatureAnimation::MovementHandler handler) override { calls.push_back("setMovementEventCallFunc"); (void)handler; }
@@ -143,6 +171,18 @@ public:
     void disperseDebuff(const std::string& effect) override { calls.push_back("disperseDebuff"); (void)effect; }
     bool getChanging() const override { return changing; }
     void setChanging(bool flag) override { changing = flag; }
+    TowerStrike beAttacked(TowerHost& attacker, const std::string& hitEffect, int slot, double rate, int hit) override
+    {
+        struck.push_back({&attacker, slot, hit, 0, rate, hitEffect});
+        return strikeAnswer;
+    }
+    bool beAttackByHurt(TowerHost& attacker, int slot, double damage, const std::string& hitEffect) override
+    {
+        struck.push_back({&attacker, slot, 0, damage, 0, hitEffect});
+        return killedByHurt;
+    }
+    bool isMoving() const override { return moving; }
+    void changeStatus(const std::string& status) override { statuses.push_back(status); }
 };
 
 }  // namespace testsupport

@@ -4,6 +4,9 @@
 
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/ActionInterval.hpp"
+#include "engine/ParticleSystem.hpp"
+#include "tests/support/RecordingTower.hpp"
 #include "tests/tower/TowerTestSupport.hpp"
 
 #include <algorithm>
@@ -244,4 +247,68 @@ TEST_F(TowerDisplayTest, ABounceRisesAndComesBackAndIgnoresASecondOneWhileItRuns
     const float x = t->getArmature()->getPositionX();
     tick(0.2f);
     EXPECT_EQ(t->getArmature()->getPositionX(), x);
+}
+
+TEST_F(TowerDisplayTest, AWalkingHostStopsItsWalkAndWaitsBeforeItBounces)
+{
+    auto unit = testsupport::RecordingTower::create();
+    unit->armatureName = "testhero";
+    unit->sprite = engine::Node::create();
+    scene->addChild(unit->sprite);
+    auto d = TowerDisplay::create(unit);
+    ASSERT_TRUE(d && d->getArmature());
+    auto armature = d->getArmature();
+    const auto start = armature->getPosition();
+
+    // Standing still, a bounce leaves the unit's state alone.
+    d->bounce(30);
+    tick(0.7f);
+    EXPECT_TRUE(unit->statuses.empty());
+
+    // Walking: the walk's actions stop, the unit waits, then it hops.
+    unit->moving = true;
+    armature->runAction(engine::MoveBy::create(5.f, {500, 0}));
+    tick(0.1f);
+    const float walkedX = armature->getPositionX();
+    ASSERT_GT(walkedX, start.x);
+    d->bounce(30);
+    EXPECT_EQ(unit->statuses, std::vector<std::string>{"WAIT"});
+    tick(0.3f);
+    EXPECT_NEAR(armature->getPositionY(), start.y + 30, 1);
+    EXPECT_FLOAT_EQ(armature->getPositionX(), walkedX) << "the walk no longer moves it";
+    tick(0.4f);
+    EXPECT_NEAR(armature->getPositionY(), start.y, 1e-3);
+    d->clear();
+}
+
+TEST_F(TowerDisplayTest, AParticleShowsOverItsBoneAndAReAddReplacesTheOneShown)
+{
+    auto t = build(3, 3, 1);
+    t->stopUpdate();
+    auto* d = t->getDisplay();
+    auto bone = t->getArmature()->getBone("Halo");
+    ASSERT_TRUE(bone);
+    const std::string file = kFixtures + "/particle.json";
+    d->addParticle("", "Halo");
+    d->addParticle(file, "");
+    EXPECT_EQ(bone->getDisplayIndex(), 0) << "nothing for an empty file or bone";
+
+    t->addParticle(file, "Halo");
+    ASSERT_EQ(bone->getDisplayIndex(), 1);
+    auto first = std::dynamic_pointer_cast<engine::ParticleSystem>(bone->getDisplay());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->getParent(), bone.get());
+
+    d->reAddParticle(file, "Halo");
+    EXPECT_EQ(bone->getDisplayIndex(), 1);
+    auto second = std::dynamic_pointer_cast<engine::ParticleSystem>(bone->getDisplay());
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first) << "a fresh system in its place";
+    EXPECT_EQ(first->getParent(), nullptr);
+
+    // A broken file leaves the bone back on its own picture.
+    d->reAddParticle(kFixtures + "/no-such-particle.json", "Halo");
+    EXPECT_EQ(bone->getDisplayIndex(), 0);
+    EXPECT_EQ(bone->getDisplay(1), nullptr);
+    EXPECT_EQ(second->getParent(), nullptr);
 }

@@ -150,6 +150,54 @@ TEST_F(TowerMngTest, AStrikeOnADeadTargetTakesAMonsterNearItsLastPointOrNothing)
     EXPECT_EQ(survivors, std::vector<int>{6});
 }
 
+TEST_F(TowerMngTest, AStrikeOnAUnitTargetGoesToTheUnitItselfAndAGoneUnitIsNoTarget)
+{
+    auto t = build(2, 3, 3);   // 100 physical attack at level 3
+    t->stopUpdate();
+    int survived = 0;
+    int lastState = -1;
+    auto onUnit = [&](TowerHost&, int state) {
+        ++survived;
+        lastState = state;
+    };
+    auto unit = RecordingTower::create();
+    unit->strikeAnswer = {false, 1};
+    // An arena unit (flag 4), rolled: the unit rolls the strike itself and survives a critical.
+    EXPECT_TRUE(TowerMng::towerAttackTarget(*t, AttackFlagArena, TowerTarget::ofTower(unit), std::nullopt, 2, 1,
+                                            "hitFx", 1, {}, {}, 0.5, onUnit));
+    ASSERT_EQ(unit->struck.size(), 1u);
+    EXPECT_EQ(unit->struck[0].attacker, t.get());
+    EXPECT_EQ(unit->struck[0].slot, 1);
+    EXPECT_EQ(unit->struck[0].hit, 2);
+    EXPECT_DOUBLE_EQ(unit->struck[0].rate, 0.5);
+    EXPECT_EQ(unit->struck[0].hitEffect, "hitFx");
+    EXPECT_EQ(survived, 1);
+    EXPECT_EQ(lastState, 1);
+
+    // Fixed damage is the host's own for the hit and slot; a kill clears the host's target.
+    t->setTarget(TowerTarget::ofTower(unit));
+    unit->killedByHurt = true;
+    EXPECT_TRUE(TowerMng::towerAttackTarget(*t, AttackFlagArena, TowerTarget::ofTower(unit), std::nullopt, 1, 1, "",
+                                            0, {}, {}, 1, onUnit));
+    ASSERT_EQ(unit->struck.size(), 2u);
+    EXPECT_EQ(unit->struck[1].hit, 0);
+    EXPECT_DOUBLE_EQ(unit->struck[1].amount, t->getDamage(1, 1));
+    EXPECT_GT(unit->struck[1].amount, 0);
+    EXPECT_EQ(survived, 1);
+    EXPECT_TRUE(t->getTarget().empty());
+
+    // A tower of the own line (flag 3) is struck the same way: a battle tower takes nothing.
+    auto other = build(4, 3, 1);
+    EXPECT_TRUE(TowerMng::towerAttackTarget(*t, AttackFlagTower, TowerTarget::ofTower(other), std::nullopt, 1, 1, "",
+                                            0, {}, {}, 1, onUnit));
+    EXPECT_EQ(survived, 2);
+
+    const auto gone = TowerTarget::ofTower(unit);
+    unit.reset();
+    EXPECT_FALSE(TowerMng::towerAttackTarget(*t, AttackFlagArena, gone, std::nullopt, 1, 1, "", 0, {}, {}, 1, onUnit));
+    EXPECT_EQ(survived, 2);
+}
+
 TEST_F(TowerMngTest, ACircleWithNoDamageOnlyHandsTheMonstersInRangeOver)
 {
     auto host = RecordingTower::create();

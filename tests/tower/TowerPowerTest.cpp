@@ -330,3 +330,48 @@ TEST_F(TowerPowerTest, PaidUpgradesAndCastsCountTowardsTheirMissionsAndFreeUpgra
     EXPECT_EQ(casts.getFlag(), Mission::Achieved);
     Mission::reset();
 }
+
+TEST_F(TowerPowerTest, TheTowerCountMissionCountsOnlyBuiltLevelThreeTowersOfItsHero)
+{
+    // The build menu's towers stand on the player's own place; map, sealed and item towers do not.
+    auto hero = [](const std::string& id) {
+        OwnedTower::Items items;
+        for (int i = 0; i < 3; ++i)
+            items[i] = Equip::createLocalWithLevel(std::vector<std::string>{"TestMain", "TestOff", "TestHelm"}[i], 1);
+        return OwnedTower::create(engine::Json{{"id", id}, {"no", "TestHero_Plain"}, {"lvl", 1}}, items);
+    };
+    auto built = [&](int c, const std::string& id) {
+        return TowerMng::createTower("TestHero_Plain", {}, cell(c, 4), 1, false, hero(id));
+    };
+    Mission::missions = {std::make_shared<Mission>("TG011", "77", "2")};
+    auto& mission = *Mission::missions[0];
+    ASSERT_EQ(mission.getKind(), 11);
+
+    auto placed = TowerMng::createTower("TestHero_Plain", {}, cell(2, 4), 3, true, hero("77"));
+    auto a = built(3, "77");
+    auto b = built(4, "77");
+    auto otherHero = built(5, "78");
+    ASSERT_TRUE(placed && a && b && otherHero);
+    EXPECT_EQ(placed->getLocationFlag(), 0);
+    EXPECT_EQ(a->getLocationFlag(), 1);
+    EXPECT_EQ(build(6, 4, 1)->getLocationFlag(), 0) << "a tower made from items";
+
+    setGold(1000000);
+    for (auto& t : {a, otherHero}) {
+        t->upGrade();
+        tick(1);
+        t->upGrade();
+        tick(1);
+        ASSERT_EQ(t->getLevel(), 3);
+    }
+    EXPECT_EQ(mission.getShowPercent(), "1/2") << "the placed tower and the other hero do not count";
+    EXPECT_EQ(mission.getFlag(), Mission::UnderWay);
+    b->upGrade();
+    tick(1);
+    EXPECT_EQ(mission.getShowPercent(), "1/2") << "counted when an upgrade to level 3 takes effect";
+    b->upGrade();
+    tick(1);
+    EXPECT_EQ(mission.getShowPercent(), "2/2");
+    EXPECT_EQ(mission.getFlag(), Mission::Achieved);
+    Mission::reset();
+}

@@ -2,6 +2,7 @@
 // attack effect's layer, splash and the buff list.
 #include "Tower/TowerSkill.hpp"
 
+#include "Tower/TowerBuffSkill.hpp"
 #include "tests/support/RecordingTower.hpp"
 #include "tests/tower/TowerTestSupport.hpp"
 
@@ -150,6 +151,48 @@ TEST_F(TowerSkillTest, OnlyIdsClosedBySemicolonsAreBuffs)
     EXPECT_EQ(skill("TestBuffsUnclosed")->getBuffList(), (std::vector<std::string>{"TB00316"}));
     EXPECT_TRUE(skill("TestNormal")->getBuffList().empty());
     EXPECT_FALSE(skill("TestNormal")->getHaveBuff());
+}
+
+TEST_F(TowerSkillTest, BuffSkillAppliesEveryClosedIdInListOrderWithTheSkillsOwnType)
+{
+    // A monster that records the statuses and pushes it is given, in one list.
+    struct Target : BuffTarget {
+        std::vector<std::string> got;
+        int getBuffType() const override { return 1; }
+        std::string getKind() const override { return "Normal"; }
+        bool isUnit(const TowerHost&) const override { return false; }
+        void propertyChange(const std::string& prop, double value, double seconds, const std::string& tag,
+                            const std::string&, double, const std::string&, int kind, int) override
+        {
+            got.push_back(prop + " " + std::to_string(value) + " " + std::to_string(seconds) + " " + tag + " kind " +
+                          std::to_string(kind));
+        }
+        void propChange(const std::string&, const std::string& prop, double, double, int, const std::string&,
+                        const std::string&) override
+        {
+            got.push_back("tower " + prop);
+        }
+        void disperseDebuff(const std::string&) override {}
+        void recoverPower(const std::string&, double) override {}
+        void clearBuff(const std::string&) override {}
+        void clearAllBuff() override {}
+        bool buffExist(const std::string&) const override { return false; }
+        void moveBack(double d) override { got.push_back("push " + std::to_string(d)); }
+        void bounce(double, int) override {}
+        void delayBoom(TowerHost&, double, double, double, const std::string&, int) override {}
+    };
+    auto host = RecordingTower::create();
+    Target monster;
+    skill("TestBuffPair")->buffSkill(*host, monster);   // "TB90105;TB90101;TB90104": the last is not closed
+    ASSERT_EQ(monster.got.size(), 2u);
+    EXPECT_EQ(monster.got[0].rfind("SlowByPercent -0.2", 0), 0u) << monster.got[0];
+    EXPECT_NE(monster.got[0].find("TB90105 kind 3"), std::string::npos) << "tagged by its id, of the skill's type 3";
+    EXPECT_EQ(monster.got[1].rfind("SlowByPercent -0.5", 0), 0u) << monster.got[1];
+    EXPECT_NE(monster.got[1].find("TB90101"), std::string::npos);
+
+    Target untouched;
+    skill("TestNormal")->buffSkill(*host, untouched);
+    EXPECT_TRUE(untouched.got.empty()) << "an empty list applies nothing";
 }
 
 TEST_F(TowerSkillTest, TheAttackEffectPlaysAtItsMomentOnTheLayerItsRowNames)
