@@ -49,6 +49,7 @@ void clearAll()
             b->clear();
     blockList.clear();
     nowBlock.reset();
+    mClearAllBlock = false;
     for (auto& cart : towerPosAll)
         if (cart.cart && cart.cart->getParent())
             cart.cart->removeFromParent();
@@ -63,6 +64,7 @@ void create()
     blockList.clear();
     towerPosAll.clear();
     nowBlock.reset();
+    mClearAllBlock = false;
 }
 
 void reset()

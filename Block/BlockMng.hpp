@@ -34,6 +34,8 @@ inline std::vector<TowerPos> towerPosAll;
 
 // The obstacle the player focused as the towers' target, or null.
 inline BlockPtr nowBlock;
+// Set once the clean-up objective was met: the last plain obstacle is no longer looked for.
+inline bool mClearAllBlock = false;
 
 // A new obstacle layer and empty lists.
 void create();

@@ -4,6 +4,8 @@
 #include "Tower/TowerHost.hpp"
 #include "battle/Fever.hpp"
 #include "battle/GameData.hpp"
+#include "battle/Mission.hpp"
+#include "battle/SerialKillBonus.hpp"
 #include "engine/Audio.hpp"
 #include "core/BattleGold.hpp"
 #include "core/Global.hpp"
@@ -12,6 +14,18 @@
 
 namespace BlockMng {
 
+namespace {
+
+bool plainBlockLeft()
+{
+    for (auto n = blockList.first(); n; n = n->mNext)
+        if (n->mValue && n->mValue->getIfCanInteraction() == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool attackBlock(const BlockPtr& block, double damage, int skillType, const std::string& hitEffect,
                  TowerHost* tower)
 {
@@ -19,11 +33,14 @@ bool attackBlock(const BlockPtr& block, double damage, int skillType, const std:
     if (!blockExist(block) || block->getHp() <= 0)
         return true;
     double hp = block->getHp() - damage;
-    // Normal hits take the fever's extra share, in or out of a fever.
-    if (skillType == 1)
+    block->setHp(hp);
+    // Normal hits take the fever's extra share, in or out of a fever, and may call its lightning.
+    if (skillType == 1) {
         if (const auto* g = Global::globalCsv.find(1))
             hp -= damage * g->ShinyDamge;
-    block->setHp(hp);
+        block->setHp(hp);
+        Fever::thunderAttackBlock(block, tower, damage);
+    }
     if (hp > 0) {
         if (!hitEffect.empty())
             block->playHitAnimation(hitEffect);
@@ -32,6 +49,7 @@ bool attackBlock(const BlockPtr& block, double damage, int skillType, const std:
     auto keep = block;
     if (!block->die())
         return false;
+    SerialKillBonus::killBlockJudge();
     if (hitEffect.size() > 1)
         if (const auto* fx = Global::MonsterEffectCsv.find(hitEffect); fx && !fx->Sound.empty())
             engine::Audio::getInstance().playEffect("music/" + fx->Sound + ".mp3");
@@ -47,6 +65,10 @@ bool attackBlock(const BlockPtr& block, double damage, int skillType, const std:
     if (nowBlock == block)
         cancelClickBlock(block);
     block->clear();
+    if (!mClearAllBlock && !plainBlockLeft()) {
+        Mission::judgeBlockCleanUpComplete();
+        Bonus::judgeBlockCleanUpComplete();
+    }
     return true;
 }
 

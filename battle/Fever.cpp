@@ -1,6 +1,7 @@
 // The fever gauge's amount.
 #include "battle/Fever.hpp"
 
+#include "Block/BlockMng.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerHost.hpp"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace Fever {
 
@@ -80,6 +82,30 @@ void thunderAttack(Monster& monster, TowerHost& tower, double damage)
         struck.insert(next->UUID);
         from = next->getPosition();
         (void)next->beAttackByHurt(attacker, 1, strike, row->HitEffect);
+    }
+}
+
+void thunderAttackBlock(const BlockPtr& block, TowerHost* tower, double damage)
+{
+    const auto* row = Global::globalCsv.find(1);
+    if (!block || !mFeverTime || !row || engine::Random::nextReal() >= row->ShinyPercent)
+        return;
+    const double strike = damage * row->ShinyDamge;
+    const float reach = 3.f * Global::gridWidth;
+    std::vector<BlockPtr> chain{block};
+    engine::Vec2 from = block->getPosition();
+    for (int bolt = 1; bolt < row->ShinyNumbers; ++bolt) {
+        BlockPtr next;
+        for (auto n = BlockMng::blockList.first(); n && !next; n = n->mNext)
+            if (n->mValue && std::find(chain.begin(), chain.end(), n->mValue) == chain.end() &&
+                BlockMng::judgeBlockDis(from, reach, n->mValue))
+                next = n->mValue;
+        if (!next)
+            return;
+        chain.push_back(next);
+        // A struck obstacle may leave the list: the next bolt starts from where it stood.
+        from = next->getPosition();
+        (void)BlockMng::attackBlock(next, strike, 2, row->HitEffect, tower);
     }
 }
 

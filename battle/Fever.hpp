@@ -1,6 +1,7 @@
 // The fever gauge as the battle resets it: its amount and the speed and scale it gives towers. The
 // gauge's display and the fever itself are not built yet, so no fever ever runs.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 
 class Monster;
 class TowerHost;
@@ -32,5 +33,9 @@ inline bool mFeverTime = false;
 // is struck for damage × ShinyDamge, then up to ShinyNumbers − 1 further monsters, each the first
 // live one not yet struck within 3 cells of the one before.
 void thunderAttack(Monster& monster, TowerHost& tower, double damage);
+// The same after a normal hit on an obstacle, which itself takes no bolt: up to ShinyNumbers - 1
+// further obstacles, each the first registered one not yet struck within 3 cells of the one
+// before, are struck for damage x ShinyDamge as trigger-skill hits (which call no further bolt).
+void thunderAttackBlock(const BlockPtr& block, TowerHost* tower, double damage);
 
 }  // namespace Fever

@@ -1,6 +1,7 @@
 // Missions and bonuses made from the tollgate row, the judged mission kinds and the stars they give.
 #include "battle/Mission.hpp"
 
+#include "Block/BlockMng.hpp"
 #include "Tower/TowerMng.hpp"
 #include "battle/DieCountDown.hpp"
 #include "battle/GameScene.hpp"
@@ -157,6 +158,12 @@ void Mission::judge(Event event, const std::string& towerID, long long amount)
                 achieve();
         }
         break;
+    case 4:
+        if (event == Event::BlockCleanUp) {
+            achieve();
+            BlockMng::mClearAllBlock = true;
+        }
+        break;
     case 17:
         if (event == Event::LevelUp)
             countTowards();
@@ -264,6 +271,26 @@ void Mission::judgeNextWaveGainMoneyComplete(long long gold)
     if (hasObjectives())
         for (auto& mission : missions)
             mission->judge(Event::NextWaveGold, {}, gold);
+}
+
+void Mission::judgeBlockCleanUpComplete()
+{
+    if (hasObjectives())
+        for (auto& mission : missions)
+            mission->judge(Event::BlockCleanUp);
+}
+
+void Bonus::judgeBlockCleanUpComplete()
+{
+    if (!hasObjectives())
+        return;
+    for (auto& bonus : bonuses) {
+        const auto* row = Global::BonusCsv.find(bonus->getKind());
+        if (!row || row->type != 2 || bonus->getFlag() == 1 || bonus->getFlag() == 2)
+            continue;
+        bonus->setFlag(1);
+        BlockMng::mClearAllBlock = true;
+    }
 }
 
 std::string Bonus::getBonusWords() const { return Global::getMessage(kind_ + "_Describe"); }

@@ -47,12 +47,14 @@ public:
     static void judgeTowerSkillUseComplete();
     // An early next wave paid `gold`: counted by kind 7.
     static void judgeNextWaveGainMoneyComplete(long long gold);
+    // The last plain obstacle was destroyed: kind 4 is achieved and the registry stops looking.
+    static void judgeBlockCleanUpComplete();
 
     inline static std::vector<std::shared_ptr<Mission>> missions;
     static void reset() { missions.clear(); }
 
 private:
-    enum class Event { Score, Clock, Victory, Hurt, TowerNumber, LevelUp, SkillUse, NextWaveGold };
+    enum class Event { Score, Clock, Victory, Hurt, TowerNumber, LevelUp, SkillUse, NextWaveGold, BlockCleanUp };
     void judge(Event event, const std::string& towerID = {}, long long amount = 0);
     // Counter + 1, shown against the first parameter; achieved once it reaches it.
     void countTowards();
@@ -85,6 +87,8 @@ public:
     [[nodiscard]] static StarFlags judgeBonusStar();
     // The bonus kinds are not judged yet.
     static void judgeTollgateComplete() {}
+    // The last plain obstacle was destroyed: kind 2 is achieved and the registry stops looking.
+    static void judgeBlockCleanUpComplete();
 
     inline static std::vector<std::shared_ptr<Bonus>> bonuses;
     static void reset() { bonuses.clear(); }

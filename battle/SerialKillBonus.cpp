@@ -9,7 +9,13 @@ void init()
     mRunning = true;
 }
 
-void reset() { mKillCount = 0; }
+void reset()
+{
+    mKillCount = 0;
+    mBlockKillCount = 0;
+    for (int& n : mBlockKillByKind)
+        n = 0;
+}
 
 void clear()
 {
@@ -21,6 +27,15 @@ void killMonsterJudge(int /*kind*/, int /*unit*/)
 {
     if (mRunning)
         ++mKillCount;
+}
+
+void killBlockJudge(int kind, int count)
+{
+    if (!mRunning || count <= 0)
+        return;
+    mBlockKillCount += count;
+    if (kind >= 1 && kind <= 5)
+        mBlockKillByKind[kind] += count;
 }
 
 }  // namespace SerialKillBonus

@@ -1,6 +1,11 @@
 // Towers against obstacles: the obstacle registry's strike, the focused obstacle as a target, the
 // area, line and splash strikes that reach obstacles, and the leap that falls back on an obstacle.
 #include "Block/BlockMng.hpp"
+#include "Tower/TowerSell.hpp"
+#include "battle/Mission.hpp"
+#include "battle/SerialKillBonus.hpp"
+#include "battle/SkillControl.hpp"
+#include "battle/TouchLayer.hpp"
 #include "tests/tower/TowerTestSupport.hpp"
 
 #include <algorithm>
@@ -18,6 +23,12 @@ protected:
     }
     void TearDown() override
     {
+        SkillControl::useSkillPoint.reset();
+        TouchLayer::clickGrid.reset();
+        SerialKillBonus::clear();
+        Mission::reset();
+        Bonus::reset();
+        Fever::mFeverTime = false;
         BlockMng::clear();
         GameScene::clickFlag = 0;
         GridTable.clear();
@@ -225,4 +236,103 @@ TEST_F(TowerObstacleTest, ALeapWithNoMonsterAtThePointTakesAnObstacleThere)
     EXPECT_EQ(t->getTargetPt(), b->getPosition()) << "the leap lands on the obstacle";
     EXPECT_EQ(count(hero.calls, "setSkillPosition"), 1);
     EXPECT_EQ(t->getNowPower(), 0);
+}
+
+TEST_F(TowerObstacleTest, AMenuCastAtTheTargetedObstacleKeepsItsCostSpentAndStrikesIt)
+{
+    auto t = build(2, 2, 3, {"TestMain", "TestOff", "TestHelm60"});   // cost 60, ChangeTarget 1, one play
+    auto& hero = script(*t);
+    auto b = obstacle(4, 2);
+    b->setHp(1e6);
+    ASSERT_TRUE(BlockMng::clickBlock(b));
+    tick(0.2f);
+    ASSERT_EQ(t->getAttackFlag(), AttackFlagBlock) << "the tower took its focused obstacle";
+
+    t->nowPower = 100;
+    TouchLayer::clickGrid = t->getGrid();
+    TowerSell::onClickSkillBtn();
+    ASSERT_EQ(SkillControl::useSkillPoint, GridTable.find(b->containList.front())->getPosition())
+        << "the menu aims at the obstacle's cell";
+    EXPECT_EQ(t->getIsSkilling(), 1);
+    EXPECT_DOUBLE_EQ(t->getNowPower(), 40) << "the cast's own 2 is refused at 100, then 60 goes";
+
+    for (int frame = 0; frame < 120 && t->getIsSkilling() == 1; ++frame)
+        tick(1.f / 60.f);
+    EXPECT_EQ(t->getIsSkilling(), 0);
+    EXPECT_EQ(count(hero.calls, "skill1"), 1);
+    EXPECT_LT(b->getHp(), 1e6) << "the skill struck the obstacle";
+    EXPECT_DOUBLE_EQ(t->getNowPower(), 40) << "an aimed cast gives nothing back";
+    EXPECT_TRUE(t->isUpdating());
+}
+
+TEST_F(TowerObstacleTest, ADestroyedObstacleCountsForTheAwardsAndTheLastPlainOneClearsTheMap)
+{
+    auto t = build(2, 2, 3);
+    t->stopUpdate();
+    Mission::missions = {std::make_shared<Mission>("TG004", "", ""), std::make_shared<Mission>("TG021", "1", "")};
+    Bonus::bonuses = {std::make_shared<Bonus>("Bonus2", "", ""), std::make_shared<Bonus>("Bonus4", "", "")};
+    auto& cleanUp = *Mission::missions[0];
+    ASSERT_EQ(cleanUp.getKind(), 4);
+    SerialKillBonus::init();
+    auto a = obstacle(3, 2);
+    auto b = obstacle(4, 2);
+
+    EXPECT_FALSE(BlockMng::attackBlock(a, 10, 2, "", t.get()));
+    EXPECT_EQ(SerialKillBonus::mBlockKillCount, 0) << "a survivor is no kill";
+    EXPECT_TRUE(BlockMng::attackBlock(a, 500, 2, "", t.get()));
+    EXPECT_EQ(SerialKillBonus::mBlockKillCount, 1);
+    EXPECT_EQ(SerialKillBonus::mBlockKillByKind[1], 1) << "an obstacle kill is of kind 1";
+    EXPECT_EQ(cleanUp.getFlag(), Mission::UnderWay) << "one plain obstacle is left";
+    EXPECT_FALSE(BlockMng::mClearAllBlock);
+
+    EXPECT_TRUE(BlockMng::attackBlock(b, 500, 3, "", nullptr));
+    EXPECT_EQ(SerialKillBonus::mBlockKillCount, 2) << "whoever strikes it";
+    EXPECT_EQ(cleanUp.getFlag(), Mission::Achieved);
+    EXPECT_EQ(Mission::missions[1]->getFlag(), Mission::UnderWay) << "other kinds are not concerned";
+    EXPECT_EQ(Bonus::bonuses[0]->getFlag(), 1);
+    EXPECT_EQ(Bonus::bonuses[1]->getFlag(), 0);
+    EXPECT_TRUE(BlockMng::mClearAllBlock);
+
+    // After a game over the awards are closed; a new layout looks for the last obstacle again.
+    SerialKillBonus::clear();
+    BlockMng::reset();
+    EXPECT_FALSE(BlockMng::mClearAllBlock);
+    auto c = obstacle(5, 2);
+    EXPECT_TRUE(BlockMng::attackBlock(c, 500, 1, "", t.get()));
+    EXPECT_EQ(SerialKillBonus::mBlockKillCount, 0);
+}
+
+TEST_F(TowerObstacleTest, AFeverNormalHitMayChainLightningToTheNeighboursOfItsObstacle)
+{
+    auto t = build(2, 2, 3);
+    t->stopUpdate();
+    auto hit = obstacle(3, 2);
+    auto near = obstacle(4, 2);     // one cell from the struck one
+    auto next = obstacle(6, 2);     // two cells on from its neighbour, three from the struck one
+    auto far = obstacle(8, 5);      // out of every bolt's reach
+    for (const auto& b : {hit, near, next, far})
+        b->setHp(1e6);
+    auto lost = [](const BlockPtr& b) { return 1e6 - b->getHp(); };
+
+    // Out of a fever a normal hit never calls lightning.
+    for (int i = 0; i < 20; ++i)
+        BlockMng::attackBlock(hit, 10, 1, "", t.get());
+    EXPECT_DOUBLE_EQ(lost(near), 0);
+
+    Fever::mFeverTime = true;
+    for (int i = 0; i < 40; ++i)
+        BlockMng::attackBlock(hit, 10, 1, "", t.get());
+    const double bolts = lost(near) / 2;   // 10 x ShinyDamge each
+    EXPECT_GT(bolts, 3) << "about three in ten hits call it";
+    EXPECT_LT(bolts, 25);
+    EXPECT_DOUBLE_EQ(bolts, std::round(bolts));
+    EXPECT_DOUBLE_EQ(lost(next), lost(near)) << "each bolt jumps on from the neighbour";
+    EXPECT_DOUBLE_EQ(lost(far), 0);
+    EXPECT_DOUBLE_EQ(lost(hit), 60 * 12) << "the struck obstacle takes no bolt of its own";
+
+    // A trigger-skill hit calls none, and a bolt (of kind 2) starts no further chain.
+    const double before = lost(near);
+    for (int i = 0; i < 20; ++i)
+        BlockMng::attackBlock(hit, 10, 2, "", t.get());
+    EXPECT_DOUBLE_EQ(lost(near), before);
 }
