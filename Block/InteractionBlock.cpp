@@ -2,6 +2,7 @@
 #include "Block/InteractionBlock.hpp"
 
 #include "Block/BlockMng.hpp"
+#include "Block/BlockMngBattle.hpp"
 #include "account/TollgateData.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/WaveDelegate.hpp"
@@ -19,8 +20,10 @@ std::shared_ptr<InteractionBlock> InteractionBlock::create(std::shared_ptr<const
     const auto& csv = b->getCsv();
     b->centre_ = {corner.x + static_cast<float>(csv.Width) * Global::scaleFactor / 2,
                   corner.y + static_cast<float>(csv.Height) * Global::scaleFactor / 2};
-    const double level = static_cast<double>(GameScene::WaveDelegate ? GameScene::WaveDelegate->getBlockLevel()
-                                                                      : TollgateData::getTollgateBlockLevel());
+    // Endless battles level every obstacle kind by the player's heroes instead of the waves.
+    const double level = GameScene::IsInfinite()        ? BlockMng::mHpLevel
+                         : GameScene::WaveDelegate ? static_cast<double>(GameScene::WaveDelegate->getBlockLevel())
+                                                   : static_cast<double>(TollgateData::getTollgateBlockLevel());
     const auto tollgate = TollgateData::getCurrentCsv();
     b->maxHp = (csv.HP + csv.HPperLevel * level) * (tollgate ? tollgate->ObstacleHP : 1.0);
     b->hp = b->maxHp;

@@ -1,6 +1,8 @@
 // Towers against obstacles: the obstacle registry's strike, the focused obstacle as a target, the
 // area, line and splash strikes that reach obstacles, and the leap that falls back on an obstacle.
 #include "Block/BlockMng.hpp"
+#include "Block/BlockMngBattle.hpp"
+#include "account/TollgateData.hpp"
 #include "Tower/TowerSell.hpp"
 #include "battle/Mission.hpp"
 #include "battle/SerialKillBonus.hpp"
@@ -29,6 +31,8 @@ protected:
         Mission::reset();
         Bonus::reset();
         Fever::mFeverTime = false;
+        BlockMng::mHpLevel = 0;
+        TollgateData::reset();
         BlockMng::clear();
         GameScene::clickFlag = 0;
         GridTable.clear();
@@ -335,4 +339,20 @@ TEST_F(TowerObstacleTest, AFeverNormalHitMayChainLightningToTheNeighboursOfItsOb
     for (int i = 0; i < 20; ++i)
         BlockMng::attackBlock(hit, 10, 2, "", t.get());
     EXPECT_DOUBLE_EQ(lost(near), before);
+}
+
+TEST_F(TowerObstacleTest, InAnEndlessBattleEveryObstacleKindTakesTheEndlessLevel)
+{
+    // Plain box: (50 + 250 x level) x ObstacleHP; the test interactive one: (100 + 10 x level) x ObstacleHP.
+    TollgateData::setTollgate(10001);
+    ASSERT_TRUE(GameScene::IsInfinite());
+    ASSERT_TRUE(TollgateData::getCurrentCsv());
+    const double factor = TollgateData::getCurrentCsv()->ObstacleHP;
+    BlockMng::mHpLevel = 2.5;
+    auto plain = obstacle(3, 2);
+    auto interactive = obstacle(5, 2, "TestInteraction_1ob");
+    ASSERT_TRUE(plain && interactive);
+    ASSERT_EQ(interactive->getIfCanInteraction(), 1);
+    EXPECT_DOUBLE_EQ(plain->getHp(), (50 + 250 * 2.5) * factor);
+    EXPECT_DOUBLE_EQ(interactive->getHp(), (100 + 10 * 2.5) * factor);
 }
