@@ -5,6 +5,7 @@
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerHost.hpp"
+#include "Tower/TowerMng.hpp"
 #include "core/Global.hpp"
 #include "data/Tables.hpp"
 #include "engine/Audio.hpp"
@@ -66,21 +67,23 @@ void thunderAttack(Monster& monster, TowerHost& tower, double damage)
     const MonsterAttacker attacker{&tower, tower.getHostTowerID()};
     const double strike = damage * row->ShinyDamge;
     std::set<int> struck{monster.UUID};
-    engine::Vec2 from = monster.getPosition();
+    engine::Vec2 from = monster.getDisplayPosition();
     if (monster.mHp > 0)
         (void)monster.beAttackByHurt(attacker, 1, strike, row->HitEffect);
     const float reach = 3.f * Global::gridWidth;
     for (int bolt = 1; bolt < row->ShinyNumbers; ++bolt) {
         MonsterPtr next;
+        // Flying and bouncing monsters draw the bolt; burrowed and hidden ones do not.
         for (const auto& [id, other] : MonsterManager::mAllMonsters)
-            if (!struck.count(id) && other->isAlive() && other->getPosition().distance(from) <= reach) {
+            if (!struck.count(id) && other->isAlive() && TowerMng::judgeMonsterTypeAttack(id, 1, 0) &&
+                other->getDisplayPosition().distance(from) <= reach) {
                 next = other;
                 break;
             }
         if (!next)
             return;
         struck.insert(next->UUID);
-        from = next->getPosition();
+        from = next->getDisplayPosition();
         (void)next->beAttackByHurt(attacker, 1, strike, row->HitEffect);
     }
 }

@@ -171,5 +171,20 @@ TEST_F(MonsterTest, AFeverLightningChainsFromTheStruckMonsterToItsNeighbours)
         for (auto& m : ms)
             m->remove(false);
     }
+
+    // A hidden neighbour takes no bolt; the chain jumps past it to the next one in reach.
+    std::vector<MonsterPtr> ms;
+    for (int point : {1, 2, 3}) {
+        ms.push_back(spawn("M00101", point));
+        ms.back()->mHp = ms.back()->mMaxHp = 1e6;
+    }
+    ms[1]->mIsHidden = true;
+    double damage = 0;
+    for (int i = 0; i < 40 && ms[2]->mHp == 1e6; ++i)
+        damage = ms[0]->beAttacked(*tower, "", 1, 1, 1).damage;
+    EXPECT_DOUBLE_EQ(ms[1]->mHp, 1e6) << "hidden";
+    EXPECT_DOUBLE_EQ(ms[2]->mHp, 1e6 - damage * 0.2) << "two cells from the struck one";
+    for (auto& m : ms)
+        m->remove(false);
     Fever::mFeverTime = false;
 }
