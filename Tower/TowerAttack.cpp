@@ -151,10 +151,12 @@ void Tower::findTargetAndAttack()
             triggerSkill_->increaseTriggerCount();
         judgeRotationFlag(targetPt_);
         correctArmature();
-        playNormalSkillAnimation();
-        Fever::increase(normalSkill_->getVimbleEnergy());
+        // Busy before the animation: a hero without the movement strikes and ends at once, and
+        // that end must not be overwritten.
         skillFlag = 3;
         count = 0;
+        playNormalSkillAnimation();
+        Fever::increase(normalSkill_->getVimbleEnergy());
         return;
     }
     target_ = {};
