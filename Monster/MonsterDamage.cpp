@@ -439,6 +439,8 @@ void Monster::finish(bool pay)
     mSkillSchedule = nullptr;
     exeBreakFunc();
     mSkillFuncList.clear();
+    // A cast cut short keeps its run (and the run its targets, this monster among them) here.
+    mFrameCbFunc = nullptr;
     if (auto display = std::move(mDisplay)) {
         mDisplay.reset();
         display->detach(pay);
