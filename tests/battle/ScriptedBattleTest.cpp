@@ -1,0 +1,175 @@
+// Tollgate 1 from the shipped tables and map, played headless against the real local server at
+// frames of 1/60 s, every action a touch through the battle's own dispatch: a new account enters,
+// continues and counts down; a cell tap and a build-menu icon build towers, a slide upgrades one, a
+// tap focuses an obstacle; the escort waves come while the princess walks, the towers kill, she
+// reaches the end of path 1, the report goes out with the builds and kills and is answered, and the
+// result panel opens.
+#include "Monster/Fortresses.hpp"
+#include "Monster/MonsterManager.hpp"
+#include "battle/GameSceneEntry.hpp"
+#include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/support/Tollgate1Script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+class ScriptedBattle : public linktest::Fixture {
+protected:
+    void SetUp() override
+    {
+        linktest::Fixture::SetUp();
+        battletest::resetBattleModules();
+        engine::FileUtils::getInstance().setSearchPaths({"res"});
+        LoadingScene::loadTimeoutSeconds = 1000.f;
+        // The princess's strides come from the shared generator: start it as a fresh program has it.
+        engine::Random::reset();
+        GameScene::load();
+    }
+    void TearDown() override
+    {
+        battletest::resetBattleModules();
+        Data::reset();
+        linktest::Fixture::TearDown();
+    }
+
+    static long long kills(const GameData::TowerStatistics& row)
+    {
+        long long n = 0;
+        for (const auto* list : {&row.normal_monster, &row.elite_monster, &row.boss_monster})
+            for (const auto& entry : *list)
+                n += entry.num;
+        return n;
+    }
+
+    tollgate1::Script script;
+};
+
+TEST_F(ScriptedBattle, Tollgate1)
+{
+    std::string error;
+    ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
+    Config::ServerURL = script.loginUrl();
+
+    // A new account: agreement, guest login, a name, and straight into tollgate 1, no lesson.
+    ASSERT_TRUE(script.enter()) << (dialogs().empty() ? "" : dialogTexts().front());
+    ASSERT_EQ(TollgateData::getCurrentID(), 1);
+    EXPECT_EQ(TollgateData::getLastUnlock(), 1) << "a fresh account";
+    ASSERT_TRUE(GameScene::IsOnionGirl()) << "tollgate 1 is an escort battle";
+    ASSERT_TRUE(GameScene::terminalMng && GameScene::terminalMng->walker);
+    EXPECT_FALSE(GuildHelper::IsGuildLvl());
+    const int pathCount = GameMap::getPathCount();
+    ASSERT_GE(pathCount, 2);
+    ASSERT_EQ(static_cast<int>(OnionGridBlock::list.size()), pathCount) << "a fortress at every path's start";
+    EXPECT_FALSE(GameScene::isStart());
+
+    // Continue, then the three-second countdown.
+    const int countdown = script.continueAndCountDown();
+    ASSERT_TRUE(GameScene::isPlaying());
+    EXPECT_GE(countdown, 170) << "the countdown takes its three seconds";
+    EXPECT_LE(countdown, 200);
+
+    // Two towers beside path 1, each by a tap on the cell and one on the menu's first icon.
+    const auto cells = tollgate1::Script::cellsBesidePathOne();
+    ASSERT_GE(cells.size(), 2u);
+    std::vector<TowerPtr> built;
+    for (size_t i = 0; i < 2; ++i) {
+        if (i > 0)
+            script.run(60 * 6);  // the hero's build cooldown
+        script.tapMap(cells[i]->getPosition());
+        ASSERT_TRUE(TowerSelect::isOpened()) << "a tap on a free cell opens the build menu";
+        ASSERT_FALSE(TowerSelect::towerIcon.empty()) << "the new player's team";
+        const long long price = TowerSelect::towerIcon[0]->csv().NormalPrice;
+        const long long purse = GameBattleMain::getGold();
+        ASSERT_GE(purse, price) << "tollgate 1's starting gold pays for build " << i + 1;
+        ASSERT_TRUE(script.tapBuildIcon(0));
+        ASSERT_TRUE(cells[i]->getTower()) << "built from the menu";
+        EXPECT_FALSE(TowerSelect::isOpened());
+        EXPECT_EQ(GameBattleMain::getGold(), purse - price);
+        built.push_back(cells[i]->getTower());
+    }
+    const std::string heroId = built[0]->towerID;
+    EXPECT_EQ(built[0]->getLevel(), 1);
+
+    // A slide up of more than half a cell from the first tower upgrades it; no menu opens.
+    {
+        const long long price = built[0]->getUpgradePrice();
+        const long long purse = GameBattleMain::getGold();
+        ASSERT_GE(purse, price);
+        script.slideUp(cells[0], 0.7f);
+        EXPECT_EQ(built[0]->getLevel(), 2);
+        EXPECT_EQ(GameBattleMain::getGold(), purse - price);
+        EXPECT_FALSE(TowerSell::isOpened());
+        EXPECT_FALSE(TowerSelect::isOpened());
+    }
+
+    // A tap on the sealed tower beside it makes it the towers' target: untouched while the towers
+    // stood idle in reach of it, it breaks at the focused tower's first strike (tollgate 1's seals
+    // have 1 hit point) and frees its hero on its cell.
+    const auto obstacle = tollgate1::Script::nearestObstacle(built[0]->getPosition());
+    ASSERT_TRUE(obstacle) << "tollgate 1's map has obstacles";
+    const auto sealCell = GridTable.find(obstacle->containList.front());
+    ASSERT_TRUE(sealCell);
+    const auto gap = obstacle->getPosition() - built[0]->getPosition();
+    ASSERT_LE(std::hypot(gap.x, gap.y), built[0]->getRange());
+    EXPECT_EQ(obstacle->getHp(), 1) << "no tower strikes an obstacle nobody chose";
+    EXPECT_EQ(BlockMng::nowBlock, nullptr);
+    script.tapMap(sealCell->getPosition());
+    EXPECT_LE(obstacle->getHp(), 0) << "the focused obstacle is struck";
+    EXPECT_FALSE(BlockMng::blockExist(obstacle));
+    EXPECT_EQ(BlockMng::nowBlock, nullptr) << "the focus ends with it";
+    EXPECT_TRUE(sealCell->getTower()) << "the sealed hero is freed";
+
+    // The battle plays itself out: escort waves while she walks, the towers' kills, her arrival.
+    std::set<int> spawned;
+    size_t whileWalking = 0;
+    int opened = 0;
+    ASSERT_TRUE(script.playOut(600.f, [&] {
+        for (const auto& [id, monster] : MonsterManager::mAllMonsters)
+            if (spawned.insert(id).second && GameScene::terminalMng->walker->isVisible())
+                ++whileWalking;
+        opened = std::max(opened, OnionGridBlock::FromIndex);
+    })) << "the battle ends";
+    ASSERT_TRUE(GameScene::isOver());
+    const size_t died = spawned.size() - MonsterManager::mAllMonsters.size();
+    const auto& path = GameMap::mPathArray.at(1);
+    EXPECT_EQ(GameScene::terminalMng->walker->getPosition(), GridTable[path.back()]->getPosition())
+        << "she reached the end of path 1";
+    EXPECT_GT(GameScene::terminalMng->HP, 0);
+    EXPECT_EQ(opened, pathCount) << "every fortress opened as she passed it";
+    EXPECT_GT(whileWalking, 10u) << "escort waves come while she walks";
+
+    // The report goes with the builds and the towers' kills; the answer opens tollgate 2.
+    ASSERT_TRUE(script.runUntil([] { return TollgateData::getLastUnlock() == 2; }, std::chrono::seconds(20)))
+        << (dialogs().empty() ? "no answer" : dialogTexts().front());
+    EXPECT_TRUE(dialogs().empty()) << (dialogs().empty() ? "" : dialogTexts().front());
+    const auto& report = GameData::mReq;
+    EXPECT_EQ(report.success, 0);
+    EXPECT_EQ(report.data.tollgate_id, 1);
+    long long builds = 0;
+    long long obstacles = 0;
+    long long towerKills = 0;
+    for (const auto& row : report.data.data_statistics) {
+        if (row.tower_id == heroId) {
+            builds += row.build_count;
+            obstacles += row.kill_obstacle;
+        }
+        if (row.tower_id != "ZD")
+            towerKills += kills(row);
+    }
+    const auto sent = report.toJson().dump();
+    EXPECT_EQ(builds, 3) << "two from the menu and the freed seal: " << sent;
+    EXPECT_EQ(obstacles, 1) << sent;
+    EXPECT_GT(towerKills, 0) << "the towers killed: " << sent;
+    // Every monster gone before the end was either killed by a tower or ran into her.
+    EXPECT_EQ(towerKills + static_cast<long long>(report.data.miss_mon.size()), static_cast<long long>(died)) << sent;
+
+    // The result panel follows the answer.
+    ASSERT_TRUE(script.runUntil([] { return PanelResult::mInstance != nullptr; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(PanelResult::mResult && PanelResult::mResult->win);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The scripted tollgate-1 battle: server, frames, touches and the player's part.
+#include "tests/support/Tollgate1Script.hpp"
+
+#include "Block/BlockMng.hpp"
+#include "Tower/Tower.hpp"
+#include "Tower/TowerSelect.hpp"
+#include "battle/Condition.hpp"
+#include "battle/GameMap.hpp"
+#include "battle/GameScene.hpp"
+#include "battle/GameSceneEntry.hpp"
+#include "core/Global.hpp"
+#include "engine/Clock.hpp"
+#include "engine/Director.hpp"
+#include "server/LocalServer.hpp"
+#include "server/RulesFromTables.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <thread>
+
+namespace tollgate1 {
+
+Script::Script() = default;
+
+Script::~Script()
+{
+    if (server_)
+        server_->stop();
+    engine::Clock::setNowForTests(std::nullopt);
+}
+
+bool Script::startServer(const std::filesystem::path& folder, std::string& error)
+{
+    // The rules are read from the installed tables, as the shipped server reads them; the client
+    // loads its own copy again at its login.
+    auto rules = localserver::loadGameRules({}, error);
+    if (!rules)
+        return false;
+    localserver::LocalServerOptions options;
+    options.dataDir = folder;
+    options.rules = std::make_shared<const localserver::GameRules>(std::move(*rules));
+    options.seed = 11;
+    server_ = localserver::LocalServer::create(std::move(options), error);
+    if (!server_ || !server_->start(error)) {
+        server_.reset();
+        return false;
+    }
+    // The game clock starts at the real time and then moves only with the frames, so the touch
+    // guard and every timestamp follow the battle's own time.
+    now_ = engine::Clock::nowPrecise();
+    engine::Clock::setNowForTests(now_);
+    return true;
+}
+
+std::string Script::loginUrl() const
+{
+    return server_ ? "http://127.0.0.1:" + std::to_string(server_->loginPort()) : std::string();
+}
+
+void Script::frame()
+{
+    now_ += kFrame;
+    engine::Clock::setNowForTests(now_);
+    engine::Director::getInstance().tick(kFrame);
+    ++frames;
+}
+
+void Script::run(int n)
+{
+    for (int i = 0; i < n; ++i)
+        frame();
+}
+
+bool Script::runUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+bool Script::enter(engine::ScenePtr first, std::chrono::seconds limit)
+{
+    auto& director = engine::Director::getInstance();
+    if (!first)
+        first = GameSceneEntry::firstScene();
+    if (director.getRunningScene())
+        director.replaceScene(first);
+    else
+        director.runWithScene(first);
+    return runUntil([] { return GameSceneEntry::ready(); }, limit);
+}
+
+int Script::continueAndCountDown()
+{
+    Condition::onClickContinue();
+    for (int n = 0; n < 60 * 10; ++n) {
+        if (GameScene::isPlaying())
+            return n;
+        frame();
+    }
+    return -1;
+}
+
+std::vector<GridPtr> Script::cellsBesidePathOne()
+{
+    std::vector<GridPtr> out;
+    std::set<int> seen;
+    const auto path = GameMap::mPathArray.find(1);
+    if (path == GameMap::mPathArray.end())
+        return out;
+    for (int id : path->second) {
+        const auto road = GridTable.find(id);
+        if (!road)
+            continue;
+        for (const auto& grid : GridTable) {
+            if (!grid || grid->getGridType() != Grid::TYPE_Build || grid->getTower() || grid->getBlock() ||
+                grid->gridY < 2 || grid->gridY > 11)
+                continue;
+            if (std::abs(grid->gridX - road->gridX) + std::abs(grid->gridY - road->gridY) == 1 &&
+                seen.insert(grid->getID()).second)
+                out.push_back(grid);
+        }
+    }
+    auto nearness = [](const GridPtr& cell) {
+        const auto obstacle = nearestObstacle(cell->getPosition());
+        if (!obstacle)
+            return 0.f;
+        const auto at = obstacle->getPosition();
+        return std::hypot(at.x - cell->positionX, at.y - cell->positionY);
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const GridPtr& a, const GridPtr& b) { return nearness(a) < nearness(b); });
+    return out;
+}
+
+BlockPtr Script::nearestObstacle(engine::Vec2 point)
+{
+    BlockPtr best;
+    float bestDistance = 0;
+    for (auto n = BlockMng::blockList.first(); n; n = n->mNext) {
+        const auto& block = n->mValue;
+        if (!block || !block->getCanBeAttacked() || block->containList.empty())
+            continue;
+        const auto at = block->getPosition();
+        const float d = std::hypot(at.x - point.x, at.y - point.y);
+        if (!best || d < bestDistance) {
+            best = block;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void Script::touch(const std::vector<engine::Vec2>& path)
+{
+    if (path.empty())
+        return;
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.dispatchTouchBegan(1, path.front());
+    frame();
+    for (size_t i = 1; i < path.size(); ++i) {
+        events.dispatchTouchMoved(1, path[i]);
+        frame();
+    }
+    events.dispatchTouchEnded(1, path.back());
+    run(12);
+}
+
+void Script::tapMap(engine::Vec2 mapPoint) { touch({{mapPoint.x + Global::diffX, mapPoint.y + Global::diffY}}); }
+
+bool Script::tapBuildIcon(size_t index)
+{
+    if (index >= TowerSelect::towerIcon.size() || !TowerSelect::towerIcon[index]->node())
+        return false;
+    auto button = TowerSelect::towerIcon[index]->node()->getChildByName("clickmage");
+    if (!button || !button->isVisibleOnStage())
+        return false;
+    const auto size = button->getContentSize();
+    touch({button->convertToWorldSpace({size.width / 2, size.height / 2})});
+    return true;
+}
+
+void Script::slideUp(const GridPtr& cell, float cells)
+{
+    const engine::Vec2 from{cell->positionX + Global::diffX, cell->positionY + Global::diffY};
+    const float rise = Global::gridHeight * cells;
+    touch({from, {from.x, from.y + rise * 0.5f}, {from.x, from.y + rise}});
+}
+
+std::vector<TowerPtr> Script::playerPart(int count)
+{
+    std::vector<TowerPtr> built;
+    const auto cells = cellsBesidePathOne();
+    for (int i = 0; i < count && i < static_cast<int>(cells.size()); ++i) {
+        if (i > 0)
+            run(60 * 6);  // the hero's build cooldown
+        tapMap(cells[static_cast<size_t>(i)]->getPosition());
+        if (TowerSelect::isOpened() && tapBuildIcon(0) && cells[static_cast<size_t>(i)]->getTower())
+            built.push_back(cells[static_cast<size_t>(i)]->getTower());
+    }
+    if (built.empty())
+        return built;
+    slideUp(cells.front(), 0.7f);
+    if (auto obstacle = nearestObstacle(built.front()->getPosition()))
+        if (auto cell = GridTable.find(obstacle->containList.front()))
+            tapMap(cell->getPosition());
+    return built;
+}
+
+bool Script::playOut(float seconds, const std::function<void()>& each)
+{
+    const long long last = frames + static_cast<long long>(std::lround(seconds * 60.f));
+    while (!GameScene::isOver() && frames < last) {
+        if (each)
+            each();
+        frame();
+    }
+    return GameScene::isOver();
+}
+
+}  // namespace tollgate1
