@@ -27,6 +27,14 @@ namespace {
 
 void BM_Tollgate1Headless(benchmark::State& state)
 {
+    // The login chain's modules keep their state for the process, and the tollgate allows three
+    // tries a day: one run of three iterations per process.
+    static bool ran = false;
+    if (ran) {
+        state.SkipWithError("runs once per process (no repetitions)");
+        return;
+    }
+    ran = true;
     engine::setLogLevel(engine::LogLevel::Error);
     auto& director = engine::Director::getInstance();
     director.reset();
