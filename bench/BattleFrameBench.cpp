@@ -134,15 +134,34 @@ void BM_BattleFrame81(benchmark::State& state)
     }
     // The field fills with walking monsters; the towers have them in range and shoot.
     engine::Random::seed(5);
-    for (int i = 0; i < 100; ++i)
-        MonsterManager::spawnMonster("M00101", i % 4 + 1, engine::Random::nextInt(1, 8), 1, 1000);
-    for (int i = 0; i < 120; ++i)
+    // The towers kill and the castle takes the walkers in, so the dead and gone are replaced
+    // between frames (untimed): every measured frame has a full field, not an emptying one.
+    int spawned = 0;
+    const auto topUp = [&spawned] {
+        while (MonsterManager::mAllMonsters.size() < 100) {
+            MonsterManager::spawnMonster("M00101", spawned % 4 + 1, engine::Random::nextInt(1, 8), 1, 1000);
+            ++spawned;
+        }
+    };
+    topUp();
+    for (int i = 0; i < 120; ++i) {
         director.tick(kFrame);
+        topUp();
+    }
+    double fielded = 0;
     for (auto _ : state) {
         director.tick(kFrame);
         director.drawScene();
+        state.PauseTiming();
+        fielded += static_cast<double>(MonsterManager::mAllMonsters.size());
+        topUp();
+        state.ResumeTiming();
     }
-    state.counters["monsters"] = static_cast<double>(MonsterManager::mAllMonsters.size());
+    if (!GameScene::isPlaying())
+        state.SkipWithError("the battle ended while measuring");
+    // The mean number of monsters on the field in a measured frame.
+    state.counters["monsters"] = benchmark::Counter(fielded, benchmark::Counter::kAvgIterations);
+    state.counters["replaced"] = benchmark::Counter(spawned - 100, benchmark::Counter::kAvgIterations);
     state.counters["towers"] = towers;
 
     GameScene::setStatus(GameScene::GS_Over);
