@@ -16,22 +16,6 @@ FontMetrics& activeFontMetrics()
     return headless->fonts();
 }
 
-std::shared_ptr<Texture> cachedTextTexture(Renderer& renderer, const FontStyle& style, std::string_view utf8)
-{
-    static std::unordered_map<std::string, std::shared_ptr<Texture>> cache;
-    constexpr size_t kMaxEntries = 256;
-    std::string key = std::to_string(renderer.serial()) + '\x1f' + style.fontName + '\x1f'
-                      + std::to_string(style.size) + '\x1f' + std::to_string(style.outline) + '\x1f';
-    key.append(utf8);
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
-    if (cache.size() >= kMaxEntries)
-        cache.clear();
-    auto tex = renderer.renderText(style, utf8);
-    cache.emplace(std::move(key), tex);
-    return tex;
-}
-
 std::shared_ptr<Label> Label::create(std::string_view text, std::string fontName, float fontSize, Size dimensions,
                                      TextHAlign hAlign, TextVAlign vAlign)
 {

@@ -14,10 +14,6 @@ namespace engine {
 // out before the window opens still has a size.
 FontMetrics& activeFontMetrics();
 
-// A rendered line of text shared by everyone who draws the same words (placeholder boxes, debug
-// texts); kept per renderer, and dropped wholesale when it grows large.
-std::shared_ptr<Texture> cachedTextTexture(Renderer& renderer, const FontStyle& style, std::string_view utf8);
-
 class Label : public Node {
 public:
     // `fontName`: a font file found through the search paths, a fontconfig family, or empty for the

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -60,6 +62,45 @@ void fillRect(Renderer& r, const Transform& t, Rect rect, Color4B c)
     drawQuad(r, nullptr, corners, c);
 }
 
+// A placeholder's colour, written label and the label's line pictures: the same for every frame
+// it is drawn in, so they are worked out once rather than re-measured and re-wrapped each draw.
+struct PlaceholderLook {
+    Color3B fill;
+    TextLayoutResult layout;
+    std::vector<std::shared_ptr<Texture>> lines;
+};
+
+const PlaceholderLook& placeholderLook(Renderer& renderer, FontMetrics& metrics, const FontStyle& style, Size box,
+                                       std::string_view label, std::string_view name)
+{
+    static std::unordered_map<std::string, PlaceholderLook> cache;
+    static std::string key;
+    constexpr size_t kMaxEntries = 512;
+    // The renderer and metrics a look was made with, the text size, the box, then the label.
+    const uint64_t serial = renderer.serial();
+    const void* fonts = &metrics;
+    char head[sizeof serial + sizeof fonts + 3 * sizeof(float)];
+    char* at = head;
+    for (auto [field, bytes] : {std::pair<const void*, size_t>{&serial, sizeof serial}, {&fonts, sizeof fonts},
+                                {&style.size, sizeof(float)}, {&box.width, sizeof(float)}, {&box.height, sizeof(float)}}) {
+        std::memcpy(at, field, bytes);
+        at += bytes;
+    }
+    key.assign(head, sizeof head);
+    key.append(label);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= kMaxEntries)
+        cache.clear();
+    PlaceholderLook look;
+    look.fill = placeholderColour(label);
+    if (!name.empty())
+        look.layout = layoutText(metrics, style, name, box, TextHAlign::Center, TextVAlign::Center);
+    for (const TextLine& line : look.layout.lines)
+        look.lines.push_back(renderer.renderText(style, line.text));
+    return cache.emplace(key, std::move(look)).first->second;
+}
+
 } // namespace
 
 Color3B halfStrength(Color3B tint)
@@ -72,35 +113,36 @@ void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std:
 {
     if (size.width <= 0.f || size.height <= 0.f || state.opacity == 0)
         return;
-    Color3B fill = placeholderColour(label);
-    if (grey)
-        fill = toGrey(fill);
-    const Color3B edge{static_cast<uint8_t>(fill.r * 3 / 5), static_cast<uint8_t>(fill.g * 3 / 5),
-                       static_cast<uint8_t>(fill.b * 3 / 5)};
     const float border = std::min({2.f, size.width / 4.f, size.height / 4.f});
-    fillRect(renderer, state.world, Rect(0, 0, size.width, size.height), times(edge, state.colour, state.opacity));
-    fillRect(renderer, state.world, Rect(border, border, size.width - 2 * border, size.height - 2 * border),
-             times(fill, state.colour, state.opacity));
-
     // The label without its folders: "ui/icons/icn_gold.png" reads "icn_gold.png".
     std::string_view name = label;
     if (auto slash = name.find_last_of('/'); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
-    if (name.empty())
-        return;
     FontStyle style;
     style.size = std::clamp(std::min(size.width, size.height) / 5.f, 8.f, 16.f);
     const float pad = border + 2.f;
     const Size box(size.width - 2 * pad, size.height - 2 * pad);
-    if (box.width <= 0.f || box.height <= 0.f)
+    const bool written = !name.empty() && box.width > 0.f && box.height > 0.f;
+    const PlaceholderLook& look =
+        placeholderLook(renderer, activeFontMetrics(), style, written ? box : Size(), label, written ? name : "");
+
+    Color3B fill = look.fill;
+    if (grey)
+        fill = toGrey(fill);
+    const Color3B edge{static_cast<uint8_t>(fill.r * 3 / 5), static_cast<uint8_t>(fill.g * 3 / 5),
+                       static_cast<uint8_t>(fill.b * 3 / 5)};
+    fillRect(renderer, state.world, Rect(0, 0, size.width, size.height), times(edge, state.colour, state.opacity));
+    fillRect(renderer, state.world, Rect(border, border, size.width - 2 * border, size.height - 2 * border),
+             times(fill, state.colour, state.opacity));
+    if (!written)
         return;
-    const TextLayoutResult layout =
-        layoutText(activeFontMetrics(), style, name, box, TextHAlign::Center, TextVAlign::Center);
+    const TextLayoutResult& layout = look.layout;
     const Color4B textColour = times(Color3B::white(), state.colour, state.opacity);
     // The text never spills out of its box.
     renderer.pushClip(state.world.applyToRect(Rect(0, 0, size.width, size.height)));
-    for (const TextLine& line : layout.lines) {
-        auto tex = cachedTextTexture(renderer, style, line.text);
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        const Texture* tex = look.lines[i].get();
         if (!tex)
             continue;
         const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
@@ -108,7 +150,7 @@ void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std:
         const float top = pad + line.origin.y + layout.lineHeight - (layout.lineHeight - h) * 0.5f;
         const Vec2 corners[4] = {state.world.apply({left, top - h}), state.world.apply({left + w, top - h}),
                                  state.world.apply({left + w, top}), state.world.apply({left, top})};
-        drawQuad(renderer, tex.get(), corners, textColour);
+        drawQuad(renderer, tex, corners, textColour);
     }
     renderer.popClip();
 }

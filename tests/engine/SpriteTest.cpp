@@ -122,6 +122,42 @@ TEST_F(SpriteTest, PlaceholderTakesTheNodesTransformAndGreyLook)
     EXPECT_EQ(c.g, c.b);
 }
 
+TEST_F(SpriteTest, PlaceholderRedrawnByTheSameRendererFollowsItsLabelAndSize)
+{
+    testsupport::RecordingRenderer rec;
+    // The written lines as the sizes of their pictures, and every vertex drawn.
+    auto draw = [&](const NodePtr& node) {
+        rec.beginFrame({});
+        node->visit(rec, DrawState{});
+        std::vector<std::pair<int, int>> lines;
+        std::vector<Vec2> corners;
+        for (const auto& call : rec.calls) {
+            if (call.texture)
+                lines.emplace_back(call.texture->width(), call.texture->height());
+            for (const auto& v : call.vertices)
+                corners.push_back(v.pos);
+        }
+        return std::pair(lines, corners);
+    };
+    auto s = Sprite::createWithSpriteFrameName("first_name.png", {100, 50});
+    const auto first = draw(s);
+    // 10-point text: 14 characters on one line.
+    EXPECT_EQ(first.first, (std::vector<std::pair<int, int>>{{71, 10}}));
+    EXPECT_EQ(draw(s), first) << "a second frame draws the same";
+
+    s->setSpriteFrame("a_much_longer_name.png");
+    EXPECT_EQ(draw(s).first, (std::vector<std::pair<int, int>>{{91, 10}, {21, 10}}))
+        << "the new label, wrapped between characters";
+    s->setPlaceholderSize({100, 80});
+    EXPECT_EQ(draw(s).first, (std::vector<std::pair<int, int>>{{89, 16}, {89, 16}}))
+        << "a taller box writes larger";
+    s->setSpriteFrame("first_name.png");
+    s->setPlaceholderSize({100, 50});
+    EXPECT_EQ(draw(s), first);
+    s->setPosition(5, 7);
+    EXPECT_NE(draw(s).second, first.second) << "the same look drawn where the node now stands";
+}
+
 TEST_F(SpriteTest, SheetFramesGiveTheirSizeAndAFrameWithoutItsImageStandsIn)
 {
     auto& cache = SpriteFrameCache::getInstance();
