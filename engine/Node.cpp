@@ -207,8 +207,13 @@ void Node::reorderChild(const NodePtr& child, int localZOrder)
 Transform Node::getNodeToParentTransform() const
 {
     // Rotation is clockwise in degrees on a y-up plane.
-    const float rad = -rotation_ * std::numbers::pi_v<float> / 180.f;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    // Most nodes never turn: no sine and cosine for them.
+    float cs = 1.f, sn = 0.f;
+    if (rotation_ != 0.f) {
+        const float rad = -rotation_ * std::numbers::pi_v<float> / 180.f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     Transform t;
     t.a = cs * scaleX_;
     t.b = sn * scaleX_;
