@@ -169,11 +169,21 @@ void Node::sortChildren() const
 {
     if (!childrenDirty_)
         return;
-    std::stable_sort(children_.begin(), children_.end(), [](const NodePtr& a, const NodePtr& b) {
+    // Arrivals are unique, so this is a strict order and any sort gives the one result.
+    const auto before = [](const NodePtr& a, const NodePtr& b) {
         if (a->localZOrder_ != b->localZOrder_)
             return a->localZOrder_ < b->localZOrder_;
         return a->arrival_ < b->arrival_;
-    });
+    };
+    // Usually only a few children moved since the last frame (walkers passing each other): an
+    // insertion pass is then linear and allocates nothing. Far out of order, a full sort.
+    size_t budget = 4 * children_.size() + 16;
+    for (size_t i = 1; i < children_.size() && budget > 0; ++i) {
+        for (size_t j = i; j > 0 && before(children_[j], children_[j - 1]) && budget > 0; --j, --budget)
+            std::swap(children_[j], children_[j - 1]);
+    }
+    if (budget == 0)
+        std::sort(children_.begin(), children_.end(), before);
     childrenDirty_ = false;
 }
 

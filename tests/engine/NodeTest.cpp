@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace {
@@ -32,6 +34,47 @@ TEST_F(NodeTest, ChildrenSortByZOrderStableAmongEquals)
     for (auto& n : parent->getChildren())
         got.push_back(n.get());
     EXPECT_EQ(got, (std::vector<Node*>{d.get(), b.get(), a.get(), c.get()}));
+}
+
+TEST_F(NodeTest, ManyChildrenKeepZThenArrivalOrderThroughSmallAndLargeReorders)
+{
+    // 300 walkers added with z falling and repeating, then a few swapped and then all reversed.
+    auto parent = Node::create();
+    std::vector<NodePtr> kids;
+    for (int i = 0; i < 300; ++i) {
+        kids.push_back(Node::create());
+        parent->addChild(kids.back(), (300 - i) / 3);
+    }
+    // The expected order: by z, equal z by when the child arrived (or was last reordered).
+    std::vector<std::pair<int, int>> rank;   // z, arrival rank
+    std::vector<int> arrival(300);
+    for (int i = 0; i < 300; ++i)
+        arrival[static_cast<size_t>(i)] = i;
+    int next = 300;
+    auto expectOrder = [&](const char* when) {
+        std::vector<int> want(300);
+        for (int i = 0; i < 300; ++i)
+            want[static_cast<size_t>(i)] = i;
+        std::sort(want.begin(), want.end(), [&](int a, int b) {
+            const auto za = kids[static_cast<size_t>(a)]->getLocalZOrder(), zb = kids[static_cast<size_t>(b)]->getLocalZOrder();
+            return za != zb ? za < zb : arrival[static_cast<size_t>(a)] < arrival[static_cast<size_t>(b)];
+        });
+        const auto& got = parent->getChildren();
+        ASSERT_EQ(got.size(), 300u);
+        for (size_t k = 0; k < 300; ++k)
+            ASSERT_EQ(got[k], kids[static_cast<size_t>(want[k])]) << when << ", place " << k;
+    };
+    expectOrder("added far out of order");
+
+    kids[10]->setLocalZOrder(kids[11]->getLocalZOrder());
+    kids[200]->setLocalZOrder(-5);
+    parent->reorderChild(kids[50], kids[52]->getLocalZOrder());
+    arrival[50] = next++;
+    expectOrder("a few moved");
+
+    for (int i = 0; i < 300; ++i)
+        kids[static_cast<size_t>(i)]->setLocalZOrder(i % 7 == 0 ? 1000 : i);
+    expectOrder("turned around");
 }
 
 TEST_F(NodeTest, SpacesRoundTripThroughScaleRotationAndAnchor)
