@@ -1,6 +1,7 @@
 // The build menu: its row of hero icons, prices, cooldowns and build limits.
 #include "Tower/TowerSelect.hpp"
 
+#include "Tower/TowerMenuNodes.hpp"
 #include "Tower/TowerMng.hpp"
 #include "account/Formula.hpp"
 #include "account/TollgateData.hpp"
@@ -8,6 +9,7 @@
 #include "battle/GameBattleMain.hpp"
 #include "battle/GameData.hpp"
 #include "battle/GameScene.hpp"
+#include "battle/Mission.hpp"
 #include "battle/Grid.hpp"
 #include "battle/RoadGrid.hpp"
 #include "battle/TouchLayer.hpp"
@@ -35,25 +37,14 @@ namespace {
 
 const char* const kFocusSound = "music/Game_S_Focus.mp3";
 const char* const kQuitSound = "music/Game_S_Quit.mp3";
-const char* const kRingSheet = "ui/Ntowerbuild.plist";
-const char* const kRingFrame = "AgameTower_BG.png";
 const char* const kCdRefresh = "eff_CD_Refresh";
 const char* const kCdRefreshFile = "Eff/UI/eff_CD_Refresh/eff_CD_Refresh.ExportJson";
 const char* const kBackgrounds[] = {"T01", "T02", "T03", "T04", "T05"};
 constexpr int kMarkTagBase = 130;
 const std::string kCooldownKey = "TowerSelect.cooldown";
 
-void show(const engine::NodePtr& node, bool on)
-{
-    if (node)
-        node->setVisible(on);
-}
-
-void setText(const engine::NodePtr& node, const std::string& text)
-{
-    if (auto label = std::dynamic_pointer_cast<engine::Label>(node))
-        label->setString(text);
-}
+using TowerMenu::setText;
+using TowerMenu::show;
 
 // A one-shot armature that removes itself when its movement completes.
 engine::ArmaturePtr oneShot(const std::string& file, const std::string& name)
@@ -210,6 +201,8 @@ void TowerIcon::clickmage()
     TowerMng::createTower(hero->towerID, {}, cell, 1, false, assist ? hero : nullptr);
     auto keep = shared_from_this();
     hideTowerSelect();
+    Mission::judgeTowerUseComplete(csv().Prototype);
+    Bonus::judgeTowerUseComplete(csv().Prototype);
     if (auto rec = record()) {
         rec->curNum -= 1;
         if (rec->upState)
@@ -227,11 +220,7 @@ void TowerIcon::startCooldown()
         rec->percent = 100;
     if (ring && ring->getParent())
         ring->removeFromParent();
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kRingSheet);
-    ring = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName(kRingFrame, {84, 84}));
-    ring->setType(engine::ProgressTimer::Type::Radial);
-    ring->setScale(1.2f);
-    ring->setPercentage(100);
+    ring = TowerMenu::createRing({84, 84}, 1.2f);
     if (auto place = outlet("TowerIcon"))
         place->addChild(ring, 100);
     // The timer runs on the engine's scheduler, not on the ring, so the battle's pause of the
@@ -396,8 +385,7 @@ void create()
             slot->addChild(icon->node(), 0);
     }
 
-    root->setVisible(false);
-    root->setPosition(Global::initPoint);
+    TowerMenu::park(root);
     chooseEff = CCBNode::create(CCBResource::Effect::CHOOSE);
     chooseEff->node()->setPosition(Global::initPoint);
     chooseEff->node()->setVisible(false);
@@ -449,8 +437,7 @@ bool hideTowerSelect()
     engine::Audio::getInstance().playEffect(kQuitSound, false);
     if (chooseEff)
         chooseEff->node()->setVisible(false);
-    mInstance->setVisible(false);
-    mInstance->setPosition(Global::initPoint);
+    TowerMenu::park(mInstance);
     openFlag = false;
     return true;
 }

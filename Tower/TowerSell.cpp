@@ -4,6 +4,7 @@
 #include "Block/Block.hpp"
 #include "Monster/Monster.hpp"
 #include "Tower/Tower.hpp"
+#include "Tower/TowerMenuNodes.hpp"
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "account/TollgateData.hpp"
@@ -30,23 +31,9 @@ namespace {
 const char* const kEnergyWidget = "UI/EnergyBar/EnergyBar.ExportJson";
 constexpr int kSkillIconTag = 200;
 
-void show(const engine::NodePtr& node, bool on)
-{
-    if (node)
-        node->setVisible(on);
-}
-
-void setText(const engine::NodePtr& node, const std::string& text)
-{
-    if (auto label = std::dynamic_pointer_cast<engine::Label>(node))
-        label->setString(text);
-}
-
-void enable(const engine::NodePtr& node, bool on)
-{
-    if (auto button = std::dynamic_pointer_cast<engine::ControlButton>(node))
-        button->setEnabled(on);
-}
+using TowerMenu::enable;
+using TowerMenu::setText;
+using TowerMenu::show;
 
 // The buttons' callbacks by name.
 class Owner : public engine::LayoutOwner {
@@ -71,13 +58,7 @@ TowerPtr clickedTower()
     return TouchLayer::clickGrid ? TouchLayer::clickGrid->getTower() : nullptr;
 }
 
-void park()
-{
-    if (!mInstance)
-        return;
-    mInstance->setVisible(false);
-    mInstance->setPosition(Global::initPoint);
-}
+void park() { TowerMenu::park(mInstance); }
 
 void moveButton(const CCBNodePtr& button, const char* anchor)
 {
@@ -160,11 +141,7 @@ void create()
     park();
     openFlag = false;
 
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/Ntowerbuild.plist");
-    cdBar = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("AgameTower_BG.png", {64, 64}));
-    cdBar->setType(engine::ProgressTimer::Type::Radial);
-    cdBar->setScale(1.4f);
-    cdBar->setPercentage(100);
+    cdBar = TowerMenu::createRing({64, 64}, 1.4f);
     if (auto place = upBtn->outlet("SkillProgressNode"))
         place->addChild(cdBar, 0);
 

@@ -3,6 +3,7 @@
 
 #include "Block/BlockMng.hpp"
 #include "Tower/TowerMng.hpp"
+#include "battle/Condition.hpp"
 #include "battle/DieCountDown.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/TerminalMng.hpp"
@@ -195,6 +196,7 @@ void Mission::create()
     Bonus::bonuses.push_back(std::make_shared<Bonus>(row->Bonuses1, row->Bonuses1Prop1, row->Bonuses1Prop2));
     Bonus::bonuses.push_back(std::make_shared<Bonus>(row->Bonuses2, row->Bonuses2Prop1, row->Bonuses2Prop2));
     Bonus::bonuses.push_back(std::make_shared<Bonus>(row->Bonuses3, row->Bonuses3Prop1, row->Bonuses3Prop2));
+    Bonus::initBonus(TollgateData::getBonus());
 }
 
 void Mission::failClear()
@@ -293,12 +295,95 @@ void Bonus::judgeBlockCleanUpComplete()
     }
 }
 
+int Mission::judgeTowerUseMission(const std::string& prototype)
+{
+    if (flag_ == Achieved || flag_ == Failed)
+        return -1;
+    bool broken = false;
+    switch (kind_) {
+    case 9:
+        ++counter_;
+        text_ = std::to_string(counter_) + "/" + prop1_;
+        broken = static_cast<double>(counter_) > p1();
+        break;
+    case 10:
+        if (prototype != prop1_)
+            return 0;
+        ++counter_;
+        text_ = std::to_string(counter_) + "/" + prop2_;
+        broken = static_cast<double>(counter_) > number(prop2_);
+        break;
+    case 12: broken = prototype != prop1_ && prototype != prop2_; break;
+    case 13: broken = prototype == prop1_; break;
+    case 14: broken = prototype == prop1_ || prototype == prop2_; break;
+    default: return -1;
+    }
+    if (!broken)
+        return 0;
+    fail();
+    return Failed;
+}
+
+void Mission::judgeTowerUseComplete(const std::string& prototype)
+{
+    if (!hasObjectives())
+        return;
+    for (size_t i = 0; i < missions.size(); ++i)
+        if (missions[i]->judgeTowerUseMission(prototype) != -1)
+            Condition::showMissionItemDetail(static_cast<int>(i) + 1, *missions[i]);
+}
+
+Bonus::Bonus(std::string kind, std::string prop1, std::string prop2) :
+    kind_(std::move(kind)), prop1_(std::move(prop1)), prop2_(std::move(prop2))
+{
+    if (const auto* row = Global::BonusCsv.find(kind_))
+        type_ = row->type;
+    if (type_ == 5) {
+        flag_ = Mission::Holding;
+        text_ = "0/" + prop2_;
+    }
+}
+
 std::string Bonus::getBonusWords() const { return Global::getMessage(kind_ + "_Describe"); }
 
 StarFlags Bonus::judgeBonusStar()
 {
     StarFlags flags = {1, 1, 1};
-    for (size_t i = 0; i < bonuses.size() && i < flags.size(); ++i)
-        flags[i] = bonuses[i]->getFlag() == 1 ? 0 : 1;
+    if (!hasObjectives())
+        return flags;
+    for (size_t i = 0; i < bonuses.size() && i < flags.size(); ++i) {
+        const int flag = bonuses[i]->getFlag();
+        flags[i] = flag == Mission::Achieved || flag == Mission::Holding ? 0 : 1;
+    }
     return flags;
+}
+
+void Bonus::initBonus(const StarFlags& earlier)
+{
+    for (size_t i = 0; i < bonuses.size() && i < earlier.size(); ++i)
+        if (earlier[i] == 0)
+            bonuses[i]->setFlag(Mission::Achieved);
+}
+
+int Bonus::judgeTowerUseMission(const std::string& prototype)
+{
+    if (flag_ == Mission::Achieved || flag_ == Mission::Failed || type_ != 5)
+        return -1;
+    if (prototype != prop1_)
+        return 0;
+    ++counter_;
+    text_ = std::to_string(counter_) + "/" + prop2_;
+    if (static_cast<double>(counter_) <= number(prop2_))
+        return 0;
+    flag_ = Mission::Failed;
+    return Mission::Failed;
+}
+
+void Bonus::judgeTowerUseComplete(const std::string& prototype)
+{
+    if (!hasObjectives())
+        return;
+    for (size_t i = 0; i < bonuses.size(); ++i)
+        if (bonuses[i]->judgeTowerUseMission(prototype) != -1)
+            Condition::showBonusItemDetail(static_cast<int>(i) + 1, *bonuses[i]);
 }

@@ -3,7 +3,8 @@
 // mission kinds, those decided by the end points, the clock, the score and the victory itself are
 // judged (kinds 1, 2, 3, 8, 15, 16, 18), the early next-wave gold (7), and those the towers report:
 // level-3 towers of a hero (11), paid upgrades (17) and skill casts (21); the limits on builds
-// (9, 10, 12 to 14) hold; the other kinds and the bonuses are not judged yet and stay under way.
+// (9, 10, 12 to 14) hold until a build from the menu breaks them; the clean-up (4). Of the bonuses
+// the clean-up (kind 2) and the build limit on a hero (5) are judged; the others stay under way.
 #pragma once
 #include "account/TollgateData.hpp"
 
@@ -49,6 +50,10 @@ public:
     static void judgeNextWaveGainMoneyComplete(long long gold);
     // The last plain obstacle was destroyed: kind 4 is achieved and the registry stops looking.
     static void judgeBlockCleanUpComplete();
+    // A tower of the hero `prototype` was built from the build menu: the build limits.
+    static void judgeTowerUseComplete(const std::string& prototype);
+    // This mission's part of it: -1 not concerned, 0 nothing decided, 2 failed now.
+    int judgeTowerUseMission(const std::string& prototype);
 
     inline static std::vector<std::shared_ptr<Mission>> missions;
     static void reset() { missions.clear(); }
@@ -74,21 +79,31 @@ private:
 
 class Bonus {
 public:
-    Bonus(std::string kind, std::string prop1, std::string prop2) :
-        kind_(std::move(kind)), prop1_(std::move(prop1)), prop2_(std::move(prop2)) {}
+    // The bonus of a BonusCsv key with its two parameters; the build limit (kind 5) starts holding.
+    Bonus(std::string kind, std::string prop1, std::string prop2);
 
-    // 1 achieved.
+    // The flags of a mission: 1 achieved, 2 failed, 3 holding.
     [[nodiscard]] int getFlag() const { return flag_; }
     void setFlag(int flag) { flag_ = flag; }
     [[nodiscard]] std::string getBonusWords() const;
+    // Its BonusCsv key, and the row's type.
     [[nodiscard]] const std::string& getKind() const { return kind_; }
+    [[nodiscard]] int getType() const { return type_; }
+    [[nodiscard]] const std::string& getShowPercent() const { return text_; }
 
-    // 0 for a bonus achieved, else 1.
+    // 0 for a bonus achieved or holding, else 1.
     [[nodiscard]] static StarFlags judgeBonusStar();
-    // The bonus kinds are not judged yet.
+    // Slots won in an earlier victory (0 in the tollgate record) start achieved.
+    static void initBonus(const StarFlags& earlier);
+    // The victory kinds are not judged yet.
     static void judgeTollgateComplete() {}
     // The last plain obstacle was destroyed: kind 2 is achieved and the registry stops looking.
     static void judgeBlockCleanUpComplete();
+    // A tower of the hero `prototype` was built from the build menu, right after the missions.
+    static void judgeTowerUseComplete(const std::string& prototype);
+    // Kind 5: builds of the first parameter's hero counted against the second; -1 not concerned,
+    // 0 nothing decided, 2 failed now.
+    int judgeTowerUseMission(const std::string& prototype);
 
     inline static std::vector<std::shared_ptr<Bonus>> bonuses;
     static void reset() { bonuses.clear(); }
@@ -97,5 +112,8 @@ private:
     std::string kind_;
     std::string prop1_;
     std::string prop2_;
+    int type_ = 0;
     int flag_ = 0;
+    long long counter_ = 0;
+    std::string text_;
 };

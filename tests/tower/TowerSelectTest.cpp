@@ -2,7 +2,9 @@
 // the affordable look and the gold-gain refresh, building, cooldowns, build limits, the early next
 // wave, the pause, and where the row stands.
 #include "Tower/TowerMng.hpp"
+#include "battle/Condition.hpp"
 #include "battle/GameData.hpp"
+#include "battle/Mission.hpp"
 #include "battle/TouchLayer.hpp"
 #include "core/BattleGold.hpp"
 #include "tests/tower/TowerMenuSupport.hpp"
@@ -255,6 +257,107 @@ TEST_F(BuildMenu, TheBuffCellPromptShowsForItsAttackKindAndForKindsAboveTwo)
         EXPECT_EQ(physical->prompt->isVisible(), t == 1 || t > 2) << t;
         EXPECT_EQ(magic->prompt->isVisible(), t == 2 || t > 2) << t;
     }
+}
+
+TEST_F(BuildMenu, MenuBuildsJudgeTheBuildLimitsOfTheMissionsAndTheBonus)
+{
+    team({"MenuB", "MenuLimit"});
+    battle();
+    // Tollgate 31's second bonus lets MenuLimit be built twice.
+    ASSERT_EQ(Bonus::bonuses.size(), 3u);
+    auto& limit = *Bonus::bonuses[1];
+    ASSERT_EQ(limit.getType(), 5);
+    EXPECT_EQ(limit.getFlag(), Mission::Holding);
+    EXPECT_EQ(limit.getShowPercent(), "0/2");
+    Mission::missions = {std::make_shared<Mission>("TG009", "2", ""), std::make_shared<Mission>("TG010", "MenuLimit", "1"),
+                         std::make_shared<Mission>("TG013", "MenuB", "")};
+    auto& any = *Mission::missions[0];
+    auto& once = *Mission::missions[1];
+    auto& notB = *Mission::missions[2];
+    Condition::showMissionDetail();
+    auto failureMark = [](int slot) { return Condition::getLayout()->outlet("Failure" + std::to_string(slot))->isVisible(); };
+
+    auto b = TowerSelect::towerIcon[0];
+    auto limited = TowerSelect::towerIcon[1];
+    auto buildWith = [&](const TowerSelect::TowerIconPtr& icon) {
+        ASSERT_TRUE(icon->ready);
+        auto cell = anyFreeCell();
+        tapCell(cell);
+        icon->clickmage();
+        ASSERT_TRUE(cell->getTower());
+        ticks(15);
+    };
+    // A tower the map or a seal places is no build.
+    TowerMng::createTower("MenuLimit", {}, anyFreeCell(), 1, true);
+    EXPECT_EQ(limit.getShowPercent(), "0/2");
+
+    buildWith(limited);
+    EXPECT_EQ(limit.getShowPercent(), "1/2");
+    EXPECT_EQ(once.getShowPercent(), "1/1");
+    EXPECT_EQ(any.getShowPercent(), "1/2");
+    for (const auto* m : {&any, &once, &notB})
+        EXPECT_EQ(m->getFlag(), Mission::Holding) << m->getID();
+
+    buildWith(b);
+    EXPECT_EQ(limit.getShowPercent(), "1/2") << "another hero does not count";
+    EXPECT_EQ(once.getShowPercent(), "1/1");
+    EXPECT_EQ(any.getShowPercent(), "2/2");
+    EXPECT_EQ(any.getFlag(), Mission::Holding);
+    EXPECT_EQ(notB.getFlag(), Mission::Failed);
+    EXPECT_TRUE(failureMark(3)) << "the dialog row is refreshed";
+    EXPECT_FALSE(failureMark(2));
+
+    buildWith(limited);
+    EXPECT_EQ(limit.getShowPercent(), "2/2");
+    EXPECT_EQ(limit.getFlag(), Mission::Holding);
+    EXPECT_EQ(once.getFlag(), Mission::Failed);
+    EXPECT_EQ(any.getFlag(), Mission::Failed) << "a third build breaks a limit of two";
+    EXPECT_TRUE(failureMark(1) && failureMark(2));
+    EXPECT_EQ(Bonus::judgeBonusStar()[1], 0) << "still holding counts as achieved";
+
+    buildWith(limited);
+    EXPECT_EQ(limit.getShowPercent(), "3/2");
+    EXPECT_EQ(limit.getFlag(), Mission::Failed);
+    EXPECT_EQ(Bonus::judgeBonusStar()[1], 1);
+    buildWith(limited);
+    EXPECT_EQ(limit.getShowPercent(), "3/2") << "a failed bonus is judged no more";
+    Mission::reset();
+}
+
+TEST_F(BuildMenu, TheHeroRulesOfTheLimitKindsAndABonusWonBefore)
+{
+    team({"MenuA"});
+    battle();
+    struct Case {
+        const char* id;
+        const char* p1;
+        const char* p2;
+        const char* built;
+        int answer;
+    };
+    const Case cases[] = {
+        {"TG012", "A", "B", "B", 0}, {"TG012", "A", "B", "C", Mission::Failed},
+        {"TG013", "A", "", "B", 0},  {"TG013", "A", "", "A", Mission::Failed},
+        {"TG014", "A", "B", "C", 0}, {"TG014", "A", "B", "B", Mission::Failed},
+        {"TG010", "A", "1", "B", 0}, {"TG002", "", "", "A", -1},
+    };
+    for (const auto& c : cases) {
+        Mission mission(c.id, c.p1, c.p2);
+        EXPECT_EQ(mission.judgeTowerUseMission(c.built), c.answer) << c.id << " " << c.built;
+        if (c.answer == Mission::Failed) {
+            EXPECT_EQ(mission.judgeTowerUseMission(c.built), -1) << c.id << ": failed is final";
+        }
+    }
+    // Won in an earlier victory: achieved from the start and never broken.
+    Bonus won("Bonus5", "MenuA", "0");
+    Bonus::bonuses = {std::make_shared<Bonus>("Bonus2", "", ""), std::make_shared<Bonus>(won), std::make_shared<Bonus>("Bonus4", "", "")};
+    Bonus::initBonus({1, 0, 1});
+    EXPECT_EQ(Bonus::bonuses[0]->getFlag(), 0);
+    EXPECT_EQ(Bonus::bonuses[1]->getFlag(), Mission::Achieved);
+    Bonus::judgeTowerUseComplete("MenuA");
+    EXPECT_EQ(Bonus::bonuses[1]->getFlag(), Mission::Achieved);
+    EXPECT_EQ(won.judgeTowerUseMission("MenuA"), Mission::Failed) << "the same bonus not won before";
+    EXPECT_EQ(Bonus::judgeBonusStar(), (StarFlags{1, 0, 1}));
 }
 
 }  // namespace
