@@ -81,6 +81,10 @@ std::pair<int, int> attackRangeBlock(TowerHost* unit, double range, double damag
 std::pair<int, int> attackRangeBlockWithBlock(TowerHost* unit, double range, double factor, int skillType,
                                               const std::string& hitEffect, engine::Vec2 point,
                                               const BlockPtr& block, double damage);
+// attackBlock on every obstacle within `range` of the unit's own position and inside the cone of
+// `width` degrees around `angle`.
+void attackRangeAngleBlock(double range, double angle, double width, double damage, int skillType,
+                           const std::string& hitEffect, TowerHost& unit);
 // The obstacle registered on that cell, or null.
 [[nodiscard]] BlockPtr getBlockByGID(int gridId);
 

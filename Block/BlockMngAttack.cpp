@@ -108,4 +108,13 @@ std::pair<int, int> attackRangeBlockWithBlock(TowerHost* unit, double range, dou
     return counts;
 }
 
+void attackRangeAngleBlock(double range, double angle, double width, double damage, int skillType,
+                           const std::string& hitEffect, TowerHost& unit)
+{
+    const auto from = unit.getPosition();
+    for (const auto& b : listed())
+        if (judgeBlockDisAndAngle(from, range, b, angle, width))
+            (void)attackBlock(b, damage, skillType, hitEffect, &unit);
+}
+
 }  // namespace BlockMng

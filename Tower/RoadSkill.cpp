@@ -1,10 +1,12 @@
 #include "Tower/RoadSkill.hpp"
 
+#include "Block/BlockMng.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerHost.hpp"
+#include "Tower/TowerMng.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "battle/BulletLayer.hpp"
 #include "battle/GameScene.hpp"
@@ -188,6 +190,46 @@ bool RoadSkillEffect::pulseDue(float dt)
     return true;
 }
 
+std::shared_ptr<TowerHost> RoadSkillEffect::pulseFrame(float dt, bool endsAtGameOver)
+{
+    auto caster = caster_.lock();
+    if (!caster) {
+        clear();
+        return nullptr;
+    }
+    if (!inArena(*caster)) {
+        if (endsAtGameOver && GameScene::isOver()) {
+            finish(false);
+            return nullptr;
+        }
+        if (!GameScene::isPlaying())
+            return nullptr;
+    }
+    remaining_ -= dt;
+    if (remaining_ <= kEps) {
+        finish(false);
+        return nullptr;
+    }
+    return pulseDue(dt) ? caster : nullptr;
+}
+
+std::shared_ptr<TowerHost> RoadSkillEffect::liveFrame(float dt)
+{
+    if (!GameScene::isPlaying())
+        return nullptr;
+    auto caster = caster_.lock();
+    if (!caster) {
+        clear();
+        return nullptr;
+    }
+    remaining_ -= dt;
+    if (remaining_ <= kEps) {
+        timeUp(*caster);
+        return nullptr;
+    }
+    return caster;
+}
+
 void RoadSkillEffect::leaveList() { RoadSkill::skillList.eraseByValue(shared_from_this()); }
 
 void RoadSkillEffect::finish(bool tellCaster)
@@ -361,6 +403,8 @@ private:
                 TowerBuffSkill::buffSkill(*skill, caster, m);
                 (void)m->beAttackByHurt(attackerOf(caster), 2, amount, skill->getMonsterStatusChangeEffect());
             }
+            BlockMng::attackRangeBlock(&caster, skill->getSputteringRange(), amount, 2,
+                                       skill->getMonsterStatusChangeEffect(), mapPoint_);
         }
         bursting_ = true;
         node_->unschedule(kTimerKey);
@@ -420,18 +464,9 @@ public:
 protected:
     void tick(float dt) override
     {
-        if (!GameScene::isPlaying())
+        auto caster = liveFrame(dt);
+        if (!caster)
             return;
-        auto caster = caster_.lock();
-        if (!caster) {
-            clear();
-            return;
-        }
-        remaining_ -= dt;
-        if (remaining_ <= kEps) {
-            finish(true);
-            return;
-        }
         const double reach = row_.Range * cellWidth();
         for (const auto& m : enemiesOf(*caster)) {
             if (m->getDieFlag() || between(m->getPosition(), point_) > reach || !struck_.insert(m->UUID).second)
@@ -473,18 +508,9 @@ public:
 protected:
     void tick(float dt) override
     {
-        if (!GameScene::isPlaying())
+        auto caster = liveFrame(dt);
+        if (!caster)
             return;
-        auto caster = caster_.lock();
-        if (!caster) {
-            clear();
-            return;
-        }
-        remaining_ -= dt;
-        if (remaining_ <= kEps) {
-            end(*caster);
-            return;
-        }
         TowerSkill* skill = caster->getSkill();
         const int skillType = skill ? skill->getSkillType() : 3;
         const double pulse = caster->getDamage(1, skillType) * row_.hurtPerSec;
@@ -574,7 +600,7 @@ private:
         m.exeBreakFunc();
     }
 
-    void end(TowerHost& caster)
+    void timeUp(TowerHost& caster) override
     {
         TowerSkill* skill = caster.getSkill();
         for (const auto& weak : held_) {
@@ -630,27 +656,10 @@ public:
 protected:
     void tick(float dt) override
     {
-        auto caster = caster_.lock();
-        if (!caster) {
-            clear();
+        auto caster = pulseFrame(dt, options_.endsAtGameOver);
+        if (!caster)
             return;
-        }
         const bool arena = inArena(*caster);
-        if (!arena) {
-            if (options_.endsAtGameOver && GameScene::isOver()) {
-                finish(false);
-                return;
-            }
-            if (!GameScene::isPlaying())
-                return;
-        }
-        remaining_ -= dt;
-        if (remaining_ <= kEps) {
-            finish(false);
-            return;
-        }
-        if (!pulseDue(dt))
-            return;
         if (options_.replays && effect_)
             effect_->armature()->getAnimation().play("Play");
         TowerSkill* skill = skillIn(*caster, options_.skillSlot);
@@ -675,6 +684,15 @@ protected:
                     TowerBuffSkill::buffSkill(*skill, *caster, m);
             }
         }
+        if (arena)
+            return;
+        // The replaying patch strikes obstacles without a hit look; a cone is measured from the caster.
+        const std::string hitEffect = options_.replays ? std::string() : row_.MonsterHitedEffect;
+        if (cone)
+            BlockMng::attackRangeAngleBlock(reach, options_.angle.value_or(0), row_.Angle, pulse, skillType, hitEffect,
+                                            *caster);
+        else
+            BlockMng::attackRangeBlock(caster.get(), reach, pulse, skillType, hitEffect, point_);
     }
 
 private:
@@ -702,27 +720,10 @@ public:
 protected:
     void tick(float dt) override
     {
-        auto caster = caster_.lock();
-        if (!caster) {
-            clear();
+        auto caster = pulseFrame(dt, true);
+        if (!caster)
             return;
-        }
         const bool arena = inArena(*caster);
-        if (!arena) {
-            if (GameScene::isOver()) {
-                finish(false);
-                return;
-            }
-            if (!GameScene::isPlaying())
-                return;
-        }
-        remaining_ -= dt;
-        if (remaining_ <= kEps) {
-            finish(false);
-            return;
-        }
-        if (!pulseDue(dt))
-            return;
         TowerSkill* skill = caster->getSkill();
         const int skillType = skill ? skill->getSkillType() : 3;
         const double pulse = caster->getDamage(1, skillType) * row_.hurtPerSec;
@@ -739,9 +740,9 @@ protected:
             const auto at = m->getArmaturePosition();
             if (between(at, centre_) > reach)
                 continue;
-            // One monster a pulse: the bolt falls from the cloud on the first found.
-            if (row_.BulletEffect.size() > 1)
-                BulletLayer::createBulletToPointWithName(row_.BulletEffect, centre_, at, 0.01f, true);
+            // One monster a pulse: the bolt falls from the cloud on the first found; it has no
+            // target of its own, the pulse strikes.
+            (void)TowerMng::thunderAttack(centre_, at, row_.BulletEffect, *caster, TowerTarget{}, skillType, "", 1);
             strike(*caster, skill, skillType, pulse, m);
             break;
         }
@@ -810,6 +811,8 @@ private:
         for (const auto& m : enemiesOf(*caster))
             if (present(*m) && between(m->getPosition(), point_) <= reach)
                 (void)m->beAttackByHurt(attackerOf(*caster), skillType_, damage, "", row_.AttributeType);
+        if (!inArena(*caster))
+            BlockMng::attackRangeBlock(caster.get(), reach, damage, skillType_, "", point_);
     }
 
     void done() { finish(true); }

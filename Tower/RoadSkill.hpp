@@ -58,6 +58,16 @@ protected:
     void placeOnMap(engine::Vec2 mapPoint);
     // Counts the pulse down by dt; true when a pulse is due (the countdown then restarts).
     bool pulseDue(float dt);
+    // The frame of the pulsing patches and the cloud: the caster when a pulse is due, else null.
+    // A gone caster clears the effect; outside the arena the game over ends it (when
+    // `endsAtGameOver`, else it idles) and a pause holds it; the end of its time finishes it.
+    std::shared_ptr<TowerHost> pulseFrame(float dt, bool endsAtGameOver);
+    // The frame of the ghost and the gravity ball: the caster while the effect runs on, else null.
+    // Nothing happens while the battle is not playing; a gone caster clears the effect; the end
+    // of its time calls timeUp.
+    std::shared_ptr<TowerHost> liveFrame(float dt);
+    // Its time is up (liveFrame): by default it ends and tells the caster.
+    virtual void timeUp(TowerHost&) { finish(true); }
     void leaveList();
 
     Global::AfterSkillRecord row_;

@@ -1,4 +1,5 @@
 #include "Tower/RoadSkill.hpp"
+#include "Block/BlockMng.hpp"
 #include "tests/tower/RoadSkillTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,75 @@ TEST_F(RoadSkillTest, BlastStrikesAtItsFrameEventAndGoesWithItsMovement)
     EXPECT_FALSE(listed(blast));
     EXPECT_FALSE(caster->sustainSing);
     EXPECT_EQ(blast->getNode()->getParent(), nullptr);
+}
+
+// A plain one-cell obstacle on the map's cell `id` (column + 10 x row).
+BlockPtr obstacleOn(int id)
+{
+    auto cell = GridTable.find(id);
+    EXPECT_TRUE(cell && !cell->getBlock()) << id;
+    if (!cell)
+        return nullptr;
+    return BlockMng::createOneBlock(static_cast<float>(cell->gridX - 1) * Global::gridWidth,
+                                    static_cast<float>(cell->gridY - 1) * Global::gridHeight, "Level1_1x1ob1", cell, 0);
+}
+
+TEST_F(RoadSkillTest, PatchesBlastsAndBurstingWallsStrikeTheObstaclesInReach)
+{
+    const double h = Global::gridHeight;
+    // Half a cell above cell 11: cell 21 is half a cell away, cell 31 one and a half.
+    const auto c = centre(1);
+    const engine::Vec2 point{c.x, static_cast<float>(c.y + h / 2)};
+    auto near = obstacleOn(21);
+    auto far = obstacleOn(31);
+    ASSERT_TRUE(near && far);
+    const double full = near->getHp();
+    auto caster = Caster::create("TestGround");
+    auto patch = RoadSkill::damageRoad(*caster->active, point, caster);
+    run(0.325);
+    EXPECT_DOUBLE_EQ(near->getHp(), full - 3) << "the monsters' pulse, 1 at each of three ticks";
+    EXPECT_DOUBLE_EQ(far->getHp(), full);
+    patch->clear();
+
+    // The blast's 50 at its frame event.
+    auto blast = RoadSkill::damageByOnEffect("TestBlast", point, caster, 3);
+    run(0.3);
+    EXPECT_DOUBLE_EQ(near->getHp(), full - 53);
+    EXPECT_DOUBLE_EQ(far->getHp(), full);
+    blast->clear();
+
+    // A bursting wall strikes within its splash range (one cell) of its centre, with the damage given.
+    auto wallCell = GridTable.find(13);
+    auto beside = obstacleOn(23);
+    auto wide = obstacleOn(33);
+    ASSERT_TRUE(beside && wide);
+    caster->active = TowerSkill::createSkill("TestIceBurst");
+    const auto at = centre(3);
+    wallCell->increaseIceNumber();
+    ASSERT_NE(RoadSkill::createIceWall("TestIceWall", 30, at.x, at.y, caster, wallCell), nullptr);
+    run(2.9);
+    EXPECT_DOUBLE_EQ(beside->getHp(), full);
+    run(0.2);
+    EXPECT_DOUBLE_EQ(beside->getHp(), full - 30);
+    EXPECT_DOUBLE_EQ(wide->getHp(), full);
+}
+
+TEST_F(RoadSkillTest, AConePatchStrikesObstaclesInTheConeSeenFromTheCaster)
+{
+    // The caster stands on cell 31; the cone of 60 degrees points right (90) with a reach of 2 cells.
+    auto caster = Caster::create();
+    caster->normal = TowerSkill::createSkill("TestGroundCone");
+    caster->position = GridTable.find(31)->getPosition();
+    auto right = obstacleOn(32);   // 90 degrees from the caster, but 27 from the patch's point
+    auto above = obstacleOn(41);   // straight up from the caster
+    auto beyond = obstacleOn(35);  // right, four cells off
+    ASSERT_TRUE(right && above && beyond);
+    const double full = above->getHp();
+    ASSERT_NE(RoadSkill::damageRoad(*caster->normal, centre(1), caster, 90.0), nullptr);
+    run(0.15);
+    EXPECT_LE(right->getHp(), full - 100);
+    EXPECT_DOUBLE_EQ(above->getHp(), full);
+    EXPECT_DOUBLE_EQ(beyond->getHp(), full);
 }
 
 TEST_F(RoadSkillTest, MissingRowsAndGoneCastersEndQuietly)
