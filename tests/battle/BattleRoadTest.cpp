@@ -1,51 +1,20 @@
 // The road of a new player's first battle against the real local server: the login chain enters
 // tollgate 1, the countdown starts the battle, the princess walks path 1, the report goes out and
 // the answer unlocks tollgate 2; then a restart and a quit report success 2 and 1.
-#include "account/CreateUserUI.hpp"
-#include "account/LoginScene.hpp"
-#include "account/UserAgreementUI.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
-#include "engine/Random.hpp"
-#include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/battle/LoginRoadSupport.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace {
 
-class BattleRoad : public linktest::Fixture {
+class BattleRoad : public battletest::LoginRoadTest {
 protected:
     void SetUp() override
     {
-        linktest::Fixture::SetUp();
-        battletest::resetBattleModules();
-        // The login chain loads the tables through the search paths: the scratch folder's map-test
-        // tables come first (tollgate 1 is an escort tollgate there).
-        const auto tables = battletest::sceneTables();
-        std::filesystem::create_directories(folder.path() + "/data/tables");
-        for (const char* name : {"TollgateScv", "MonsterCsv", "BlockCsv", "EquipCsv", "MonsterEffectCsv"})
-            std::ofstream(folder.path() + "/data/tables/" + name + ".json") << *tables(name);
-        engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
-        LoadingScene::loadTimeoutSeconds = 1000.f;
-        // The strides the princess takes are drawn from the one shared generator: start it where a
-        // fresh program has it, whatever the tests before drew.
-        engine::Random::reset();
+        battletest::LoginRoadTest::SetUp();
         GameScene::load();
-    }
-    void TearDown() override
-    {
-        battletest::resetBattleModules();
-        Data::reset();
-        linktest::Fixture::TearDown();
-    }
-    bool shown(const std::string& outlet)
-    {
-        auto layout = LoginScene::getLayout();
-        auto node = layout ? layout->outlet(outlet) : nullptr;
-        return node && node->isVisibleOnStage();
     }
 };
 
@@ -53,21 +22,8 @@ TEST_F(BattleRoad, ANewPlayersFirstBattleGoesFromTheLoginToItsReport)
 {
     linktest::LocalServerRun local;
     ASSERT_TRUE(local.started());
-    Config::ServerURL = local.loginUrl();
-    Config::GuestMode = 2;
-    engine::Director::getInstance().replaceScene(LoginScene::create());
-    tick(0.1f);
-    UserAgreementUI::onClickChooseButton();
-    UserAgreementUI::onClickStartButton();
-    ASSERT_TRUE(runUntil([&] { return shown("ConfirmButton"); }));
-    press(LoginScene::getLayout()->outlet("ConfirmButton"));
-    ASSERT_TRUE(runUntil([&] { return CreateUserUI::getLayout() != nullptr; }));
-    CreateUserUI::getNameBox()->setText("菜园小明");
-    CreateUserUI::onClickStartGame();
-
     // A player who has cleared nothing goes straight into tollgate 1, its comic first.
-    ASSERT_TRUE(runUntil([] { return Condition::getPanel() != nullptr; }, std::chrono::seconds(20)))
-        << (dialogs().empty() ? "" : dialogTexts().front());
+    ASSERT_NO_FATAL_FAILURE(loginNewGuest(local.loginUrl()));
     EXPECT_EQ(TollgateData::getCurrentID(), 1);
     EXPECT_TRUE(GameScene::IsOnionGirl());
     EXPECT_EQ(PlayerData::mComicPlay[0], 1);

@@ -19,6 +19,7 @@
 #include "engine/Random.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "tests/support/ScratchFolder.hpp"
+#include "tests/support/TestScene.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,17 +136,7 @@ class BattleMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto& d = engine::Director::getInstance();
-        d.reset();
-        scene = engine::Scene::create();
-        d.runWithScene(scene);
-        d.tick(0.f);
-        Global::reset();
-        engine::Random::seed(7);
-        auto& files = engine::FileUtils::getInstance();
-        files.reset();
-        files.setResourceRoot(GAME_SOURCE_ROOT);
-        files.setSearchPaths({"res"});
+        scene = testscene::start(7);
         const auto status = Data::load(mapTables());
         ASSERT_TRUE(status.ok()) << status.message;
         under = engine::Layer::create();
@@ -169,12 +160,7 @@ protected:
         BulletLayer::resetModule();
         Global::battleLink = {};
         TollgateData::reset();
-        Data::reset();
-        engine::ArmatureDataManager::getInstance().reset();
-        engine::SpriteFrameCache::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-        engine::Director::getInstance().reset();
-        Global::reset();
+        testscene::finish();
     }
 
     // Makes `id` the current tollgate of a player whose last unlocked normal tollgate is `lastUnlock`.

@@ -13,7 +13,7 @@
 #include "engine/Clock.hpp"
 #include "engine/Random.hpp"
 #include "server/LocalServer.hpp"
-#include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -57,19 +57,13 @@ private:
     bool started_ = false;
 };
 
-class TouchPlayedBattle : public linktest::Fixture {
+class TouchPlayedBattle : public battletest::LoginRoadTest {
 protected:
     void SetUp() override
     {
-        linktest::Fixture::SetUp();
-        battletest::resetBattleModules();
-        // The login loads the tables through the search paths: the scratch folder's come first.
-        const auto tables = battletest::sceneTables();
-        const std::string data = folder.path() + "/data/tables/";
-        std::filesystem::create_directories(data);
-        for (const char* name : {"TollgateScv", "MonsterCsv", "BlockCsv", "EquipCsv", "MonsterEffectCsv"})
-            std::ofstream(data + name + ".json") << *tables(name);
+        battletest::LoginRoadTest::SetUp();
         // The hero's helmet skill, a cone always in reach; tollgate 31 plays tollgate 2's wave.
+        const auto tables = battletest::sceneTables();
         auto skills = nlohmann::json::parse(*tables("TowerSkillCsv"));
         auto row = skills["rows"][0];
         row["SkillID"] = "swordsman_skill0001";
@@ -78,7 +72,7 @@ protected:
         row["TargateRange"] = 2;
         row["SkillRange"] = 0;
         skills["rows"].push_back(row);
-        std::ofstream(data + "TowerSkillCsv.json") << skills.dump();
+        writeTable("TowerSkillCsv", skills.dump());
         auto waves = nlohmann::json::parse(*tables("WaveCsv"));
         for (auto t : waves["tollgates"])
             if (t["ID"] == 2) {
@@ -86,13 +80,10 @@ protected:
                 waves["tollgates"].push_back(t);
                 break;
             }
-        std::ofstream(data + "WaveCsv.json") << waves.dump();
+        writeTable("WaveCsv", waves.dump());
         std::filesystem::create_directories(folder.path() + "/tollgate");
         std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/002road.json",
                                    folder.path() + "/tollgate/031road.json");
-        engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
-        LoadingScene::loadTimeoutSeconds = 1000.f;
-        engine::Random::reset();
         engine::Clock::setNowForTests(now);
         TouchLayer::setSlideEnabled(true);
         TouchLayer::setUpgradeEnable(true);
@@ -101,9 +92,7 @@ protected:
     void TearDown() override
     {
         engine::Clock::setNowForTests(std::nullopt);
-        battletest::resetBattleModules();
-        Data::reset();
-        linktest::Fixture::TearDown();
+        battletest::LoginRoadTest::TearDown();
     }
 
     // A touch on the map point: began, optionally moved, ended; the clock then moves past the
@@ -159,24 +148,8 @@ TEST_F(TouchPlayedBattle, BuildUpgradeCastReleaseAndSellByTouchThenTheReportReac
 {
     LocalServerWith31 local;
     ASSERT_TRUE(local.started());
-    Config::ServerURL = local.loginUrl();
-    Config::GuestMode = 2;
-    engine::Director::getInstance().replaceScene(LoginScene::create());
-    tick(0.1f);
-    UserAgreementUI::onClickChooseButton();
-    UserAgreementUI::onClickStartButton();
-    ASSERT_TRUE(runUntil([] {
-        auto layout = LoginScene::getLayout();
-        auto node = layout ? layout->outlet("ConfirmButton") : nullptr;
-        return node && node->isVisibleOnStage();
-    }));
-    press(LoginScene::getLayout()->outlet("ConfirmButton"));
-    ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
-    CreateUserUI::getNameBox()->setText("菜园小明");
-    CreateUserUI::onClickStartGame();
     // A new player is led into tollgate 1; leave it for tollgate 31.
-    ASSERT_TRUE(runUntil([] { return Condition::getPanel() != nullptr; }, std::chrono::seconds(20)))
-        << (dialogs().empty() ? "" : dialogTexts().front());
+    ASSERT_NO_FATAL_FAILURE(loginNewGuest(local.loginUrl()));
     GameScene::quit();
     ASSERT_TRUE(runUntil([] { return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance; }));
     TollgateData::setTollgate(31);

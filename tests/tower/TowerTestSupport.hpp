@@ -30,6 +30,7 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "guide/GuildHelper.hpp"
 #include "tests/support/ScriptedMonster.hpp"
+#include "tests/support/TestScene.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -135,17 +136,7 @@ class TowerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto& d = engine::Director::getInstance();
-        d.reset();
-        scene = engine::Scene::create();
-        d.runWithScene(scene);
-        d.tick(0.f);
-        Global::reset();
-        engine::Random::seed(11);
-        auto& files = engine::FileUtils::getInstance();
-        files.reset();
-        files.setResourceRoot(GAME_SOURCE_ROOT);
-        files.setSearchPaths({"res"});
+        scene = testscene::start(11);
         const auto status = Data::load(towerTables());
         ASSERT_TRUE(status.ok()) << status.message;
         engine::ArmatureDataManager::getInstance().addArmatureData({heroArmature()},
@@ -177,12 +168,7 @@ protected:
         BulletLayer::resetModule();
         UserInterfaceLayer::mInstance.reset();
         Global::battleLink = {};
-        Data::reset();
-        engine::ArmatureDataManager::getInstance().reset();
-        engine::SpriteFrameCache::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-        engine::Director::getInstance().reset();
-        Global::reset();
+        testscene::finish();
     }
 
     void setGold(long long amount) { gold->setString(std::to_string(amount)); }
