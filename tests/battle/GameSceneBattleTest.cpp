@@ -271,7 +271,8 @@ TEST_F(GameSceneBattle, ANormalWinReportsTheMissionsWonAndTheTollgatesGold)
     EXPECT_EQ(report["success"], 0);
     // Tollgate 2: "pass the tollgate" and "the princess unhurt" are won, the score mission not.
     EXPECT_EQ(report["data"]["gain_star"], engine::Json({0, 0, 1}));
-    EXPECT_EQ(report["data"]["addition"], engine::Json({1, 1, 1}));
+    // Of the bonuses only the hero limit, never broken, holds: it counts as won.
+    EXPECT_EQ(report["data"]["addition"], engine::Json({1, 0, 1}));
     EXPECT_EQ(report["data"]["gain_gold"], 300);
     EXPECT_EQ(report["data"]["gain_score"], 40);
     EXPECT_EQ(host->count("AnalysisLogFinishLevel"), 1);
