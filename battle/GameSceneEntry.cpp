@@ -1,6 +1,8 @@
 // Drives the login scene as a player would, one frame at a time, until tollgate 1 is assembled.
 #include "battle/GameSceneEntry.hpp"
 
+#include "Block/BlockMng.hpp"
+#include "Monster/Fortresses.hpp"
 #include "account/CreateUserUI.hpp"
 #include "account/LoginScene.hpp"
 #include "account/TollgateData.hpp"
@@ -19,13 +21,14 @@ namespace GameSceneEntry {
 namespace {
 
 const int kDriver = 0;
+long long mTollgate = 1;
 bool mAgreed = false;
 bool mLoggedIn = false;
 bool mNamed = false;
 
-void enterTollgateOne()
+void enterTollgate()
 {
-    TollgateData::setTollgate(1);
+    TollgateData::setTollgate(mTollgate);
     GameScene::normalStart();
 }
 
@@ -52,6 +55,10 @@ void drive()
         mAgreed = true;
         return;
     }
+    // A new player goes into tollgate 1 by the login's own road, which the battle module set as
+    // the login buttons came up; another page's tollgate goes instead.
+    if (!mLoggedIn && mTollgate != 1)
+        LoginScene::links.startFirstBattle = enterTollgate;
     if (!mLoggedIn && pressIfShown("ConfirmButton")) {
         mLoggedIn = true;
         return;
@@ -66,13 +73,16 @@ void drive()
 
 }  // namespace
 
-engine::ScenePtr firstScene()
+engine::ScenePtr firstScene(long long tollgate)
 {
+    mTollgate = tollgate;
+    mAgreed = mLoggedIn = mNamed = false;
     // The guest button, whatever the build offers.
     Config::GuestMode = 2;
     auto scene = LoginScene::create();
-    // A player past tollgate 1 would be led to the hub: this entry shows tollgate 1 all the same.
-    LoginScene::links.showMainScene = enterTollgateOne;
+    // A player past tollgate 1 would be led to the hub: this entry shows the page's tollgate all
+    // the same.
+    LoginScene::links.showMainScene = enterTollgate;
     engine::Director::getInstance().getScheduler().scheduleUpdate(&kDriver, 0, [](float) { drive(); });
     return scene;
 }
@@ -96,6 +106,18 @@ bool tapBuildCell()
         events.dispatchTouchEnded(1, at);
         return true;
     }
+    return false;
+}
+
+bool castleOpened() { return !CastleBlock::list.empty() && CastleBlock::list.back()->isOpen(); }
+
+bool strikeFortress()
+{
+    for (const auto& fortress : CastleBlock::list)
+        if (fortress && fortress->getCanBeAttacked()) {
+            BlockMng::attackBlock(fortress, fortress->maxHp / 3, 4, "", nullptr);
+            return true;
+        }
     return false;
 }
 

@@ -1,13 +1,17 @@
-// The first screen "battle1" of the command line: a guest login at the configured server that goes
-// on into tollgate 1, so a battle can be looked at (a screenshot, a window) without playing up to it.
+// The battle pages of the command line ("battle1", "GameScene", "castle"): a guest login at the
+// configured server that goes on into a tollgate, so a battle can be looked at (a screenshot, a
+// window) without playing up to it.
 #pragma once
 #include "engine/Scene.hpp"
 
 namespace GameSceneEntry {
 
+// The castle tollgate of the shipped tables, on the three-path castle map.
+inline constexpr long long kCastleTollgate = 9;
+
 // The login scene with a driver that accepts the agreement, logs in as a guest, names a new
-// player and enters tollgate 1, wherever the login would have led.
-[[nodiscard]] engine::ScenePtr firstScene();
+// player and enters `tollgate`, wherever the login would have led.
+[[nodiscard]] engine::ScenePtr firstScene(long long tollgate = 1);
 // The battle scene runs with its objectives dialog open.
 [[nodiscard]] bool ready();
 // The page "GameScene": past the objectives dialog; the countdown runs in the caller's frames.
@@ -15,5 +19,10 @@ void startBattle();
 // Taps the first free build cell of the middle rows through the touch dispatch, which opens the
 // build menu on it; false when the map has none.
 bool tapBuildCell();
+// The page "castle": the last path's fortress has opened.
+[[nodiscard]] bool castleOpened();
+// The page "castle": one strike on the fortress that can be attacked, a third of its hit points,
+// so its bar shows beside the shields of the others; false when no fortress can be attacked.
+bool strikeFortress();
 
 }  // namespace GameSceneEntry

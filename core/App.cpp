@@ -24,8 +24,12 @@ constexpr float kFrameSeconds = 1.f / 60.f;
 constexpr const char* kBattlePage = "battle1";
 // The same battle, started, with the build menu open on a free cell.
 constexpr const char* kBuildMenuPage = "GameScene";
+// The castle tollgate, started, its fortresses standing and the first open one just struck.
+constexpr const char* kCastlePage = "castle";
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
 constexpr int kBattleWaitSeconds = 60;
+// The castle page's frames at most from the objectives dialog until the first fortress stands open.
+constexpr int kCastleOpeningFrames = 1200;
 
 engine::ScenePtr firstScene(const CommandLine& cl)
 {
@@ -33,11 +37,13 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
-    // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1;
-    // any other name is one of the engine's demo pages.
+    // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
+    // --scene castle the castle tollgate; any other name is one of the engine's demo pages.
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
         if (page == kBattlePage || page == kBuildMenuPage)
             return GameSceneEntry::firstScene();
+        if (page == kCastlePage)
+            return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
         return page.empty() ? LoginScene::create() : createDemoScene(page);
     }));
 }
@@ -55,12 +61,13 @@ bool guardedFrame(engine::Director& director, float dt)
 int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
 {
     auto& director = engine::Director::getInstance();
-    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage) {
+    const bool castle = cl.sceneName == kCastlePage;
+    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle) {
         // The server answers in its own time: frames run until the battle stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         while (!GameSceneEntry::ready() && !director.isEnding()) {
             if (std::chrono::steady_clock::now() > deadline) {
-                engine::logError("game: the battle page did not reach tollgate 1 in time");
+                engine::logError("game: the battle page did not reach its tollgate in time");
                 break;
             }
             guardedFrame(director, kFrameSeconds);
@@ -73,6 +80,14 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
                 guardedFrame(director, kFrameSeconds);
             if (!GameSceneEntry::tapBuildCell())
                 engine::logError("game: tollgate 1 has no free build cell to open the build menu on");
+        }
+        if (castle && GameSceneEntry::ready()) {
+            // Past the countdown and the last fortress's opening, then one strike to show its bar.
+            GameSceneEntry::startBattle();
+            for (int i = 0; i < kCastleOpeningFrames && !GameSceneEntry::castleOpened() && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
+            if (!GameSceneEntry::strikeFortress())
+                engine::logError("game: the castle tollgate has no fortress to strike");
         }
     }
     for (int i = 0; i < cl.frames && !director.isEnding(); ++i)

@@ -168,11 +168,13 @@ private:
 // The real local server, in-process on loopback, with the server tests' small rules.
 class LocalServerRun {
 public:
-    LocalServerRun()
+    LocalServerRun() : LocalServerRun(servertest::testRules()) {}
+    // The same with other rules.
+    explicit LocalServerRun(localserver::GameRules rules)
     {
         localserver::LocalServerOptions options;
         options.dataDir = dir_.path();
-        options.rules = std::make_shared<const localserver::GameRules>(servertest::testRules());
+        options.rules = std::make_shared<const localserver::GameRules>(std::move(rules));
         options.seed = 11;
         std::string error;
         server_ = localserver::LocalServer::create(std::move(options), error);
