@@ -12,6 +12,7 @@
 #include "engine/Random.hpp"
 
 #include <algorithm>
+#include <set>
 
 namespace InfiniteWave {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 Pools mPools;
 State mState;
 bool mTierRangeLogged = false;
+std::set<std::string> mPoolGapsLogged;
 
 // The endless maps have at most three paths; on a wider one the range would be empty.
 void drawTier()
@@ -41,21 +43,65 @@ const std::vector<std::string>* poolOf(const std::string& kind, int tier)
     return t == k->second.end() || t->second.empty() ? nullptr : &t->second;
 }
 
-void spawnFrom(const std::string& kind, double level, double rate, bool lowestFortress)
+// The kind's nearest tier with monsters, the lower one first; 0 when the kind has none.
+int nearestTier(const std::string& kind, int tier)
+{
+    const auto k = mPools.find(kind);
+    if (k == mPools.end())
+        return 0;
+    int lower = 0, higher = 0;
+    for (const auto& [t, ids] : k->second) {
+        if (ids.empty())
+            continue;
+        if (t <= tier)
+            lower = t;
+        else if (higher == 0)
+            higher = t;
+    }
+    return lower != 0 ? lower : higher;
+}
+
+// The pool a spawn of `kind` draws from. A spawn counts towards the wave's 30 only when a monster
+// comes out (a wave ends when one leaves after the 30th), so a tier the pools lack takes the
+// kind's nearest tier, and a boss kind without monsters the next weaker kind.
+const std::vector<std::string>* spawnPool(const std::string& kind)
+{
+    static const std::map<std::string, std::string> weaker = {{"Eboss", "Boss"}, {"Boss", "Normal"}};
+    for (std::string k = kind;;) {
+        if (const int tier = nearestTier(k, mState.tier)) {
+            if (k != kind || tier != mState.tier)
+                if (mPoolGapsLogged.insert(kind + ";" + std::to_string(mState.tier)).second)
+                    engine::logWarning("InfiniteWave: no " + kind + " monster of tier " + std::to_string(mState.tier) +
+                                       "; " + k + " of tier " + std::to_string(tier) + " comes instead");
+            return poolOf(k, tier);
+        }
+        const auto next = weaker.find(k);
+        if (next == weaker.end())
+            return nullptr;
+        k = next->second;
+    }
+}
+
+// One spawn on the current path; false, counting nothing, when no monster came out.
+bool spawnFrom(const std::string& kind, double level, double rate, bool lowestFortress)
 {
     const int path = mState.currentPath;
-    if (const auto* pool = poolOf(kind, mState.tier)) {
+    MonsterPtr monster;
+    if (const auto* pool = spawnPool(kind)) {
         const auto& id = (*pool)[static_cast<size_t>(engine::Random::nextInt(0, static_cast<int>(pool->size()) - 1))];
-        MonsterManager::spawnMonster(id, path, 1, level, rate, true);
-    } else {
-        engine::logError("InfiniteWave: no " + kind + " monster of tier " + std::to_string(mState.tier));
+        monster = MonsterManager::spawnMonster(id, path, 1, level, rate, true);
+    } else if (mPoolGapsLogged.insert(kind).second) {
+        engine::logError("InfiniteWave: the monster table gives no endless monster for a " + kind + " spawn");
     }
-    CastleInfinite::playShowMonster(lowestFortress ? mState.lowestPath : path);
     mState.timer = 0;
-    ++mState.spawned;
     const int paths = GameMap::getPathCount();
     mState.currentPath = mState.currentPath + 1 > paths ? mState.lowestPath : mState.currentPath + 1;
+    if (monster) {
+        CastleInfinite::playShowMonster(lowestFortress ? mState.lowestPath : path);
+        ++mState.spawned;
+    }
     drawTier();
+    return monster != nullptr;
 }
 
 class Scheduler : public WaveDelegate {
@@ -108,6 +154,7 @@ void reset()
 {
     mState = State{};
     mTierRangeLogged = false;
+    mPoolGapsLogged.clear();
 }
 
 void init()
@@ -157,15 +204,14 @@ void update(float dt)
             mState.timer = 0;
         } else if (mState.timer < 1.5) {
             mState.timer += dt;
-        } else {
-            spawnFrom(mState.kind, mState.bossLevel, mState.bossRate, true);
+        } else if (spawnFrom(mState.kind, mState.bossLevel, mState.bossRate, true)) {
             GameBattleMain::mBossWarning = false;
         }
         return;
     }
     if (mState.elites < kElitesPerWave && poolOf("Elite", mState.tier)) {
-        ++mState.elites;
-        spawnFrom("Elite", mState.normalLevel, mState.normalRate, false);
+        if (spawnFrom("Elite", mState.normalLevel, mState.normalRate, false))
+            ++mState.elites;
         return;
     }
     spawnFrom("Normal", mState.normalLevel, mState.normalRate, false);

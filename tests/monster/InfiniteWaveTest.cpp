@@ -219,3 +219,51 @@ TEST_F(InfiniteWaveTest, AMapWithMoreThanThreePathsStillDrawsATier)
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0].second, 4);
 }
+
+// Pools with gaps: normal monsters of tiers 1 and 3 only, no elites, one boss of tier 1, no "Eboss".
+class InfiniteWaveGaps : public InfiniteWaveTest {
+protected:
+    void startWithGaps()
+    {
+        load(wavetest::waveTables({}, {}, {{"N3", "Normal", 3, "Normal;3;"}, {"B1", "Boss", 3, "Boss;1;"}}));
+        useTollgate(10001, 10);
+        ASSERT_TRUE(createMap(battletest::MapDraft({{72, 12}, {74, 14}, {76, 16}})).ok());
+        GameScene::WaveDelegate = InfiniteWave::get();
+        InfiniteWave::init();
+        CastleInfinite::playSpwan();
+        // Every path open: tiers 1 to 3 are drawn, tier 2 among them.
+        InfiniteWave::setPathEnd(2);
+        InfiniteWave::setNextWave();
+    }
+};
+
+TEST_F(InfiniteWaveGaps, ATierThePoolsLackSendsTheNearestTierSoEveryWaveHasItsThirtyAndEnds)
+{
+    startWithGaps();
+    const auto seen = run(60.0, true);
+    ASSERT_EQ(seen.size(), 30u) << "every counted spawn is a monster on the field";
+    std::set<int> tiers;
+    for (const auto& [id, path] : seen)
+        tiers.insert(tierOf(id));
+    EXPECT_EQ(tiers, (std::set<int>{1, 3})) << "tier 2 draws send tier 1";
+    EXPECT_EQ(InfiniteWave::state().spawned, 30);
+    EXPECT_EQ(InfiniteWave::getWaveIndex(), 1);
+    MonsterManager::removeMonster(MonsterManager::mAllMonsters.begin()->second);
+    EXPECT_EQ(InfiniteWave::getWaveIndex(), 2) << "the 30th spawned, one left: the wave is over";
+}
+
+TEST_F(InfiniteWaveGaps, BossWavesWithoutTheirPoolOpenWithTheNextWeakerKind)
+{
+    startWithGaps();
+    for (long long wave : {3, 6}) {
+        ASSERT_TRUE(untilWave(wave));
+        ASSERT_EQ(InfiniteWave::state().kind, wave == 6 ? "Eboss" : "Boss");
+        const auto seen = run(40.0, true);
+        ASSERT_EQ(seen.size(), 30u) << "wave " << wave;
+        EXPECT_EQ(seen.front().first, "B1") << "wave " << wave << ": the boss pool's only boss";
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& s) { return s.first == "B1"; }), 1);
+        EXPECT_FALSE(GameBattleMain::mBossWarning);
+        for (auto& [id, m] : std::map(MonsterManager::mAllMonsters))
+            MonsterManager::removeMonster(m);
+    }
+}
