@@ -3,7 +3,6 @@
 
 #include "Block/Block.hpp"
 #include "Monster/Monster.hpp"
-#include "core/Global.hpp"
 
 std::shared_ptr<BossBehaviour> BossBearCreate() { return std::make_shared<BossBear>(); }
 
@@ -21,49 +20,17 @@ std::function<void()> BossBear::onMonster(Monster& monster, void (BossBear::*fn)
     };
 }
 
-void BossBear::step(Monster& monster, float dt)
+void BossBear::look(Monster& monster, float dt)
 {
-    if (mState == "Look") {
-        if (mCoolDown > 0) {
-            mCoolDown -= dt;
-            return;
-        }
-        look(monster);
-    } else if (mState == "Run") {
-        if (reachedCentre(monster, mTargetCell))
-            arriveAtHive(monster);
-    } else if (mState == "RunTo") {
-        if (monster.getPosition().distance(mGoal) < 5)
-            mState = "Eat";
-        else if (monster.canMove(1))
-            stepTowards(monster, mGoal, dt);
-    } else if (mState == "Eat") {
-        eat(monster);
-    } else if (mState == "RunBack") {
-        if (!monster.canMove(1))
-            return;
-        if (monster.getPosition().distance(mGoal) < 1)
-            backOnPath(monster);
-        else
-            stepTowards(monster, mGoal, dt);
-    }
-}
-
-void BossBear::look(Monster& monster)
-{
-    if (atFirstPoint(monster) || skillRunning(monster))
+    if (mCoolDown > 0) {
+        mCoolDown -= dt;
         return;
-    const auto hit = sideTest(monster, kHive);
+    }
+    const auto hit = startHunt(monster, kHive);
     if (!hit)
         return;
-    changeSpeedLevel(monster, kHuntSpeed);
-    monster.stopMoving();
     mEatSide = facing(monster.getPosition(), hit->block->getPosition());
-    mTarget = hit->block;
-    mTargetCell = hit->cell;
     mSpotted = false;
-    monster.mIsInteractionBlock = true;
-    mState = "Run";
     mBreakHandler = onMonster(monster, &BossBear::giveUp);
     std::weak_ptr<Monster> weakMonster = monster.weak_from_this();
     const auto hunt = mTarget;
@@ -79,34 +46,15 @@ void BossBear::look(Monster& monster)
     });
 }
 
-void BossBear::arriveAtHive(Monster& monster)
+void BossBear::arrive(Monster& monster)
 {
-    monster.stopMoving();
     if (mTarget->getHp() <= 0) {
+        monster.stopMoving();
         giveUp(monster);
         return;
     }
-    mTarget->setBossAttackFlag(true);
-    mMarked = true;
-    mStop = monster.getPosition();
-    const auto hive = mTarget->getPosition();
-    const float s = Global::scaleFactor;
-    mGoal = mStop.x < hive.x ? engine::Vec2{hive.x - 60 * s, hive.y - 25 * s}
-                             : engine::Vec2{hive.x - 10 * s, hive.y - 25 * s};
-    play(monster, "Run", facing(mStop, hive));
-    mState = "RunTo";
-    const auto hunt = mTarget;
-    std::weak_ptr<Monster> weakMonster = monster.weak_from_this();
-    mBreakHandler = [self = weakSelf<BossBear>(), weakMonster, hunt] {
-        hunt->setBossAttackFlag(false);
-        auto bear = self.lock();
-        if (!bear)
-            return;
-        bear->mMarked = false;
-        auto m = weakMonster.lock();
-        if (m && !m->mDeleted)
-            bear->runBack(*m);
-    };
+    approach(monster, -10, "Run");
+    mBreakHandler = letGoHandler(monster, true);
 }
 
 void BossBear::eat(Monster& monster)
@@ -134,46 +82,23 @@ void BossBear::bite(Monster& monster)
     }
 }
 
-void BossBear::runBack(Monster& monster)
-{
-    mSavedDirection = monster.mMoveDirection;
-    const auto p = monster.getPosition();
-    const std::string way = p.x < mStop.x ? Monster::MoveDirection::Right : Monster::MoveDirection::Left;
-    changeSpeedLevel(monster, -kHuntSpeed);
-    monster.mMoveDirection = way;
-    play(monster, monster.mMoveAnim, way);
-    mGoal = {mStop.x, p.y};
-    mState = "RunBack";
-}
-
 void BossBear::backOnPath(Monster& monster)
 {
     mState = "Look";
     mCoolDown = kCoolDown;
-    mTarget.reset();
-    mTargetCell = 0;
     monster.mMoveDirection = mSavedDirection;
     monster.continueMoving(monster.mMoveAnim);
-    monster.mIsInteractionBlock = false;
+    leaveTarget(monster);
 }
 
 void BossBear::giveUp(Monster& monster)
 {
-    mState = "Look";
+    BossHunt::giveUp(monster);
     mCoolDown = kCoolDown;
-    mTarget.reset();
-    mTargetCell = 0;
-    changeSpeedLevel(monster, -kHuntSpeed);
     monster.continueMoving(monster.mMoveAnim);
-    monster.mIsInteractionBlock = false;
 }
 
-void BossBear::clear()
-{
-    if (mMarked && mTarget)
-        mTarget->setBossAttackFlag(false);
-    mMarked = false;
-}
+void BossBear::clear() { unmark(); }
 
 bool BossBear::runDieAnim(Monster& monster, std::function<void()> finish)
 {

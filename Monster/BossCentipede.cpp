@@ -29,12 +29,8 @@ void BossCentipede::clear()
 {
     if (mSound >= 0)
         engine::Audio::getInstance().stopEffect(std::exchange(mSound, -1));
-    if (mMarked && mTarget)
-        mTarget->setBossAttackFlag(false);
-    mMarked = false;
+    unmark();
 }
-
-bool BossCentipede::bogDown() const { return mTarget && mTarget->getHp() <= 0; }
 
 std::string BossCentipede::bogSide(const Monster& monster) const
 {
@@ -42,50 +38,10 @@ std::string BossCentipede::bogSide(const Monster& monster) const
                                                               : Monster::MoveDirection::Right;
 }
 
-void BossCentipede::step(Monster& monster, float dt)
+void BossCentipede::look(Monster& monster, float)
 {
-    if (mState == "Look") {
-        look(monster);
-    } else if (mState == "Run") {
-        if (bogDown())
-            giveUp(monster);
-        else if (reachedCentre(monster, mTargetCell))
-            arriveAtBog(monster);
-    } else if (mState == "RunTo") {
-        if (bogDown())
-            runBack(monster);
-        else if (monster.getPosition().distance(mGoal) < 5)
-            mState = "Eat";
-        else if (monster.canMove(1))
-            stepTowards(monster, mGoal, dt);
-    } else if (mState == "Eat") {
-        if (bogDown())
-            runBack(monster);
-        else
-            grasp(monster);
-    } else if (mState == "RunBack") {
-        if (!monster.canMove(1))
-            return;
-        if (monster.getPosition().distance(mGoal) < 1)
-            backOnPath(monster);
-        else
-            stepTowards(monster, mGoal, dt);
-    }
-}
-
-void BossCentipede::look(Monster& monster)
-{
-    if (atFirstPoint(monster) || skillRunning(monster))
+    if (!startHunt(monster, kBog))
         return;
-    const auto hit = sideTest(monster, kBog);
-    if (!hit)
-        return;
-    changeSpeedLevel(monster, kHuntSpeed);
-    monster.stopMoving();
-    mTarget = hit->block;
-    mTargetCell = hit->cell;
-    monster.mIsInteractionBlock = true;
-    mState = "Run";
     std::weak_ptr<Monster> weakMonster = monster.weak_from_this();
     auto once = std::make_shared<bool>(false);
     play(monster, "Cast_1", bogSide(monster), [weakMonster, once] {
@@ -96,27 +52,14 @@ void BossCentipede::look(Monster& monster)
     });
 }
 
-void BossCentipede::arriveAtBog(Monster& monster)
+void BossCentipede::arrive(Monster& monster)
 {
-    monster.stopMoving();
-    mTarget->setBossAttackFlag(true);
-    mMarked = true;
-    mStop = monster.getPosition();
-    const auto bog = mTarget->getPosition();
-    const float s = Global::scaleFactor;
-    mGoal = mStop.x < bog.x ? engine::Vec2{bog.x - 60 * s, bog.y - 25 * s}
-                            : engine::Vec2{bog.x + 50 * s, bog.y - 25 * s};
-    play(monster, monster.mMoveAnim, facing(mStop, bog));
-    mState = "RunTo";
+    approach(monster, 50, monster.mMoveAnim);
     // A break after the arrival only lets the bog go; the hunt goes on when it is over.
-    mBreakHandler = [self = weakSelf<BossCentipede>(), hunt = mTarget] {
-        hunt->setBossAttackFlag(false);
-        if (auto boss = self.lock())
-            boss->mMarked = false;
-    };
+    mBreakHandler = letGoHandler(monster, false);
 }
 
-void BossCentipede::grasp(Monster& monster)
+void BossCentipede::eat(Monster& monster)
 {
     mState = "EatWait";
     const auto side = bogSide(monster);
@@ -176,36 +119,15 @@ void BossCentipede::enterSecondForm(Monster& monster)
     }
 }
 
-void BossCentipede::runBack(Monster& monster)
-{
-    mSavedDirection = monster.mMoveDirection;
-    const auto p = monster.getPosition();
-    const std::string way = p.x < mStop.x ? Monster::MoveDirection::Right : Monster::MoveDirection::Left;
-    changeSpeedLevel(monster, -kHuntSpeed);
-    monster.mMoveDirection = way;
-    play(monster, "Move_2", way);
-    mGoal = {mStop.x, p.y};
-    mState = "RunBack";
-}
+std::string BossCentipede::backAnim(const Monster&) const { return "Move_2"; }
 
 void BossCentipede::backOnPath(Monster& monster)
 {
-    mTarget.reset();
-    mTargetCell = 0;
+    leaveTarget(monster);
     monster.mMoveDirection = mSavedDirection;
     monster.mStopMove = 0;
-    monster.mIsInteractionBlock = false;
     if (mSecondForm)
         mFinished = true;
     else
         mState = "Look";
-}
-
-void BossCentipede::giveUp(Monster& monster)
-{
-    mState = "Look";
-    mTarget.reset();
-    mTargetCell = 0;
-    changeSpeedLevel(monster, -kHuntSpeed);
-    monster.mIsInteractionBlock = false;
 }

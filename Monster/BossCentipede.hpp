@@ -2,15 +2,14 @@
 // fights in its second form (another walk, two skills that look different, a third one unlocked,
 // another death). It hunts once; after its way back it only walks.
 #pragma once
-#include "Monster/BossBehaviour.hpp"
+#include "Monster/BossHunt.hpp"
 
 #include <string>
 
-class BossCentipede : public BossBehaviour {
+class BossCentipede : public BossHunt {
 public:
     static constexpr const char* kBog = "Level3_Bog";
     static constexpr const char* kSound = "music/WitchSkill_1.mp3";
-    static constexpr double kHuntSpeed = 3;
 
     void scheduleUpdate(Monster& monster, float dt) override;
     // "MS0602" waits for the second form.
@@ -19,38 +18,26 @@ public:
     // A centipede gone before its bite lets the bog go.
     void clear() override;
 
-    [[nodiscard]] const std::string& getState() const { return mState; }
     [[nodiscard]] bool isSecondForm() const { return mSecondForm; }
     [[nodiscard]] bool isFinished() const { return mFinished; }
-    [[nodiscard]] const BlockPtr& getTarget() const { return mTarget; }
-    [[nodiscard]] engine::Vec2 getGoal() const { return mGoal; }
-    [[nodiscard]] engine::Vec2 getStopPoint() const { return mStop; }
 
 protected:
-    void step(Monster& monster, float dt) override;
+    void look(Monster& monster, float dt) override;
+    void arrive(Monster& monster) override;
+    // The grasp.
+    void eat(Monster& monster) override;
+    void backOnPath(Monster& monster) override;
+    [[nodiscard]] bool watchesTarget() const override { return true; }
+    [[nodiscard]] std::string backAnim(const Monster& monster) const override;
 
 private:
-    void look(Monster& monster);
-    void arriveAtBog(Monster& monster);
-    void grasp(Monster& monster);
     void pluck(Monster& monster);
     void enterSecondForm(Monster& monster);
-    void runBack(Monster& monster);
-    void backOnPath(Monster& monster);
-    void giveUp(Monster& monster);
-    [[nodiscard]] bool bogDown() const;
     [[nodiscard]] std::string bogSide(const Monster& monster) const;
 
-    std::string mState = "Look";
-    BlockPtr mTarget;
-    int mTargetCell = 0;
-    engine::Vec2 mStop;
-    engine::Vec2 mGoal;
-    std::string mSavedDirection;
     bool mSecondForm = false;
     bool mFinished = false;
     int mSound = -1;
-    bool mMarked = false;  // the bog carries this boss's mark
 };
 
 [[nodiscard]] std::shared_ptr<BossBehaviour> BossCentipedeCreate();

@@ -12,17 +12,10 @@
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "data/Tables.hpp"
-#include "engine/ActionComposite.hpp"
-#include "engine/ActionInstant.hpp"
-#include "engine/ActionInterval.hpp"
 #include "engine/ArmatureData.hpp"
-#include "engine/Layer.hpp"
 #include "engine/Log.hpp"
 
 namespace {
-
-constexpr float kBarWidth = 100.f;
-constexpr float kBarHeight = 10.f;
 
 engine::ArmaturePtr loadArmature(const std::string& file, const std::string& name)
 {
@@ -75,16 +68,12 @@ FortressPtr Fortress::create(Mode mode, const std::string& id, bool attackable, 
                                                                       : TollgateData::getTollgateBlockLevel())) *
                    (TollgateData::getCurrentCsv() ? TollgateData::getCurrentCsv()->ObstacleHP : 1.0);
         f->hp = f->maxHp;
-        f->hpBar = engine::LayerColor::create({40, 20, 20, 200}, kBarWidth, kBarHeight);
-        f->hpFill = engine::LayerColor::create({60, 220, 60, 255}, kBarWidth, kBarHeight);
-        f->hpBar->addChild(f->hpFill);
-        f->hpBar->setAnchorPoint({0.5f, 0.5f});
+        f->hpBar = BlockHpBar::create();
         float y = f->positionY + f->height - Global::gridHeight;
         // Close under the top the bar would leave the screen.
         if (Global::winSize.height - f->positionY - f->height + Global::gridHeight < 200)
             y -= 150;
-        f->hpBar->setPosition({centre.x - kBarWidth / 2, y});
-        f->hpBar->setVisible(false);
+        f->hpBar->setPosition({centre.x, y});
         if (UserInterfaceLayer::mInstance)
             UserInterfaceLayer::mInstance->addChild(f->hpBar, -2);
     }
@@ -185,17 +174,8 @@ void Fortress::showShield()
 void Fortress::setHp(double value)
 {
     hp = value;
-    if (!hpBar)
-        return;
-    const double share = maxHp > 0 ? std::max(0.0, hp / maxHp) : 0.0;
-    hpFill->setScaleX(static_cast<float>(share));
-    hpBar->setVisible(true);
-    hpBar->stopAllActions();
-    std::weak_ptr<engine::Node> bar = hpBar;
-    hpBar->runAction(engine::Sequence::create({engine::DelayTime::create(2.f), engine::CallFunc::create([bar] {
-                                                   if (auto b = bar.lock())
-                                                       b->setVisible(false);
-                                               })}));
+    if (hpBar)
+        hpBar->setRatio(maxHp > 0 ? hp / maxHp : 0.0);
 }
 
 void Fortress::playHitAnimation(const std::string& effectId)

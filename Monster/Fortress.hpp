@@ -2,6 +2,7 @@
 // obstacle of kind 2 with its armature, shield, the two-step opening and, in castles, hit points.
 #pragma once
 #include "Block/Block.hpp"
+#include "Block/BlockHpBar.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Types.hpp"
 
@@ -39,7 +40,7 @@ public:
     [[nodiscard]] bool isOpen() const { return opened_; }
     [[nodiscard]] bool isOpening() const { return opening_ && !opened_; }
 
-    // Castle hit points: the bar shows the share for 2 seconds.
+    // Castle hit points: the bar shows the share.
     void setHp(double hp);
     [[nodiscard]] double getHp() const { return hp; }
     void playHitAnimation(const std::string& effectId);
@@ -71,8 +72,7 @@ public:
     engine::NodePtr sprite;
     std::shared_ptr<engine::Armature> armature;
     std::shared_ptr<engine::Armature> shield;
-    engine::NodePtr hpBar;
-    engine::NodePtr hpFill;
+    std::shared_ptr<BlockHpBar> hpBar;  // castles only, on the interface layer
     double maxHp = 0;
     double hp = 0;
     bool nowCanBeAttacked = false;

@@ -13,16 +13,13 @@
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "engine/ArmatureData.hpp"
-#include "engine/Layer.hpp"
 #include "engine/Log.hpp"
-#include "engine/Sprite.hpp"
 
 #include <cstdlib>
 
 namespace {
 
 const char* const kDeathFile = "Eff/All/eff_death/eff_death.ExportJson";
-constexpr float kBarSeconds = 2.f;
 
 std::string text(const engine::Json& record, const char* key)
 {
@@ -130,15 +127,8 @@ std::shared_ptr<SealTower> SealTower::createOneSealTower(float x, float y, const
     seal->sprite->addChild(seal->freeze, 2);
     if (BlockMng::mInstance)
         BlockMng::mInstance->addChild(seal->sprite, 0);
-    seal->hpBar = engine::Node::create();
-    auto track = engine::LayerColor::create({{40, 20, 20}, 200}, 60 * s, 8 * s);
-    track->setPosition(-30 * s, -4 * s);
-    seal->hpBar->addChild(track, 0);
-    seal->hpBarFill = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("hpbar_block.png", {56 * s, 6 * s}));
-    seal->hpBarFill->setPercentage(100);
-    seal->hpBar->addChild(seal->hpBarFill, 1);
+    seal->hpBar = BlockHpBar::create();
     seal->hpBar->setPosition(seal->midPositionX + Global::diffX, y + seal->height - Global::gridHeight + Global::diffY);
-    seal->hpBar->setVisible(false);
     if (UserInterfaceLayer::mInstance)
         UserInterfaceLayer::mInstance->addChild(seal->hpBar, -2);
     BlockMng::blockList.pushBack(seal);
@@ -158,16 +148,8 @@ engine::Rect SealTower::getRect() const { return {positionX + Global::diffX, pos
 void SealTower::setHp(double value)
 {
     hp = value;
-    if (!hpBar)
-        return;
-    if (hpBarFill)
-        hpBarFill->setPercentage(static_cast<float>(maxHp > 0 ? std::max(hp, 0.0) / maxHp * 100 : 0));
-    hpBar->setVisible(true);
-    std::weak_ptr<engine::Node> weak = hpBar;
-    hpBar->scheduleOnce([weak](float) {
-        if (auto bar = weak.lock())
-            bar->setVisible(false);
-    }, kBarSeconds, "hide");
+    if (hpBar)
+        hpBar->setRatio(maxHp > 0 ? hp / maxHp : 0.0);
 }
 
 void SealTower::playHitAnimation(const std::string& effectId)

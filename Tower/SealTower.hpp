@@ -3,12 +3,12 @@
 // working tower of that hero, at the map's level and with the map's items.
 #pragma once
 #include "Block/Block.hpp"
+#include "Block/BlockHpBar.hpp"
 #include "account/OwnedTower.hpp"
 #include "battle/BattlePtrs.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Json.hpp"
 #include "engine/Node.hpp"
-#include "engine/ProgressTimer.hpp"
 
 #include <memory>
 #include <string>
@@ -26,8 +26,7 @@ public:
     engine::NodePtr sprite;         // on the obstacle layer, at the block's centre
     engine::ArmaturePtr ccs;        // the hero, standing still
     engine::ArmaturePtr freeze;     // the ice overlay
-    engine::NodePtr hpBar;          // on the interface layer
-    std::shared_ptr<engine::ProgressTimer> hpBarFill;
+    std::shared_ptr<BlockHpBar> hpBar;  // on the interface layer
     engine::NodePtr hitEffect;
     float positionX = 0, positionY = 0;   // lower-left corner on the map
     float width = 0, height = 0;
