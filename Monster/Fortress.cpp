@@ -73,7 +73,8 @@ FortressPtr Fortress::create(Mode mode, const std::string& id, bool attackable, 
         // Close under the top the bar would leave the screen.
         if (Global::winSize.height - f->positionY - f->height + Global::gridHeight < 200)
             y -= 150;
-        f->hpBar->setPosition({centre.x, y});
+        // The interface layer has the screen's origin, the map the design area's.
+        f->hpBar->setPosition({centre.x + Global::diffX, y + Global::diffY});
         if (UserInterfaceLayer::mInstance)
             UserInterfaceLayer::mInstance->addChild(f->hpBar, -2);
     }
