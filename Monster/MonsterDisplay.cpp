@@ -935,6 +935,19 @@ void MonsterDisplayClear()
             shared->removeAllChildren();
 }
 
+void MonsterDisplay::lightningStroke()
+{
+    std::weak_ptr<MonsterDisplay> weak = weak_from_this();
+    auto reveal = [weak] {
+        // A morph keeps the body hidden under its own picture.
+        if (auto self = weak.lock(); self && !self->morph_)
+            self->body_->setVisible(true);
+    };
+    body_->setVisible(false);
+    if (!attachCCSEffect("eff_Onions_strike_effects", reveal))
+        reveal();
+}
+
 void MonsterDisplay::hitCssEffect(const std::string& id, std::optional<HitEffectOptions> options)
 {
     const auto& layer = mLayers[2];

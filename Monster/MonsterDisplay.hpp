@@ -84,6 +84,9 @@ public:
         std::function<void()> CallFunc;
     };
     void hitCssEffect(const std::string& id, std::optional<HitEffectOptions> options = std::nullopt);
+    // A bolt's strike: the body hides under "eff_Onions_strike_effects" and shows again at the
+    // effect's "onEffect" (at once when the effect cannot be made, so no body is lost).
+    void lightningStroke();
 
     // Marks over the head: kind 1 the stun, kind 2 the inscription; `off` only removes.
     void pStunHit(bool off, int kind);

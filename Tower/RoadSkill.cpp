@@ -743,6 +743,7 @@ protected:
             // One monster a pulse: the bolt falls from the cloud on the first found; it has no
             // target of its own, the pulse strikes.
             (void)TowerMng::thunderAttack(centre_, at, row_.BulletEffect, *caster, TowerTarget{}, skillType, "", 1);
+            m->mDisplay->lightningStroke();
             strike(*caster, skill, skillType, pulse, m);
             break;
         }

@@ -94,6 +94,23 @@ TEST_F(MonsterTest, EffectsLiveTheirDurationAndAnUnknownIdAttachesNothing)
     EXPECT_EQ(d.getEffectSlot("test_mark2"), 0);
 }
 
+TEST_F(MonsterTest, ALightningStrokeHidesTheBodyUntilItsEffectFiresButNotUnderAMorph)
+{
+    for (const bool morphed : {false, true}) {
+        SCOPED_TRACE(morphed ? "morphed" : "plain");
+        auto m = spawn();
+        auto& d = *m->mDisplay;
+        d.setMorph(morphed);
+        d.lightningStroke();
+        EXPECT_FALSE(d.getArmature()->isVisible());
+        EXPECT_TRUE(d.hasCCSEffect("eff_Onions_strike_effects"));
+        tick(0.5f);
+        EXPECT_EQ(d.getArmature()->isVisible(), !morphed);
+        EXPECT_FALSE(d.hasCCSEffect("eff_Onions_strike_effects")) << "a one-off effect goes when played";
+        MonsterManager::reset();
+    }
+}
+
 TEST_F(MonsterTest, ThePauseHidesTheEffectsAndTheResumeBringsThemBack)
 {
     auto m = spawn();

@@ -299,7 +299,11 @@ TEST_F(RoadSkillTest, ThunderStrikesOneMonsterAPulseInBattleAndEveryEnemyInTheAr
         ASSERT_NE(cloud, nullptr);
         EXPECT_EQ(cloud->getNode()->getPosition(),
                   (engine::Vec2{caster->position.x, static_cast<float>(caster->position.y + Global::gridHeight / 2)}));
-        run(1.1);  // pulses at 0.1 s and 0.6 s
+        run(0.15);  // pulses at 0.1 s and 0.6 s
+        const auto& body = ms[0]->mDisplay->getArmature();
+        EXPECT_NE(body->isVisible(), !arena) << "the bolt's stroke hides the struck body in battle only";
+        run(0.95);
+        EXPECT_TRUE(body->isVisible()) << "and shows it again at the stroke's \"onEffect\"";
         EXPECT_DOUBLE_EQ(ms[0]->mHp, 80);
         EXPECT_DOUBLE_EQ(ms[1]->mHp, arena ? 80 : 100);
         EXPECT_DOUBLE_EQ(ms[2]->mHp, arena ? 80 : 100);
