@@ -15,22 +15,17 @@
 
 namespace battletest {
 
-class LoginRoadTest : public linktest::Fixture {
+// A battle reached through the real scenes: fresh battle modules, the scratch folder first on the
+// search paths (files put there are the ones loaded), no loading timeout, and the one shared
+// generator where a fresh program has it, whatever the tests before drew.
+class SceneRoadTest : public linktest::Fixture {
 protected:
-    // Subclasses add their own files and settings, then call GameScene::load().
     void SetUp() override
     {
         linktest::Fixture::SetUp();
         resetBattleModules();
-        // The scratch folder comes first on the search paths: its tables are the ones loaded.
-        std::filesystem::create_directories(tablesDir());
-        const auto tables = sceneTables();
-        for (const char* name : {"TollgateScv", "MonsterCsv", "BlockCsv", "EquipCsv", "MonsterEffectCsv"})
-            writeTable(name, *tables(name));
         engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
         LoadingScene::loadTimeoutSeconds = 1000.f;
-        // Battles draw from the one shared generator: start it where a fresh program has it,
-        // whatever the tests before drew.
         engine::Random::reset();
     }
     void TearDown() override
@@ -38,6 +33,19 @@ protected:
         resetBattleModules();
         Data::reset();
         linktest::Fixture::TearDown();
+    }
+};
+
+class LoginRoadTest : public SceneRoadTest {
+protected:
+    // Subclasses add their own files and settings, then call GameScene::load().
+    void SetUp() override
+    {
+        SceneRoadTest::SetUp();
+        std::filesystem::create_directories(tablesDir());
+        const auto tables = sceneTables();
+        for (const char* name : {"TollgateScv", "MonsterCsv", "BlockCsv", "EquipCsv", "MonsterEffectCsv"})
+            writeTable(name, *tables(name));
     }
 
     std::string tablesDir() const { return folder.path() + "/data/tables/"; }

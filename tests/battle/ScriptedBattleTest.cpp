@@ -7,7 +7,7 @@
 #include "Monster/Fortresses.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "battle/GameSceneEntry.hpp"
-#include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/Tollgate1Script.hpp"
 
 #include <gtest/gtest.h>
@@ -17,23 +17,13 @@
 
 namespace {
 
-class ScriptedBattle : public linktest::Fixture {
+// The princess's strides come from the shared generator, which the road fixture starts afresh.
+class ScriptedBattle : public battletest::SceneRoadTest {
 protected:
     void SetUp() override
     {
-        linktest::Fixture::SetUp();
-        battletest::resetBattleModules();
-        engine::FileUtils::getInstance().setSearchPaths({"res"});
-        LoadingScene::loadTimeoutSeconds = 1000.f;
-        // The princess's strides come from the shared generator: start it as a fresh program has it.
-        engine::Random::reset();
+        battletest::SceneRoadTest::SetUp();
         GameScene::load();
-    }
-    void TearDown() override
-    {
-        battletest::resetBattleModules();
-        Data::reset();
-        linktest::Fixture::TearDown();
     }
 
     static long long kills(const GameData::TowerStatistics& row)

@@ -3,29 +3,18 @@
 // last open and attackable, the others shielded) and one strike shows the struck one's bar over it.
 #include "Monster/Fortresses.hpp"
 #include "battle/GameSceneEntry.hpp"
-#include "engine/Random.hpp"
-#include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/battle/LoginRoadSupport.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CastlePage : public linktest::Fixture {
+class CastlePage : public battletest::SceneRoadTest {
 protected:
     void SetUp() override
     {
-        linktest::Fixture::SetUp();
-        battletest::resetBattleModules();
-        engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
-        LoadingScene::loadTimeoutSeconds = 1000.f;
-        engine::Random::reset();
+        battletest::SceneRoadTest::SetUp();
         GameScene::load();
-    }
-    void TearDown() override
-    {
-        battletest::resetBattleModules();
-        Data::reset();
-        linktest::Fixture::TearDown();
     }
     static engine::Vec2 onScreen(const engine::NodePtr& node) { return node->convertToWorldSpace({}); }
 };
