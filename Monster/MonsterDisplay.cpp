@@ -530,12 +530,13 @@ engine::NodePtr MonsterDisplay::attachCCSEffect(const std::string& id, std::func
     Global::FrameHandlers handlers{{"onEffect", runOnEffect}};
     if (once)
         handlers["onDie"] = runOnEffect;
-    std::weak_ptr<Global::EffectArmature> weakFx;
     auto holder = std::make_shared<std::weak_ptr<Global::EffectArmature>>();
+    // Nobody keeps a free effect's wrapper, only its node stands on the display: the end goes by the node.
+    auto freeNode = std::make_shared<std::weak_ptr<engine::Node>>();
     if (free) {
-        handlers["onComplete"] = [holder](const Global::MonsterEffectCsvRecord&) {
-            if (auto fx = holder->lock())
-                fx->clear();
+        handlers["onComplete"] = [freeNode](const Global::MonsterEffectCsvRecord&) {
+            if (auto node = freeNode->lock(); node && node->getParent())
+                node->removeFromParent();
         };
     }
     auto onMovement = [weak, id, free, holder](engine::Armature&, engine::MovementEventType type, const std::string&) {
@@ -556,6 +557,7 @@ engine::NodePtr MonsterDisplay::attachCCSEffect(const std::string& id, std::func
         return nullptr;
     *holder = fx;
     const auto node = fx->armature();
+    *freeNode = node;
     const float base = static_cast<float>(row->DefaultScaleSize == 0 ? 1.0 : row->DefaultScaleSize);
     float scale = row->Scale == 1 ? base * scale_ : base;
     if (morph_ && row->Scale == 1)
@@ -564,6 +566,10 @@ engine::NodePtr MonsterDisplay::attachCCSEffect(const std::string& id, std::func
     node->setScaleX(scale * sign(body_->getScaleX()));
     const auto monster = monster_.lock();
     node->setRotation(rotationFor(*row, monster ? monster->GetMoveDirection() : direction_) * sign(body_->getScaleX()));
+    // A free effect goes when its art's frame event says so; without art it has no movement and
+    // would stay for good, one more on the monster at every hit. The caller still gets the node.
+    if (free && node->getAnimation().getMovementCount() == 0)
+        return node;
     (row->Zorder == "Front" ? front_ : back_)->addChild(node);
     Effect effect{fx, row, std::nullopt, once, 0, false};
     if (!free) {
@@ -910,6 +916,21 @@ void MonsterDisplay::detach(bool pay)
     }
     detachCCBEffect("Target");
     clearEffects();
+    // The front and back stay while what plays on them (a kill effect, the death puff) plays
+    // out; then they go, or every monster of the battle would leave two nodes behind.
+    for (const auto& holder : {front_, back_}) {
+        if (holder->getChildren().empty()) {
+            holder->removeFromParent();
+            continue;
+        }
+        std::weak_ptr<engine::Node> weak = holder;
+        holder->schedule(
+            [weak](float) {
+                if (auto node = weak.lock(); node && node->getChildren().empty() && node->getParent())
+                    node->removeFromParent();
+            },
+            "emptied", 0.f);
+    }
 }
 
 float MonsterDisplay::getBodyScaleX() const { return body_->getScaleX(); }

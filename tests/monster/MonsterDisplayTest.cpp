@@ -111,6 +111,58 @@ TEST_F(MonsterTest, ALightningStrokeHidesTheBodyUntilItsEffectFiresButNotUnderAM
     }
 }
 
+TEST_F(MonsterTest, AFreeEffectStandsUntilItsArtEndsItAndWithoutArtStandsNotAtAll)
+{
+    auto m = spawn();
+    auto& d = *m->mDisplay;
+    const auto& front = d.getFrontNode();
+    const size_t before = front->getChildren().size();
+    // "test_summon" follows nobody and has no art: every hit would leave one more for good.
+    for (int i = 0; i < 20; ++i) {
+        const auto node = std::dynamic_pointer_cast<engine::Armature>(d.attachCCSEffect("test_summon"));
+        ASSERT_NE(node, nullptr) << "the caller still sees that it has no movement";
+        EXPECT_EQ(node->getAnimation().getMovementCount(), 0);
+    }
+    EXPECT_EQ(front->getChildren().size(), before);
+
+    engine::ArmatureData art;
+    art.name = "test_summon";
+    // Its art ends it with the "onComplete" frame event.
+    art.movements.push_back({"hit", 12, false, {{11, "onComplete"}}});
+    auto& armatures = engine::ArmatureDataManager::getInstance();
+    armatures.addArmatureData({art}, "Eff/Test/test_summon.ExportJson");
+    d.attachCCSEffect("test_summon");
+    EXPECT_EQ(front->getChildren().size(), before + 1);
+    tick(0.1f);
+    EXPECT_EQ(front->getChildren().size(), before + 1) << "6 of its 12 frames played";
+    tick(0.2f);
+    EXPECT_EQ(front->getChildren().size(), before) << "gone when its art said so";
+    armatures.removeArmatureFileInfo("Eff/Test/test_summon.ExportJson");
+}
+
+TEST_F(MonsterTest, AGoneMonsterLeavesNoEffectHoldersOnceWhatPlaysOnThemEnds)
+{
+    const auto& back = MonsterDisplay::mLayers[1];
+    const auto& front = MonsterDisplay::mLayers[3];
+    auto plain = spawn();
+    auto struck = spawn("M00101", 2);
+    const size_t backs = back->getChildren().size(), fronts = front->getChildren().size();
+    engine::ArmatureData art;
+    art.name = "test_summon";
+    art.movements.push_back({"hit", 12, false, {{11, "onComplete"}}});
+    auto& armatures = engine::ArmatureDataManager::getInstance();
+    armatures.addArmatureData({art}, "Eff/Test/test_summon.ExportJson");
+    struck->mDisplay->attachCCSEffect("test_summon");
+
+    plain->mDisplay->detach(false);
+    struck->mDisplay->detach(false);
+    EXPECT_EQ(back->getChildren().size(), backs - 2);
+    EXPECT_EQ(front->getChildren().size(), fronts - 1) << "the struck one's front holds its effect still";
+    tick(0.3f);
+    EXPECT_EQ(front->getChildren().size(), fronts - 2) << "and goes when it has played";
+    armatures.removeArmatureFileInfo("Eff/Test/test_summon.ExportJson");
+}
+
 TEST_F(MonsterTest, ThePauseHidesTheEffectsAndTheResumeBringsThemBack)
 {
     auto m = spawn();
