@@ -44,8 +44,9 @@ public:
     }
 };
 
-std::string suffixFor(const Global::MonsterCsvRecord& row, const std::string& d)
+const std::string& suffixFor(const Global::MonsterCsvRecord& row, const std::string& d)
 {
+    static const std::string none;
     if (d == "T")
         return row.AnimationT;
     if (d == "B")
@@ -54,7 +55,7 @@ std::string suffixFor(const Global::MonsterCsvRecord& row, const std::string& d)
         return row.AnimationL;
     if (d == "R")
         return row.AnimationR;
-    return "";
+    return none;
 }
 
 int mirrorFor(const Global::MonsterCsvRecord& row, const std::string& d)
@@ -404,11 +405,12 @@ void MonsterDisplay::updateAnimationSpeedScale(float dt, double ratio)
         for (auto& [id, effect] : effects_)
             placeEffect(effect);
     }
-    const std::string& walk = monster ? monster->mMoveAnim : std::string("Move");
+    static const std::string kMove = "Move";
+    const std::string& walk = monster ? monster->mMoveAnim : kMove;
     // Only the walk follows the speed ("Move_2" is not "Move"); a cast or a death keeps its pace.
     const bool walking = animation_.size() >= walk.size() && animation_.compare(0, walk.size(), walk) == 0 &&
-                         (animation_.size() == walk.size() || suffixFor(*row_, direction_) ==
-                                                                  animation_.substr(walk.size()));
+                         (animation_.size() == walk.size() ||
+                          animation_.compare(walk.size(), std::string::npos, suffixFor(*row_, direction_)) == 0);
     const float target = walking ? static_cast<float>(ratio) : 1.f;
     auto& animation = body_->getAnimation();
     if (std::abs(animation.getSpeedScale() - target) >= 0.001f)

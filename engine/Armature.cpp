@@ -171,7 +171,14 @@ void Armature::draw(Renderer& renderer, const DrawState& state)
     if (anyDisplayShown(*this))
         return;
     const std::string movement = animation_.getCurrentMovementID();
-    drawPlaceholder(renderer, state, getContentSize(), movement.empty() ? name_ : name_ + "\n" + movement);
+    if (movement.empty()) {
+        drawPlaceholder(renderer, state, getContentSize(), name_);
+        return;
+    }
+    // Drawing runs on one thread: one buffer, so no new label string per armature per frame.
+    static std::string label;
+    label.assign(name_).append("\n").append(movement);
+    drawPlaceholder(renderer, state, getContentSize(), label);
 }
 
 } // namespace engine
