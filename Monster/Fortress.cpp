@@ -189,14 +189,7 @@ void Fortress::playHitAnimation(const std::string& effectId)
         engine::logError("Fortress: no effect row " + effectId);
         return;
     }
-    auto effect = Global::createCCSEffect(effectId, {}, [](engine::Armature& a, engine::MovementEventType t,
-                                                           const std::string&) {
-        if (t == engine::MovementEventType::Start)
-            return;
-        auto keep = a.shared_from_this();
-        if (a.getParent())
-            a.removeFromParent();
-    });
+    auto effect = Global::createCCSEffect(effectId, {}, Global::removeWhenPlayed());
     if (!effect)
         return;
     if (row->AttachType == "Bottom")

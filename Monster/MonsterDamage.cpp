@@ -213,15 +213,8 @@ void Monster::killed(const MonsterAttacker& killer, TowerHost* tower, int kind, 
         mDelayBoom = false;
         const auto centre = getDisplayPosition();
         if (BulletLayer::mInstance && !mBoomEff.empty() && Global::MonsterEffectCsv.find(mBoomEff))
-            if (auto fx = Global::createCCSEffectWithPoint(BulletLayer::mInstance, getArmaturePosition(), mBoomEff, {},
-                                                           [](engine::Armature& a, engine::MovementEventType type,
-                                                              const std::string&) {
-                                                               if (type == engine::MovementEventType::Start)
-                                                                   return;
-                                                               auto keep = a.shared_from_this();
-                                                               a.removeFromParent();
-                                                           }))
-                (void)fx;
+            (void)Global::createCCSEffectWithPoint(BulletLayer::mInstance, getArmaturePosition(), mBoomEff, {},
+                                                   Global::removeWhenPlayed());
         for (const auto& [id, other] : std::map<int, MonsterPtr>(MonsterManager::mAllMonsters)) {
             if (other.get() == this || other->mDeleted || other->mHp <= 0)
                 continue;

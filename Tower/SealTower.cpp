@@ -162,13 +162,7 @@ void SealTower::playHitAnimation(const std::string& effectId)
     const auto* row = Global::MonsterEffectCsv.find(effectId);
     if (!row)
         return;
-    auto effect = Global::createCCSEffect(effectId, {}, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
-        if (type == engine::MovementEventType::Start)
-            return;
-        auto keep = a.shared_from_this();
-        if (a.getParent())
-            a.removeFromParent();
-    });
+    auto effect = Global::createCCSEffect(effectId, {}, Global::removeWhenPlayed());
     if (!effect)
         return;
     hitEffect = effect->armature();

@@ -394,12 +394,7 @@ void TowerBuff::playOnce(const std::string& effect)
 {
     if (effect.size() < 2 || !Global::MonsterEffectCsv.find(effect))
         return;
-    auto fx = Global::createCCSEffect(effect, {}, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
-        if (type == engine::MovementEventType::Start)
-            return;
-        auto keep = a.shared_from_this();
-        a.removeFromParent();
-    });
+    auto fx = Global::createCCSEffect(effect, {}, Global::removeWhenPlayed());
     if (fx) host_.addChild(fx->armature(), 2);
 }
 

@@ -1,5 +1,7 @@
 // The battle map's hot paths: building the map of a castle tollgate from its file, the cell and path
 // questions every walker asks each frame, and one frame of a layer full of flying projectiles.
+#include "MonsterBenchSupport.hpp"
+
 #include "battle/BulletLayer.hpp"
 #include "battle/GameMap.hpp"
 #include "core/Global.hpp"
@@ -23,12 +25,7 @@ void loadTables()
     static bool loaded = false;
     if (loaded)
         return;
-    const auto fixtures = Data::directorySource(std::filesystem::path(GAME_SOURCE_ROOT) / "tests/fixtures/maps/tables");
-    const auto shipped = Data::defaultSource();
-    const auto status = Data::load([&](std::string_view name) {
-        auto text = fixtures(name);
-        return text ? text : shipped(name);
-    });
+    const auto status = Data::load(monsterbench::mapTestTables());
     if (!status.ok())
         engine::logError("bench tables: " + status.message);
     Global::reset();

@@ -24,13 +24,7 @@ namespace {
 
 void BM_MonsterManagerUpdate100(benchmark::State& state)
 {
-    const auto fixtures = Data::directorySource(std::filesystem::path(GAME_SOURCE_ROOT) / "tests/fixtures/maps/tables");
-    const auto shipped = Data::defaultSource();
-    if (const auto status = Data::load([&](std::string_view name) {
-            auto text = fixtures(name);
-            return text ? text : shipped(name);
-        });
-        !status.ok()) {
+    if (const auto status = Data::load(monsterbench::mapTestTables()); !status.ok()) {
         state.SkipWithError(status.message.c_str());
         return;
     }
@@ -40,11 +34,7 @@ void BM_MonsterManagerUpdate100(benchmark::State& state)
         state.SkipWithError("four-path map refused");
         return;
     }
-    auto& director = engine::Director::getInstance();
-    director.reset();
-    auto scene = engine::Scene::create();
-    director.runWithScene(scene);
-    director.tick(0.f);
+    auto scene = monsterbench::startScene();
     auto under = engine::Layer::create();
     scene->addChild(under);
     MonsterManager::resetModule();

@@ -1,8 +1,15 @@
-// What the late-battle benchmarks share: the four-path map, waves that do nothing, a single wave
-// of one plain monster kind, and the statuses every monster carries.
+// What the late-battle benchmarks share: the map tests' tables, a fresh running scene, the
+// four-path map, waves that do nothing, a single wave of one plain monster kind, the statuses every
+// monster carries and the fifteen level-3 towers.
 #pragma once
 #include "Monster/Monster.hpp"
+#include "Tower/TowerMng.hpp"
+#include "account/Equip.hpp"
+#include "battle/Grid.hpp"
 #include "battle/WaveDelegate.hpp"
+#include "data/Data.hpp"
+#include "engine/Director.hpp"
+#include "engine/Scene.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +19,48 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace monsterbench {
+
+// The map tests' fixture tables, the shipped ones for the rest.
+inline Data::TableSource mapTestTables()
+{
+    return [fixtures = Data::directorySource(std::filesystem::path(GAME_SOURCE_ROOT) / "tests/fixtures/maps/tables"),
+            shipped = Data::defaultSource()](std::string_view name) {
+        auto text = fixtures(name);
+        return text ? text : shipped(name);
+    };
+}
+
+// A fresh director running an empty scene, one frame in.
+inline std::shared_ptr<engine::Scene> startScene()
+{
+    auto& director = engine::Director::getInstance();
+    director.reset();
+    auto scene = engine::Scene::create();
+    director.runWithScene(scene);
+    director.tick(0.f);
+    return scene;
+}
+
+// Fifteen level-3 towers of "T0101" (with one item): ten in rows 3 and 7, five in row 12; fewer
+// when the tables refuse some.
+inline std::vector<TowerPtr> placeFifteenTowers(bool sealFlag)
+{
+    OwnedTower::Items items;
+    items[0] = Equip::createLocalWithLevel("1B1S1T1", 1);
+    std::vector<TowerPtr> towers;
+    for (int i = 0; i < 15; ++i) {
+        const int column = i % 5 + 2;
+        const int row = i < 10 ? 3 + (i / 5) * 4 : 12;
+        auto cell = Grid::create(column, row);
+        cell->setGridType(Grid::TYPE_Build);
+        if (auto t = TowerMng::createTower("T0101", items, cell, 3, sealFlag))
+            towers.push_back(t);
+    }
+    return towers;
+}
 
 // The scheduler of a benchmark whose monsters are placed by hand.
 class QuietWaves : public WaveDelegate {

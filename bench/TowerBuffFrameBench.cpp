@@ -70,13 +70,7 @@ void BM_TowerFrameBuffs(benchmark::State& state)
 {
     const bool extended = state.range(0) != 0;
     engine::setLogLevel(engine::LogLevel::Error);
-    const auto fixtures = Data::directorySource(std::filesystem::path(GAME_SOURCE_ROOT) / "tests/fixtures/maps/tables");
-    const auto shipped = Data::defaultSource();
-    if (const auto status = Data::load([&](std::string_view name) {
-            auto text = fixtures(name);
-            return text ? text : shipped(name);
-        });
-        !status.ok()) {
+    if (const auto status = Data::load(monsterbench::mapTestTables()); !status.ok()) {
         state.SkipWithError(status.message.c_str());
         return;
     }
@@ -86,11 +80,8 @@ void BM_TowerFrameBuffs(benchmark::State& state)
         state.SkipWithError("four-path map refused");
         return;
     }
+    auto scene = monsterbench::startScene();
     auto& director = engine::Director::getInstance();
-    director.reset();
-    auto scene = engine::Scene::create();
-    director.runWithScene(scene);
-    director.tick(0.f);
     auto under = engine::Layer::create();
     scene->addChild(under);
     Global::battleLink.underLayer = [under] { return under; };
@@ -116,17 +107,7 @@ void BM_TowerFrameBuffs(benchmark::State& state)
         m->propertyChange("SlowByPercentNoColor", -0.99, 1e9, "slow");
     }
 
-    OwnedTower::Items items;
-    items[0] = Equip::createLocalWithLevel("1B1S1T1", 1);
-    std::vector<TowerPtr> towers;
-    for (int i = 0; i < 15; ++i) {
-        const int column = i % 5 + 2;
-        const int row = i < 10 ? 3 + (i / 5) * 4 : 12;
-        auto cell = Grid::create(column, row);
-        cell->setGridType(Grid::TYPE_Build);
-        if (auto t = TowerMng::createTower("T0101", items, cell, 3, true))
-            towers.push_back(t);
-    }
+    const auto towers = monsterbench::placeFifteenTowers(true);
     if (towers.size() != 15) {
         state.SkipWithError("towers refused");
         return;

@@ -1,6 +1,8 @@
 // One 60-fps frame of the towers late in a battle: 15 level-3 towers (five with nothing in range,
 // searching on every tick) against 100 live monsters walking four paths, with their timers,
 // strikes, displays and effects on the headless backend.
+#include "MonsterBenchSupport.hpp"
+
 #include "Tower/TowerMng.hpp"
 #include "account/Equip.hpp"
 #include "battle/BulletLayer.hpp"
@@ -80,28 +82,15 @@ void BM_TowerFrame(benchmark::State& state)
         return;
     }
     Global::reset();
+    auto scene = monsterbench::startScene();
     auto& director = engine::Director::getInstance();
-    director.reset();
-    auto scene = engine::Scene::create();
-    director.runWithScene(scene);
-    director.tick(0.f);
     scene->addChild(TowerMng::create(), Global::UNDER_ZORDER_TOWER);
     scene->addChild(BulletLayer::create(), 500);
     GameScene::setStatus(GameScene::GS_Start);
     installMonsters();
 
     // Ten towers along the paths, five in the top rows far from every path.
-    OwnedTower::Items items;
-    items[0] = Equip::createLocalWithLevel("1B1S1T1", 1);
-    std::vector<TowerPtr> towers;
-    for (int i = 0; i < 15; ++i) {
-        const int column = i % 5 + 2;
-        const int row = i < 10 ? 3 + (i / 5) * 4 : 12;
-        auto cell = Grid::create(column, row);
-        cell->setGridType(Grid::TYPE_Build);
-        if (auto t = TowerMng::createTower("T0101", items, cell, 3, true))
-            towers.push_back(t);
-    }
+    const auto towers = monsterbench::placeFifteenTowers(true);
     if (towers.size() != 15) {
         state.SkipWithError("towers refused");
         return;

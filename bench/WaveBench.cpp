@@ -35,13 +35,10 @@ const std::string kFixtures = std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/m
 // The map tests' tables, and a castle wave list of 200 plain monsters for tollgate 9.
 bool loadTables()
 {
-    const auto fixtures = Data::directorySource(std::filesystem::path(kFixtures) / "tables");
-    const auto shipped = Data::defaultSource();
-    const auto status = Data::load([&](std::string_view name) -> std::optional<std::string> {
+    const auto status = Data::load([tables = monsterbench::mapTestTables()](std::string_view name) {
         if (auto wave = monsterbench::oneWaveTable(name, 9, "GB200", 200))
             return wave;
-        auto text = fixtures(name);
-        return text ? text : shipped(name);
+        return tables(name);
     });
     if (!status.ok())
         engine::logError("bench tables: " + status.message);

@@ -88,6 +88,17 @@ EffectArmaturePtr createCCSEffect(std::string_view effectId, const FrameHandlers
     return effect;
 }
 
+MovementHandler removeWhenPlayed()
+{
+    return [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+        if (type == engine::MovementEventType::Start)
+            return;
+        auto keep = a.shared_from_this();  // the parent may hold the last reference
+        if (a.getParent())
+            a.removeFromParent();
+    };
+}
+
 EffectArmaturePtr createCCSEffectWithPoint(const engine::NodePtr& parent, engine::Vec2 position,
                                            std::string_view effectId, const FrameHandlers& frameHandlers,
                                            MovementHandler onMovement, std::optional<bool> soundOn)

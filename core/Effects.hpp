@@ -57,6 +57,10 @@ EffectArmaturePtr createCCSEffectWithPoint(const engine::NodePtr& parent, engine
                                            MovementHandler onMovement = {},
                                            std::optional<bool> soundOn = std::nullopt);
 
+// A movement handler that takes its armature off its parent once a movement ends: for effects
+// that play once and go.
+[[nodiscard]] MovementHandler removeWhenPlayed();
+
 // The armature file of a registry row: Path joined with Name + ".ExportJson".
 [[nodiscard]] std::string effectFile(const MonsterEffectCsvRecord& row);
 // Queue the effect's armature for the next loading scene / register it at once (the arena).

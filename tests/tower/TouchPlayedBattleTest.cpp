@@ -23,39 +23,16 @@
 
 namespace {
 
-// The local server with the test rules and one more normal tollgate, 31.
-class LocalServerWith31 {
-public:
-    LocalServerWith31()
-    {
-        auto rules = servertest::testRules();
-        auto second = rules.tollgates.at(2);
-        second.id = 31;
-        second.unlock = "0";
-        rules.tollgates[31] = second;
-        localserver::LocalServerOptions options;
-        options.dataDir = dir_.path();
-        options.rules = std::make_shared<const localserver::GameRules>(std::move(rules));
-        options.seed = 11;
-        std::string error;
-        server_ = localserver::LocalServer::create(std::move(options), error);
-        started_ = server_ && server_->start(error);
-        if (!started_)
-            ADD_FAILURE() << "local server: " << error;
-    }
-    ~LocalServerWith31()
-    {
-        if (server_)
-            server_->stop();
-    }
-    bool started() const { return started_; }
-    std::string loginUrl() const { return "http://127.0.0.1:" + std::to_string(server_->loginPort()); }
-
-private:
-    servertest::TempDir dir_;
-    std::unique_ptr<localserver::LocalServer> server_;
-    bool started_ = false;
-};
+// The server tests' rules with one more normal tollgate, 31.
+localserver::GameRules rulesWith31()
+{
+    auto rules = servertest::testRules();
+    auto second = rules.tollgates.at(2);
+    second.id = 31;
+    second.unlock = "0";
+    rules.tollgates[31] = second;
+    return rules;
+}
 
 class TouchPlayedBattle : public battletest::LoginRoadTest {
 protected:
@@ -146,7 +123,7 @@ protected:
 
 TEST_F(TouchPlayedBattle, BuildUpgradeCastReleaseAndSellByTouchThenTheReportReachesTheServer)
 {
-    LocalServerWith31 local;
+    linktest::LocalServerRun local(rulesWith31());
     ASSERT_TRUE(local.started());
     // A new player is led into tollgate 1; leave it for tollgate 31.
     ASSERT_NO_FATAL_FAILURE(loginNewGuest(local.loginUrl()));
