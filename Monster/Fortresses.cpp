@@ -96,7 +96,6 @@ void create()
         if (auto f = createOneCastle(id, big, centre))
             list.push_back(f);
     });
-    TerminalMng::links.tryOnionPass = [](int cell) { return tryOnionPass(cell); };
 }
 
 void playShowMonster()

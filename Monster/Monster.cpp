@@ -117,10 +117,9 @@ MonsterPtr Monster::create(std::string id, int path, int point, double hpLevel, 
     m->mIsFlight = row->IsFlight;
     m->mCurrentSpeed = Formula::MonsterSpeed(m->mSpeedLv);
     if (ToolManager::timeDownFlag) {
-        // Born during the slow-down: slowed like the others (kind 2, so not a boss).
-        const auto first = Global::ToolCsv.begin();
-        if (first != Global::ToolCsv.end()) {
-            const auto& tool = *first->record;
+        // Born during the slow-down: slowed like the others by the tool of slot 1 (kind 2, so not a boss).
+        if (!ToolManager::tools.empty()) {
+            const auto& tool = ToolManager::tools.front();
             m->propertyChange("SlowByPercentNoColor", tool.toolEff1, tool.toolEff2, "Tool" + tool.toolID,
                               tool.debuffEff, 0, "", 2);
         }

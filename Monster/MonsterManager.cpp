@@ -85,11 +85,10 @@ void portalGoes(const Global::EffectArmaturePtr& fx)
 
 double mLatestHpLevel = 1;
 double mLatestHpRate = 1;
-// The slow-down tool's share of time: minus the first tool's first effect value (-0.5 halves it).
+// The slow-down tool's share of time: minus the effect value of the tool in slot 1 (-0.5 halves it).
 double slowShare()
 {
-    const auto first = Global::ToolCsv.begin();
-    return first == Global::ToolCsv.end() ? 1.0 : -first->record->toolEff1;
+    return ToolManager::tools.empty() ? 1.0 : -ToolManager::tools.front().toolEff1;
 }
 
 // The layer that carries the registry's per-frame update.

@@ -1,6 +1,7 @@
 // The battle's towers as the monster skills see them.
 #include "Monster/MonsterSkill.hpp"
 
+#include "Monster/Monster.hpp"
 #include "Tower/TowerMng.hpp"
 #include "battle/Grid.hpp"
 
@@ -61,6 +62,7 @@ void installGameTowers()
         if (auto grid = h.getGrid())
             grid->tower.reset();
     };
+    l.judgeWhetherSilent = [](Monster& monster) { TowerMng::judgeWhetherSilent(monster.UUID); };
     link = l;
 }
 

@@ -92,9 +92,9 @@ std::optional<engine::Vec2> aimPoint(Tower& tower)
     const auto target = tower.getTargetObject();
     if (target.monster)
         return target.monster->getPosition();
-    if (target.block && !target.block->containList.empty())
-        if (auto cell = GridTable.find(target.block->containList.front()))
-            return cell->getPosition();
+    // An obstacle is aimed at its centre, across every cell it covers.
+    if (target.block)
+        return target.block->getPosition();
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The time-limit clock.
 #include "battle/DieCountDown.hpp"
 
+#include "Monster/Fortresses.hpp"
 #include "account/TollgateData.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "battle/GameScene.hpp"
@@ -23,8 +24,8 @@ void drawClock()
     if (!GameScene::isCastle() || GameScene::IsRunLoop() || GameScene::IsInfinite() || GameScene::IsSpecial())
         return;
     const int minutes = count / 60, seconds = count % 60;
-    if (minutes <= 9 && ((minutes == 9 && seconds == 57) || seconds % 20 == 0) && castleHint)
-        castleHint();
+    if (minutes <= 9 && ((minutes == 9 && seconds == 57) || seconds % 20 == 0) && CastleBlock::deleate)
+        CastleBlock::deleate->show();
 }
 
 }  // namespace

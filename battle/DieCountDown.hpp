@@ -4,7 +4,6 @@
 #pragma once
 #include "engine/Node.hpp"
 
-#include <functional>
 
 namespace DieCountDown {
 
@@ -12,9 +11,6 @@ namespace DieCountDown {
 inline int count = 0;
 // The node carrying the one-second timer while a limit runs, else null.
 inline engine::NodePtr sprite;
-
-// The castle hint bubble's show (the fortress code's CastleBlock.deleate.show); none: no bubble.
-inline std::function<void()> castleHint;
 
 // Starts the limit when the battle has one (GameScene::IsDieCountDown).
 void beginDieCountDown();

@@ -2,6 +2,7 @@
 #include "battle/GameScene.hpp"
 
 #include "Monster/FortressOpenings.hpp"
+#include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Monster/WaveSchedulers.hpp"
 #include "Tower/TowerSelect.hpp"
@@ -102,7 +103,15 @@ void load()
     GameData::links.normalDropSeed = [] { return NormalDrop::seed; };
     GameData::links.infinityDropSeed = [] { return InfinityDrop::seed; };
     GameData::links.missionFailClear = [] { Mission::failClear(); };
+    TerminalMng::links.liveMonsters = [] {
+        std::vector<TerminalMng::MonsterOnWay> live;
+        for (const auto& [uuid, monster] : MonsterManager::mAllMonsters)
+            if (monster && monster->isAlive())
+                live.push_back({monster, monster->getPosition(), monster->ID, static_cast<double>(monster->mCost)});
+        return live;
+    };
     TerminalMng::links.removeMonster = [](const MonsterPtr& monster) { MonsterManager::removeMonster(monster); };
+    TerminalMng::links.tryOnionPass = [](int cell) { return OnionGridBlock::tryOnionPass(cell); };
     TerminalMng::links.playShowMonster = [] { OnionGridBlock::playShowMonster(); };
     TerminalMng::links.endBuildCooldowns = [] { TowerSelect::endCooldowns(); };
     LoginScene::links.startFirstBattle = [] { normalStart(); };

@@ -230,6 +230,7 @@ void linkBattleGold()
     link.hudRoot = [] { return GameBattleMain::mInstance; };
     link.buildMenuOpen = [] { return TowerSelect::openFlag; };
     link.towerMenuOpen = [] { return TowerSell::openFlag; };
+    link.removeMonsterTarget = [] { MonsterManager::removeMonsterTarget(); };
     link.buildCells = [] {
         std::vector<std::pair<int, engine::Vec2>> cells;
         for (const auto& grid : GridTable)

@@ -4,6 +4,8 @@
 #include "Monster/MonsterManager.hpp"
 #include "battle/GameBattleMain.hpp"
 
+#include <algorithm>
+
 namespace SerialKill {
 
 void init()
@@ -27,8 +29,10 @@ void clear()
 
 void killMonsterJudge()
 {
-    if (mRunning)
-        ++mKillCount;
+    if (!mRunning)
+        return;
+    mKillCount = std::min(mKillCount + 1, 9999);
+    showKillNumber();
 }
 
 void showKillNumber()

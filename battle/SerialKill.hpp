@@ -13,7 +13,7 @@ void init();
 // Back to the first stage.
 void reset();
 void clear();
-// Counts one kill while the streak runs.
+// Counts one kill while the streak runs and shows the count, which offers it to the thief trigger.
 void killMonsterJudge();
 // Draws the count again on the head-up display (after a multiplier banner), offering it to the
 // thief trigger once more; nothing at 0 or while a banner shows.

@@ -1,6 +1,8 @@
 // The battle tools.
 #include "battle/ToolManager.hpp"
 
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterBuff.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "account/Backpack.hpp"
 #include "account/ServerRequests.hpp"
@@ -75,52 +77,14 @@ std::vector<MonsterPtr> registered()
 void propertyChange(Monster& monster, const std::string& property, double change, double seconds, const std::string& tag,
                     const std::string& effect)
 {
-    if (links.propertyChange) {
-        links.propertyChange(monster, property, change, seconds, tag, effect, 3);
-        return;
-    }
-    if (property == kFreeze)
-        monster.stopMoving();
-    statuses.push_back({monster.weak_from_this(), property, change, seconds, tag, effect, 3});
-}
-
-void endStatus(const Status& status)
-{
-    if (status.property == kFreeze)
-        if (auto monster = status.monster.lock())
-            monster->continueMoving();
+    monster.propertyChange(property, change, seconds, tag, effect, 0, "", 3);
 }
 
 // Every status of the property goes from every registered monster, whoever gave it.
 void clearProperty(const std::string& property)
 {
     for (const auto& monster : registered())
-        if (links.clearBuff)
-            links.clearBuff(*monster, property);
-    std::vector<Status> left;
-    for (const auto& status : statuses) {
-        if (status.property == property)
-            endStatus(status);
-        else
-            left.push_back(status);
-    }
-    statuses = std::move(left);
-}
-
-// The statuses of the least form run their time while the battle runs.
-void tickStatuses(float dt)
-{
-    if (statuses.empty() || !GameScene::isPlaying())
-        return;
-    std::vector<Status> left;
-    for (auto& status : statuses) {
-        status.seconds -= dt;
-        if (status.seconds <= 0 || status.monster.expired())
-            endStatus(status);
-        else
-            left.push_back(status);
-    }
-    statuses = std::move(left);
+        MonsterBuff::clearBuff(*monster, property);
 }
 
 void applyToMonsters(const BattleTool& tool)
@@ -306,13 +270,10 @@ engine::NodePtr create()
     layer = engine::Layer::create();
     mInstance = layer;
     tools.clear();
-    statuses.clear();
     createTool("DJ003");
     createTool("DJ202");
     timeDownFlag = false;
     std::weak_ptr<engine::Layer> weak = layer;
-    // The statuses of the least form count down with the frames.
-    layer->schedule([](float dt) { tickStatuses(dt); }, "toolStatuses");
     layer->setOnExitCallback([weak] {
         if (layer == weak.lock()) {
             layer.reset();
@@ -459,9 +420,6 @@ void reset()
         tool.number = PlayerData::getToolNumber(tool.toolID);
         writeLabel(slot);
     }
-    for (const auto& status : statuses)
-        endStatus(status);
-    statuses.clear();
 }
 
 void clear()
@@ -471,7 +429,6 @@ void clear()
         removeEffect(tool);
     tools.clear();
     stopTicking();
-    statuses.clear();
 }
 
 std::string diaplayToolNumber(long long n) { return std::to_string(n > 99 ? 99 : n); }
@@ -479,15 +436,6 @@ std::string diaplayToolNumber(long long n) { return std::to_string(n > 99 ? 99 :
 void setGuildCanUser(bool flag) { mGuildCanUser = flag; }
 bool getGuildCanUser() { return mGuildCanUser; }
 bool isTicking() { return layer && layer->isScheduled(kTick); }
-
-std::vector<Status> statusesOf(const Monster& monster)
-{
-    std::vector<Status> found;
-    for (const auto& status : statuses)
-        if (auto m = status.monster.lock(); m && m.get() == &monster)
-            found.push_back(status);
-    return found;
-}
 
 void bombBlow(const BattleTool& tool)
 {
@@ -514,7 +462,6 @@ void resetModule()
     layer.reset();
     mInstance.reset();
     mGuildCanUser = false;
-    links = {};
 }
 
 }  // namespace ToolManager

@@ -33,35 +33,12 @@ struct BattleTool {
     double damagePercentage = 0;
 };
 
-// A timed status the tools put on a monster, kept here while the monster code has no status list.
-struct Status {
-    std::weak_ptr<Monster> monster;
-    std::string property;       // "SlowByPercentNoColor" or "Freeze"
-    double change = 0;
-    double seconds = 0;         // left
-    std::string tag;            // "Tool" + tool id
-    std::string effect;
-    int kind = 3;
-};
-
-// How a status reaches a monster: the monster code's status list when it links one, else the
-// least form here (freeze holds the monster, the slow-down is the registry's slowed time).
-struct Links {
-    std::function<void(Monster&, const std::string& property, double change, double seconds, const std::string& tag,
-                       const std::string& effect, int kind)>
-        propertyChange;
-    std::function<void(Monster&, const std::string& property)> clearBuff;
-};
-inline Links links;
-
 // The layer that carries the cooldown timer (on the under layer at Global::UNDER_ZORDER_TOOL).
 inline std::shared_ptr<engine::Layer> layer;
 inline std::shared_ptr<engine::Layer> mInstance;
 inline std::vector<BattleTool> tools;
 // True while the slow-down is in force.
 inline bool timeDownFlag = false;
-// The statuses of the least form.
-inline std::vector<Status> statuses;
 
 engine::NodePtr create();
 // Appends the tool of a tool id and writes its stock label.
@@ -84,8 +61,6 @@ void setGuildCanUser(bool flag = false);
 [[nodiscard]] bool getGuildCanUser();
 // Whether the cooldown timer runs.
 [[nodiscard]] bool isTicking();
-// The statuses on a monster (least form).
-[[nodiscard]] std::vector<Status> statusesOf(const Monster& monster);
 // The bomb's blow on every registered monster (its full-screen effect's "onEffect").
 void bombBlow(const BattleTool& tool);
 

@@ -2,6 +2,8 @@
 // slow-down and freeze on the registered monsters, the purchase path for an empty stock, the
 // cooldown and a restart during it; the panel's buttons and field checks; fireflies by mode.
 #include "Monster/Monster.hpp"
+#include "Monster/MonsterBuff.hpp"
+#include "account/Formula.hpp"
 #include "battle/GameMap.hpp"
 #include "core/Dialogs.hpp"
 #include "tests/battle/BattleHudSupport.hpp"
@@ -17,6 +19,15 @@ protected:
     MonsterPtr spawn()
     {
         return MonsterManager::spawnMonster("M00101", 1, 1, 1, 1, false);
+    }
+    // The monster's own status of the property and tag, or null.
+    static std::shared_ptr<MonsterBuff> status(const Monster& m, const std::string& property, const std::string& tag)
+    {
+        const auto byProperty = m.mScheduleRecover.find(property);
+        if (byProperty == m.mScheduleRecover.end())
+            return nullptr;
+        const auto byTag = byProperty->second.find(tag);
+        return byTag == byProperty->second.end() ? nullptr : byTag->second;
     }
     static std::string stockLabel(int slot)
     {
@@ -56,16 +67,15 @@ TEST_F(BattleTools, TheSlowDownSlowsEveryMonsterForItsTimeThenEveryMarkOfItGoes)
     play();
     auto first = spawn(), second = spawn();
     ASSERT_TRUE(first && second);
+    // A slow-down another source gave goes with the tool's end all the same.
+    second->propertyChange("SlowByPercentNoColor", -0.2, 60, "Buff_Other");
     ToolManager::useTool(1);
     EXPECT_TRUE(ToolManager::timeDownFlag);
     for (const auto& m : {first, second}) {
-        const auto statuses = ToolManager::statusesOf(*m);
-        ASSERT_EQ(statuses.size(), 1u);
-        EXPECT_EQ(statuses[0].property, "SlowByPercentNoColor");
-        EXPECT_EQ(statuses[0].change, -0.5);
-        EXPECT_EQ(statuses[0].seconds, 10);
-        EXPECT_EQ(statuses[0].tag, "ToolDJ003");
-        EXPECT_EQ(statuses[0].kind, 3);
+        const auto slow = status(*m, "SlowByPercentNoColor", "ToolDJ003");
+        ASSERT_TRUE(slow) << "on the monster's own status list";
+        EXPECT_EQ(slow->getDelta(), -0.5);
+        EXPECT_EQ(slow->getRemaining(), 10);
     }
     EXPECT_EQ(GameData::mReq.data.use_props.at(0).id, "DJ003");
     EXPECT_EQ(ToolManager::tools[0].count, 20);
@@ -74,8 +84,65 @@ TEST_F(BattleTools, TheSlowDownSlowsEveryMonsterForItsTimeThenEveryMarkOfItGoes)
     EXPECT_TRUE(ToolManager::timeDownFlag);
     tick(0.6f);
     EXPECT_FALSE(ToolManager::timeDownFlag) << "after ten seconds the slow-down ends";
-    EXPECT_TRUE(ToolManager::statusesOf(*first).empty());
+    for (const auto& m : {first, second})
+        EXPECT_FALSE(MonsterBuff::isExistBuff(*m, "SlowByPercentNoColor"));
+    EXPECT_EQ(second->mCurrentSpeed, Formula::MonsterSpeed(second->mSpeedLv)) << "its speed recomputed";
     EXPECT_FALSE(ToolManager::tools[0].allWinEff);
+}
+
+// One battle timeline: a monster walking from before the slow-down to after it, a 2 s freeze given
+// just before it, and a monster born during it. The slow-down halves the monsters' frame time and,
+// through its status, their speed.
+TEST_F(BattleTools, TheSlowDownOfSlotOneSlowsTimeAndSpeedAndEndsOnTime)
+{
+    ownTools(2, 2);
+    enter(2, 20);
+    play();
+    auto walker = spawn(), frozen = spawn();
+    ASSERT_TRUE(walker && frozen);
+    ASSERT_EQ(ToolManager::tools.at(0).toolEff1, -0.5) << "slot 1 holds the slow-down";
+    auto walked = [&](float seconds) {
+        const double from = walker->mPathDistance;
+        tick(seconds);
+        return walker->mPathDistance - from;
+    };
+    const double before = walked(1.f);
+    ASSERT_GT(before, 0);
+    frozen->propertyChange("Freeze", -1, 2, "Test");
+    ToolManager::useTool(1);
+    ASSERT_TRUE(ToolManager::timeDownFlag);
+    const double during = walked(1.f);
+    const auto newborn = spawn();
+    ASSERT_TRUE(newborn);
+    const auto newbornSlow = status(*newborn, "SlowByPercentNoColor", "ToolDJ003");
+    const double newbornDelta = newbornSlow ? newbornSlow->getDelta() : 0.0;
+    const double newbornSeconds = newbornSlow ? newbornSlow->getRemaining() : 0.0;
+    const double newbornSpeed = newborn->mCurrentSpeed / Formula::MonsterSpeed(newborn->mSpeedLv);
+    tick(2.9f);
+    const bool frozenAt39 = MonsterBuff::isExistBuff(*frozen, "Freeze");
+    tick(0.2f);
+    const bool frozenAt41 = MonsterBuff::isExistBuff(*frozen, "Freeze");
+    tick(6.1f);
+    ASSERT_FALSE(ToolManager::timeDownFlag);
+    const double after = walked(1.f);
+
+    struct Case {
+        const char* what;
+        double got;
+        double want;
+    };
+    const Case cases[] = {
+        {"a second's walk under the tool, of one before it (half the time at half the speed)", during / before, 0.25},
+        {"a second's walk after the tool, of one before it", after / before, 1.0},
+        {"a 2 s freeze given before the tool still holds 3.9 s in (2 s of halved time)", frozenAt39 ? 1.0 : 0.0, 1.0},
+        {"and is over 4.1 s in", frozenAt41 ? 1.0 : 0.0, 0.0},
+        {"a newborn carries the tool's slow-down", newbornSlow ? 1.0 : 0.0, 1.0},
+        {"of the tool's value", newbornDelta, -0.5},
+        {"for the tool's seconds", newbornSeconds, 10.0},
+        {"and walks at half its speed", newbornSpeed, 0.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.got, c.want, 0.02) << c.what;
 }
 
 TEST_F(BattleTools, TheFreezeHoldsTheMonstersThereAndSparesLaterOnes)
@@ -85,14 +152,21 @@ TEST_F(BattleTools, TheFreezeHoldsTheMonstersThereAndSparesLaterOnes)
     play();
     auto early = spawn();
     ASSERT_TRUE(early);
-    const int held = early->mStopMove;
     ToolManager::useTool(2);
-    EXPECT_EQ(early->mStopMove, held + 1);
+    const auto freeze = status(*early, "Freeze", "ToolDJ202");
+    ASSERT_TRUE(freeze) << "on the monster's own status list";
+    EXPECT_EQ(freeze->getRemaining(), 5);
+    EXPECT_TRUE(MonsterBuff::checkForbidMove(*early));
+    EXPECT_TRUE(MonsterBuff::checkForbidAnimation(*early)) << "its animation stands still";
+    EXPECT_TRUE(logLinesWith("effectID:Freeze_Hit").empty()) << "its effect is one the registry knows";
+    const double at = early->mPathDistance;
     auto late = spawn();
     ASSERT_TRUE(late);
-    EXPECT_TRUE(ToolManager::statusesOf(*late).empty());
-    tick(5.1f);
-    EXPECT_EQ(early->mStopMove, held) << "the freeze ends after its seconds";
+    EXPECT_FALSE(MonsterBuff::isExistBuff(*late, "Freeze"));
+    tick(4.9f);
+    EXPECT_EQ(early->mPathDistance, at) << "held where it stood";
+    tick(0.2f);
+    EXPECT_FALSE(MonsterBuff::isExistBuff(*early, "Freeze")) << "the freeze ends after its seconds";
     tick(5.f);
     EXPECT_TRUE(hudButton("Skill_2")->isEnabled()) << "the cooldown of ten seconds is over";
     EXPECT_FALSE(ToolManager::isTicking());
@@ -155,7 +229,7 @@ TEST_F(BattleTools, AFreeUseTouchesNeitherStockNorCooldownAndWorksDuringOne)
     ToolManager::useTool(2);
     auto monster = spawn();
     ToolManager::useToolFree(2);
-    EXPECT_EQ(ToolManager::statusesOf(*monster).size(), 1u);
+    EXPECT_TRUE(status(*monster, "Freeze", "ToolDJ202"));
     EXPECT_EQ(ToolManager::tools[1].number, 1);
     EXPECT_EQ(GameData::mReq.data.use_props.size(), 1u);
     GameScene::gamePause();

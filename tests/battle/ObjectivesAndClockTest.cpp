@@ -2,6 +2,7 @@
 // titles by mode, the mission and bonus marks, a show during the hiding move, the clock's text,
 // its warnings, its loss and the castle's hint bubble.
 #include "battle/Condition.hpp"
+#include "Monster/Fortresses.hpp"
 #include "battle/DieCountDown.hpp"
 #include "tests/battle/BattleHudSupport.hpp"
 
@@ -142,22 +143,32 @@ TEST_F(TimeLimit, ThreeHundredSecondsWarnOnTheLastFiveAndLoseAtZero)
 
 TEST_F(TimeLimit, TheCastleBubbleComesAtNineFiftySevenAndEveryTwentySecondsButNeverInATimedTollgate)
 {
-    std::vector<std::string> asked;
-    DieCountDown::castleHint = [&] { asked.push_back(DieCountDown::clockText(DieCountDown::count)); };
+    // The clock readings at which the battle's own bubble comes up over the last fortress.
+    auto shownAt = [this](float seconds) {
+        std::vector<std::string> shown;
+        bool was = false;
+        for (float t = 0; t < seconds; t += 0.1f) {
+            tick(0.1f);
+            const auto& bubble = CastleBlock::deleate;
+            const bool now = bubble && bubble->node() && bubble->node()->node()->isVisibleOnStage();
+            if (now && !was)
+                shown.push_back(DieCountDown::clockText(DieCountDown::count));
+            was = now;
+        }
+        return shown;
+    };
     enter(4, 20);
+    ASSERT_TRUE(CastleBlock::deleate && CastleBlock::deleate->target()) << "the castle's bubble, over its last fortress";
+    EXPECT_EQ(CastleBlock::deleate->target(), CastleBlock::list.back());
     EXPECT_EQ(GameBattleMain::label("Wave")->getString(), "10:00");
     play();
-    tick(61.f);
-    EXPECT_EQ(asked, (std::vector<std::string>{"9:57", "9:40", "9:20", "9:00"}));
+    EXPECT_EQ(shownAt(61.f), (std::vector<std::string>{"9:57", "9:40", "9:20", "9:00"}));
     battletest::resetBattleModules();
 
-    asked.clear();
-    DieCountDown::castleHint = [&] { asked.push_back("timed"); };
     enter(3);
     play();
-    tick(41.f);
-    EXPECT_TRUE(asked.empty());
-    DieCountDown::castleHint = {};
+    EXPECT_TRUE(shownAt(41.f).empty());
+    EXPECT_EQ(CastleBlock::deleate, nullptr) << "a timed tollgate has no bubble";
 }
 
 TEST_F(TimeLimit, AddedTimePopsTheClockAndRaisesTheCount)

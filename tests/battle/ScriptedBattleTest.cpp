@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -160,6 +161,37 @@ TEST_F(ScriptedBattle, Tollgate1)
     // The result panel follows the answer.
     ASSERT_TRUE(script.runUntil([] { return PanelResult::mInstance != nullptr; }, std::chrono::seconds(5)));
     EXPECT_TRUE(PanelResult::mResult && PanelResult::mResult->win);
+}
+
+// Nobody defends her: the escort waves run into her on her way and each strike costs the pool its
+// monster's cost.
+TEST_F(ScriptedBattle, Tollgate1WithNoTowerTheMonstersStrikeHer)
+{
+    std::string error;
+    ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
+    Config::ServerURL = script.loginUrl();
+    ASSERT_TRUE(script.enter()) << (dialogs().empty() ? "" : dialogTexts().front());
+    ASSERT_TRUE(GameScene::IsOnionGirl());
+    ASSERT_GE(script.continueAndCountDown(), 0);
+    const auto& terminal = GameScene::terminalMng;
+    const double full = terminal->HP;
+    ASSERT_GT(full, 0);
+    std::vector<double> pool;   // the pool after each strike
+    ASSERT_TRUE(script.playOut(600.f, [&] {
+        if (pool.size() < GameData::mReq.data.miss_mon.size())
+            pool.push_back(terminal->HP);
+    })) << "the battle ends";
+    ASSERT_TRUE(GameScene::isOver());
+    const auto& struck = GameData::mReq.data.miss_mon;
+    ASSERT_FALSE(struck.empty()) << "monsters reached her";
+    EXPECT_LT(terminal->HP, full);
+    double before = full;
+    for (size_t i = 0; i < pool.size(); ++i) {
+        const auto* row = Global::MonsterCsv.find(struck[i]);
+        ASSERT_TRUE(row) << struck[i];
+        EXPECT_EQ(pool[i], std::max(0.0, before - row->Cost)) << "strike " << i + 1 << " by " << struck[i];
+        before = pool[i];
+    }
 }
 
 }  // namespace

@@ -345,7 +345,7 @@ protected:
     }
     static void openFortress(size_t i)
     {
-        auto release = TerminalMng::links.tryOnionPass(OnionGridBlock::list[i]->containList.front());
+        auto release = OnionGridBlock::tryOnionPass(OnionGridBlock::list[i]->containList.front());
         ASSERT_TRUE(release);
         release();
     }
@@ -367,10 +367,10 @@ TEST_F(EscortWaveTest, NothingComesBeforeFortressOneHasOpenedThenOpenFortressesS
     EXPECT_EQ(monstersByPath(), (std::map<int, int>{{1, 1}})) << "the entry's path is not used";
 
     // The escort's cell asks each fortress once.
-    EXPECT_FALSE(TerminalMng::links.tryOnionPass(OnionGridBlock::list[0]->containList.front())) << "passed";
-    EXPECT_FALSE(TerminalMng::links.tryOnionPass(99));
+    EXPECT_FALSE(OnionGridBlock::tryOnionPass(OnionGridBlock::list[0]->containList.front())) << "passed";
+    EXPECT_FALSE(OnionGridBlock::tryOnionPass(99));
     openFortress(1);
-    EXPECT_FALSE(TerminalMng::links.tryOnionPass(OnionGridBlock::list[1]->containList.front()));
+    EXPECT_FALSE(OnionGridBlock::tryOnionPass(OnionGridBlock::list[1]->containList.front()));
     EXPECT_TRUE(OnionGridBlock::list[1]->shield->isVisible());
     escort(1.7);
     ASSERT_EQ(OnionGridBlock::FromIndex, 2);

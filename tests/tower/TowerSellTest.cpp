@@ -1,6 +1,7 @@
 // The tower menu over a real battle: where its buttons go, what it shows on opening, the sell
 // switch of the first tollgates, the upgrade button and the gold, selling in one tap, and the
 // level-3 skill button with its power ring and its aim.
+#include "Block/BlockMng.hpp"
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "account/Equip.hpp"
@@ -204,6 +205,29 @@ TEST_F(TowerMenu, TypeSevenAimsAtTheFirstRegisteredTowerWithinItsSkillRangeItsel
     TowerSell::onClickSkillBtn();
     ASSERT_TRUE(SkillControl::useSkillPoint);
     EXPECT_EQ(*SkillControl::useSkillPoint, b->getPosition());
+}
+
+TEST_F(TowerMenu, AnObstacleTargetIsAimedAtItsCentreNotItsFirstCell)
+{
+    team({"MenuA"});
+    battle();
+    // A 2 x 2 obstacle whose bottom-left corner is (240, 480): cells (4, 7) to (5, 8).
+    auto corner = GridTable.find(4 + 7 * 10);
+    ASSERT_TRUE(corner);
+    auto block = BlockMng::createOneBlock(240, 480, "Level1_2x2ob1", corner, 0);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->containList.size(), 4u);
+    auto cell = anyFreeCell();
+    auto tower = TowerMng::createTower("TestHero_Plain", items(), cell, 3, true);
+    ASSERT_TRUE(tower && tower->getSkill());
+    tower->setTarget(TowerTarget::ofBlock(block));
+    ASSERT_EQ(tower->getTargetObject().block, block);
+    tower->nowPower = 100;
+    TouchLayer::clickGrid = cell;
+    TowerSell::onClickSkillBtn();
+    ASSERT_TRUE(SkillControl::useSkillPoint);
+    EXPECT_EQ(*SkillControl::useSkillPoint, engine::Vec2(320, 560)) << "not the first cell's centre (280, 520)";
+    EXPECT_EQ(casts(), 1);
 }
 
 }  // namespace
