@@ -215,12 +215,12 @@ bool clickBlock(const BlockPtr& block)
         cancelClickBlock(block);
         return true;
     }
+    // Every other focus goes, the monster's with it.
+    Global::hideTarget();
     nowBlock = block;
     GameScene::clickFlag = 2;
     if (auto marker = Global::mBlockTargetEff) {
-        if (!block->containList.empty())
-            if (auto grid = GridTable.find(block->containList.front()))
-                marker->setPosition(grid->getPosition());
+        marker->setPosition(block->getPosition());
         marker->setVisible(true);
     }
     return true;

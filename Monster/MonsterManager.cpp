@@ -392,6 +392,9 @@ void removeMonsterTarget()
         return;
     if (auto m = getMonster(*nowMonsterUUID)) {
         m->mDisplay->detachCCBEffect("Target");
+        // The touch layer hangs its marker on the body.
+        if (const auto& body = m->mDisplay->getArmature())
+            body->removeChildByName("Target");
         nowMonsterUUID.reset();
     }
 }

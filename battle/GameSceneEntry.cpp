@@ -29,7 +29,10 @@ bool mNamed = false;
 void enterTollgate()
 {
     TollgateData::setTollgate(mTollgate);
-    GameScene::normalStart();
+    if (GameScene::IsInfinite())
+        GameScene::startInfinity();
+    else
+        GameScene::normalStart();
 }
 
 bool pressIfShown(const char* outlet)

@@ -5,6 +5,8 @@
 // reaches the end of path 1, the report goes out with the builds and kills and is answered, and the
 // result panel opens.
 #include "Monster/Fortresses.hpp"
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
@@ -192,6 +194,23 @@ TEST_F(ScriptedBattle, Tollgate1WithNoTowerTheMonstersStrikeHer)
         EXPECT_EQ(pool[i], std::max(0.0, before - row->Cost)) << "strike " << i + 1 << " by " << struck[i];
         before = pool[i];
     }
+}
+
+// The shipped effect table knows the heal's effect: a healed monster shows it.
+TEST_F(ScriptedBattle, AHealShowsItsEffectOnTheMonster)
+{
+    std::string error;
+    ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
+    Config::ServerURL = script.loginUrl();
+    ASSERT_TRUE(script.enter()) << (dialogs().empty() ? "" : dialogTexts().front());
+    ASSERT_GE(script.continueAndCountDown(), 0);
+    auto monster = MonsterManager::spawnMonster("M00101", 1, 1, 1, 1, false);
+    ASSERT_TRUE(monster && monster->mDisplay);
+    monster->mHp = monster->mMaxHp / 2;
+    monster->heal(35, "Monster" + monster->mName, "Cure_Hit");
+    EXPECT_NEAR(monster->mHp, monster->mMaxHp * 0.85, 1e-9);
+    EXPECT_TRUE(monster->mDisplay->hasCCSEffect("Cure_Hit"));
+    EXPECT_TRUE(logLinesWith("effectID:Cure_Hit").empty());
 }
 
 }  // namespace

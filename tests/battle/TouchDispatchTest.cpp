@@ -181,6 +181,31 @@ TEST_F(TouchDispatch, AMonsterTapFocusesItAndASecondClearsTheFocus)
     EXPECT_FALSE(monster->mDisplay->getArmature()->getChildByName("Target"));
 }
 
+TEST_F(TouchDispatch, AFocusMovedToAnObstacleLeavesTheMonsterUnmarked)
+{
+    battle();
+    auto road = roadCell();
+    ASSERT_TRUE(road);
+    auto monster = MonsterManager::spawnMonsterWithPosition("M00101", "B", 1, 1, road->getPosition(), 1, 1);
+    ASSERT_TRUE(monster);
+    const auto cell = buildCells(1).at(0);
+    auto block = BlockMng::createOneBlock(static_cast<float>(cell->gridX - 1) * Global::gridWidth,
+                                          static_cast<float>(cell->gridY - 1) * Global::gridHeight, "Level1_1x1ob1",
+                                          cell, 0);
+    ASSERT_TRUE(block && block->getCanBeAttacked());
+    tap(monster->getPosition());
+    ASSERT_EQ(MonsterManager::nowMonsterUUID, monster->UUID);
+    ASSERT_TRUE(monster->mDisplay->getArmature()->getChildByName("Target"));
+    tap(block->getPosition());
+    EXPECT_EQ(BlockMng::nowBlock, block);
+    EXPECT_EQ(GameScene::clickFlag, 2);
+    EXPECT_FALSE(MonsterManager::nowMonsterUUID) << "one focus at a time";
+    EXPECT_FALSE(monster->mDisplay->getArmature()->getChildByName("Target"));
+    ASSERT_TRUE(Global::mBlockTargetEff);
+    EXPECT_TRUE(Global::mBlockTargetEff->isVisible());
+    EXPECT_EQ(Global::mBlockTargetEff->getPosition(), block->getPosition());
+}
+
 TEST_F(TouchDispatch, AnEmptyRoadTapShowsTheForbiddenMarkWithTheErrorSound)
 {
     battle();
