@@ -12,6 +12,13 @@
 #include <cmath>
 
 namespace Formula {
+namespace {
+
+// Rounds the real value down: a product such as 1000 * 1.36 * 0.1 lands a hair under its whole
+// value in binary, so it is settled to millionths before the floor.
+double floorReal(double value) { return std::floor(std::round(value * 1e6) / 1e6); }
+
+}  // namespace
 
 int MonsterHpLv(double teamPower, double expectedPower)
 {
@@ -21,7 +28,7 @@ int MonsterHpLv(double teamPower, double expectedPower)
     return static_cast<int>(std::min(level, 25.0));
 }
 
-double MonsterHp(double base, double growth, double level) { return std::floor(base + base * growth * level); }
+double MonsterHp(double base, double growth, double level) { return floorReal(base + base * growth * level); }
 
 double MonsterSpeed(double speedLevel)
 {
@@ -39,7 +46,7 @@ long long CalcScore4OneMonster(double hp, double speedLevel, double pDefLevel, d
     modify += speedLevel * 0.02 + pDefLevel * 0.01 + mDefLevel * 0.01;
     modify = std::min(modify, 2.0);
     const double power = killerPower.value_or(0.0);
-    const auto score = static_cast<long long>(std::floor(modify * hp * 0.1 * (1.0 + power / 2000.0)));
+    const auto score = static_cast<long long>(floorReal(modify * hp * 0.1 * (1.0 + power / 2000.0)));
     cclog("Current Score" + std::to_string(score) + "|||||Current modify" + string::fromNumber(modify));
     return score;
 }

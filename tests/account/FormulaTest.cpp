@@ -28,6 +28,61 @@ TEST_F(FormulaTest, MonsterHitPointLevelGrowsWithTheTeamsShortfall)
     EXPECT_DOUBLE_EQ(Formula::MonsterHp(333, 0.15, 3), std::floor(333 + 333 * 0.15 * 3));
 }
 
+TEST_F(FormulaTest, AWholeHitPointOrScoreValueIsNotLostToBinaryNoise)
+{
+    struct HpCase { double base, growth, level, hp; };
+    const HpCase hps[] = {
+        {10, 0.36, 25, 100}, {100, 0.29, 5, 245}, {100, 0.29, 13, 477}, {1000, 0.1, 7, 1700}, {10, 0.36, 24, 96},
+        {333, 0.15, 3, 482},
+    };
+    for (const auto& c : hps)
+        EXPECT_DOUBLE_EQ(Formula::MonsterHp(c.base, c.growth, c.level), c.hp) << c.base << " " << c.growth << " " << c.level;
+
+    struct ScoreCase { double hp, speed, pDef, mDef; bool flying; std::optional<double> power; long long score; };
+    const ScoreCase scores[] = {
+        {1000, 0, 16, 20, false, std::nullopt, 136},
+        {1000, 3, 10, 10, false, std::nullopt, 126},
+        {1000, 3, 10, 10, true, 1000.0, 226},
+        {1000, 0, 3, 29, false, std::nullopt, 132},
+        {1500, 2, 7, 0, false, std::nullopt, 166},
+    };
+    for (const auto& c : scores)
+        EXPECT_EQ(Formula::CalcScore4OneMonster(c.hp, c.speed, c.pDef, c.mDef, c.flying, 1, c.power), c.score)
+            << c.hp << " " << c.speed << " " << c.pDef << " " << c.mDef;
+}
+
+TEST_F(FormulaTest, NoHitPointOrScoreInputOfTheTablesRangesIsOffByOne)
+{
+    // Growths come in hundredths and levels are whole, so the exact value is a ratio of whole numbers.
+    int wrongHp = 0;
+    for (long long base : {1, 7, 10, 13, 29, 50, 64, 99, 100, 150, 333, 1000, 2500})
+        for (long long growth = 0; growth <= 100; ++growth)
+            for (long long level = 0; level <= 25; ++level) {
+                const long long exact = (base * 100 + base * growth * level) / 100;
+                if (Formula::MonsterHp(double(base), double(growth) / 100.0, double(level)) != double(exact))
+                    ++wrongHp;
+            }
+    EXPECT_EQ(wrongHp, 0);
+
+    // The modifier is a whole number of hundredths (at most 200), the killer's power a whole number.
+    int wrongScore = 0;
+    for (long long hp : {100, 730, 1000, 1500, 2400})
+        for (long long speed = 0; speed <= 20; ++speed)
+            for (long long pDef = 0; pDef <= 30; ++pDef)
+                for (long long mDef = 0; mDef <= 30; mDef += 3)
+                    for (long long flying = 0; flying <= 1; ++flying)
+                        for (long long power : {0, 250, 1000}) {
+                            const long long modify = std::min(100 + 25 * flying + 2 * speed + pDef + mDef, 200LL);
+                            const long long exact = modify * hp * (2000 + power) / (100 * 10 * 2000);
+                            const auto score = Formula::CalcScore4OneMonster(
+                                double(hp), double(speed), double(pDef), double(mDef), flying == 1, 1,
+                                power ? std::optional<double>(double(power)) : std::nullopt);
+                            if (score != exact)
+                                ++wrongScore;
+                        }
+    EXPECT_EQ(wrongScore, 0);
+}
+
 TEST_F(FormulaTest, MonsterSpeedIsLimitedAndScaledByTheScreen)
 {
     const std::pair<double, double> levels[] = {{-1, 0}, {-5, 0}, {0, 12.5}, {1, 25}, {3, 50}, {15, 200}, {40, 200}};
