@@ -4,40 +4,18 @@
 #include "host/Host.hpp"
 #include "host/HostSecrets.hpp"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 
 namespace ServerProtocol {
 namespace {
 
-// Members and fields whose values never reach the log.
-constexpr std::array<std::string_view, 12> kSecretKeys = {
-    "session", "session_id", "token", "pay_token", "openkey", "pfkey",
-    "receipt", "sign", "key", "secret", "password", "transaction"};
-
-bool isSecretKey(std::string_view key)
-{
-    for (auto k : kSecretKeys)
-        if (k == key)
-            return true;
-    return false;
-}
-
 void redactJson(engine::Json& value)
 {
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (isSecretKey(it.key()) && !it->is_null()) {
+            if (host::isSecretField(it.key()) && !it->is_null()) {
                 *it = "***";
-                continue;
-            }
-            // A game answer carries its data as a JSON text of its own.
-            if (it.key() == "data" && it->is_string()) {
-                if (auto inner = engine::parseJson(it->get<std::string>()); inner && inner->is_structured()) {
-                    redactJson(*inner);
-                    *it = engine::toJsonText(*inner);
-                }
                 continue;
             }
             redactJson(*it);
@@ -45,6 +23,20 @@ void redactJson(engine::Json& value)
     } else if (value.is_array()) {
         for (auto& item : value)
             redactJson(item);
+    } else if (value.is_string()) {
+        // A game answer carries its data as a JSON text of its own; other texts may hold form fields.
+        const auto& text = value.get_ref<const std::string&>();
+        const auto first = text.find_first_not_of(" \t\r\n");
+        const bool structured = first != std::string::npos && (text[first] == '{' || text[first] == '[');
+        std::optional<engine::Json> inner;
+        if (structured)
+            inner = engine::parseJson(text);
+        if (inner && inner->is_structured()) {
+            redactJson(*inner);
+            value = engine::toJsonText(*inner);
+        } else {
+            value = host::redactSecrets(text);
+        }
     }
 }
 

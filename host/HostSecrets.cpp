@@ -15,10 +15,11 @@
 namespace host {
 namespace {
 
-// Field names whose values never reach a log.
-constexpr std::array<std::string_view, 11> kSecretFields = {
-    "token", "session_id", "sessionid", "receipt", "pay_token", "openkey",
-    "pfkey", "password", "sign", "key", "secret"};
+// Field names whose values never reach a log, in any case: the server link's JSON members and
+// every text form alike.
+constexpr std::array<std::string_view, 14> kSecretFields = {
+    "session", "session_id", "sessionid", "token", "access_token", "pay_token", "openkey",
+    "pfkey", "receipt", "sign", "key", "secret", "password", "transaction"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -56,7 +57,24 @@ std::string receiptMessage(std::string_view productId, std::string_view transact
     return std::to_string(productId.size()) + ":" + std::string(productId) + "." + std::string(transaction);
 }
 
+// The number of backslashes just before text[at].
+size_t backslashesBefore(std::string_view text, size_t at)
+{
+    size_t n = 0;
+    while (n < at && text[at - 1 - n] == '\\')
+        ++n;
+    return n;
+}
+
 } // namespace
+
+bool isSecretField(std::string_view name)
+{
+    for (auto field : kSecretFields)
+        if (equalsIgnoreCase(name, field))
+            return true;
+    return false;
+}
 
 std::string redactSecrets(std::string_view text)
 {
@@ -72,15 +90,14 @@ std::string redactSecrets(std::string_view text)
         while (end < text.size() && isWordChar(text[end]))
             ++end;
         std::string_view word = text.substr(i, end - i);
-        bool secret = false;
-        for (auto field : kSecretFields)
-            secret = secret || equalsIgnoreCase(word, field);
         out.append(word);
         i = end;
-        if (!secret)
+        if (!isSecretField(word))
             continue;
-        // key=value, key: value, "key": "value"
+        // key=value, key: value, "key": "value", and JSON inside a JSON text: \"key\":\"value\"
         size_t j = i;
+        if (j < text.size() && text[j] == '\\')
+            ++j;
         if (j < text.size() && text[j] == '"')
             ++j;
         while (j < text.size() && text[j] == ' ')
@@ -90,16 +107,23 @@ std::string redactSecrets(std::string_view text)
         ++j;
         while (j < text.size() && text[j] == ' ')
             ++j;
-        bool quoted = j < text.size() && text[j] == '"';
-        size_t valueStart = quoted ? j + 1 : j;
+        const bool escapedQuote = j + 1 < text.size() && text[j] == '\\' && text[j + 1] == '"';
+        const bool quoted = escapedQuote || (j < text.size() && text[j] == '"');
+        size_t valueStart = escapedQuote ? j + 2 : quoted ? j + 1 : j;
         size_t valueEnd = valueStart;
         if (quoted) {
-            while (valueEnd < text.size() && text[valueEnd] != '"') {
-                if (text[valueEnd] == '\\')
-                    ++valueEnd;
+            // The closing quote is escaped as the opening one was: by one backslash, or by none (an
+            // even run of them is escaped backslashes).
+            while (valueEnd < text.size()) {
+                if (text[valueEnd] == '"') {
+                    const size_t run = backslashesBefore(text, valueEnd);
+                    if (escapedQuote ? run == 1 : run % 2 == 0)
+                        break;
+                }
                 ++valueEnd;
             }
-            valueEnd = std::min(valueEnd, text.size());
+            if (escapedQuote && valueEnd < text.size())
+                --valueEnd;
         } else {
             while (valueEnd < text.size() && text[valueEnd] != '&' && text[valueEnd] != ',' && text[valueEnd] != '}'
                    && !std::isspace(static_cast<unsigned char>(text[valueEnd])))

@@ -5,8 +5,13 @@
 
 namespace host {
 
+// Whether a field or member of that name (in any case) holds a secret: session ids, tokens,
+// receipts, keys, signatures and passwords. The one list every log redaction uses.
+[[nodiscard]] bool isSecretField(std::string_view name);
+
 // The text with the values of secret fields masked: tokens, session ids, receipts, keys and
-// signatures, written as form fields (token=...) or JSON members ("token": "...").
+// signatures, written as form fields (token=...), JSON members ("token": "...") or JSON members
+// inside a JSON text (\"token\":\"...\").
 std::string redactSecrets(std::string_view text);
 
 // A short digest that names a secret in a log without showing it.

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using ServerProtocol::Fields;
@@ -103,6 +107,35 @@ TEST_F(ServerProtocolTest, TheLogNeverShowsSessionsTokensOrReceipts)
     const std::string loggedJoin = ServerProtocol::redactForLog(join);
     EXPECT_EQ(loggedJoin.find("SESSION-IN-DATA"), std::string::npos) << loggedJoin;
     EXPECT_NE(loggedJoin.find("gold"), std::string::npos) << loggedJoin;
+}
+
+TEST_F(ServerProtocolTest, EverySecretKeyIsMaskedInEveryFormAnAnswerOrBodyTakes)
+{
+    // Whole JSON, JSON inside a data text, a cut-off answer, JSON text inside such an answer, a form
+    // body, and a data text that is not JSON: each must hide the value and keep its neighbour.
+    const std::vector<std::string> keys = {"session", "session_id", "sessionid", "token", "access_token",
+                                           "pay_token", "openkey", "pfkey", "receipt", "sign", "key",
+                                           "secret", "password", "transaction", "Session", "ACCESS_TOKEN"};
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> forms = {
+        {"whole JSON", [](const std::string& k) { return engine::Json{{k, "S3CR3T"}, {"uin", 7}}.dump(); }},
+        {"data text",
+         [](const std::string& k) {
+             return engine::Json{{"result", 0}, {"data", engine::Json{{k, "S3CR3T"}, {"uin", 7}}.dump()}}.dump();
+         }},
+        {"cut-off answer", [](const std::string& k) { return "{\"" + k + "\": \"S3CR3T\", \"uin\": 7, \"da"; }},
+        {"escaped in a cut-off answer",
+         [](const std::string& k) { return "{\"data\":\"{\\\"" + k + "\\\":\\\"S3CR3T\\\",\\\"uin\\\":7}\",\"si"; }},
+        {"form body", [](const std::string& k) { return k + "=S3CR3T&uin=7"; }},
+        {"form in a data text",
+         [](const std::string& k) { return engine::Json{{"result", 1}, {"data", k + "=S3CR3T&uin=7"}}.dump(); }},
+    };
+    for (const auto& key : keys)
+        for (const auto& [form, make] : forms) {
+            const std::string logged = ServerProtocol::redactForLog(make(key));
+            EXPECT_EQ(logged.find("S3CR3T"), std::string::npos) << key << ", " << form << ": " << logged;
+            EXPECT_NE(logged.find("uin"), std::string::npos) << key << ", " << form << ": " << logged;
+            EXPECT_NE(logged.find('7'), std::string::npos) << key << ", " << form << ": " << logged;
+        }
 }
 
 }  // namespace

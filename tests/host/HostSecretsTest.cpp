@@ -17,6 +17,11 @@ TEST(HostSecrets, SecretValuesAreMaskedInFormsAndJson)
         {"token expired for uin 7", "token expired for uin 7"},
         {"mytoken=keep&tokens=keep", "mytoken=keep&tokens=keep"},
         {"token=", "token=***"},
+        {"session=abc&sessionid=def&access_token=ghi", "session=***&sessionid=***&access_token=***"},
+        {R"({\"token\":\"t0k\",\"n\":1})", R"({\"token\":\"***\",\"n\":1})"},
+        {R"({\"token\":\"a\\\"b\",\"n\":1})", R"({\"token\":\"***\",\"n\":1})"},
+        {R"({\"sign\":\"\"})", R"({\"sign\":\"***\"})"},
+        {R"({"key": "a\\", "n": 1})", R"({"key": "***", "n": 1})"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(host::redactSecrets(in), out) << in;
