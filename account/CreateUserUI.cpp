@@ -68,6 +68,8 @@ void makeNameBox(const std::string& proposed)
     mNameBox->setPosition(label->getPosition());
     mNameBox->setAnchorPoint(label->getAnchorPoint());
     mNameBox->setFont(label->getFontName(), 25.f * Global::scaleFactor);
+    // The box's own default is white, which the light name field would swallow: the label's colour.
+    mNameBox->setFontColor(label->getColor());
     mNameBox->setPlaceholderFont(label->getFontName(), 0.f);
     mNameBox->setInputMode(engine::EditBoxInputMode::Any);
     mNameBox->setMaxLength(120);

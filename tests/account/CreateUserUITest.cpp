@@ -97,6 +97,26 @@ TEST_F(CreateUserUITest, ATypedNameLongerThanTwentyFourBytesIsCutWhenEditingEnds
     EXPECT_EQ(box->getText(), "一二三四五六七八");
 }
 
+TEST_F(CreateUserUITest, TheProposedAndTheTypedNameStandOutOnTheNameField)
+{
+    CreateUserUI::show("菜园小明", 1);
+    auto box = CreateUserUI::getNameBox();
+    ASSERT_TRUE(box);
+    auto field = CreateUserUI::getLayout()->node()->getChildByName("NameField");
+    ASSERT_TRUE(field);
+    const auto brightness = [](engine::Color3B c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; };
+    const auto contrast = [&] { return std::abs(brightness(box->getLabel()->getColor()) - brightness(field->getColor())); };
+    EXPECT_EQ(box->getLabel()->getString(), "菜园小明");
+    EXPECT_TRUE(box->getLabel()->isVisibleOnStage());
+    EXPECT_GT(contrast(), 125) << "the proposed name";
+    box->setText("");
+    box->openKeyboard();
+    box->insertText("abc");
+    EXPECT_GT(contrast(), 125) << "the typed name";
+    box->closeKeyboard();
+    EXPECT_EQ(box->getLabel()->getString(), "abc");
+}
+
 TEST_F(CreateUserUITest, TheFirstAndTheEleventhPressFetchABatchOfTen)
 {
     CreateUserUI::show("初始", 2);
