@@ -24,6 +24,7 @@
 #include "core/Config.hpp"
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
+#include "core/GlobalText.hpp"
 #include "core/List.hpp"
 #include "core/StringUtil.hpp"
 #include "engine/Actions.hpp"
@@ -48,6 +49,8 @@ std::weak_ptr<engine::Scene> mScene;
 CCBNodePtr mLayout;
 std::shared_ptr<engine::ProgressTimer> mBar;
 bool mUpdateFlag = false;
+// The renewed device record is told once a run.
+bool mRenewalShown = false;
 
 struct InfoEntry {
     std::vector<std::string> sections;
@@ -281,6 +284,44 @@ void runQueue()
     });
 }
 
+// The agreement on the first run, else the login once the scene comes on stage; first what the
+// player must hear of the install's own files. While the data folder cannot be written nothing
+// goes further: every launch would make a new account that the next one forgets.
+void begin(const engine::ScenePtr& scene)
+{
+    auto& host = Host::get();
+    std::weak_ptr<engine::Scene> weak = scene;
+    if (const std::string folder = host.unwritableFolder(); !folder.empty()) {
+        engine::logError("login: the data folder " + folder + " cannot be written; the login waits");
+        Global::showMessageRetry(string::format(Global::getMessage("HintDataFolderReadOnly"), {folder}), [weak] {
+            if (auto self = weak.lock(); self && getScene() == self)
+                begin(self);
+        }, scene);
+        return;
+    }
+    if (const std::string record = host.renewedDeviceRecord(); !record.empty() && !mRenewalShown) {
+        mRenewalShown = true;
+        Global::showMessageConfirm(string::format(Global::getMessage("HintDeviceRecordRenewed"), {record}), {}, scene);
+    }
+    if (engine::UserDefault::getInstance().getIntegerForKey("firstLogin", 0) == 0) {
+        UserAgreementUI::show(scene);
+        return;
+    }
+    // The login starts once, when this scene is on stage.
+    auto start = [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->setOnEnterCallback(nullptr);
+        if (getScene() == self)
+            login();
+    };
+    if (scene->isRunning())
+        start();
+    else
+        scene->setOnEnterCallback(start);
+}
+
 }  // namespace
 
 engine::ScenePtr getScene() { return mScene.lock(); }
@@ -308,20 +349,7 @@ engine::ScenePtr create()
     if (settings.getIntegerForKey("MusicSwitch", 1) == 0)
         audio.setMusicVolume(0.f);
     CommonFunc::playMusic("music/Main_BGM.mp3", true);
-    if (settings.getIntegerForKey("firstLogin", 0) == 0) {
-        UserAgreementUI::show(scene);
-    } else {
-        // The login starts once, when this scene first comes on stage.
-        std::weak_ptr<engine::Scene> weak = scene;
-        scene->setOnEnterCallback([weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->setOnEnterCallback(nullptr);
-            if (getScene() == self)
-                login();
-        });
-    }
+    begin(scene);
     return scene;
 }
 
@@ -447,6 +475,7 @@ void reset()
     mLayout.reset();
     mBar.reset();
     mUpdateFlag = false;
+    mRenewalShown = false;
     mQueue.clear();
     links = {};
 }

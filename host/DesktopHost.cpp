@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <spawn.h>
@@ -78,39 +79,116 @@ void DesktopHost::loadSettings()
     settings_ = std::move(parsed);
 }
 
+namespace {
+
+constexpr const char* kStateFile = "host_state.json";
+// The last state that was written whole, beside the file: a damaged file is mended from it.
+constexpr const char* kGoodCopy = "host_state.json.good";
+
+// The state a file holds, or nothing when it is missing, unreadable or not a JSON object.
+std::optional<nlohmann::json> readState(const std::string& path)
+{
+    auto text = engine::FileUtils::getInstance().getStringFromFile(path);
+    if (!text)
+        return std::nullopt;
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (!parsed.is_object())
+        return std::nullopt;
+    return parsed;
+}
+
+bool holdsIds(const nlohmann::json& state)
+{
+    for (const char* key : {"uuid", "platformUserId"}) {
+        auto it = state.find(key);
+        if (it == state.end() || !it->is_string() || it->get<std::string>().empty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void DesktopHost::loadState()
 {
-    const std::string path = writable("host_state.json");
-    auto text = engine::FileUtils::getInstance().getStringFromFile(path);
-    if (text) {
-        auto parsed = nlohmann::json::parse(*text, nullptr, false);
-        if (parsed.is_object()) {
-            state_ = std::move(parsed);
-        } else {
-            // The old ids are the player's local account: keep the file for whoever mends it.
-            std::error_code ec;
-            std::string aside = path + ".damaged";
-            if (fs::exists(aside, ec))
-                aside += "." + std::to_string(engine::Clock::now());
-            fs::rename(path, aside, ec);
-            engine::logError("host_state.json is damaged; set aside as " + aside + ", a new device id is made");
-        }
+    const std::string path = writable(kStateFile);
+    const std::string copyPath = writable(kGoodCopy);
+    std::error_code ec;
+    const bool present = fs::exists(path, ec);
+    auto state = readState(path);
+    auto copy = readState(copyPath);
+    if (state && holdsIds(*state)) {
+        state_ = std::move(*state);
+        // An install from before the good copy was kept gets one now.
+        if (!copy || *copy != state_)
+            engine::FileUtils::getInstance().writeStringToFile(state_.dump(1, '\t'), copyPath);
+        return;
     }
-    bool changed = false;
+    if (present) {
+        // The old ids are the player's local account: keep the file for whoever mends it.
+        std::string aside = path + ".damaged";
+        if (fs::exists(aside, ec))
+            aside += "." + std::to_string(engine::Clock::now());
+        fs::rename(path, aside, ec);
+        damagedAside_ = aside;
+    }
+    if (copy && holdsIds(*copy)) {
+        state_ = std::move(*copy);
+        if (present)
+            engine::logError(std::string(kStateFile) + " is damaged; set aside as " + damagedAside_
+                             + " and restored from " + copyPath);
+        saveState();
+        return;
+    }
+    if (present || fs::exists(copyPath, ec)) {
+        // Neither can be read: the player must hear that this is a new account, and why.
+        idsRenewed_ = true;
+        engine::logError(std::string(kStateFile) + " is damaged and so is its good copy; "
+                         + (damagedAside_.empty() ? std::string() : "set aside as " + damagedAside_ + ", ")
+                         + "a new device id is made");
+    }
+    state_ = state ? std::move(*state) : nlohmann::json::object();
     for (const char* key : {"uuid", "platformUserId"}) {
         auto it = state_.find(key);
-        if (it == state_.end() || !it->is_string() || it->get<std::string>().empty()) {
+        if (it == state_.end() || !it->is_string() || it->get<std::string>().empty())
             state_[key] = host::randomHex(16);
-            changed = true;
-        }
     }
-    if (changed)
-        saveState();
+    saveState();
 }
 
 bool DesktopHost::saveState()
 {
-    return engine::FileUtils::getInstance().writeStringToFile(state_.dump(1, '\t'), writable("host_state.json"));
+    const std::string text = state_.dump(1, '\t');
+    auto& files = engine::FileUtils::getInstance();
+    stateSaved_ = files.writeStringToFile(text, writable(kStateFile)) && files.writeStringToFile(text, writable(kGoodCopy));
+    return stateSaved_;
+}
+
+std::string DesktopHost::unwritableFolder()
+{
+    const std::string folder = engine::FileUtils::getInstance().getWritablePath();
+    const fs::path probe = fs::path(folder) / ".write_check";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    bool writes = false;
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        writes = out && (out << "ok") && out.flush();
+    }
+    fs::remove(probe, ec);
+    if (!writes)
+        return folder;
+    // The ids made while the folder could not be written are kept now.
+    if (!stateSaved_ && !saveState())
+        return folder;
+    return {};
+}
+
+std::string DesktopHost::renewedDeviceRecord()
+{
+    if (!idsRenewed_)
+        return {};
+    return damagedAside_.empty() ? writable(kGoodCopy) : damagedAside_;
 }
 
 std::string DesktopHost::text(const char* key, std::string_view fallback) const

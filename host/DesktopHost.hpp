@@ -12,7 +12,8 @@
 //   "GetRuningMode" 0, "ScriptRoot" "", "PlatformUserName" "DesktopPlayer", "PlatformAvatar" "",
 //   "PaymentAnswer" "succeed" | "fail" | "never", "OpenUrlInBrowser" false,
 //   "PlatformKey" (signs login tokens and test-store receipts; the local server holds the same).
-// The device id and the local account's user id are made once and kept in "<writable>/host_state.json".
+// The device id and the local account's user id are made once and kept in "<writable>/host_state.json",
+// with a good copy beside it ("host_state.json.good") from which a damaged file is mended.
 // Calls a phone would act on are written to "<writable>/host.log"; error reports to
 // "<writable>/error_report.log". Tokens, receipts and session ids never appear there in the clear.
 class DesktopHost : public Host {
@@ -77,6 +78,9 @@ public:
 
     int RandomWrapper(int64_t seed, int64_t n) override;
 
+    std::string unwritableFolder() override;
+    std::string renewedDeviceRecord() override;
+
     // The platform user id of the local account (stable for the install).
     std::string localUserId();
     // The key that signs tokens and receipts.
@@ -107,4 +111,9 @@ private:
     std::function<std::string()> textureReport_;
     host::DropSequence drops_;
     int transactions_ = 0;
+    // Whether the ids are on disk; a damaged state file's new place; whether new ids replaced
+    // ones that could not be read.
+    bool stateSaved_ = false;
+    std::string damagedAside_;
+    bool idsRenewed_ = false;
 };

@@ -124,6 +124,14 @@ public:
     // same on every machine (host/DropSequence.hpp).
     virtual int RandomWrapper(int64_t seed, int64_t n) = 0;
 
+    // The install's own files, which the player must hear about before the login; the game shows
+    // them, the host has no screen of its own.
+    // The writable folder when the host cannot write there (checked anew on each call), else "".
+    virtual std::string unwritableFolder() { return {}; }
+    // When the saved device id could not be read, nor its copy, and a new one was made at start-up
+    // (so the old account is out of reach): where the damaged file was kept; else "".
+    virtual std::string renewedDeviceRecord() { return {}; }
+
 private:
     std::function<void()> onBackground_, onForeground_, onActive_, onWarning_;
     bool inBackground_ = false;

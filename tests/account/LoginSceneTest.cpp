@@ -104,6 +104,24 @@ protected:
         return out;
     }
 
+    // The device id the guest login of a started login scene sends.
+    std::string guestLoginDevice()
+    {
+        Config::GuestMode = 2;
+        startScene();
+        if (!runUntil([&] { return shown("ConfirmButton"); }))
+            return "(no login button)";
+        const size_t before = server.count("login");
+        press(LoginScene::getLayout()->outlet("ConfirmButton"));
+        if (!runUntil([&] { return server.count("login") > before; }))
+            return "(no login sent)";
+        const auto received = server.received();
+        for (auto it = received.rbegin(); it != received.rend(); ++it)
+            if (it->path == "login" && it->has("tp"))
+                return it->field("dev");
+        return "(no guest login)";
+    }
+
     RecordingServer server;
     std::string versionAnswer = R"({"result":0,"code":0,"base_url":"","packname":"","share":1,"cdkey":0})";
     bool newUser = false;
@@ -143,6 +161,64 @@ TEST_F(LoginSceneTest, TheFirstRunAsksForTheAgreementBeforeAnythingIsSent)
     const Received check = server.received().front();
     EXPECT_EQ(check.pairs(), (std::vector<std::pair<std::string, std::string>>{
                                  {"dev", "test-device"}, {"version", "desktop-1.0.0.0"}, {"plat", "desktop"}}));
+}
+
+TEST_F(LoginSceneTest, ADamagedDeviceRecordWithAGoodCopyLogsInTheSameAccount)
+{
+    const std::string before = DesktopHost::create(folder.path() + "/host.json")->getUUID();
+    std::ofstream(folder.path() + "/host_state.json", std::ios::trunc) << R"({"uuid": "12)";
+    Host::set(DesktopHost::create(folder.path() + "/host.json"));
+    EXPECT_EQ(guestLoginDevice(), before);
+    EXPECT_TRUE(dialogs().empty()) << (dialogs().empty() ? "" : dialogTexts().front());
+}
+
+TEST_F(LoginSceneTest, WhenNeitherDeviceRecordReadsTheNewAccountIsToldOnScreen)
+{
+    loadGlobal();
+    const std::string before = DesktopHost::create(folder.path() + "/host.json")->getUUID();
+    for (const char* name : {"/host_state.json", "/host_state.json.good"})
+        std::ofstream(folder.path() + name, std::ios::trunc) << R"({"uuid": "12)";
+    Host::set(DesktopHost::create(folder.path() + "/host.json"));
+    engine::UserDefault::getInstance().setIntegerForKey("firstLogin", 1);
+    engine::Director::getInstance().replaceScene(LoginScene::create());
+    tick(0.05f);
+    ASSERT_EQ(dialogs().size(), 1u);
+    const std::string told = dialogTexts().front();
+    EXPECT_NE(told.find("新账号"), std::string::npos) << told;
+    EXPECT_NE(told.find(folder.path() + "/host_state.json.damaged"), std::string::npos) << told;
+    // The login goes on with the new id once the message is read.
+    pressDialog();
+    EXPECT_NE(guestLoginDevice(), before);
+}
+
+TEST_F(LoginSceneTest, AReadOnlyDataFolderIsNamedAndNothingIsAskedUntilItCanBeWritten)
+{
+    loadGlobal();
+    // A file where the data folder should be: not even root can write below it.
+    std::ofstream(folder.path() + "/blocked") << "x";
+    const std::string data = folder.path() + "/blocked/data/";
+    engine::FileUtils::getInstance().setWritablePath(data);
+    engine::UserDefault::getInstance().reset();
+    auto desktop = DesktopHost::create(folder.path() + "/host.json");
+    Host::set(desktop);
+    for (int launch = 0; launch < 2; ++launch) {
+        engine::Director::getInstance().replaceScene(LoginScene::create());
+        tick(0.5f);
+        ASSERT_EQ(dialogs().size(), 1u) << "launch " << launch;
+        EXPECT_NE(dialogTexts().front().find(data), std::string::npos) << dialogTexts().front();
+        EXPECT_FALSE(UserAgreementUI::getLayer()) << "no agreement is asked that could not be kept";
+        EXPECT_EQ(server.count(), 0u) << "no login, so no account is made";
+        pressDialog();
+        tick(0.1f);
+        EXPECT_EQ(dialogs().size(), 1u) << "the folder is still blocked: the message comes again";
+    }
+    const std::string uuid = desktop->getUUID();
+    std::filesystem::remove(folder.path() + "/blocked");
+    pressDialog();
+    tick(0.1f);
+    EXPECT_TRUE(dialogs().empty());
+    EXPECT_TRUE(UserAgreementUI::getLayer()) << "the first run goes on where it waited";
+    EXPECT_EQ(DesktopHost::create(folder.path() + "/host.json")->getUUID(), uuid) << "the ids of that start were kept";
 }
 
 TEST_F(LoginSceneTest, ARefusedVersionQuitsBuildsEndingInTwoOrMoreAndRetriesTheOthers)

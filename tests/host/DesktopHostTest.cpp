@@ -113,6 +113,74 @@ TEST_F(DesktopHostTest, ADamagedStateFileIsSetAsideBeforeANewDeviceIdIsMade)
     EXPECT_EQ(DesktopHost::create()->getUUID(), host->getUUID()) << "the new ids are kept";
 }
 
+TEST_F(DesktopHostTest, ADamagedStateFileIsMendedFromItsGoodCopyAndOnlyBothDamagedMakeANewId)
+{
+    const std::string half = R"({"uuid": "0123abcd", "platformUserId": "fe)";
+    struct Case {
+        const char* what;
+        std::optional<std::string> file, copy;  // nothing: the file is gone; else its new text
+        bool sameIds, told;
+    };
+    const Case cases[] = {
+        {"damaged file, good copy", half, std::nullopt, true, false},
+        {"no file, good copy", std::string(), std::nullopt, true, false},
+        {"good file, damaged copy", std::nullopt, half, true, false},
+        {"both damaged", half, half, false, true},
+        {"damaged file, no copy", half, std::string(), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        auto first = DesktopHost::create();
+        const std::string uuid = first->getUUID(), uid = first->localUserId();
+        EXPECT_EQ(first->renewedDeviceRecord(), "");
+        // An empty text stands for a removed file.
+        auto damage = [&](const std::optional<std::string>& text, const char* name) {
+            if (!text)
+                return;
+            if (text->empty())
+                std::filesystem::remove(folder / name);
+            else
+                std::ofstream(folder / name, std::ios::trunc) << *text;
+        };
+        damage(c.file, "host_state.json");
+        damage(c.copy, "host_state.json.good");
+
+        auto again = DesktopHost::create();
+        EXPECT_EQ(again->getUUID() == uuid && again->localUserId() == uid, c.sameIds);
+        EXPECT_FALSE(again->getUUID().empty());
+        EXPECT_EQ(!again->renewedDeviceRecord().empty(), c.told) << again->renewedDeviceRecord();
+        if (c.told && c.file && !c.file->empty()) {
+            EXPECT_EQ(again->renewedDeviceRecord(), folder / "host_state.json.damaged");
+            EXPECT_EQ(fileText("host_state.json.damaged"), half) << "the damaged file is kept";
+        }
+        // Whatever was mended or made is what both files hold now.
+        EXPECT_NE(fileText("host_state.json").find(again->getUUID()), std::string::npos);
+        EXPECT_EQ(fileText("host_state.json.good"), fileText("host_state.json"));
+        auto third = DesktopHost::create();
+        EXPECT_EQ(third->getUUID(), again->getUUID());
+        EXPECT_EQ(third->renewedDeviceRecord(), "") << "told once, on the start that made the id";
+    }
+}
+
+TEST_F(DesktopHostTest, AFolderThatCannotBeWrittenIsNamedAndItsIdsAreKeptOnceItCanBe)
+{
+    // A file where the folder should be: no one, not even root, can write below it.
+    std::ofstream(folder / "blocked") << "x";
+    const std::string data = folder.path() + "/blocked/data/";
+    engine::FileUtils::getInstance().setWritablePath(data);
+    auto host = DesktopHost::create();
+    EXPECT_EQ(host->unwritableFolder(), data);
+    EXPECT_EQ(host->renewedDeviceRecord(), "") << "nothing was damaged";
+    const std::string uuid = host->getUUID();
+
+    std::filesystem::remove(folder / "blocked");
+    EXPECT_EQ(host->unwritableFolder(), "");
+    EXPECT_EQ(DesktopHost::create()->getUUID(), uuid) << "the ids of that start are on disk now";
+    EXPECT_EQ(DesktopHost::create()->unwritableFolder(), "");
+}
+
 TEST_F(DesktopHostTest, DownloadFoldersAreMadeUnderTheWritableFolder)
 {
     auto host = DesktopHost::create();
