@@ -9,9 +9,11 @@
 #include "account/UserAgreementUI.hpp"
 #include "battle/Condition.hpp"
 #include "battle/GameScene.hpp"
+#include "core/CommonFunc.hpp"
 #include "core/Config.hpp"
 #include "engine/Director.hpp"
 #include "engine/EditBox.hpp"
+#include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/ControlButton.hpp"
 #include "battle/Grid.hpp"
@@ -94,6 +96,21 @@ bool ready()
 {
     auto running = engine::Director::getInstance().getRunningScene();
     return GameScene::mInstance && running == GameScene::mInstance && Condition::getPanel() && Condition::isShowing();
+}
+
+std::string stuckReason()
+{
+    auto running = engine::Director::getInstance().getRunningScene();
+    if (!running)
+        return {};
+    for (const auto& child : running->getChildren()) {
+        auto mask = std::dynamic_pointer_cast<MaskLayer>(child);
+        if (!mask || !mask->getDialog())
+            continue;
+        auto text = mask->getDialog()->outlet<engine::Label>("MessageText1");
+        return "\"" + (text ? text->getString() : std::string()) + "\" (login server " + Config::ServerURL + ")";
+    }
+    return {};
 }
 
 void startBattle() { Condition::onClickContinue(); }

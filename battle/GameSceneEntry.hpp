@@ -4,6 +4,8 @@
 #pragma once
 #include "engine/Scene.hpp"
 
+#include <string>
+
 namespace GameSceneEntry {
 
 // The castle tollgate of the shipped tables, on the three-path castle map.
@@ -14,6 +16,10 @@ inline constexpr long long kCastleTollgate = 9;
 [[nodiscard]] engine::ScenePtr firstScene(long long tollgate = 1);
 // The battle scene runs with its objectives dialog open.
 [[nodiscard]] bool ready();
+// Why the page cannot go on: the text of a message dialog on the running scene (a server that
+// cannot be reached, a data folder that cannot be written), with the server's address; "" while the
+// road goes on.
+[[nodiscard]] std::string stuckReason();
 // The page "GameScene": past the objectives dialog; the countdown runs in the caller's frames.
 void startBattle();
 // Taps the first free build cell of the middle rows through the touch dispatch, which opens the

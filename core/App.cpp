@@ -38,13 +38,14 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
-    // --scene castle the castle tollgate; any other name is one of the engine's demo pages.
+    // --scene castle the castle tollgate; "demo" and "layout" are the engine's demo pages (the
+    // command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
         if (page == kBattlePage || page == kBuildMenuPage)
             return GameSceneEntry::firstScene();
         if (page == kCastlePage)
             return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
-        return page.empty() ? LoginScene::create() : createDemoScene(page);
+        return page.empty() || page == "login" ? LoginScene::create() : createDemoScene(page);
     }));
 }
 
@@ -66,9 +67,16 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
         // The server answers in its own time: frames run until the battle stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         while (!GameSceneEntry::ready() && !director.isEnding()) {
+            // A message on screen stops the road (a server that cannot be reached offers a retry,
+            // which would only fail again): its text is the reason.
+            if (const std::string why = GameSceneEntry::stuckReason(); !why.empty()) {
+                engine::logError("game: the battle page cannot reach its tollgate: " + why);
+                return 1;
+            }
             if (std::chrono::steady_clock::now() > deadline) {
-                engine::logError("game: the battle page did not reach its tollgate in time");
-                break;
+                engine::logError("game: the battle page did not reach its tollgate within "
+                                 + std::to_string(kBattleWaitSeconds) + " s");
+                return 1;
             }
             guardedFrame(director, kFrameSeconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

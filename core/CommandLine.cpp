@@ -1,6 +1,7 @@
 // Command-line parsing for the game executable.
 #include "core/CommandLine.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace core {
@@ -37,6 +38,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--scene") {
             if (!value(cl.sceneName))
                 return std::nullopt;
+            if (std::find(kSceneNames.begin(), kSceneNames.end(), cl.sceneName) == kSceneNames.end()) {
+                error = "unknown scene \"" + cl.sceneName + "\"; the scenes are:";
+                for (size_t n = 0; n < kSceneNames.size(); ++n)
+                    error += (n ? ", " : " ") + kSceneNames[n];
+                return std::nullopt;
+            }
         } else if (a == "--data") {
             if (!value(cl.dataDir))
                 return std::nullopt;

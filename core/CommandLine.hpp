@@ -10,10 +10,14 @@ struct CommandLine {
     bool headless = false;
     std::string screenshotPath;     // --screenshot FILE.png: render one frame to a PNG and quit
     int frames = 1;                 // --frames N: the frame to capture (or to run headless)
-    std::string sceneName;          // --scene NAME: the screen to show first
+    std::string sceneName;          // --scene NAME: the screen to show first (one of kSceneNames)
     std::string dataDir;            // --data DIR: the writable folder
     std::string serverUrl;          // --server URL: the login server's address
 };
+
+// The screens --scene can show first: the login (also the default), the battle pages that log in
+// and enter a tollgate, and the engine's two demo pages.
+inline const std::vector<std::string> kSceneNames = {"login", "battle1", "GameScene", "castle", "demo", "layout"};
 
 // Parses argv; on a bad option returns nullopt and sets `error` to a line for the player.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);

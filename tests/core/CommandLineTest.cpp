@@ -26,10 +26,24 @@ TEST(CommandLine, RefusesBadInputWithAReason)
         {{"--frames", "0"}, "at least 1"},
         {{"--frames", "3x"}, "whole number"},
         {{"--bogus"}, "unknown option"},
+        {{"--scene", "nosuch"}, "unknown scene \"nosuch\"; the scenes are: login, battle1, GameScene, castle, demo, layout"},
+        {{"--scene", "battle2"}, "the scenes are: login, battle1"},
+        {{"--scene", "gamescene"}, "unknown scene"},
+        {{"--scene", ""}, "unknown scene"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(core::parseCommandLine(c.args, error));
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+}
+
+TEST(CommandLine, EveryListedSceneIsTakenAsItStands)
+{
+    for (const auto& name : core::kSceneNames) {
+        std::string error;
+        auto cl = core::parseCommandLine({"--scene", name}, error);
+        ASSERT_TRUE(cl) << name << ": " << error;
+        EXPECT_EQ(cl->sceneName, name);
     }
 }
