@@ -6,7 +6,16 @@
 #include "battle/DieCountDown.hpp"
 #include "tests/battle/BattleHudSupport.hpp"
 
+#include "engine/ControlButton.hpp"
+#include "engine/Label.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Sprite.hpp"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +123,91 @@ TEST_F(ObjectivesDialog, MissionMarksFollowTheirFlagsAndACountOfOneIsHidden)
         Condition::showBonusItemDetail(static_cast<int>(i) + 1, *Bonus::bonuses[i]);
         EXPECT_TRUE(visible("Yes" + std::to_string(i + 1)));
     }
+}
+
+// What the dialog shows, in world space: its visible backdrops (colour layers, but not the dim
+// layer behind it nor a button's face) and what they must hold (visible texts, pictures and buttons,
+// but not the tap area that covers the whole dialog).
+struct DialogLook {
+    std::vector<engine::Rect> frames, content;
+    float frameArea() const
+    {
+        float area = 0;
+        for (const auto& r : frames)
+            area += r.size.width * r.size.height;
+        return area;
+    }
+    // The content that no backdrop holds, by its place.
+    std::vector<std::string> floating() const
+    {
+        std::vector<std::string> out;
+        for (const auto& c : content) {
+            bool held = false;
+            for (const auto& f : frames)
+                held = held || (c.getMinX() >= f.getMinX() - 1 && c.getMaxX() <= f.getMaxX() + 1
+                                && c.getMinY() >= f.getMinY() - 1 && c.getMaxY() <= f.getMaxY() + 1);
+            if (!held)
+                out.push_back(std::to_string(int(c.getMidX())) + "," + std::to_string(int(c.getMidY())));
+        }
+        return out;
+    }
+};
+
+DialogLook dialogLook()
+{
+    DialogLook look;
+    auto backdrop = Condition::getLayout()->outlet("DialogBlackBG");
+    std::function<void(const engine::NodePtr&, bool)> walk = [&](const engine::NodePtr& node, bool inButton) {
+        if (!node->isVisible() || node == backdrop)
+            return;
+        const auto size = node->getContentSize();
+        const engine::Vec2 a = node->convertToWorldSpace({0, 0});
+        const engine::Vec2 b = node->convertToWorldSpace({size.width, size.height});
+        const engine::Rect rect(a, engine::Size(b.x - a.x, b.y - a.y));
+        const bool button = std::dynamic_pointer_cast<engine::ControlButton>(node) != nullptr;
+        if (button) {
+            if (node->getName() != "screen")
+                look.content.push_back(rect);
+        } else if (!inButton) {
+            if (auto label = std::dynamic_pointer_cast<engine::Label>(node)) {
+                if (!label->getString().empty())
+                    look.content.push_back(rect);
+            } else if (std::dynamic_pointer_cast<engine::Sprite>(node)) {
+                look.content.push_back(rect);
+            } else if (std::dynamic_pointer_cast<engine::LayerColor>(node)) {
+                look.frames.push_back(rect);
+            }
+        }
+        for (const auto& child : node->getChildren())
+            walk(child, inButton || button);
+    };
+    for (const auto& child : Condition::getPanel()->getChildren())
+        walk(child, false);
+    return look;
+}
+
+TEST_F(ObjectivesDialog, TheObjectivesButtonFoldsThePanelAwayAndLeavesATidyMenu)
+{
+    enter(2);
+    const DialogLook open = dialogLook();
+    EXPECT_TRUE(open.floating().empty()) << testing::PrintToString(open.floating());
+    EXPECT_TRUE(Condition::getLayout()->outlet("TTF1")->isVisibleOnStage());
+    EXPECT_TRUE(Condition::getLayout()->outlet("TTF4")->isVisibleOnStage());
+
+    Condition::onClickRecondi();
+    EXPECT_FALSE(Condition::isPanelOpen());
+    const DialogLook folded = dialogLook();
+    // The title and the buttons stay on a frame of their own; no empty panel is left behind.
+    EXPECT_TRUE(folded.floating().empty()) << testing::PrintToString(folded.floating());
+    EXPECT_TRUE(visible("huode1") && visible("huode2"));
+    for (const char* button : {"Continue", "ReStart", "Exit", "condi"})
+        EXPECT_TRUE(Condition::getLayout()->outlet(button)->isVisibleOnStage()) << button;
+    EXPECT_FALSE(Condition::getLayout()->outlet("TTF1")->isVisibleOnStage());
+    EXPECT_LT(folded.frameArea(), open.frameArea() * 0.5f) << "the frame shrinks to what is left";
+
+    Condition::onClickRecondi();
+    EXPECT_TRUE(Condition::getLayout()->outlet("TTF1")->isVisibleOnStage());
+    EXPECT_FLOAT_EQ(dialogLook().frameArea(), open.frameArea());
 }
 
 class TimeLimit : public BattleHudTest {};
