@@ -15,7 +15,7 @@ namespace Global {
     F(Int, AnimationTX) F(Int, AnimationTY) F(Int, AnimationBX) F(Int, AnimationBY)                  \
     F(Int, AnimationLX) F(Int, AnimationLY) F(Int, AnimationRX) F(Int, AnimationRY)                  \
     F(Text, Sound) F(Text, IsAtlas) F(Int, Occur) F(Int, Queue) F(Int, Class)                        \
-    F(Num, AntiCrit) F(Num, AntiCritPerLevel) F(Text, Drop) F(Text, KeImage) F(Num, MultipleLife)    \
+    F(Num, AntiCrit) F(Num, AntiCritPerLevel) F(Text, Drop) F(Num, KeImage) F(Num, MultipleLife)    \
     F(Num, TimeUp) F(Num, World)
 DATA_RECORD(MonsterCsvRecord, GLOBAL_MONSTERCSV_FIELDS)
 #undef GLOBAL_MONSTERCSV_FIELDS

@@ -22,9 +22,9 @@ namespace Global {
     F(Text, NormalDrop1) F(Text, NormalDrop2) F(Text, NormalDrop3) F(Text, TollgateGift)                  \
     F(Num, ShiftX) F(Num, ShiftY)                                                                         \
     F(Text, BackgroundID) F(Text, BossDrop) F(Num, CoolDown) F(Text, EndDate) F(Text, EndTime)            \
-    F(Text, Extran) F(Num, ExtranPro) F(Int, IsLastLevel) F(Text, monsters) F(Text, OpeningTime)          \
+    F(Num, Extran) F(Num, ExtranPro) F(Int, IsLastLevel) F(Text, monsters) F(Text, OpeningTime)          \
     F(Num, Probability1) F(Num, Probability2) F(Num, Probability3) F(Text, road) F(Text, StartDate)       \
-    F(Text, StartTime) F(Text, SweepDrop) F(Num, SweepPro) F(Text, TowerSelect) F(Text, WorldImage)       \
+    F(Text, StartTime) F(Text, SweepDrop) F(Text, SweepPro) F(Text, TowerSelect) F(Text, WorldImage)       \
     F(Text, WorldName)
 DATA_RECORD(TollgateScvRecord, GLOBAL_TOLLGATESCV_FIELDS)
 #undef GLOBAL_TOLLGATESCV_FIELDS

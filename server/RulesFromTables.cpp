@@ -1,6 +1,7 @@
 // The server's game rules read from the data tables.
 #include "server/RulesFromTables.hpp"
 
+#include "core/StringUtil.hpp"
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
 
@@ -53,7 +54,10 @@ GameRules rulesFromLoadedTables() {
         rule.probability = {static_cast<int>(row.Probability1), static_cast<int>(row.Probability2),
                             static_cast<int>(row.Probability3)};
         rule.sweepDrop = splitListText(row.SweepDrop);
-        if (row.SweepPro > 0) rule.sweepPro.assign(rule.sweepDrop.size(), static_cast<int>(row.SweepPro));
+        for (const auto& chance : splitListText(row.SweepPro)) {
+            const auto value = string::toNumber(chance);
+            rule.sweepPro.push_back(value ? static_cast<int>(*value) : 0);
+        }
         rule.scoreLimit = scoreLimitOf(row.ID);
         rules.tollgates[rule.id] = std::move(rule);
     }

@@ -92,7 +92,7 @@ inline Json heroFields(const std::string& id, int type, const std::string& proto
 }
 
 // Tollgate rows 0..90, elite 2001..2090, endless 10001..10009 and the six activity rows, with the
-// unlock cells of the game: the previous tollgate, both previous ones for the elite line, "10;1"
+// unlock cells of the game: the previous tollgate, both previous ones for the elite line, "10;1;"
 // for 2001, "0" for tollgate 1, the test row and the endless rows, 20, 40 or 60 for activities.
 inline void addTollgates(Tables& tables)
 {
@@ -114,7 +114,7 @@ inline void addTollgates(Tables& tables)
     for (int id = 1; id <= 90; ++id)
         add(id, id == 1 ? "0" : std::to_string(id - 1) + ";", 1, std::to_string((id - 1) / 30 + 1), id * 100, 0);
     for (int n = 1; n <= 90; ++n) {
-        const std::string unlock = n == 1 ? "10;1" : std::to_string(2000 + n - 1) + ";" + std::to_string(n) + ";";
+        const std::string unlock = n == 1 ? "10;1;" : std::to_string(2000 + n - 1) + ";" + std::to_string(n) + ";";
         add(2000 + n, unlock, 2, std::to_string((n - 1) / 30 + 1), n * 150, 0);
     }
     for (int n = 1; n <= 9; ++n)

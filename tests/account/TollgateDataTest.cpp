@@ -86,7 +86,14 @@ TEST_F(TollgateDataTest, TheEliteLineOpensWithTollgateTenAndStaysWhileItsFirstIs
                                   {"activity_tollgate", engine::Json::array()},
                                   {"endless_tollgate", {{"max_score", 0}}}};
     TollgateData::init(onlyTen);
-    EXPECT_TRUE(TollgateData::isUnlock(2001)) << "tollgate 1 need not be in the records";
+    // "10;1;" names both tollgates: a "10;1" would lose the 1 to the splitter.
+    EXPECT_FALSE(TollgateData::isUnlock(2001)) << "tollgate 1 has no star yet";
+    EXPECT_EQ(TollgateData::getLastUnlockHard(), 2001);
+    const engine::Json tenAndOne = {{"base_tollgate", {{{"1", {700, 1, {0, 1, 1}, {1, 1, 1}, 3, 3}}, {"10", {700, 1, {0, 1, 1}, {1, 1, 1}, 3, 3}}}}},
+                                    {"activity_tollgate", engine::Json::array()},
+                                    {"endless_tollgate", {{"max_score", 0}}}};
+    TollgateData::init(tenAndOne);
+    EXPECT_TRUE(TollgateData::isUnlock(2001));
     EXPECT_EQ(TollgateData::getLastUnlockHard(), 2001);
 
     const engine::Json eliteWithoutTen = {{"base_tollgate", {{{"2001", {500, 2, {0, 0, 1}, {1, 1, 1}, 3, 3}}}}}};
@@ -108,7 +115,7 @@ TEST_F(TollgateDataTest, UnlockCellsReadAsTheirFormSays)
         {0, true, true},          // the test row
         {10005, true, true},      // endless rows
         {7, false, true},         // the previous tollgate
-        {2001, false, true},      // "10;1": tollgate 10 only
+        {2001, false, true},      // "10;1;": tollgates 10 and 1
         {2002, false, false},     // needs 2001 itself as well
         {20001, true, false},     // activity: true while tollgate 20 has no star
         {21001, true, true},      // tollgate 40 still has none
