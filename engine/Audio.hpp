@@ -34,6 +34,10 @@ public:
     virtual float getMusicVolume() const = 0;
     virtual bool isMusicPlaying() const = 0;
 
+    // The file a sound name plays: the name itself when it is found, else our OGG of the same name
+    // ("music/Main_BGM.mp3" plays music/Main_BGM.ogg). Empty when neither is there.
+    static std::string soundFile(std::string_view name);
+
     // The backend the game plays through; a null backend until one is installed.
     static Audio& getInstance();
     static void setInstance(std::unique_ptr<Audio> audio);

@@ -79,19 +79,36 @@ public:
     std::optional<Rect> currentClip() const;
 
     int drawCallsThisFrame() const { return drawCalls_; }
+    // Stand-ins for missing art drawn this frame (a drawn screen has none), and the labels of the
+    // first few.
+    int placeholdersThisFrame() const { return placeholders_; }
+    const std::vector<std::string>& placeholderLabelsThisFrame() const { return placeholderLabels_; }
+    void countPlaceholder(std::string_view label)
+    {
+        if (++placeholders_ <= kPlaceholderLabels)
+            placeholderLabels_.emplace_back(label);
+    }
     // Distinct for every renderer made in this run, so a cache never hands one renderer's texture to another.
     uint64_t serial() const { return serial_; }
 
 protected:
     virtual void applyClip(const std::optional<Rect>& worldRect) = 0;
     void countDrawCall() { ++drawCalls_; }
-    void resetDrawCalls() { drawCalls_ = 0; }
+    void resetDrawCalls()
+    {
+        drawCalls_ = 0;
+        placeholders_ = 0;
+        placeholderLabels_.clear();
+    }
 
 private:
     static uint64_t nextSerial();
 
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
+    static constexpr int kPlaceholderLabels = 8;
+    int placeholders_ = 0;
+    std::vector<std::string> placeholderLabels_;
     uint64_t serial_ = nextSerial();
 };
 

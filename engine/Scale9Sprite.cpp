@@ -2,6 +2,7 @@
 #include "engine/Scale9Sprite.hpp"
 
 #include "engine/Renderer.hpp"
+#include "engine/ResourceMisses.hpp"
 #include "engine/Sprite.hpp"
 
 #include <algorithm>
@@ -39,6 +40,8 @@ bool Scale9Sprite::setSpriteFrame(const std::string& frameName)
 {
     auto frame = SpriteFrameCache::getInstance().getSpriteFrame(frameName);
     setSpriteFrame(frame, frameName);
+    if (!frame && !frameName.empty())
+        reportMissingResource(ResourceKind::SpriteFrame, frameName, "sprite frame missing: " + frameName);
     return frame != nullptr;
 }
 

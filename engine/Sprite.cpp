@@ -2,6 +2,7 @@
 #include "engine/Sprite.hpp"
 
 #include "engine/Label.hpp"
+#include "engine/ResourceMisses.hpp"
 #include "engine/TextLayout.hpp"
 
 #include <algorithm>
@@ -113,6 +114,7 @@ void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std:
 {
     if (size.width <= 0.f || size.height <= 0.f || state.opacity == 0)
         return;
+    renderer.countPlaceholder(label);
     const float border = std::min({2.f, size.width / 4.f, size.height / 4.f});
     // The label without its folders: "ui/icons/icn_gold.png" reads "icn_gold.png".
     std::string_view name = label;
@@ -187,6 +189,8 @@ bool Sprite::setSpriteFrame(const std::string& frameName)
     label_ = frameName;
     frame_ = SpriteFrameCache::getInstance().getSpriteFrame(frameName);
     setContentSize(frame_ ? frame_->getOriginalSize() : placeholderSize_);
+    if (!frame_ && !frameName.empty())
+        reportMissingResource(ResourceKind::SpriteFrame, frameName, "sprite frame missing: " + frameName);
     return frame_ != nullptr;
 }
 

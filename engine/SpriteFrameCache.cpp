@@ -4,6 +4,7 @@
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "engine/ResourceMisses.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -70,7 +71,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
 {
     auto text = FileUtils::getInstance().getStringFromFile(sheetPath);
     if (!text) {
-        logError("sprite sheet missing: " + sheetPath);
+        reportMissingResource(ResourceKind::SpriteSheet, sheetPath, "sprite sheet missing: " + sheetPath);
         return false;
     }
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
@@ -141,7 +142,7 @@ std::shared_ptr<Texture> SpriteFrameCache::getTexture(const std::string& imagePa
     // a purge forgets it (a downloaded pack may bring the file).
     auto tex = r->loadTexture(full);
     if (!tex)
-        logWarning("image missing, drawing a placeholder: " + imagePath);
+        reportMissingResource(ResourceKind::Image, imagePath, "image missing, drawing a placeholder: " + imagePath);
     textures_[full] = CachedTexture{tex, r->serial()};
     return tex;
 }

@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
 #include "engine/Md5.hpp"
+#include "engine/ResourceMisses.hpp"
 #include "engine/UserDefault.hpp"
 #include "host/HostSecrets.hpp"
 
@@ -289,7 +290,7 @@ void DesktopHost::addImageAsync(std::string path, std::function<void(const std::
         path += "png";
     std::string full = engine::FileUtils::getInstance().fullPathForFilename(path);
     if (full.empty())
-        engine::logWarning("addImageAsync: image not found: " + path);
+        engine::reportMissingResource(engine::ResourceKind::Image, path, "addImageAsync: image not found: " + path);
     engine::postToMainThread([loader = imageLoader_, done = std::move(done), full] {
         if (loader && !full.empty())
             loader(full);

@@ -3,6 +3,7 @@
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "engine/ResourceMisses.hpp"
 #include "engine/null/NullAudio.hpp"
 
 #include <SDL.h>
@@ -91,9 +92,9 @@ public:
             Mix_HaltMusic();
             music_.reset();
             musicPath_.clear();
-            std::string full = FileUtils::getInstance().fullPathForFilename(path);
+            std::string full = Audio::soundFile(path);
             if (full.empty()) {
-                logWarning("music not found: " + std::string(path));
+                reportMissingResource(ResourceKind::Music, path, "music not found: " + std::string(path));
                 return;
             }
             music_.reset(Mix_LoadMUS(full.c_str()));
@@ -139,9 +140,9 @@ private:
         std::string key(path);
         if (auto it = chunks_.find(key); it != chunks_.end())
             return it->second.get();
-        std::string full = FileUtils::getInstance().fullPathForFilename(path);
+        std::string full = Audio::soundFile(path);
         if (full.empty()) {
-            logWarning("sound not found: " + key);
+            reportMissingResource(ResourceKind::Sound, key, "sound not found: " + key);
             return nullptr;
         }
         Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());

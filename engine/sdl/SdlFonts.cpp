@@ -3,6 +3,7 @@
 
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "engine/ResourceMisses.hpp"
 #include "engine/Utf8.hpp"
 
 #include <fontconfig/fontconfig.h>
@@ -144,7 +145,7 @@ SdlFonts::FontFile SdlFonts::fileFor(const std::string& fontName)
         if (!full.empty())
             file = {full, 0};
         else
-            logWarning("fonts: " + fontName + " not found, using the default font");
+            reportMissingResource(ResourceKind::Font, fontName, "fonts: " + fontName + " not found, using the default font");
     } else {
         FontFile found;
         if (matchFont(fontName, false, found.path, found.index))
