@@ -3,7 +3,10 @@
 
 #include "engine/Log.hpp"
 #include "engine/Renderer.hpp"
+#include "engine/ResourceMisses.hpp"
 #include "engine/Sprite.hpp"
+
+#include <algorithm>
 
 
 namespace engine {
@@ -31,6 +34,7 @@ std::shared_ptr<Bone> Bone::create(const std::string& name)
     auto b = std::make_shared<Bone>();
     b->setName(name);
     b->setCascadeColorEnabled(true);
+    b->setCascadeOpacityEnabled(true);
     return b;
 }
 
@@ -104,7 +108,7 @@ void Armature::build()
     data_ = manager.getArmatureData(name_);
     if (!data_) {
         if (manager.firstReportOfMissing(name_))
-            logError("armature: no registered description of " + name_);
+            reportMissingResource(ResourceKind::Armature, name_, "armature: no registered description of " + name_);
         setContentSize({100.f, 100.f});
         setAnchorPoint({0.5f, 0.5f});
     } else {
@@ -117,6 +121,7 @@ void Armature::build()
             bone->setRotation(bd.rotation);
             BonePtr parent = bd.parent.empty() ? nullptr : getBone(bd.parent);
             bone->setPosition(parent ? bd.offset : origin + bd.offset);
+            restPositions_.push_back(bone->getPosition());
             if (auto skins = data_->skins.find(bd.name); skins != data_->skins.end())
                 for (size_t i = 0; i < skins->second.size(); ++i)
                     bone->addDisplay(skins->second[i], static_cast<int>(i));
@@ -148,6 +153,59 @@ void Armature::onEnter()
     if (!isScheduled(kScheduleKey))
         startClock();
     Node::onEnter();
+}
+
+void Armature::applyPose()
+{
+    const ArmatureMovementData* mv = animation_.current();
+    if (mv != posed_) {
+        // Back to rest what the movement before moved.
+        if (posed_ && data_) {
+            for (size_t t = 0; t < posedBones_.size(); ++t) {
+                const int i = posedBones_[t];
+                if (i < 0)
+                    continue;
+                const ArmatureBoneData& rest = data_->bones[static_cast<size_t>(i)];
+                Bone& bone = *bones_[static_cast<size_t>(i)];
+                bone.setPosition(restPositions_[static_cast<size_t>(i)]);
+                bone.setRotation(rest.rotation);
+                bone.setScale(rest.scale.x, rest.scale.y);
+                bone.setOpacity(255);
+                for (const auto& k : posed_->tracks[t].keys)
+                    if (k.pose.display != -2) {
+                        bone.changeDisplayWithIndex(rest.display);
+                        break;
+                    }
+            }
+        }
+        posed_ = mv;
+        posedBones_.clear();
+        if (mv)
+            for (const auto& track : mv->tracks) {
+                int index = -1;
+                for (size_t i = 0; i < bones_.size(); ++i)
+                    if (bones_[i]->getName() == track.bone)
+                        index = static_cast<int>(i);
+                posedBones_.push_back(index);
+            }
+    }
+    if (!mv || mv->tracks.empty() || !data_)
+        return;
+    const float frame = animation_.getCurrentFrame();
+    for (size_t t = 0; t < mv->tracks.size(); ++t) {
+        const int i = posedBones_[t];
+        if (i < 0)
+            continue;
+        const ArmatureBoneData& rest = data_->bones[static_cast<size_t>(i)];
+        const ArmatureBonePose p = poseAt(mv->tracks[t], frame);
+        Bone& bone = *bones_[static_cast<size_t>(i)];
+        bone.setPosition(restPositions_[static_cast<size_t>(i)] + p.offset);
+        bone.setRotation(rest.rotation + p.rotation);
+        bone.setScale(rest.scale.x * p.scale.x, rest.scale.y * p.scale.y);
+        bone.setOpacity(static_cast<uint8_t>(std::clamp(p.opacity, 0.f, 255.f) + 0.5f));
+        if (p.display != -2)
+            bone.changeDisplayWithIndex(p.display);
+    }
 }
 
 BonePtr Armature::getBone(const std::string& name) const

@@ -69,6 +69,9 @@ public:
     Vec2 getBoneWorldPosition(const std::string& bone) const;
 
     void onEnter() override;
+    // Puts the bones the current movement moves into their pose at its playhead, and the bones the
+    // movement before moved back into their rest pose (the animation calls it after each step).
+    void applyPose();
 
 protected:
     void draw(Renderer& renderer, const DrawState& state) override;
@@ -80,6 +83,9 @@ private:
     std::string name_;
     ArmatureDataPtr data_;
     std::vector<BonePtr> bones_;
+    std::vector<Vec2> restPositions_;                  // by bone, as bones_
+    const ArmatureMovementData* posed_ = nullptr;      // the movement whose keys the bones show
+    std::vector<int> posedBones_;                      // its tracks' bones, as indices into bones_
     ArmatureAnimation animation_;
 };
 using ArmaturePtr = std::shared_ptr<Armature>;

@@ -110,6 +110,12 @@ bool ArmatureAnimation::emitMovement(MovementEventType type, const std::string& 
 
 void ArmatureAnimation::update(float dt)
 {
+    step(dt);
+    owner_.applyPose();
+}
+
+void ArmatureAnimation::step(float dt)
+{
     const ArmatureMovementData* mv = current();
     if (!mv || !playing_ || paused_)
         return;

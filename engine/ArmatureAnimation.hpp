@@ -60,11 +60,14 @@ public:
     void setMovementEventCallFunc(MovementHandler fn) { movementHandler_ = std::move(fn); }
     void setFrameEventCallFunc(FrameHandler fn) { frameHandler_ = std::move(fn); }
 
-    // Advances by dt seconds (the armature's schedule calls it).
+    // Advances by dt seconds (the armature's schedule calls it), then poses the bones the movement
+    // moves for the frame reached.
     void update(float dt);
+    // The movement playing or last played; null before any.
+    const ArmatureMovementData* current() const;
 
 private:
-    const ArmatureMovementData* current() const;
+    void step(float dt);
     bool emitMovement(MovementEventType type, const std::string& name, uint64_t generation);
 
     Armature& owner_;

@@ -5,6 +5,8 @@
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
+#include "engine/ResourceMisses.hpp"
+#include "engine/SpriteFrameCache.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -25,6 +27,66 @@ Vec2 pairOf(const Json& v, const std::string& where, const char* field)
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         fail(where, std::string(field) + " must be [x, y]");
     return {v[0].get<float>(), v[1].get<float>()};
+}
+
+ArmatureTween tweenOf(const Json& key, const std::string& where)
+{
+    const std::string t = key.value("tween", std::string("linear"));
+    if (t == "linear")
+        return ArmatureTween::Linear;
+    if (t == "ease")
+        return ArmatureTween::Ease;
+    if (t == "easeIn")
+        return ArmatureTween::EaseIn;
+    if (t == "easeOut")
+        return ArmatureTween::EaseOut;
+    if (t == "none")
+        return ArmatureTween::None;
+    fail(where, "tween is linear, ease, easeIn, easeOut or none, not " + t);
+}
+
+// A bone's keys: a list of keys, or the frame-list form {"every": N, "displays": [...]} that shows
+// each display in turn for N frames.
+ArmatureBoneTrack trackOf(const std::string& bone, const Json& t, const ArmatureMovementData& mv, const std::string& where)
+{
+    ArmatureBoneTrack track;
+    track.bone = bone;
+    const std::string tw = where + " bone " + bone;
+    if (t.is_object()) {
+        const int every = t.at("every").get<int>();
+        if (every < 1)
+            fail(tw, "every is at least one frame");
+        int frame = 0;
+        for (const auto& d : t.at("displays")) {
+            ArmatureKeyFrame k;
+            k.frame = frame;
+            k.pose.display = d.get<int>();
+            k.tween = ArmatureTween::None;
+            track.keys.push_back(k);
+            frame += every;
+        }
+    } else {
+        for (const auto& key : t) {
+            ArmatureKeyFrame k;
+            k.frame = key.at("frame").get<int>();
+            if (k.frame < 0 || k.frame > mv.duration)
+                fail(tw, "a key lies outside the movement");
+            if (auto it = key.find("offset"); it != key.end())
+                k.pose.offset = pairOf(*it, tw, "offset");
+            if (auto it = key.find("scale"); it != key.end())
+                k.pose.scale = pairOf(*it, tw, "scale");
+            k.pose.rotation = key.value("rotation", 0.f);
+            k.pose.opacity = key.value("opacity", 255.f);
+            k.pose.display = key.value("display", -2);
+            k.tween = tweenOf(key, tw);
+            track.keys.push_back(k);
+        }
+    }
+    if (track.keys.empty())
+        fail(tw, "a bone's track needs a key");
+    std::stable_sort(track.keys.begin(), track.keys.end(),
+                     [](const ArmatureKeyFrame& x, const ArmatureKeyFrame& y) { return x.frame < y.frame; });
+    return track;
 }
 
 ArmatureData parseOne(const Json& j)
@@ -48,6 +110,8 @@ ArmatureData parseOne(const Json& j)
         for (const auto& [bone, list] : it->items())
             a.skins[bone] = list.get<std::vector<std::string>>();
     }
+    if (auto it = j.find("sheets"); it != j.end())
+        a.sheets = it->get<std::vector<std::string>>();
     std::unordered_set<std::string> bones;
     for (const auto& b : j.value("bones", Json::array())) {
         ArmatureBoneData bone;
@@ -94,12 +158,50 @@ ArmatureData parseOne(const Json& j)
         }
         std::stable_sort(mv.events.begin(), mv.events.end(),
                          [](const ArmatureFrameEventData& x, const ArmatureFrameEventData& y) { return x.frame < y.frame; });
+        if (auto it = m.find("bones"); it != m.end())
+            for (const auto& [bone, t] : it->items()) {
+                if (!bones.count(bone))
+                    fail(mw, "keys for a bone it does not have: " + bone);
+                mv.tracks.push_back(trackOf(bone, t, mv, mw));
+            }
         a.movements.push_back(std::move(mv));
     }
     return a;
 }
 
 } // namespace
+
+ArmatureBonePose poseAt(const ArmatureBoneTrack& track, float frame)
+{
+    const auto& keys = track.keys;
+    if (keys.empty())
+        return {};
+    if (frame <= static_cast<float>(keys.front().frame))
+        return keys.front().pose;
+    size_t i = 0;
+    while (i + 1 < keys.size() && static_cast<float>(keys[i + 1].frame) <= frame)
+        ++i;
+    if (i + 1 == keys.size())
+        return keys.back().pose;
+    const ArmatureKeyFrame& a = keys[i];
+    const ArmatureKeyFrame& b = keys[i + 1];
+    float t = (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame);
+    switch (a.tween) {
+    case ArmatureTween::Linear: break;
+    case ArmatureTween::Ease: t = t * t * (3.f - 2.f * t); break;
+    case ArmatureTween::EaseIn: t = t * t; break;
+    case ArmatureTween::EaseOut: t = 1.f - (1.f - t) * (1.f - t); break;
+    case ArmatureTween::None: t = 0.f; break;
+    }
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    ArmatureBonePose p;
+    p.offset = {mix(a.pose.offset.x, b.pose.offset.x), mix(a.pose.offset.y, b.pose.offset.y)};
+    p.rotation = mix(a.pose.rotation, b.pose.rotation);
+    p.scale = {mix(a.pose.scale.x, b.pose.scale.x), mix(a.pose.scale.y, b.pose.scale.y)};
+    p.opacity = mix(a.pose.opacity, b.pose.opacity);
+    p.display = a.pose.display;
+    return p;
+}
 
 const ArmatureMovementData* ArmatureData::findMovement(std::string_view movement) const
 {
@@ -154,7 +256,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
         }
     }
     if (found.empty()) {
-        logError("armature: no description for " + file);
+        reportMissingResource(ResourceKind::Armature, file, "armature: no description for " + file);
         return false;
     }
     auto text = fu.getStringFromFile(found);
@@ -169,6 +271,9 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
         logError("armature: " + found + ": " + e.what());
         return false;
     }
+    for (const auto& a : parsed)
+        for (const auto& sheet : a.sheets)
+            SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     addArmatureData(std::move(parsed), file);
     return true;
 }

@@ -30,11 +30,42 @@ struct ArmatureFrameEventData {
     std::string name;
 };
 
+// How a key moves on to the next one.
+enum class ArmatureTween { Linear, Ease, EaseIn, EaseOut, None };
+
+// A bone's pose at a frame, against its rest pose: the offset and rotation are added to it, the
+// scale multiplies it, opacity and the display shown stand as given (-2 for the bone's own display).
+struct ArmatureBonePose {
+    Vec2 offset;
+    float rotation = 0.f;
+    Vec2 scale{1.f, 1.f};
+    float opacity = 255.f;
+    int display = -2;
+    bool operator==(const ArmatureBonePose&) const = default;
+};
+
+struct ArmatureKeyFrame {
+    int frame = 0;
+    ArmatureBonePose pose;
+    ArmatureTween tween = ArmatureTween::Linear;
+};
+
+// One bone's keys within a movement, sorted by frame.
+struct ArmatureBoneTrack {
+    std::string bone;
+    std::vector<ArmatureKeyFrame> keys;
+};
+
+// The pose at `frame` (fractions between keys tween; the display steps): the first key's pose
+// before it, the last key's after it.
+ArmatureBonePose poseAt(const ArmatureBoneTrack& track, float frame);
+
 struct ArmatureMovementData {
     std::string name;
     int duration = 1;     // frames at 60 fps
     bool loop = false;
     std::vector<ArmatureFrameEventData> events;   // sorted by frame
+    std::vector<ArmatureBoneTrack> tracks{};      // bones this movement moves
 };
 
 struct ArmatureData {
@@ -45,6 +76,8 @@ struct ArmatureData {
     std::vector<ArmatureMovementData> movements;
     // Per bone, the displays it can show by index: sprite frame names.
     std::unordered_map<std::string, std::vector<std::string>> skins;
+    // The sprite sheets (frame lists) its skins come from, loaded when the file is registered.
+    std::vector<std::string> sheets;
 
     const ArmatureMovementData* findMovement(std::string_view movement) const;
     int movementIndex(std::string_view movement) const;

@@ -1,0 +1,157 @@
+// Armature key frames: the pose between keys for each tween, the frame-list form, the bones a
+// movement moves (and back to rest after it), and events that come at the frames they always did.
+#include "engine/Armature.hpp"
+#include "tests/engine/LayoutTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kFile = "Eff/Test/eff_keys/eff_keys.ExportJson";
+constexpr const char* kDescription = R"({
+  "name": "eff_keys", "size": [80, 80],
+  "bones": [ { "name": "body", "offset": [0, 10], "rotation": 5 },
+             { "name": "arm", "parent": "body", "offset": [20, 0], "scale": 2 } ],
+  "skins": { "body": ["a.png", "b.png", "c.png"] },
+  "movements": [
+    { "name": "swing", "duration": 20, "events": [ { "frame": 10, "name": "onAttackCB" } ],
+      "bones": { "arm": [ { "frame": 0, "rotation": 0, "tween": "ease" },
+                          { "frame": 10, "rotation": 90, "offset": [0, 8], "scale": 0.5, "opacity": 55 },
+                          { "frame": 20, "rotation": 0 } ],
+                 "body": { "every": 5, "displays": [1, 2, 0] } } },
+    { "name": "idle", "duration": 12, "loop": true, "events": [ { "frame": 6, "name": "blink" } ] } ] })";
+
+ArmatureBoneTrack track(std::vector<ArmatureKeyFrame> keys) { return {"bone", std::move(keys)}; }
+
+ArmatureKeyFrame key(int frame, float rotation, ArmatureTween tween, Vec2 offset = {}, int display = -2)
+{
+    ArmatureKeyFrame k;
+    k.frame = frame;
+    k.pose.rotation = rotation;
+    k.pose.offset = offset;
+    k.pose.display = display;
+    k.tween = tween;
+    return k;
+}
+
+class ArmatureKeysTest : public testsupport::LayoutFixture {
+protected:
+    void SetUp() override
+    {
+        LayoutFixture::SetUp();
+        ArmatureDataManager::getInstance().reset();
+        write("armature/Eff/Test/eff_keys/eff_keys.json", kDescription);
+        ASSERT_TRUE(ArmatureDataManager::getInstance().addArmatureFileInfo(kFile));
+    }
+    void TearDown() override
+    {
+        ArmatureDataManager::getInstance().reset();
+        LayoutFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST(ArmatureKeys, PoseBetweenKeysFollowsTheTweenOfTheKeyBefore)
+{
+    struct Case {
+        ArmatureTween tween;
+        float frame;
+        float rotation;
+    };
+    // From 0 at frame 10 to 100 at frame 20; before the first key its pose, after the last its pose.
+    for (const Case& c : {Case{ArmatureTween::Linear, 15.f, 50.f}, Case{ArmatureTween::Linear, 12.5f, 25.f},
+                          Case{ArmatureTween::Ease, 12.5f, 15.625f}, Case{ArmatureTween::Ease, 15.f, 50.f},
+                          Case{ArmatureTween::EaseIn, 15.f, 25.f}, Case{ArmatureTween::EaseOut, 15.f, 75.f},
+                          Case{ArmatureTween::None, 19.f, 0.f}, Case{ArmatureTween::Linear, 0.f, 0.f},
+                          Case{ArmatureTween::Linear, 20.f, 100.f}, Case{ArmatureTween::Ease, 40.f, 100.f}}) {
+        const auto t = track({key(10, 0.f, c.tween), key(20, 100.f, ArmatureTween::Linear)});
+        EXPECT_NEAR(poseAt(t, c.frame).rotation, c.rotation, 1e-3f)
+            << "tween " << static_cast<int>(c.tween) << " at frame " << c.frame;
+    }
+    // Offsets tween per axis; the display steps at each key whatever the tween.
+    const auto t = track({key(0, 0.f, ArmatureTween::Linear, {0, 0}, 1), key(4, 0.f, ArmatureTween::Linear, {8, -4}, 2)});
+    EXPECT_EQ(poseAt(t, 1.f).offset, Vec2(2, -1));
+    EXPECT_EQ(poseAt(t, 3.9f).display, 1);
+    EXPECT_EQ(poseAt(t, 4.f).display, 2);
+}
+
+TEST_F(ArmatureKeysTest, AMovementPosesItsBonesAgainstTheirRestAndPutsThemBackAfter)
+{
+    auto a = Armature::create("eff_keys");
+    scene->addChild(a);
+    auto arm = a->getBone("arm");
+    auto body = a->getBone("body");
+    ASSERT_TRUE(arm && body);
+    ASSERT_TRUE(a->getAnimation().play("swing"));
+    tick(1.f / 60.f, 10);
+    EXPECT_NEAR(arm->getRotation(), 90.f, 1e-3f) << "at the middle key";
+    EXPECT_EQ(arm->getPosition(), Vec2(20, 8)) << "the key's offset on the rest offset";
+    EXPECT_NEAR(arm->getScaleX(), 1.f, 1e-5f) << "the key's scale times the rest scale";
+    EXPECT_EQ(arm->getOpacity(), 55);
+    EXPECT_EQ(body->getDisplayIndex(), 0) << "the frame list's third display from frame 10";
+    EXPECT_NEAR(body->getRotation(), 5.f, 1e-5f) << "a bone keeps what no key moves";
+    tick(1.f / 60.f, 5);
+    EXPECT_NEAR(arm->getRotation(), 45.f, 1e-3f) << "linear from the middle key";
+
+    ASSERT_TRUE(a->getAnimation().play("idle"));
+    tick(1.f / 60.f);
+    EXPECT_NEAR(arm->getRotation(), 0.f, 1e-5f) << "a movement without keys leaves the bone at rest";
+    EXPECT_EQ(arm->getPosition(), Vec2(20, 0));
+    EXPECT_NEAR(arm->getScaleX(), 2.f, 1e-5f);
+    EXPECT_EQ(arm->getOpacity(), 255);
+    EXPECT_EQ(body->getDisplayIndex(), 0);
+}
+
+TEST_F(ArmatureKeysTest, KeysChangeNoEventAndALongStepEndsInThePoseOfManyShortOnes)
+{
+    struct Run {
+        float dt;
+        int steps;
+    };
+    std::vector<std::vector<std::string>> heard;
+    std::vector<float> rotations;
+    for (const Run& r : {Run{1.f / 60.f, 15}, Run{0.25f, 1}, Run{0.125f, 2}}) {
+        std::vector<std::string> events;
+        auto a = Armature::create("eff_keys");
+        a->getAnimation().setFrameEventCallFunc(
+            [&events](Armature&, const std::string& e, int frame) { events.push_back(e + "@" + std::to_string(frame)); });
+        scene->addChild(a);
+        a->getAnimation().play("swing");
+        tick(r.dt, r.steps);
+        heard.push_back(events);
+        rotations.push_back(a->getBone("arm")->getRotation());
+        a->removeFromParent();
+    }
+    for (size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i], std::vector<std::string>{"onAttackCB@10"}) << "run " << i;
+        EXPECT_NEAR(rotations[i], 45.f, 1e-2f) << "run " << i << ": frame 15, halfway back";
+    }
+}
+
+TEST_F(ArmatureKeysTest, BrokenKeysAreRefusedWithTheReason)
+{
+    struct Case {
+        const char* keys;
+        const char* reason;
+    };
+    for (const Case& c : {Case{R"("nobody": [{"frame": 0}])", "keys for a bone it does not have"},
+                          Case{R"("arm": [{"frame": 99}])", "a key lies outside the movement"},
+                          Case{R"("arm": [{"frame": 0, "tween": "wobble"}])", "tween is linear"},
+                          Case{R"("arm": {"every": 0, "displays": [0]})", "every is at least one frame"},
+                          Case{R"("arm": [])", "needs a key"}}) {
+        const std::string text = std::string(R"({"name": "k", "bones": [{"name": "arm"}], "movements": [)")
+                                 + R"({"name": "m", "duration": 10, "bones": {)" + c.keys + "}}]}";
+        try {
+            parseArmatureFile(text);
+            ADD_FAILURE() << "accepted " << c.keys;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
