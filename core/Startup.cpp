@@ -51,8 +51,10 @@ engine::ScenePtr startUp(const Modules& modules)
     const std::string channel = host.AppChannel();
     const std::string scriptRoot = usesScriptRoot(channel) ? host.GetScriptRoot() : std::string();
     findInstallation();
-    engine::FileUtils::getInstance().setSearchPaths(
-        searchPaths(downloadDir, channel, scriptRoot, host.RTGetScaleFactor()));
+    auto paths = searchPaths(downloadDir, channel, scriptRoot, host.RTGetScaleFactor());
+    // What the build drew from res/ (pictures, frame lists, sounds, font links) comes last.
+    paths.push_back(GAME_ART_ROOT);
+    engine::FileUtils::getInstance().setSearchPaths(std::move(paths));
 
     setUp("Config", [] { Config::load(); });
     setUp("CCBNode", nullptr);

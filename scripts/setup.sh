@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
+  libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core fonts-comfortaa
+  librsvg2-bin sox libsox-fmt-base
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libzip-dev
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

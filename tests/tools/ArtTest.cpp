@@ -1,0 +1,107 @@
+// The built art: every sheet's frames lie inside its picture without overlapping, and the census
+// tells found from missing names the way the game's loaders find them.
+#include "tools/ResourceCensus.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Width and height from the PNG header.
+std::pair<int, int> pngSize(const fs::path& p)
+{
+    const std::string h = readFile(p);
+    if (h.size() < 24 || h.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(h[at]) << 24) | (static_cast<unsigned char>(h[at + 1]) << 16)
+               | (static_cast<unsigned char>(h[at + 2]) << 8) | static_cast<unsigned char>(h[at + 3]);
+    };
+    return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+TEST(BuiltArt, EverySheetsFramesLieInsideItsPictureAndNoTwoOverlap)
+{
+    int sheets = 0;
+    for (const auto& e : fs::recursive_directory_iterator(GAME_ART_ROOT)) {
+        if (!e.is_regular_file() || e.path().extension() != ".plist")
+            continue;
+        ++sheets;
+        const auto doc = nlohmann::json::parse(readFile(e.path()));
+        const fs::path image = e.path().parent_path() / doc.at("image").get<std::string>();
+        const auto [w, h] = pngSize(image);
+        ASSERT_GT(w, 0) << image << " is a PNG";
+        struct R {
+            std::string name;
+            int x, y, w, h;
+        };
+        std::vector<R> rects;
+        for (const auto& [name, f] : doc.at("frames").items()) {
+            R r{name, f.at("x").get<int>(), f.at("y").get<int>(), f.at("w").get<int>(), f.at("h").get<int>()};
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h)
+                << e.path() << ": " << name << " lies outside its " << w << " x " << h << " picture";
+            for (const auto& o : rects)
+                EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h)
+                    << e.path() << ": " << name << " overlaps " << o.name;
+            rects.push_back(r);
+        }
+    }
+    EXPECT_GT(sheets, 5) << "the build drew its sheets into " << GAME_ART_ROOT;
+}
+
+TEST(ResourceCensus, NamesInCodeAreWholeResourceLiterals)
+{
+    const std::string code = R"(
+        play("music/Main_BGM.mp3"); sheet("ui/GameBattle.plist"); frame("gold_coin.png");
+        auto a = "Eff/UI/eff_death/eff_death.ExportJson"; fmt("tower/T%02d01/icon.plist");
+        join(name + "_standby.mp3"); ext(".png"); text("not a resource"); quote('"'); path("/equip.plist");)";
+    EXPECT_EQ(census::namesInCode(code),
+              (std::vector<std::string>{"music/Main_BGM.mp3", "ui/GameBattle.plist", "gold_coin.png",
+                                        "Eff/UI/eff_death/eff_death.ExportJson"}));
+    EXPECT_EQ(census::namesInJson(R"({"a": {"frame": "x.png", "n": 3}, "b": ["ccbUI/message.ccbi", "plain"]})"),
+              (std::vector<std::string>{"x.png", "ccbUI/message.ccbi"}));
+}
+
+TEST(ResourceCensus, ResolvesNamesAsTheLoadersFindThem)
+{
+    const fs::path root = fs::temp_directory_path() / ("census_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path art = root / "art";
+    for (const auto& dir : {root / "res/armature/Eff/X", root / "res/layouts/ccbUI", art / "ui", art / "music"})
+        fs::create_directories(dir);
+    std::ofstream(art / "ui/Sheet.plist") << R"({"frames": {"drawn.png": {"x": 0, "y": 0, "w": 2, "h": 2}}})";
+    std::ofstream(art / "ui/Sheet.png") << "png";
+    std::ofstream(art / "music/Tune.ogg") << "ogg";
+    std::ofstream(root / "res/armature/Eff/X/X.json") << "{}";
+    std::ofstream(root / "res/layouts/ccbUI/box.json") << "{}";
+    const census::Resolver r(root, art);
+    struct Case {
+        const char* name;
+        bool found;
+    };
+    for (const Case& c : {Case{"drawn.png", true}, Case{"undrawn.png", false}, Case{"ui/Sheet.plist", true},
+                          Case{"ui/Other.plist", false}, Case{"music/Tune.mp3", true}, Case{"music/Other.mp3", false},
+                          Case{"Eff/X/X.ExportJson", true}, Case{"Eff/Y/Y.ExportJson", false},
+                          Case{"ccbUI/box.ccbi", true}, Case{"ccbUI/none.ccbi", false}})
+        EXPECT_EQ(r.exists(c.name), c.found) << c.name;
+    fs::remove_all(root);
+}
+
+}  // namespace

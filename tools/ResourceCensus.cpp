@@ -1,0 +1,210 @@
+// The resource census: collecting names from sources, and answering them from the built files.
+#include "tools/ResourceCensus.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace census {
+namespace {
+
+constexpr std::array<const char*, 10> kExtensions = {".png", ".jpg", ".plist", ".mp3", ".ogg", ".ExportJson",
+                                                     ".ccbi", ".TTF", ".ttf", ".json"};
+
+bool endsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool looksLikeResource(const std::string& s, bool allowJson)
+{
+    if (s.empty() || s.find('%') != std::string::npos || s.find(' ') != std::string::npos || s.front() == '.'
+        || s.front() == '_' || s.front() == '/')
+        return false;
+    for (const char* ext : kExtensions) {
+        if (!allowJson && std::string(ext) == ".json")
+            continue;
+        if (endsWith(s, ext) && s.size() > std::string(ext).size())
+            return true;
+    }
+    return false;
+}
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void collectJson(const nlohmann::json& j, std::vector<std::string>& out)
+{
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (looksLikeResource(s, false))
+            out.push_back(s);
+    } else if (j.is_array() || j.is_object()) {
+        for (const auto& v : j)
+            collectJson(v, out);
+    }
+}
+
+std::string withoutExtension(const std::string& name)
+{
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return name;
+    return name.substr(0, dot);
+}
+
+} // namespace
+
+std::vector<std::string> namesInCode(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (size_t at = 0; (at = text.find('"', at)) != std::string::npos;) {
+        // A quote inside a character literal or escaped in a string opens nothing.
+        if (at > 0 && (text[at - 1] == '\'' || text[at - 1] == '\\')) {
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        while (end < text.size() && text[end] != '"' && text[end] != '\n') {
+            if (text[end] == '\\')
+                ++end;
+            ++end;
+        }
+        if (end >= text.size())
+            break;
+        if (text[end] == '"') {
+            std::string s = text.substr(at + 1, end - at - 1);
+            if (looksLikeResource(s, false))
+                out.push_back(std::move(s));
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> namesInJson(const std::string& text)
+{
+    std::vector<std::string> out;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_discarded())
+        collectJson(j, out);
+    return out;
+}
+
+Resolver::Resolver(fs::path sourceRoot, fs::path artRoot)
+{
+    for (const fs::path& base : {sourceRoot / "res", artRoot})
+        for (const char* sub : {"", "armature", "armature-sd", "plist", "plist-sd"})
+            roots_.push_back(base / sub);
+    roots_.push_back(sourceRoot);
+    std::error_code ec;
+    if (!fs::is_directory(artRoot, ec))
+        return;
+    for (const auto& e : fs::recursive_directory_iterator(artRoot, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".plist")
+            continue;
+        nlohmann::json j = nlohmann::json::parse(readFile(e.path()), nullptr, false);
+        if (j.is_object() && j.contains("frames") && j["frames"].is_object())
+            for (const auto& [name, rect] : j["frames"].items())
+                frames_.insert(name);
+    }
+}
+
+bool Resolver::fileExists(const std::string& relative) const
+{
+    std::error_code ec;
+    for (const auto& r : roots_)
+        if (fs::is_regular_file(r / relative, ec))
+            return true;
+    return false;
+}
+
+bool Resolver::exists(const std::string& name) const
+{
+    if (frames_.count(name) || fileExists(name))
+        return true;
+    if (endsWith(name, ".mp3"))
+        return fileExists(withoutExtension(name) + ".ogg");
+    if (endsWith(name, ".ExportJson"))
+        return fileExists("armature/" + withoutExtension(name) + ".json");
+    if (endsWith(name, ".ccbi"))
+        return fileExists("layouts/" + withoutExtension(name) + ".json");
+    return false;
+}
+
+Result run(const fs::path& sourceRoot, const fs::path& artRoot)
+{
+    std::map<std::string, std::set<std::string>> names;
+    auto add = [&](const std::vector<std::string>& found, const fs::path& file) {
+        for (const auto& n : found)
+            names[n].insert(fs::relative(file, sourceRoot).string());
+    };
+    std::error_code ec;
+    for (const char* folder : {"core", "account", "battle", "Monster", "Tower", "Block", "guide", "ui", "PVP", "ClearUp"}) {
+        for (const auto& e : fs::recursive_directory_iterator(sourceRoot / folder, ec)) {
+            const auto ext = e.path().extension();
+            if (e.is_regular_file() && (ext == ".cpp" || ext == ".hpp"))
+                add(namesInCode(readFile(e.path())), e.path());
+        }
+    }
+    for (const char* folder : {"res/layouts", "res/armature", "data/tables"}) {
+        for (const auto& e : fs::recursive_directory_iterator(sourceRoot / folder, ec))
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                add(namesInJson(readFile(e.path())), e.path());
+    }
+    // Armatures name their own skins' frames without an extension rule of their own.
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot / "res/armature", ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json")
+            continue;
+        nlohmann::json j = nlohmann::json::parse(readFile(e.path()), nullptr, false);
+        if (j.is_discarded())
+            continue;
+        std::vector<nlohmann::json> armatures;
+        if (j.contains("armatures"))
+            for (const auto& a : j["armatures"])
+                armatures.push_back(a);
+        else
+            armatures.push_back(j);
+        for (const auto& a : armatures) {
+            if (!a.is_object() || !a.contains("skins"))
+                continue;
+            std::vector<std::string> frames;
+            for (const auto& [bone, list] : a["skins"].items())
+                for (const auto& f : list)
+                    if (f.is_string())
+                        frames.push_back(f.get<std::string>());
+            add(frames, e.path());
+        }
+    }
+    // A monster's body is its model folder and id.
+    if (auto text = readFile(sourceRoot / "data/tables/MonsterCsv.json"); !text.empty()) {
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        std::vector<std::string> models;
+        if (j.is_object() && j.contains("rows"))
+            for (const auto& row : j["rows"])
+                if (row.contains("ModelFile") && row.contains("ModelID") && row["ModelFile"].is_string()
+                    && row["ModelID"].is_string() && !row["ModelID"].get<std::string>().empty())
+                    models.push_back(row["ModelFile"].get<std::string>() + row["ModelID"].get<std::string>()
+                                     + ".ExportJson");
+        add(models, sourceRoot / "data/tables/MonsterCsv.json");
+    }
+
+    Resolver resolver(sourceRoot, artRoot);
+    Result result;
+    for (auto& [name, origins] : names)
+        (resolver.exists(name) ? result.found : result.missing).push_back({name, std::move(origins)});
+    return result;
+}
+
+} // namespace census
