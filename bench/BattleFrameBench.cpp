@@ -1,7 +1,8 @@
 // One 60-fps frame of the whole battle scene late in a castle battle: the scene assembled by the
 // real start path on the four-path castle map, about 100 monsters walking, 15 level-3 towers under
 // stat buffs firing at them, the map's obstacles and fortresses, the bullets in flight, the head-up
-// display, the clock and every layer's timers, drawn into the null renderer.
+// display, the clock and every layer's timers, with the built art, drawn into the null renderer and
+// into the software one.
 #include "MonsterBenchSupport.hpp"
 
 #include "Monster/Monster.hpp"
@@ -73,7 +74,8 @@ bool runFramesUntil(const std::function<bool()>& done, int limit)
     return done();
 }
 
-void BM_BattleFrame81(benchmark::State& state)
+// `software` draws into SDL's software renderer (what screenshots use) instead of the null one.
+void battleFrame(benchmark::State& state, bool software)
 {
     engine::setLogLevel(engine::LogLevel::Error);
     if (!loadTables()) {
@@ -88,10 +90,16 @@ void BM_BattleFrame81(benchmark::State& state)
                                std::filesystem::copy_options::overwrite_existing);
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(GAME_SOURCE_ROOT);
-    files.setSearchPaths({folder.string() + "/", "res"});
+    files.setSearchPaths({folder.string() + "/", "res", GAME_ART_ROOT});
     auto& director = engine::Director::getInstance();
     director.reset();
-    auto backend = engine::createNullBackend(engine::BackendOptions{});
+    std::string error;
+    auto backend = software ? engine::createSdlOffscreenBackend(engine::BackendOptions{}, error)
+                            : engine::createNullBackend(engine::BackendOptions{});
+    if (!backend) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     director.setBackend(backend.get());
     director.runWithScene(engine::Scene::create());
 
@@ -170,6 +178,11 @@ void BM_BattleFrame81(benchmark::State& state)
     Data::reset();
     std::filesystem::remove_all(folder);
 }
+
+void BM_BattleFrame81(benchmark::State& state) { battleFrame(state, false); }
 BENCHMARK(BM_BattleFrame81)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleFrame81Software(benchmark::State& state) { battleFrame(state, true); }
+BENCHMARK(BM_BattleFrame81Software)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
