@@ -16,8 +16,13 @@
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/ControlButton.hpp"
+#include "Tower/TowerSelect.hpp"
+#include "battle/GameMap.hpp"
 #include "battle/Grid.hpp"
 #include "core/Global.hpp"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace GameSceneEntry {
 namespace {
@@ -27,6 +32,13 @@ long long mTollgate = 1;
 bool mAgreed = false;
 bool mLoggedIn = false;
 bool mNamed = false;
+
+void tap(engine::Vec2 at)
+{
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.dispatchTouchBegan(1, at);
+    events.dispatchTouchEnded(1, at);
+}
 
 void enterTollgate()
 {
@@ -120,13 +132,53 @@ bool tapBuildCell()
     for (const auto& grid : GridTable) {
         if (!grid || grid->getGridType() != Grid::TYPE_Build || grid->gridY < 4 || grid->gridY > 9)
             continue;
-        const engine::Vec2 at{grid->positionX + Global::diffX, grid->positionY + Global::diffY};
-        auto& events = engine::Director::getInstance().getEventDispatcher();
-        events.dispatchTouchBegan(1, at);
-        events.dispatchTouchEnded(1, at);
+        tap({grid->positionX + Global::diffX, grid->positionY + Global::diffY});
         return true;
     }
     return false;
+}
+
+std::vector<GridPtr> cellsBesidePathOne()
+{
+    std::vector<GridPtr> cells;
+    const auto path = GameMap::mPathArray.find(1);
+    if (path == GameMap::mPathArray.end())
+        return cells;
+    for (int id : path->second) {
+        const auto road = GridTable.find(id);
+        if (!road)
+            continue;
+        for (const auto& grid : GridTable) {
+            if (!grid || grid->getGridType() != Grid::TYPE_Build || grid->getTower() || grid->getBlock() ||
+                grid->gridY < 2 || grid->gridY > 11 ||
+                std::abs(grid->gridX - road->gridX) + std::abs(grid->gridY - road->gridY) != 1 ||
+                std::find(cells.begin(), cells.end(), grid) != cells.end())
+                continue;
+            cells.push_back(grid);
+        }
+    }
+    return cells;
+}
+
+bool tapCellBesidePathOne(size_t index)
+{
+    const auto cells = cellsBesidePathOne();
+    if (index >= cells.size())
+        return false;
+    tap({cells[index]->positionX + Global::diffX, cells[index]->positionY + Global::diffY});
+    return true;
+}
+
+bool tapFirstBuildIcon()
+{
+    if (!TowerSelect::isOpened() || TowerSelect::towerIcon.empty() || !TowerSelect::towerIcon[0]->node())
+        return false;
+    auto button = TowerSelect::towerIcon[0]->node()->getChildByName("clickmage");
+    if (!button || !button->isVisibleOnStage())
+        return false;
+    const auto size = button->getContentSize();
+    tap(button->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return true;
 }
 
 bool castleOpened() { return !CastleBlock::list.empty() && CastleBlock::list.back()->isOpen(); }

@@ -2,9 +2,12 @@
 // configured server that goes on into a tollgate, so a battle can be looked at (a screenshot, a
 // window) without playing up to it.
 #pragma once
+#include "battle/BattlePtrs.hpp"
 #include "engine/Scene.hpp"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace GameSceneEntry {
 
@@ -25,6 +28,13 @@ void startBattle();
 // Taps the first free build cell of the middle rows through the touch dispatch, which opens the
 // build menu on it; false when the map has none.
 bool tapBuildCell();
+// The free build cells beside path 1, off the top and bottom rows, in the path's order.
+[[nodiscard]] std::vector<GridPtr> cellsBesidePathOne();
+// The page "GameScene": taps the cell `index` of cellsBesidePathOne through the touch dispatch,
+// which opens the build menu on it; false when there is no such cell.
+bool tapCellBesidePathOne(size_t index);
+// Taps the build menu's first icon where it stands on the screen; false when the menu shows none.
+bool tapFirstBuildIcon();
 // The page "castle": the last path's fortress has opened.
 [[nodiscard]] bool castleOpened();
 // The page "castle": one strike on the fortress that can be attacked, a third of its hit points,

@@ -22,8 +22,11 @@ namespace {
 
 constexpr float kFrameSeconds = 1.f / 60.f;
 constexpr const char* kBattlePage = "battle1";
-// The same battle, started, with the build menu open on a free cell.
+// The same battle, started, with towers beside path 1 and the build menu open on a free cell.
 constexpr const char* kBuildMenuPage = "GameScene";
+// Its towers, and the frames of the hero's build cooldown between two of them.
+constexpr size_t kBuildMenuPageTowers = 2;
+constexpr int kBuildCooldownFrames = 60 * 6;
 // The castle tollgate, started, its fortresses standing and the first open one just struck.
 constexpr const char* kCastlePage = "castle";
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
@@ -82,10 +85,26 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (cl.sceneName == kBuildMenuPage && GameSceneEntry::ready()) {
-            // Past the dialog and the countdown, then a tap on a free cell.
+            // Past the dialog and the countdown, towers built beside path 1 from the build menu (the
+            // touch guard counts real time, the hero's build cooldown battle time), then a tap on a
+            // free cell.
+            auto run = [&](int frames) {
+                for (int i = 0; i < frames && !director.isEnding(); ++i)
+                    guardedFrame(director, kFrameSeconds);
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            };
             GameSceneEntry::startBattle();
-            for (int i = 0; i < 200 && !director.isEnding(); ++i)
-                guardedFrame(director, kFrameSeconds);
+            run(200);
+            for (size_t k = 0; k < kBuildMenuPageTowers; ++k) {
+                if (k > 0)
+                    run(kBuildCooldownFrames);
+                if (!GameSceneEntry::tapCellBesidePathOne(0))
+                    break;
+                run(12);
+                if (!GameSceneEntry::tapFirstBuildIcon())
+                    engine::logError("game: the build menu shows no hero to build");
+                run(12);
+            }
             if (!GameSceneEntry::tapBuildCell())
                 engine::logError("game: tollgate 1 has no free build cell to open the build menu on");
         }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 class BattleRoad : public battletest::LoginRoadTest {
@@ -15,6 +17,15 @@ protected:
     {
         battletest::LoginRoadTest::SetUp();
         GameScene::load();
+    }
+    // The command line's battle page against `local`, up to tollgate 1's objectives dialog.
+    void enterBattlePage(linktest::LocalServerRun& local)
+    {
+        ASSERT_TRUE(local.started());
+        Config::ServerURL = local.loginUrl();
+        engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
+        ASSERT_TRUE(runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
+            << (dialogs().empty() ? "" : dialogTexts().front());
     }
 };
 
@@ -86,17 +97,55 @@ TEST_F(BattleRoad, ANewPlayersFirstBattleGoesFromTheLoginToItsReport)
 TEST_F(BattleRoad, TheBattlePageLogsInAsAGuestAndStopsAtTheObjectivesOfTollgateOne)
 {
     linktest::LocalServerRun local;
-    ASSERT_TRUE(local.started());
-    Config::ServerURL = local.loginUrl();
-    engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
-    ASSERT_TRUE(runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
-        << (dialogs().empty() ? "" : dialogTexts().front());
+    ASSERT_NO_FATAL_FAILURE(enterBattlePage(local));
     EXPECT_EQ(TollgateData::getCurrentID(), 1);
     EXPECT_TRUE(GameScene::terminalMng && GameScene::terminalMng->walker);
     EXPECT_GT(GameMap::mInstance->getChildrenCount(), 0u) << "the road tiles";
     EXPECT_TRUE(dialogs().empty());
     tick(1.f);
     EXPECT_FALSE(GameScene::isStart() || GameScene::isOver()) << "the battle waits for the player's continue";
+}
+
+// The build-menu page: towers built beside path 1 through the page's own taps strike the first
+// escort wave.
+TEST_F(BattleRoad, TheBuildMenuPagesTowersStrikeTheFirstWave)
+{
+    linktest::LocalServerRun local;
+    ASSERT_NO_FATAL_FAILURE(enterBattlePage(local));
+    GameSceneEntry::startBattle();
+    tick(3.2f);
+    ASSERT_TRUE(GameScene::isPlaying());
+    // The touch guard counts real time.
+    auto settle = [this] {
+        tick(0.2f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    std::vector<GridPtr> cells;
+    for (size_t k = 0; k < 2; ++k) {
+        if (k > 0)
+            tick(6.f);   // the hero's build cooldown
+        const auto free = GameSceneEntry::cellsBesidePathOne();
+        ASSERT_FALSE(free.empty());
+        ASSERT_TRUE(GameSceneEntry::tapCellBesidePathOne(0));
+        settle();
+        ASSERT_TRUE(TowerSelect::isOpened()) << "tower " << k + 1;
+        ASSERT_TRUE(GameSceneEntry::tapFirstBuildIcon());
+        settle();
+        ASSERT_TRUE(free.front()->getTower()) << "tower " << k + 1 << " built from the menu";
+        cells.push_back(free.front());
+    }
+    auto struck = [] {
+        for (const auto& [uuid, monster] : MonsterManager::mAllMonsters)
+            if (monster && monster->mHp < monster->mMaxHp)
+                return true;
+        return GameScene::getCurrScore() > 0;
+    };
+    for (int frame = 0; frame < 60 * 60 && !struck() && GameScene::isPlaying(); ++frame)
+        engine::Director::getInstance().tick(1.f / 60.f);
+    EXPECT_TRUE(struck()) << "a tower struck a monster within a minute";
+    EXPECT_TRUE(GameSceneEntry::tapBuildCell());
+    settle();
+    EXPECT_TRUE(TowerSelect::isOpened()) << "and the page opens the menu on a free cell";
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ TEST_F(BattleTools, TheFreezeHoldsTheMonstersThereAndSparesLaterOnes)
     EXPECT_EQ(freeze->getRemaining(), 5);
     EXPECT_TRUE(MonsterBuff::checkForbidMove(*early));
     EXPECT_TRUE(MonsterBuff::checkForbidAnimation(*early)) << "its animation stands still";
+    EXPECT_TRUE(MonsterBuff::checkForbidSkill(*early)) << "and it casts nothing";
     EXPECT_TRUE(logLinesWith("effectID:Freeze_Hit").empty()) << "its effect is one the registry knows";
     const double at = early->mPathDistance;
     auto late = spawn();

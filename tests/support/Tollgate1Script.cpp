@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <thread>
 
 namespace tollgate1 {
@@ -109,24 +108,7 @@ int Script::continueAndCountDown()
 
 std::vector<GridPtr> Script::cellsBesidePathOne()
 {
-    std::vector<GridPtr> out;
-    std::set<int> seen;
-    const auto path = GameMap::mPathArray.find(1);
-    if (path == GameMap::mPathArray.end())
-        return out;
-    for (int id : path->second) {
-        const auto road = GridTable.find(id);
-        if (!road)
-            continue;
-        for (const auto& grid : GridTable) {
-            if (!grid || grid->getGridType() != Grid::TYPE_Build || grid->getTower() || grid->getBlock() ||
-                grid->gridY < 2 || grid->gridY > 11)
-                continue;
-            if (std::abs(grid->gridX - road->gridX) + std::abs(grid->gridY - road->gridY) == 1 &&
-                seen.insert(grid->getID()).second)
-                out.push_back(grid);
-        }
-    }
+    auto out = GameSceneEntry::cellsBesidePathOne();
     auto nearness = [](const GridPtr& cell) {
         const auto obstacle = nearestObstacle(cell->getPosition());
         if (!obstacle)
