@@ -6,12 +6,9 @@
 #include "engine/Armature.hpp"
 #include "engine/Layer.hpp"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class Monster;
 
 namespace ToolManager {
 
