@@ -113,6 +113,26 @@ std::string formatOne(const Directive& directive, const FormatArg& arg) {
     }
 }
 
+// Reads the conversion that starts at fmt[i] == '%' ("%%" excluded). Moves i past what it read: the
+// whole conversion when it is one the formatter fills, else only the part that is copied as text.
+bool readDirective(std::string_view fmt, std::size_t& i, Directive& directive) {
+    ++i;
+    while (i < fmt.size() && std::string_view("-+ 0#").find(fmt[i]) != std::string_view::npos) directive.flags += fmt[i++];
+    auto readNumber = [&](int& into) {
+        const std::size_t from = i;
+        while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && i - from < 3) into = (into < 0 ? 0 : into * 10) + (fmt[i++] - '0');
+    };
+    readNumber(directive.width);
+    if (i < fmt.size() && fmt[i] == '.') {
+        ++i;
+        directive.precision = 0;
+        readNumber(directive.precision);
+    }
+    if (i >= fmt.size() || std::string_view("disSfgxX").find(fmt[i]) == std::string_view::npos) return false;
+    directive.conversion = fmt[i++];
+    return true;
+}
+
 template <class Args>
 std::string formatWith(std::string_view fmt, const Args& args) {
     std::string out;
@@ -131,27 +151,10 @@ std::string formatWith(std::string_view fmt, const Args& args) {
             i += 2;
             continue;
         }
-        const std::size_t begin = i++;
+        const std::size_t begin = i;
         Directive directive;
-        while (i < fmt.size() && std::string_view("-+ 0#").find(fmt[i]) != std::string_view::npos) directive.flags += fmt[i++];
-        auto readNumber = [&](int& into) {
-            const std::size_t from = i;
-            while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9' && i - from < 3) into = (into < 0 ? 0 : into * 10) + (fmt[i++] - '0');
-        };
-        readNumber(directive.width);
-        if (i < fmt.size() && fmt[i] == '.') {
-            ++i;
-            directive.precision = 0;
-            readNumber(directive.precision);
-        }
-        const bool known = i < fmt.size() && std::string_view("disSfgxX").find(fmt[i]) != std::string_view::npos;
-        if (!known) {
-            // Not a conversion we fill: copy what we read as it stands and go on after it.
-            out.append(fmt.substr(begin, i - begin));
-            continue;
-        }
-        directive.conversion = fmt[i++];
-        if (next == args.end()) {
+        // Not a conversion we fill, or no argument left for it: copied as it stands.
+        if (!readDirective(fmt, i, directive) || next == args.end()) {
             out.append(fmt.substr(begin, i - begin));
             continue;
         }
@@ -165,6 +168,23 @@ std::string formatWith(std::string_view fmt, const Args& args) {
 std::string format(std::string_view fmt, std::initializer_list<FormatArg> args) { return formatWith(fmt, args); }
 
 std::string format(std::string_view fmt, const std::vector<FormatArg>& args) { return formatWith(fmt, args); }
+
+std::vector<Conversion> conversions(std::string_view fmt) {
+    std::vector<Conversion> found;
+    std::size_t i = 0;
+    while (i < fmt.size()) {
+        if (fmt[i] != '%') {
+            ++i;
+        } else if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
+            i += 2;
+        } else {
+            const std::size_t begin = i;
+            Directive directive;
+            if (readDirective(fmt, i, directive)) found.push_back({std::string(fmt.substr(begin, i - begin)), directive.conversion});
+        }
+    }
+    return found;
+}
 
 std::string fromNumber(double value) {
     if (std::isnan(value)) return "nan";

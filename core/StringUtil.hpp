@@ -28,6 +28,15 @@ using FormatArg = std::variant<long long, double, std::string>;
 [[nodiscard]] std::string format(std::string_view fmt, std::initializer_list<FormatArg> args);
 [[nodiscard]] std::string format(std::string_view fmt, const std::vector<FormatArg>& args);
 
+// One conversion that `format` fills: its text as written ("% d", "%.2f") and its letter ('d').
+struct Conversion {
+    std::string text;
+    char letter = 0;
+    bool operator==(const Conversion&) const = default;
+};
+// The conversions `format` fills in `fmt`, in order: "%%" and a '%' that starts none are left out.
+[[nodiscard]] std::vector<Conversion> conversions(std::string_view fmt);
+
 // A number as the game shows it when it joins a number to a text: the shortest form with up to 14
 // significant digits, integers without a point ("1", "1.5", "10.5", "21").
 [[nodiscard]] std::string fromNumber(double value);

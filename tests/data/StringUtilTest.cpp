@@ -1,6 +1,7 @@
 // The shared text helpers: list splitting, the safe formatter and UTF-8 cutting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,32 @@ TEST(StringUtil, FormatNeverReadsAnArgumentThatIsNotThere) {
     EXPECT_EQ(string::format("50%", {1LL}), "50%");
     EXPECT_EQ(string::format("%9999d", {1LL}), "%9999d");
     EXPECT_EQ(string::format("no placeholders", {1LL, 2LL}), "no placeholders");
+}
+
+TEST(StringUtil, ConversionsListWhatFormatFillsAndNothingElse) {
+    using C = std::vector<string::Conversion>;
+    struct Case {
+        const char* fmt;
+        C found;
+    };
+    const Case cases[] = {
+        {"%d秒内击破%d个障碍物", {{"%d", 'd'}, {"%d", 'd'}}},
+        {"Combat power:% d (+% d props bonus)", {{"% d", 'd'}, {"% d", 'd'}}},
+        {"每日%s结算，%.2f倍", {{"%s", 's'}, {"%.2f", 'f'}}},
+        {"伪装能力高达400%", {}},
+        {"100%% sure, %%d", {}},
+        {"50%伪装 %q %", {}},
+        // A blank after a percent sign makes it a conversion: the checkers must see it.
+        {"raise damage by 20% during", {{"% d", 'd'}}},
+        {"%-5s|%05d", {{"%-5s", 's'}, {"%05d", 'd'}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(string::conversions(c.fmt), c.found) << c.fmt;
+        // format fills exactly the conversions listed: one "X" lands in the text for each.
+        const std::vector<string::FormatArg> args(c.found.size() + 1, std::string("X"));
+        const std::string out = string::format(c.fmt, args);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(out.begin(), out.end(), 'X')), c.found.size()) << c.fmt;
+    }
 }
 
 TEST(StringUtil, NumbersReadAsTheGameWritesThem) {
