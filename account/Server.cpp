@@ -324,10 +324,7 @@ void GetHttpImage(const std::string& url, Callback callback)
 
 bool isReloginKey(std::string_view key)
 {
-    static constexpr std::array<std::string_view, 6> kKeys = {
-        "HintReLogin",           "HintSystemError",  "HintSystemDataError",
-        "HintLoginInfoNonExist", "HintLoginTimeOut", "HintAccountReLogin"};
-    for (auto k : kKeys)
+    for (auto k : ReloginErrorKeys)
         if (k == key)
             return true;
     return false;

@@ -1,10 +1,12 @@
 // The server link: session, the connecting overlay, the overlay and silent transports, signed game
 // requests with their answer checks and player update, re-login, and plain image downloads.
 #pragma once
+
 #include "account/ServerProtocol.hpp"
 #include "engine/Json.hpp"
 #include "engine/Node.hpp"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,7 +78,11 @@ void DoRequestSilence(const std::string& path, const Fields& fields, SilentCallb
 // A file by plain GET: (0, the local path) or (-1, "HintNetRequestError").
 void GetHttpImage(const std::string& url, Callback callback);
 
-// True for the six error keys after which the game server drops the session.
+// The six error keys after which the game server drops the session: the transport itself shows
+// them and starts a new login.
+inline constexpr std::array<std::string_view, 6> ReloginErrorKeys = {
+    "HintReLogin", "HintSystemError", "HintSystemDataError", "HintLoginInfoNonExist", "HintLoginTimeOut", "HintAccountReLogin"};
+// True for the keys of ReloginErrorKeys.
 [[nodiscard]] bool isReloginKey(std::string_view key);
 
 // Applies the player sections of a verified game answer in their fixed order: player, missions,

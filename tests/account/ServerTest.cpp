@@ -8,6 +8,10 @@
 #include "tests/account/ServerLinkSupport.hpp"
 
 #include <atomic>
+#include <set>
+
+#include "core/Config.hpp"
+#include "data/Data.hpp"
 
 namespace {
 
@@ -205,6 +209,32 @@ TEST_F(ServerLink, EachReloginKeyEndsTheSessionWithoutCallingBack)
         EXPECT_NE(running, stage);
         EXPECT_EQ(running, LoginScene::getScene());
     }
+}
+
+TEST_F(ServerLink, TheReloginKeysAreExactlyTheSixAndAnEmptyEnglishTextStillLogsOut)
+{
+    const std::set<std::string_view> six = {"HintReLogin", "HintSystemError", "HintSystemDataError", "HintLoginInfoNonExist",
+                                            "HintLoginTimeOut", "HintAccountReLogin"};
+    EXPECT_EQ(std::set<std::string_view>(Server::ReloginErrorKeys.begin(), Server::ReloginErrorKeys.end()), six);
+    EXPECT_EQ(Server::ReloginErrorKeys.size(), six.size());
+    EXPECT_FALSE(Server::isReloginKey("HintNetError"));
+    EXPECT_FALSE(Server::isReloginKey("hintReLogin"));
+
+    // With the shipped texts in English the dialog is empty, and its confirm still ends the session.
+    ASSERT_TRUE(Data::load().ok());
+    Config::LanguageID = "EN";
+    game.setAnswer([&](const linktest::Received&) { return failedAnswer("HintAccountReLogin"); });
+    bool called = false;
+    Server::DoGameRequest("get_mail", {}, [&](int, const engine::Json&) { called = true; });
+    ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }));
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{""});
+    pressDialog();
+    tick(0.1f);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(host->count("PlatformLogout"), 1);
+    EXPECT_EQ(engine::Director::getInstance().getRunningScene(), LoginScene::getScene());
+    Config::reset();
+    Data::reset();
 }
 
 TEST_F(ServerLink, TheLoginFormRetriesASystemErrorInPlaceOfEndingTheSession)
