@@ -1,30 +1,48 @@
-// tablegen: writes the data tables whose rows follow rules into a tables folder.
+// tablegen: writes the data tables whose rows follow rules, and the text tables of the text sheets,
+// into a tables folder.
 #include <cstdio>
 #include <fstream>
 
 #include "tools/TableRules.hpp"
+#include "tools/TextSheets.hpp"
+
+namespace {
+
+bool write(const std::filesystem::path& directory, const std::string& name, const TableRules::Json& doc) {
+    const auto path = directory / (name + ".json");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << TableRules::fileText(doc);
+    if (!out) {
+        std::fprintf(stderr, "tablegen: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    std::printf("wrote %s (%zu rows)\n", path.string().c_str(), doc["rows"].size());
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tablegen <tables folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tablegen <tables folder> [<sheets folder>]\n");
         return 2;
     }
     const std::filesystem::path directory = argv[1];
+    const std::filesystem::path sheets = argc == 3 ? std::filesystem::path(argv[2]) : TextSheets::defaultDirectory();
     std::string error;
     const auto tables = TableRules::generate(directory, error);
     if (!tables) {
         std::fprintf(stderr, "tablegen: %s\n", error.c_str());
         return 1;
     }
-    for (const auto& [name, doc] : *tables) {
-        const auto path = directory / (name + ".json");
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << TableRules::fileText(doc);
-        if (!out) {
-            std::fprintf(stderr, "tablegen: cannot write %s\n", path.string().c_str());
-            return 1;
-        }
-        std::printf("wrote %s (%zu rows)\n", path.string().c_str(), doc["rows"].size());
+    const auto texts = TextSheets::generate(sheets, error);
+    if (!texts) {
+        std::fprintf(stderr, "tablegen: %s\n", error.c_str());
+        return 1;
     }
+    for (const auto& [name, doc] : *tables)
+        if (!write(directory, name, doc)) return 1;
+    for (const auto& [name, doc] : *texts)
+        if (!write(directory, name, doc)) return 1;
     return 0;
 }

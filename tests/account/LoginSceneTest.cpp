@@ -2,6 +2,7 @@
 // buttons of each guest mode, the account login, account creation and the three user-information
 // requests, against a recording server and against the real local server.
 #include "account/LoginScene.hpp"
+#include "core/GlobalText.hpp"
 
 #include "core/GameLinks.hpp"
 #include "account/ServerLogin.hpp"
@@ -335,7 +336,7 @@ TEST_F(LoginSceneTest, ALoginAnswerWithoutAnOpenServerIsAFailureWithAMessage)
     EXPECT_TRUE(Server::GameUrl.empty());
     EXPECT_EQ(server.count("login"), 1u) << "no game-server login without an address";
     const auto texts = dialogTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "HintLoginError"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Global::getMessage("HintLoginError")), texts.end());
 }
 
 TEST_F(LoginSceneTest, AKnownAccountLogsInAndFillsThePlayerModelOneRequestAfterAnother)
@@ -350,7 +351,7 @@ TEST_F(LoginSceneTest, AKnownAccountLogsInAndFillsThePlayerModelOneRequestAfterA
     ASSERT_TRUE(runUntil([&] { return shown("ConfirmButton"); }));
     press(LoginScene::getLayout()->outlet("ConfirmButton"));
     ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }));
-    EXPECT_EQ(dialogTexts(), std::vector<std::string>{"HintNetError"});
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{Global::getMessage("HintNetError")});
     EXPECT_EQ(Server::Session, "S9");
     EXPECT_EQ(PlayerData::mGold, 800);
     EXPECT_EQ(PlayerData::strengthBuyTimes, 3);

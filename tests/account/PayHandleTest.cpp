@@ -218,7 +218,7 @@ TEST_F(PayHandleTest, AFailediOSOrderIsToldAndNotCountedAsDelivered)
     play(25.f);
     ASSERT_EQ(queryTimes.size(), 2u);
     EXPECT_NEAR(queryTimes[1] - queryTimes[0], 10.f, 0.2f);
-    EXPECT_EQ(dialogTexts(), std::vector<std::string>{"HintOrderFailed"});
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{Global::getMessage("HintOrderFailed")});
     EXPECT_FALSE(ShopData::mCounts.count("Dmd_101"));
 }
 

@@ -1,0 +1,182 @@
+// The hint table as the game shows it, and the text checks finding what they guard against.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/Config.hpp"
+#include "core/GlobalText.hpp"
+#include "core/StringUtil.hpp"
+#include "tests/data/TablesFixture.hpp"
+#include "tools/TableRules.hpp"
+#include "tools/TextChecks.hpp"
+#include "tools/TextSheets.hpp"
+#include "tools/content/ContentCheck.hpp"
+
+namespace {
+
+class HintTexts : public ShippedTables {
+protected:
+    void TearDown() override {
+        Config::reset();
+        ShippedTables::TearDown();
+    }
+    static std::string shown(const char* language, const char* key, std::initializer_list<string::FormatArg> args = {}) {
+        Config::LanguageID = language;
+        return string::format(Global::getMessage(key), args);
+    }
+};
+
+TEST_F(HintTexts, CaptionsAndLabelsShowAsTheirCallersFillThem) {
+    struct Case {
+        const char* language;
+        const char* key;
+        std::vector<string::FormatArg> args;
+        std::string shown;
+    };
+    const std::string backpack = "Backpack has reached its upper limit. Please clear it up";
+    const Case cases[] = {
+        {"CN", "HintKilltype_10001", {5LL, 12LL}, "5秒内使用互动障碍物击杀超过12个怪物"},
+        {"CN", "HintKilltype_10008", {12LL}, "使用技能击杀超过12个怪物"},
+        {"EN", "HintKilltype_10008", {12LL}, "Use skills to kill monsters more than 12"},
+        {"EN", "HintTollgate", {7LL}, "S 7 off"},
+        {"EN", "HintToLimitBackpackCapacity", {100LL}, backpack},
+        {"EN", "HintToLimitBackpackCapacity", {200LL}, backpack},
+        {"CN", "HintToLimitBackpackCapacity", {200LL}, "装备数量已达200，请整理背包"},
+        {"CN", "Hintpvp03", {std::string("20:00"), 3LL}, "每日20:00结算奖励，上一次排名为3位，恭喜你获得排名奖励。"},
+        {"EN", "Hintpvp01", {1200LL, 0LL}, "Combat power: 1200 (+ 0 props bonus)"},
+        {"CN", "HintRefreshPvpTimes", {30LL, 4LL}, "是否消耗30钻石重置竞技场挑战次数？今日还可重置4次。"},
+        // A caption given fewer arguments than it takes shows the rest as it stands.
+        {"CN", "HintKilltype_10002", {5LL}, "5秒内使用技能击杀超过%d个怪物"},
+        // More arguments than conversions: the extra ones are ignored.
+        {"EN", "HintUiShopNew_1", {1LL}, "First-time buyers"},
+    };
+    for (const auto& c : cases) {
+        Config::LanguageID = c.language;
+        EXPECT_EQ(string::format(Global::getMessage(c.key), c.args), c.shown) << c.language << " " << c.key;
+    }
+}
+
+TEST_F(HintTexts, MissingRowsEmptyCellsAndStoredOdditiesShowAsStored) {
+    EXPECT_EQ(shown("CN", "HintExpeditionClear"), "HintExpeditionClear");
+    EXPECT_EQ(shown("EN", "HintNoSuchServerError"), "HintNoSuchServerError");
+    // Lower case "hint" is no hint key: the general table has no such row.
+    EXPECT_EQ(shown("CN", "hintLocked"), "hintLocked");
+    EXPECT_NE(shown("CN", "HintLocked"), "HintLocked");
+    for (const char* key : {"HintAccountReLogin", "HintLoginInfoNonExist", "HintLoginTimeOut", "HintDamageSort_1", "HintList_1"}) {
+        EXPECT_EQ(shown("EN", key), "") << key;
+        EXPECT_NE(shown("CN", key), "") << key;
+    }
+    EXPECT_EQ(shown("CN", "HintInvalidParam"), "用户名非法\n");
+    EXPECT_EQ(shown("EN", "HintGuildObstacleDesc_1").back(), ' ');
+    EXPECT_EQ(shown("EN", "HintHighLevelItemSell"), shown("EN", "HintHighLevelItemConsume"));
+    EXPECT_EQ(shown("EN", "HintUiOpition_Help_20"), "BOSS");
+    // The rewordings.
+    EXPECT_EQ(shown("EN", "HintNothreeStar"), "Clear this tollgate with three stars to sweep it");
+    EXPECT_EQ(shown("EN", "HintCannotSweep"), "Clear this tollgate with three stars to sweep it.");
+    EXPECT_EQ(shown("EN", "HintOutOfGiftCard"), "Not enough treasure coupons");
+}
+
+// The hint table of the sheet with one change, loaded through the game's loader, then both checks.
+TextChecks::Findings findingsWith(const std::function<void(TextSheets::Json& rows)>& change) {
+    std::string error;
+    const auto sheets = TextSheets::generate(TextSheets::defaultDirectory(), error);
+    EXPECT_TRUE(sheets) << error;
+    TextSheets::Json doc;
+    for (const auto& [name, table] : *sheets)
+        if (name == "LangHintCsv") doc = table;
+    change(doc["rows"]);
+    const auto status = Data::load(overlaySource({{"LangHintCsv", doc.dump()}}));
+    EXPECT_TRUE(status.ok()) << status.message;
+    auto found = TextChecks::checkTextFormats({"Samsung", "Geocaching"});
+    for (auto& f : TextChecks::checkHintRows()) found.push_back(std::move(f));
+    Data::reset();
+    return found;
+}
+
+std::function<void(TextSheets::Json&)> setCell(std::string key, std::string column, std::string text) {
+    return [=](TextSheets::Json& rows) {
+        for (auto& row : rows)
+            if (row["ID"] == key) row[column] = text;
+    };
+}
+
+TEST(TextChecks, EachBrokenRuleIsFoundAndNamed) {
+    struct Case {
+        std::function<void(TextSheets::Json&)> change;
+        std::string finding;
+    };
+    const Case cases[] = {
+        {setCell("HintKilltype_10001", "EN", "Kill more than %d monsters"), "LangHintCsv HintKilltype_10001 EN: kill type timeType 5 passes \"dd\""},
+        {setCell("HintKilltype_10001", "EN", "Kill more than %d monsters"), "LangHintCsv HintKilltype_10001 CN/EN: the Chinese takes \"dd\", the English \"d\""},
+        {setCell("HintNothreeStar", "EN", "Samsung has not yet reached the clearance"), "LangHintCsv HintNothreeStar EN: holds the denied name \"Samsung\""},
+        {setCell("HintOutOfGiftCard", "EN", "GEOCACHING ticket"), "LangHintCsv HintOutOfGiftCard EN: holds the denied name \"Geocaching\""},
+        {setCell("HintTollgate", "EN", "S %x off"), "LangHintCsv HintTollgate EN: the conversion \"%x\" is none of"},
+        {setCell("HintTollgate", "CN", "第%5d关"), "LangHintCsv HintTollgate CN: the conversion \"%5d\" is none of"},
+        {setCell("Hintpvp03", "EN", "Last rank %d at %s"), "LangHintCsv Hintpvp03 EN: conversion 1 \"%d\" takes a 's' argument"},
+        {setCell("HintUiShopNew_1", "CN", "首次购买%d次%d"), "LangHintCsv HintUiShopNew_1 CN: 2 conversions for 1 arguments of its callers"},
+        {setCell("HintLoading", "EN", "Loading 50% done"), "LangHintCsv HintLoading EN: a conversion, but no argument kinds are listed"},
+        {setCell("HintToLimitBackpackCapacity", "EN", "Backpack holds %d items"), "LangHintCsv HintToLimitBackpackCapacity CN/EN: listed as taking different"},
+        {setCell("HintGuildObstacleDesc_1", "EN", "Knocks an approaching monster away"), "LangHintCsv HintGuildObstacleDesc_1 EN: lost its stored final blank"},
+        {setCell("HintInvalidParam", "CN", "用户名非法"), "LangHintCsv HintInvalidParam CN: lost its stored final line break"},
+        {setCell("HintLoading", "EN", "Loading "), "LangHintCsv HintLoading EN: ends with a blank"},
+        {setCell("HintDamageSort_1", "EN", "Sharp"), "LangHintCsv HintDamageSort_1 EN: meant to be empty"},
+        {setCell("HintLoading", "EN", ""), "LangHintCsv HintLoading EN: empty"},
+        {setCell("HintLoading", "CN", ""), "LangHintCsv HintLoading CN: empty"},
+        {setCell("HintUiOpition_Help_21", "EN", "Boom"), "LangHintCsv: 1 rows whose English is the Chinese, not 2"},
+        {setCell("HintDailyEnergy", "CN", std::string(47, 'a')), "LangHintCsv HintDailyEnergy CN: 47 characters, above 46"},
+        {setCell("HintGuildInfo9", "CN", std::string(35, 'a')), "LangHintCsv HintGuildInfo9 CN: 35 characters, above 34"},
+        {setCell("HintNotFriends", "EN", std::string(108, 'a')), "LangHintCsv HintNotFriends EN: 108 characters, above 107"},
+        {[](TextSheets::Json& rows) { rows.erase(rows.begin()); }, "LangHintCsv HintKilltype_10001 ID: missing (streak awards)"},
+        {[](TextSheets::Json& rows) { rows.push_back({{"ID", "HintExtra"}, {"CN", "多"}, {"EN", "More"}}); }, "LangHintCsv HintExtra ID: a key of no family"},
+        {setCell("HintBuyGold", "ID", "HintBuyGolds"), "HintBuyGold ID: argument kinds are listed, but the row is missing"},
+    };
+    for (const auto& c : cases) {
+        const auto found = findingsWith(c.change);
+        bool named = false;
+        for (const auto& f : found) named = named || f.find(c.finding) == 0;
+        EXPECT_TRUE(named) << c.finding << "\nfound:\n" << ::testing::PrintToString(found);
+    }
+}
+
+TEST(TextChecks, ContentCheckReportsWhatTheyFindByTableKeyAndColumn) {
+    std::string error;
+    const auto sheets = TextSheets::generate(TextSheets::defaultDirectory(), error);
+    ASSERT_TRUE(sheets) << error;
+    TextSheets::Json doc;
+    for (const auto& [name, table] : *sheets)
+        if (name == "LangHintCsv") doc = table;
+    setCell("HintTollgate", "EN", "S %x off")(doc["rows"]);
+    const auto outcome = ContentCheck::check(overlaySource({{"LangHintCsv", doc.dump()}}));
+    Data::reset();
+    ASSERT_TRUE(outcome.loaded) << outcome.loadError;
+    bool named = false;
+    for (const auto& f : outcome.faults)
+        named = named || (f.table == "LangHintCsv" && f.key == "HintTollgate" && f.column == "EN" && f.rule.rfind("the conversion \"%x\"", 0) == 0);
+    EXPECT_TRUE(named);
+    // A table-wide finding keeps its table and names no key.
+    setCell("HintUiOpition_Help_21", "EN", "Boom")(doc["rows"]);
+    const auto second = ContentCheck::check(overlaySource({{"LangHintCsv", doc.dump()}}));
+    Data::reset();
+    bool whole = false;
+    for (const auto& f : second.faults) whole = whole || (f.table == "LangHintCsv" && f.key.empty() && f.rule.find("whose English is the Chinese") != std::string::npos);
+    EXPECT_TRUE(whole);
+}
+
+TEST(TextChecks, ATableShortOfItsRowsIsPendingForUnlistedConversions) {
+    const auto status = Data::load(overlaySource({{"LangOtherCsv", R"({"_note": "test rows only", "rows": [
+        {"ID": "ActivityUnlock", "CN": "通关第%d关后开启", "EN": ""},
+        {"ID": "Samsung_1", "CN": "三星", "EN": "A samsung phone"},
+        {"ID": "Odd", "CN": "%x", "EN": ""}]})"}}));
+    ASSERT_TRUE(status.ok()) << status.message;
+    std::vector<std::string> notes;
+    const auto found = TextChecks::checkTextFormats({"Samsung"}, &notes);
+    Data::reset();
+    // The unlisted "%d" waits for the table; the denied name and the unknown conversion do not.
+    EXPECT_EQ(found, (TextChecks::Findings{"LangOtherCsv Samsung_1 EN: holds the denied name \"Samsung\"",
+                                            "LangOtherCsv Odd CN: the conversion \"%x\" is none of %d, % d, %s, %.2f"}));
+    bool pending = false;
+    for (const auto& n : notes) pending = pending || n.rfind("LangOtherCsv: pending (3 of 945 rows)", 0) == 0;
+    EXPECT_TRUE(pending);
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+// Checks of the text tables as the game loaded them.
+#include "tools/TextChecks.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "account/Server.hpp"
+#include "core/StringUtil.hpp"
+#include "data/Data.hpp"
+#include "data/Tables.hpp"
+#include "data/TextTables.hpp"
+
+namespace TextChecks {
+
+namespace {
+
+using TextTable = Data::TextTable<Global::LangCsvRecord>;
+
+struct NamedTable {
+    std::string_view name;
+    const TextTable* table;
+};
+
+// Every text table the game loads, with its full size from the loader's list.
+std::vector<NamedTable> textTables() {
+    return {{"LangHintCsv", &Global::LangHintCsv},         {"LangOtherCsv", &Global::LangOtherCsv},
+            {"LangEquipCsv", &Global::LangEquipCsv},       {"LangTowerCsv", &Global::LangTowerCsv},
+            {"LangMonsterCsv", &Global::LangMonsterCsv},   {"LangAchievementCsv", &Global::LangAchievementCsv},
+            {"LangTaskCsv", &Global::LangTaskCsv},         {"LangMaterialCsv", &Global::LangMaterialCsv}};
+}
+
+std::size_t fullSize(std::string_view name) {
+    for (const auto& info : Data::tableInfo())
+        if (info.name == name) return info.entries;
+    return 0;
+}
+
+std::string where(std::string_view table, std::string_view key, std::string_view column) {
+    return std::string(table) + " " + std::string(key) + " " + std::string(column) + ": ";
+}
+
+std::string letters(const std::vector<string::Conversion>& found) {
+    std::string out;
+    for (const auto& c : found) out += c.letter;
+    return out;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+string::FormatArg sample(char kind) {
+    if (kind == 's') return std::string("20:00");
+    if (kind == 'f') return 1.5;
+    return 7LL;
+}
+
+void checkKinds(Findings& out, std::string_view table, std::string_view key, std::string_view column, const std::string& text,
+                std::string_view kinds) {
+    const auto found = string::conversions(text);
+    if (found.size() > kinds.size()) {
+        out.push_back(where(table, key, column) + std::to_string(found.size()) + " conversions for " + std::to_string(kinds.size()) +
+                      " arguments of its callers");
+        return;
+    }
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (found[i].letter != kinds[i])
+            out.push_back(where(table, key, column) + "conversion " + std::to_string(i + 1) + " \"" + found[i].text + "\" takes a '" +
+                          std::string(1, kinds[i]) + "' argument");
+    std::vector<string::FormatArg> args;
+    for (const char kind : kinds) args.push_back(sample(kind));
+    const std::string shown = string::format(text, args);
+    if (text.find("%%") == std::string::npos && !string::conversions(shown).empty())
+        out.push_back(where(table, key, column) + "a conversion stays unfilled: \"" + shown + "\"");
+}
+
+// Every key of the hint table, by family, with the share it belongs to.
+struct Family {
+    std::string_view name;
+    std::vector<std::string> keys;
+    bool messages = false;  // a message row (dialogs, errors) rather than a label or caption
+    bool desktop = false;   // a message of the desktop build, beyond the table's 420 rows
+};
+
+std::vector<std::string> numbered(std::string_view prefix, int from, int to, std::string_view suffix = "") {
+    std::vector<std::string> keys;
+    for (int n = from; n <= to; ++n) keys.push_back(std::string(prefix) + std::to_string(n) + std::string(suffix));
+    return keys;
+}
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> keys;
+    for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+}
+
+const std::vector<Family>& hintFamilies() {
+    static const std::vector<Family> families = {
+        {"streak awards", numbered("HintKilltype_", 10001, 10010)},
+        {"weakness class words", numbered("HintDamageSort_", 1, 7)},
+        {"help labels", numbered("HintUiOpition_Help_", 1, 33)},
+        {"buff-cell effects", numbered("HintGirdInfo0", 1, 8)},
+        {"obstacle cards", join({numbered("HintGuildObstacleTitle_", 1, 9), numbered("HintGuildObstacleDesc_", 1, 9)})},
+        {"ranking and profile labels",
+         join({numbered("HintList_", 1, 7),
+               {"HintProfile_1", "HintProfile_1x", "HintProfile_2", "HintProfile_3", "HintProfile_4", "HintFunctionLocked", "HintRankingList"}})},
+        {"sign-in labels", numbered("HintUiRewardLogin_", 1, 8)},
+        {"month-card time pieces", numbered("HintMonthCardLimit_", 1, 4)},
+        {"bag filters", numbered("HintBag_", 1, 6)},
+        {"star-button quips", numbered("Hintstar0", 1, 3)},
+        {"tutorial captions",
+         join({numbered("HintGuildInfo", 9, 52),
+               {"HintGuideBoss01", "HintGuideButton01", "HintGuideButton02", "HintGuideCastle01", "HintGuideCastle02", "HintGuideFreeze",
+                "HintGuideObstacle01", "HintGuideObstacle02"},
+               numbered("HintGuideSkill0", 1, 3), {"HintGuideTime"}, numbered("HintGuideVimble0", 1, 3),
+               {"HintGuild", "HintCGuide", "HintYGuide", "HintClickGround", "HintChooseTower", "HintNext", "HintUibuddle_1"}})},
+        {"screen labels",
+         join({{"HintUiActivity_1", "HintUiActivity_2", "HintUiBuy_message_1", "HintUiBuy_message_2"}, numbered("HintUiChangeTower_", 1, 3),
+               numbered("HintUiCharacter_", 1, 4), {"HintUiDeot_1", "HintUiDepot_bag_1", "HintUiDepot_bag_2"},
+               numbered("HintUiLevelStart_", 1, 4),
+               {"HintUiMessage_shop_1", "HintUiNewMail_1", "HintUiPvp_Info_1", "HintUiPvp_Info_refresh", "HintUiPvp_Shop_1", "HintUiPvp_Shop_2"},
+               numbered("HintUiRaidReward_", 1, 3), numbered("HintUiRaid_", 1, 3), numbered("HintUiSettlement_", 1, 6),
+               {"HintUiSettlement_Activity_1", "HintUiSettlement_Activity_2", "HintUiSettlement_Friends_1", "HintUiSettlement_History_1"},
+               numbered("HintUiSettlement_Infinity_", 1, 4),
+               {"HintUiSettlement_Infinity2_1", "HintUiShopNew_1", "HintUiShopNew_2", "HintUiTreasure", "HintUiUserCreate",
+                "HintUiWorldRank_Reward"}})},
+        {"single labels",
+         join({{"HintAwardEXP", "HintBothResist", "HintCharacterChoose", "HintCharacterUpgradeConfirm1", "HintCrusadeReward", "HintDailyEnergy",
+                "HintDJ012Number", "HintDownloading", "HintEquipEXP", "HintEquiped", "HintExpMax", "HintExtraBonus", "HintFate", "HintFateEquip",
+                "HintFromActivity", "HintFromInfinity", "HintFromTreasure", "HintInfinity", "HintInputMessageHere", "HintLevel", "HintLoading",
+                "HintMResist"},
+               numbered("HintNoEnergy", 1, 4),
+               {"HintPlayerEXP", "HintPResist", "HintRaidPass", "HintRaidReady", "HintRecover", "HintRestrictionBuy", "HintSalesShop",
+                "HintTollgate", "HintTowerPiece", "HintWeaponOilType", "HintWeaponOil_L", "HintWeaponOil_M", "HintWeaponOil_S", "Hintpvp01",
+                "Hintpvp02", "Hintpvp03"}})},
+        {"relogin errors",
+         {"HintReLogin", "HintSystemError", "HintSystemDataError", "HintLoginInfoNonExist", "HintLoginTimeOut", "HintAccountReLogin"},
+         true},
+        {"error screens compare", {"HintNetError"}, true},
+        {"server error texts",
+         {"HintAchievementDrawn", "HintAchievementUnfinish", "HintActivityRewardDrawn", "HintActivityRewardUnfinish", "HintAdvanceBuyGold",
+          "HintAdvanceNeedMaterial", "HintArmyNoEquip", "HintBagSizeReached", "HintBattleDataError", "HintBattleTimeOut",
+          "HintBattleVerifyError", "HintBuyEnergy", "HintCharacterFullGrade", "HintClearBag", "HintCompetitiveHeroNotEnough",
+          "HintCorpsItemNotEnough", "HintCorpsItemNotExist", "HintCorpsNotExist", "HintCorpsOnlyEquip", "HintDisNameExist",
+          "HintEnemyRankChange", "HintEnemyUnderAttack", "HintEquipUpgrade", "HintEquipmentNotFullGrade", "HintGotCDKEY", "HintGotTypeCDKEY",
+          "HintHaveGiftEnergy", "HintInsufficentStar", "HintInsufficientDiamond", "HintInsufficientEnergy", "HintInsufficientMaterial",
+          "HintInsufficientMoney", "HintInsufficientTool", "HintInvalidCDKEY", "HintInvalidOperation", "HintInvalidParam",
+          "HintInvalidRequest", "HintLoginError", "HintLotteryDataError", "HintMailNotExist", "HintMaxResetTimes", "HintMeritPointNotEnough",
+          "HintMissionDrawn", "HintMissionUnfinish", "HintNoEnergy", "HintNotAllowPurchase", "HintNotEnoughDiamonds",
+          "HintNotEnoughDiamondstoPurchase", "HintNotEnoughGoldtoPurchase", "HintNotFriends", "HintNotReward", "HintNothreeStar",
+          "HintPurchaseError", "HintRaidRefresh_2", "HintRepeatRequest", "HintRequestDataError", "HintRewardNotAllowDraw",
+          "HintRunOutOfDailyTimes", "HintSensWord", "HintSoldierCountAlreadyMax", "HintStaminaFull", "HintSufficientEnergy",
+          "HintTollgateDataError", "HintTollgateNoTimes", "HintTollgateNotOpen", "HintTollgateUnlock", "HintTopUpFail", "HintTowerDataError",
+          "HintTowerExist", "HintTowerHadEquip", "HintTowerLevelNotEnough", "HintTowerNotExist", "HintTowerPosError", "HintUnknowTypeId",
+          "Hintpvp05"},
+         true},
+        {"client messages",
+         {"HintArmyTraining", "HintBuyGold", "HintCannotSweep", "HintCharacterFullLevel1", "HintCharacterUpgrade", "HintConnectionError",
+          "HintDJ012NotEnough", "HintDailyBuyEnergy", "HintDownloadResFail", "HintEnough", "HintEquipmentFullGrade", "HintEquipmentFullGrade_1",
+          "HintGuideTreasure", "HintHasUpdate", "HintInsufficientGold", "HintInsufficientGold_2", "HintLocked", "HintLogin", "HintNameLen",
+          "HintNetRequestError", "HintNoPuchaseChance", "HintNotEnoughRefreshTime", "HintNotEnoughStamina", "HintNotEnoughStamina2",
+          "HintOrderFailed", "HintOutOfGiftCard", "HintPurchaseSuccess", "HintRaidRefresh_1", "HintRefreshPvpTimes", "HintSendFriendSucc",
+          "HintShopItem", "HintToLimitBackpackCapacity", "HintTollgateChallenge", "HintTollgateRestriction", "HintUnlockEquipUpgrade",
+          "HintUnlockWeaponOil"},
+         true},
+        {"messages never asked",
+         {"HintAllReceived", "HintArmyEquip", "HintArmyUnEquip", "HintBuyEnergy1", "HintBuyEnergy2", "HintBuySuccess", "HintCharacterLevel1",
+          "HintCharacterLevel2", "HintCharacterLevel3", "HintCreateTower", "HintGatherStar", "HintHighLevelItemConsume", "HintHighLevelItemSell",
+          "HintInsufficientDiamond_2", "HintNew", "HintNotEnoughGold", "HintNotEnoughItem", "HintOpeSsuccess", "HintPVPLocked",
+          "HintSelectAdvanceItem", "HintSelectUpgradeItem", "HintSelectUpgradeMaterial", "HintSellSelectItem", "HintSendPhy", "HintShareFail",
+          "HintShareSuccess", "HintStaminaGiftRefuse", "HintStaminaGiftSent", "HintTimeOut", "HintUnlockEquip", "HintUnlockInfinite",
+          "HintUpgradeBuyGold", "Hintpvp04"},
+         true},
+        {"desktop build messages", {"HintDataFolderReadOnly", "HintDeviceRecordRenewed"}, true, true},
+    };
+    return families;
+}
+
+// The rows whose English is meant to be empty: 70 labels and captions, 13 messages.
+const std::set<std::string, std::less<>>& emptyEnglish() {
+    static const std::set<std::string, std::less<>> keys = [] {
+        std::set<std::string, std::less<>> k;
+        for (const auto& part :
+             {numbered("HintBag_", 1, 6), numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 52), numbered("HintList_", 1, 7),
+              numbered("HintMonthCardLimit_", 1, 4), numbered("HintUiOpition_Help_", 25, 33),
+              std::vector<std::string>{"HintBothResist", "HintCharacterUpgradeConfirm1", "HintCrusadeReward", "HintEquiped", "HintFate",
+                                       "HintFateEquip", "HintMResist", "HintNext", "HintPResist", "HintProfile_1", "HintProfile_1x",
+                                       "HintProfile_2", "HintProfile_3", "HintProfile_4", "HintUiOpition_Help_15", "HintUiPvp_Info_refresh"},
+              std::vector<std::string>{"HintAccountReLogin", "HintArmyTraining", "HintCharacterLevel3", "HintEquipmentFullGrade_1",
+                                       "HintInsufficientMoney", "HintLoginInfoNonExist", "HintLoginTimeOut", "HintNotEnoughGold",
+                                       "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes", "HintSendFriendSucc",
+                                       "HintTowerExist"}})
+            k.insert(part.begin(), part.end());
+        return k;
+    }();
+    return keys;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+}  // namespace
+
+const std::vector<ArgumentKinds>& argumentKinds() {
+    // From the callers: the streak banner, shop tips, the where-to-get guide, the arena screens, the
+    // purchase questions and notices; the rows no screen asks for by the form they are written in.
+    static const std::vector<ArgumentKinds> kinds = {
+        {"HintKilltype_10001", "dd"},
+        {"HintKilltype_10002", "dd"},
+        {"HintKilltype_10003", "dd"},
+        {"HintKilltype_10004", "d"},
+        {"HintKilltype_10005", "d"},
+        {"HintKilltype_10006", "d"},
+        {"HintKilltype_10007", "d"},
+        {"HintKilltype_10008", "d"},
+        {"HintKilltype_10009", "d"},
+        {"HintKilltype_10010", "d"},
+        {"HintSalesShop", "d"},
+        {"HintRestrictionBuy", "d"},
+        {"HintUiShopNew_1", "d"},
+        {"HintTollgate", "d"},
+        {"Hintpvp01", "dd"},
+        {"Hintpvp03", "sd"},
+        {"HintBuyGold", "dd"},
+        {"HintNotEnoughStamina", "dd"},
+        {"HintDailyBuyEnergy", "d"},
+        {"HintRefreshPvpTimes", "dd"},
+        {"HintToLimitBackpackCapacity", "d"},
+        {"HintShopItem", "d"},
+        {"HintUnlockEquipUpgrade", "d"},
+        {"HintUnlockWeaponOil", "d"},
+        {"HintBuyEnergy1", "dd"},
+        {"HintBuyEnergy2", "dd"},
+        {"HintNotEnoughGold", "dd"},
+        {"HintNotEnoughItem", "d"},
+        {"HintCharacterLevel1", "d"},
+        {"HintCharacterLevel2", "d"},
+        {"HintCharacterLevel3", "dd"},
+        {"HintGatherStar", "d"},
+        {"Hintpvp04", "d"},
+        {"HintDataFolderReadOnly", "s"},
+        {"HintDeviceRecordRenewed", "s"},
+    };
+    return kinds;
+}
+
+const std::vector<ConversionDifference>& conversionDifferences() {
+    static const std::vector<ConversionDifference> differences = {
+        {"HintToLimitBackpackCapacity", "the English names no number: it reads the same for 100 and for 200"},
+    };
+    return differences;
+}
+
+std::filesystem::path defaultDenyList() { return std::filesystem::path(GAME_SOURCE_ROOT) / "tools" / "TextDenyList.txt"; }
+
+std::optional<std::vector<std::string>> readDenyList(const std::filesystem::path& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in.is_open()) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    std::vector<std::string> words;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && isBlank(line.back())) line.pop_back();
+        if (!line.empty() && line.front() != '#') words.push_back(line);
+    }
+    if (words.empty()) {
+        error = path.string() + " holds no word";
+        return std::nullopt;
+    }
+    return words;
+}
+
+Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<std::string>* notes) {
+    Findings out;
+    std::map<std::string_view, std::string_view> kindsOf;
+    for (const auto& k : argumentKinds()) kindsOf[k.key] = k.kinds;
+    std::map<std::string_view, std::string_view> differs;
+    for (const auto& d : conversionDifferences()) differs[d.key] = d.why;
+    std::set<std::string_view> differencesSeen;
+    std::vector<std::string> deniedLower;
+    for (const auto& word : denied) deniedLower.push_back(lower(word));
+
+    for (const auto& [name, table] : textTables()) {
+        const bool pending = table->size() < fullSize(name);
+        if (pending && notes) notes->push_back(std::string(name) + ": pending (" + std::to_string(table->size()) + " of " +
+                                               std::to_string(fullSize(name)) + " rows): texts without listed argument kinds not checked");
+        for (const auto& entry : *table) {
+            const auto& row = *entry.record;
+            const auto kinds = kindsOf.find(row.ID);
+            for (const auto& [column, text] : {std::pair<std::string_view, const std::string&>{"CN", row.CN}, {"EN", row.EN}}) {
+                const std::string folded = lower(text);
+                for (std::size_t i = 0; i < denied.size(); ++i)
+                    if (folded.find(deniedLower[i]) != std::string::npos)
+                        out.push_back(where(name, row.ID, column) + "holds the denied name \"" + denied[i] + "\"");
+                const auto found = string::conversions(text);
+                for (const auto& c : found)
+                    if (std::find(std::begin(kAllowedConversions), std::end(kAllowedConversions), c.text) == std::end(kAllowedConversions))
+                        out.push_back(where(name, row.ID, column) + "the conversion \"" + c.text + "\" is none of %d, % d, %s, %.2f");
+                if (kinds != kindsOf.end())
+                    checkKinds(out, name, row.ID, column, text, kinds->second);
+                else if (!found.empty() && !pending)
+                    out.push_back(where(name, row.ID, column) + "a conversion, but no argument kinds are listed for its callers");
+            }
+            if (row.CN.empty() || row.EN.empty()) continue;
+            const bool same = letters(string::conversions(row.CN)) == letters(string::conversions(row.EN));
+            const auto difference = differs.find(row.ID);
+            if (difference != differs.end()) {
+                differencesSeen.insert(difference->first);
+                if (same) out.push_back(where(name, row.ID, "CN/EN") + "listed as taking different conversions, but they take the same");
+            } else if (!same) {
+                out.push_back(where(name, row.ID, "CN/EN") + "the Chinese takes \"" + letters(string::conversions(row.CN)) +
+                              "\", the English \"" + letters(string::conversions(row.EN)) + "\"");
+            }
+        }
+    }
+    // A listed key must have its row once its table is whole, so that the lists cannot go stale.
+    auto missing = [&](std::string_view key) {
+        for (const auto& [name, table] : textTables())
+            if (&Global::textTableFor(key) == table) return table->size() >= fullSize(name) && Global::findText(key) == nullptr;
+        return false;
+    };
+    for (const auto& k : argumentKinds())
+        if (missing(k.key)) out.push_back(where("", k.key, "ID").substr(1) + "argument kinds are listed, but the row is missing");
+    for (const auto& d : conversionDifferences())
+        if (missing(d.key)) out.push_back(where("", d.key, "ID").substr(1) + "a conversion difference is listed, but the row is missing");
+    return out;
+}
+
+Findings checkHintRows() {
+    Findings out;
+    const auto& table = Global::LangHintCsv;
+    const std::string_view name = "LangHintCsv";
+    std::set<std::string, std::less<>> expected;
+    std::map<std::string, const Family*, std::less<>> familyOf;
+    std::size_t tableRows = 0;
+    for (const auto& family : hintFamilies())
+        for (const auto& key : family.keys) {
+            if (!expected.insert(key).second) out.push_back(where(name, key, "ID") + "listed twice in the families");
+            familyOf[key] = &family;
+            tableRows += family.desktop ? 0 : 1;
+        }
+    if (tableRows != 420) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 420");
+    for (const auto& key : expected)
+        if (!table.find(key)) out.push_back(where(name, key, "ID") + "missing (" + std::string(familyOf[key]->name) + ")");
+
+    std::size_t equalLanguages = 0;
+    for (const auto& entry : table) {
+        const auto& row = *entry.record;
+        const auto family = familyOf.find(row.ID);
+        if (family == familyOf.end()) {
+            out.push_back(where(name, row.ID, "ID") + (row.ID.empty() ? "the empty key" : "a key of no family"));
+            continue;
+        }
+        if (row.CN.empty()) out.push_back(where(name, row.ID, "CN") + "empty");
+        const bool meantEmpty = emptyEnglish().count(row.ID) > 0;
+        if (row.EN.empty() != meantEmpty) out.push_back(where(name, row.ID, "EN") + (meantEmpty ? "meant to be empty" : "empty"));
+        if (row.CN == row.EN) ++equalLanguages;
+        // Sizes in characters: labels and captions, then messages; the desktop build's messages name a path.
+        const bool messages = family->second->messages;
+        const bool caption = family->second->name == std::string_view("tutorial captions");
+        const std::size_t cnMax = messages ? 33 : caption ? 34 : 46, enMax = messages ? 107 : 128;
+        const bool sized = !family->second->desktop;
+        if (sized && string::utf8Length(row.CN) > cnMax)
+            out.push_back(where(name, row.ID, "CN") + std::to_string(string::utf8Length(row.CN)) + " characters, above " + std::to_string(cnMax));
+        if (sized && string::utf8Length(row.EN) > enMax)
+            out.push_back(where(name, row.ID, "EN") + std::to_string(string::utf8Length(row.EN)) + " characters, above " + std::to_string(enMax));
+        // Only the stored oddities begin or end with a blank or a line break.
+        const bool cnOdd = row.ID == "HintInvalidParam";
+        const bool enOdd = row.ID == "HintGuildObstacleDesc_1" || row.ID == "HintHighLevelItemConsume" || row.ID == "HintHighLevelItemSell";
+        for (const auto& [column, text, odd, end] : {std::tuple<std::string_view, const std::string&, bool, char>{"CN", row.CN, cnOdd, '\n'},
+                                                     {"EN", row.EN, enOdd, ' '}}) {
+            if (text.empty()) continue;
+            if (isBlank(text.front())) out.push_back(where(name, row.ID, column) + "begins with a blank");
+            if (odd && text.back() != end) out.push_back(where(name, row.ID, column) + "lost its stored " + (end == ' ' ? "final blank" : "final line break"));
+            if (odd && text.size() > 1 && isBlank(text[text.size() - 2])) out.push_back(where(name, row.ID, column) + "ends with more than its stored blank");
+            if (!odd && isBlank(text.back())) out.push_back(where(name, row.ID, column) + "ends with a blank");
+        }
+    }
+    if (equalLanguages != 2) out.push_back(std::string(name) + ": " + std::to_string(equalLanguages) + " rows whose English is the Chinese, not 2");
+    for (const char* key : {"HintUiOpition_Help_20", "HintUiOpition_Help_21"})
+        if (const auto* row = table.find(key); row && row->CN != row->EN) out.push_back(where(name, key, "EN") + "meant to be the Chinese");
+    const auto* consume = table.find("HintHighLevelItemConsume");
+    const auto* sell = table.find("HintHighLevelItemSell");
+    if (consume && sell && consume->EN != sell->EN) out.push_back(where(name, "HintHighLevelItemSell", "EN") + "meant to be HintHighLevelItemConsume's");
+
+    // Streak captions take what the banner passes for their kill type: (seconds, count) or (count).
+    for (const auto& entry : Global::KilltypeCsv) {
+        const std::string key = "HintKilltype_" + entry.key;
+        const auto* row = table.find(key);
+        if (!row) continue;
+        const std::string want = entry.record->timeType > 0 ? "dd" : "d";
+        for (const auto& [column, text] : {std::pair<std::string_view, const std::string&>{"CN", row->CN}, {"EN", row->EN}})
+            if (letters(string::conversions(text)) != want)
+                out.push_back(where(name, key, column) + "kill type timeType " + std::to_string(entry.record->timeType) + " passes \"" + want + "\"");
+    }
+    // The server link ends the session for exactly the relogin family.
+    const auto& relogin = *std::find_if(hintFamilies().begin(), hintFamilies().end(), [](const Family& f) { return f.name == "relogin errors"; });
+    std::set<std::string, std::less<>> linked(Server::ReloginErrorKeys.begin(), Server::ReloginErrorKeys.end());
+    if (linked != std::set<std::string, std::less<>>(relogin.keys.begin(), relogin.keys.end()) || linked.size() != Server::ReloginErrorKeys.size())
+        out.push_back("Server::ReloginErrorKeys: not exactly the six relogin keys");
+    return out;
+}
+
+}  // namespace TextChecks

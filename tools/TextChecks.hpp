@@ -1,0 +1,51 @@
+// Checks of the text tables as the game loaded them: the hint table's rows, and the format of every
+// text of every text table (conversions, the callers' argument kinds, Chinese against English, the
+// deny-list of names).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TextChecks {
+
+// What a check found, one line each: "table key column: rule".
+using Findings = std::vector<std::string>;
+
+// The kinds of the arguments a key's callers pass, in order: 'd' a whole number, 's' a text, 'f' a fraction.
+struct ArgumentKinds {
+    std::string_view key;
+    std::string_view kinds;
+};
+[[nodiscard]] const std::vector<ArgumentKinds>& argumentKinds();
+
+// A key whose Chinese and English take different conversions, and why that is right.
+struct ConversionDifference {
+    std::string_view key;
+    std::string_view why;
+};
+[[nodiscard]] const std::vector<ConversionDifference>& conversionDifferences();
+
+// The conversion forms a table text may hold.
+inline constexpr std::string_view kAllowedConversions[] = {"%d", "% d", "%s", "%.2f"};
+
+// The deny-list beside the checkers: one word a line, "#" lines are notes.
+[[nodiscard]] std::filesystem::path defaultDenyList();
+// The words of a deny-list file; nothing, with `error` set, when it cannot be read or is empty.
+[[nodiscard]] std::optional<std::vector<std::string>> readDenyList(const std::filesystem::path& path, std::string& error);
+
+// Every text of every text table: each conversion is an allowed form; a key of argumentKinds() takes
+// its arguments in both languages and leaves no conversion unfilled; any other text with a
+// conversion fails, but in a table still short of its rows (reported as pending in `notes`); Chinese
+// and English take the same conversions in the same order, but for conversionDifferences() (an empty
+// cell takes none and is not compared); no text holds a word of `denied` (letter case aside).
+[[nodiscard]] Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<std::string>* notes = nullptr);
+
+// The hint table: exactly its 420 keys by family (and the desktop build's own messages), Chinese never empty, English empty exactly where
+// it is meant to be, the two rows whose English is the Chinese, the sizes of each share, the stored
+// blanks and line break, the streak captions against the kill types, and the relogin keys.
+[[nodiscard]] Findings checkHintRows();
+
+}  // namespace TextChecks

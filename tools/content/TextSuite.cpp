@@ -1,0 +1,38 @@
+// The text tables: the hint table's rows, and the format of every text table's texts (the checks
+// live in tools/TextChecks; this suite reports what they find).
+#include "tools/content/ContentCheck.hpp"
+
+#include "tools/TextChecks.hpp"
+
+#include <string>
+
+namespace {
+
+using ContentCheck::Checker;
+
+// A finding "table key column: rule", or "table: rule" for the table as a whole.
+void report(Checker& c, const std::string& finding) {
+    const auto colon = finding.find(": ");
+    const std::string head = finding.substr(0, colon), rule = colon == std::string::npos ? finding : finding.substr(colon + 2);
+    const auto first = head.find(' '), last = head.rfind(' ');
+    if (first == std::string::npos || first == last) c.fail(head, "", "", rule);
+    else c.fail(head.substr(0, first), head.substr(first + 1, last - first - 1), head.substr(last + 1), rule);
+}
+
+void run(Checker& c) {
+    std::string error;
+    const auto denied = TextChecks::readDenyList(TextChecks::defaultDenyList(), error);
+    if (!denied) {
+        c.fail("TextDenyList", "", "", error);
+        return;
+    }
+    // Texts with a conversion but no listed argument kinds wait for their table's content.
+    c.ready("text conversions without listed argument kinds", {"LangHintCsv", "LangOtherCsv", "LangEquipCsv", "LangTowerCsv",
+                                                              "LangMonsterCsv", "LangAchievementCsv", "LangTaskCsv", "LangMaterialCsv"});
+    for (const auto& finding : TextChecks::checkTextFormats(*denied)) report(c, finding);
+    for (const auto& finding : TextChecks::checkHintRows()) report(c, finding);
+}
+
+const ContentCheck::Registered suite{"text", &run};
+
+}  // namespace
