@@ -128,6 +128,7 @@ MonsterDisplay::~MonsterDisplay()
     body_->unschedule("missingMovement");
     if (auto bar = std::dynamic_pointer_cast<HpBarNode>(hpBar_))
         bar->tick = nullptr;
+    dropStillLayouts();
     if (!attached_)
         return;
     attached_ = false;
@@ -680,16 +681,29 @@ void MonsterDisplay::attachCCBEffect(const std::string& layout, const std::strin
     addTo(HpBar, ccb->node());
     layouts_[tag] = ccb;
     std::weak_ptr<MonsterDisplay> weak = weak_from_this();
-    std::weak_ptr<CCBNode> weakCcb = ccb;
-    if (!ccb->playAnimation("Default Timeline", [weak, weakCcb, tag] {
-            auto self = weak.lock();
-            auto node = weakCcb.lock();
-            if (self && node && self->layouts_.count(tag) && self->layouts_[tag] == node)
-                self->detachCCBEffect(tag);
-            else if (node)
-                node->node()->removeFromParent();
-        }))
-        return;
+    // The shared layer holds the root: it goes at the timeline's end even when the monster (and
+    // with it the layout object) went first.
+    std::weak_ptr<engine::Node> weakRoot = ccb->node();
+    ccb->playAnimation("Default Timeline", [weak, weakRoot, tag] {
+        auto root = weakRoot.lock();
+        if (!root)
+            return;
+        if (auto self = weak.lock()) {
+            const auto it = self->layouts_.find(tag);
+            if (it != self->layouts_.end() && it->second->node() == root)
+                self->layouts_.erase(it);
+        }
+        root->removeFromParent();
+    });
+}
+
+void MonsterDisplay::dropStillLayouts()
+{
+    // One whose timeline still runs removes itself when it ends.
+    for (const auto& [tag, ccb] : layouts_)
+        if (!ccb->mAnimationManager()->isRunning())
+            ccb->node()->removeFromParent();
+    layouts_.clear();
 }
 
 void MonsterDisplay::detachCCBEffect(const std::string& tag)

@@ -141,6 +141,8 @@ private:
     void placeEffect(Effect& effect);
     void orientEffects();
     void clearEffects();
+    // Takes off the layouts whose timeline has stopped and lets go of all of them.
+    void dropStillLayouts();
     float bodyHeight() const;
 
     std::weak_ptr<Monster> monster_;

@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,6 +66,14 @@ bool loadTables()
     if (!status.ok())
         engine::logError("bench tables: " + status.message);
     return status.ok();
+}
+
+size_t countNodes(const engine::Node& node)
+{
+    size_t n = 1;
+    for (const auto& child : node.getChildren())
+        n += countNodes(*child);
+    return n;
 }
 
 bool runFramesUntil(const std::function<bool()>& done, int limit)
@@ -157,6 +166,7 @@ void battleFrame(benchmark::State& state, bool software)
         topUp();
     }
     double fielded = 0;
+    const size_t nodesBefore = countNodes(*director.getRunningScene());
     for (auto _ : state) {
         director.tick(kFrame);
         director.drawScene();
@@ -171,6 +181,13 @@ void battleFrame(benchmark::State& state, bool software)
     state.counters["monsters"] = benchmark::Counter(fielded, benchmark::Counter::kAvgIterations);
     state.counters["replaced"] = benchmark::Counter(spawned - 100, benchmark::Counter::kAvgIterations);
     state.counters["towers"] = towers;
+    // The scene's nodes after the run, and how many more there are per 1,000 frames than before
+    // it: what the battle leaves behind shows here as a steady growth.
+    const size_t nodesAfter = countNodes(*director.getRunningScene());
+    state.counters["nodes"] = static_cast<double>(nodesAfter);
+    state.counters["nodeGrowthPer1000"] =
+        (static_cast<double>(nodesAfter) - static_cast<double>(nodesBefore)) * 1000.0 /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 
     GameScene::setStatus(GameScene::GS_Over);
     director.reset();

@@ -1,6 +1,9 @@
 // Rules of a monster's drawing: facing by direction, its place on the layers and the HP bar.
 #include "tests/monster/MonsterTestSupport.hpp"
 
+#include "core/CCBNode.hpp"
+#include "core/CCBResource.hpp"
+
 using monstertest::MonsterTest;
 
 TEST_F(MonsterTest, DisplayFacesByTheRowsDirectionTable)
@@ -161,6 +164,43 @@ TEST_F(MonsterTest, AGoneMonsterLeavesNoEffectHoldersOnceWhatPlaysOnThemEnds)
     tick(0.3f);
     EXPECT_EQ(front->getChildren().size(), fronts - 2) << "and goes when it has played";
     armatures.removeArmatureFileInfo("Eff/Test/test_summon.ExportJson");
+}
+
+TEST_F(MonsterTest, ALayoutOnAGoneMonsterLeavesTheSharedLayer)
+{
+    // A layout without the timeline stands still: nothing would ever take it off.
+    CCBNode::setData("test/still_mark.ccbi", R"({"root": {"kind": "node"}})");
+    struct Case {
+        std::string layout;
+        std::string tag;
+        bool playsOut;  // still shown just after the monster went
+    };
+    const Case cases[] = {
+        {CCBResource::Effect::HIT_CRITICAL, "HitResult", true},
+        {CCBResource::Effect::HIT_MISS, "HitResult", true},
+        {"test/still_mark.ccbi", "Mark", false},
+    };
+    const auto& layer = MonsterDisplay::mLayers[4];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto m = spawn();
+        const auto before = layer->getChildren();
+        m->mDisplay->attachCCBEffect(c.layout, c.tag, 250.0);
+        ASSERT_EQ(layer->getChildren().size(), before.size() + 1);
+        engine::NodePtr shown;
+        for (const auto& child : layer->getChildren())
+            if (std::find(before.begin(), before.end(), child) == before.end())
+                shown = child;
+        const std::weak_ptr<MonsterDisplay> display = m->mDisplay;
+        m->remove(false);
+        m.reset();
+        tick(1.f / 60.f);
+        ASSERT_TRUE(display.expired()) << "the monster and its drawing are gone";
+        EXPECT_EQ(shown->getParent() == layer.get(), c.playsOut) << "a number plays out";
+        tick(1.f);
+        EXPECT_EQ(shown->getParent(), nullptr) << "and then goes";
+    }
+    CCBNode::clearData();
 }
 
 TEST_F(MonsterTest, ThePauseHidesTheEffectsAndTheResumeBringsThemBack)
