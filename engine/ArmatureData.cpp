@@ -248,6 +248,9 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
     if (files_.count(file))
         return true;
     auto& fu = FileUtils::getInstance();
+    const uint64_t generation = fu.lookupGeneration();
+    if (auto it = missingFiles_.find(file); it != missingFiles_.end() && it->second == generation)
+        return false;
     std::string found;
     for (const auto& candidate : descriptionCandidates(file)) {
         if (!candidate.empty() && fu.isFileExist(candidate)) {
@@ -256,9 +259,11 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
         }
     }
     if (found.empty()) {
+        missingFiles_.insert_or_assign(file, generation);
         reportMissingResource(ResourceKind::Armature, file, "armature: no description for " + file);
         return false;
     }
+    missingFiles_.erase(file);
     auto text = fu.getStringFromFile(found);
     if (!text) {
         logError("armature: cannot read " + found);
@@ -348,6 +353,7 @@ void ArmatureDataManager::reset()
     files_.clear();
     armatures_.clear();
     missingReported_.clear();
+    missingFiles_.clear();
 }
 
 } // namespace engine

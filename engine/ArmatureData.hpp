@@ -95,7 +95,9 @@ public:
 
     // Reads and registers a description. `file` is the name the game uses
     // ("Eff/UI/eff_death/eff_death.ExportJson"); see descriptionCandidates. Registering a file
-    // again does nothing. False, with a log line, when it is missing or broken.
+    // again does nothing. False, with a log line, when it is missing or broken. A missing file is
+    // looked for again only once the file look-ups change (a download, new search paths), and
+    // logged the first time only.
     bool addArmatureFileInfo(const std::string& file);
     // The same, at the start of the next Director tick; `ready` then gets the outcome.
     void addArmatureFileInfoAsync(const std::string& file, std::function<void(bool)> ready);
@@ -127,6 +129,8 @@ private:
     std::unordered_map<std::string, FileEntry> files_;
     std::unordered_map<std::string, ArmatureDataPtr> armatures_;
     std::unordered_set<std::string> missingReported_;
+    // Files found missing, with the file look-up generation they were looked for in.
+    std::unordered_map<std::string, uint64_t> missingFiles_;
 };
 
 } // namespace engine

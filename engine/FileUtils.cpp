@@ -91,6 +91,7 @@ void FileUtils::setSearchPaths(std::vector<std::string> paths)
     std::lock_guard lock(mutex_);
     searchPaths_ = std::move(paths);
     lookupCache_.clear();
+    ++generation_;
 }
 
 void FileUtils::addSearchPath(std::string path, bool front)
@@ -101,6 +102,7 @@ void FileUtils::addSearchPath(std::string path, bool front)
     else
         searchPaths_.push_back(std::move(path));
     lookupCache_.clear();
+    ++generation_;
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const
@@ -114,6 +116,7 @@ void FileUtils::setResourceRoot(std::string dir)
     std::lock_guard lock(mutex_);
     resourceRoot_ = std::move(dir);
     lookupCache_.clear();
+    ++generation_;
 }
 
 std::string FileUtils::getResourceRoot() const
@@ -299,6 +302,7 @@ void FileUtils::purgeCachedEntries()
 {
     std::lock_guard lock(mutex_);
     lookupCache_.clear();
+    ++generation_;
 }
 
 void FileUtils::reset()
@@ -308,6 +312,7 @@ void FileUtils::reset()
     resourceRoot_.clear();
     writablePath_.clear();
     lookupCache_.clear();
+    ++generation_;
 }
 
 std::vector<std::string> jsonDescriptionCandidates(const std::string& name, std::string_view folder)

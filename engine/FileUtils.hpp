@@ -1,5 +1,7 @@
 // Finding resources through ordered search paths, and the writable folder for settings, downloads and logs.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -53,6 +55,9 @@ public:
 
     // Forgets remembered lookups, so files that appeared since are found.
     void purgeCachedEntries();
+    // Counts the times the remembered lookups were dropped (new search paths or root, a purge, a
+    // write): what is cached from files found through them holds while this stays the same.
+    uint64_t lookupGeneration() const { return generation_.load(std::memory_order_acquire); }
     // Back to the state at start: no search paths, default folders, empty cache (tests).
     void reset();
 
@@ -66,6 +71,7 @@ private:
     std::string resourceRoot_;
     std::string writablePath_;
     mutable std::unordered_map<std::string, std::string> lookupCache_;
+    std::atomic<uint64_t> generation_{0};
 };
 
 // Where one of our JSON descriptions (a layout, an armature) named after the game's own file is

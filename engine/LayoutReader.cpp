@@ -8,6 +8,7 @@
 #include "engine/Log.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace engine {
@@ -28,6 +29,46 @@ std::optional<std::string> readLayoutText(const std::string& name)
         if (fu.isFileExist(candidate))
             return fu.getStringFromFile(candidate);
     return std::nullopt;
+}
+
+// Parsed layout files by name: a battle puts up the same few layouts for every monster and every
+// hit. They are dropped with the file look-ups (new search paths, a download, a write).
+class ParsedLayouts {
+public:
+    // Null when no file of that name is found; a file that does not parse throws as the parser does.
+    std::shared_ptr<const LayoutFileData> get(const std::string& name)
+    {
+        auto& files = FileUtils::getInstance();
+        const uint64_t generation = files.lookupGeneration();
+        {
+            std::lock_guard lock(mutex_);
+            if (generation_ != generation) {
+                parsed_.clear();
+                generation_ = generation;
+            }
+            if (auto it = parsed_.find(name); it != parsed_.end())
+                return it->second;
+        }
+        auto text = readLayoutText(name);
+        if (!text)
+            return nullptr;
+        auto data = std::make_shared<const LayoutFileData>(parseLayoutFile(*text));
+        std::lock_guard lock(mutex_);
+        if (generation_ == generation && files.lookupGeneration() == generation)
+            parsed_.emplace(name, data);
+        return data;
+    }
+
+private:
+    std::mutex mutex_;
+    uint64_t generation_ = 0;
+    std::unordered_map<std::string, std::shared_ptr<const LayoutFileData>> parsed_;
+};
+
+ParsedLayouts& parsedLayouts()
+{
+    static ParsedLayouts cache;
+    return cache;
 }
 
 class Builder {
@@ -69,16 +110,15 @@ private:
             size = Size(e.size->x.resolve(parentSize.width), e.size->y.resolve(parentSize.height));
         NodePtr node;
         if (e.kind == LayoutNodeKind::SubLayout) {
-            auto text = readLayoutText(e.file);
-            if (!text)
-                fail(where, "cannot read the embedded layout " + e.file);
-            LayoutFileData sub;
+            std::shared_ptr<const LayoutFileData> sub;
             try {
-                sub = parseLayoutFile(*text);
+                sub = parsedLayouts().get(e.file);
             } catch (const std::exception& ex) {
                 fail(e.file, ex.what());
             }
-            node = buildDocument(sub, e.file, parentSize);
+            if (!sub)
+                fail(where, "cannot read the embedded layout " + e.file);
+            node = buildDocument(*sub, e.file, parentSize);
             if (size)
                 node->setContentSize(*size);
         } else {
@@ -216,20 +256,39 @@ std::vector<std::string> LayoutReader::fileCandidates(const std::string& name)
 
 LayoutPtr LayoutReader::load(const std::string& name, LayoutOwner* owner)
 {
-    auto text = readLayoutText(name);
-    if (!text) {
+    std::shared_ptr<const LayoutFileData> data;
+    try {
+        data = parsedLayouts().get(name);
+    } catch (const std::exception& e) {
+        logError("layout " + name + ": " + e.what());
+        logError("Create CCB Fail:" + name);
+        return nullptr;
+    }
+    if (!data) {
         logError("layout " + name + ": no such file (looked for " + fileCandidates(name).front() + ")");
         logError("Create CCB Fail:" + name);
         return nullptr;
     }
-    return loadFromData(*text, name, owner);
+    return build(*data, name, owner);
 }
 
 LayoutPtr LayoutReader::loadFromData(std::string_view json, const std::string& name, LayoutOwner* owner)
 {
+    LayoutFileData data;
+    try {
+        data = parseLayoutFile(json);
+    } catch (const std::exception& e) {
+        logError("layout " + name + ": " + e.what());
+        logError("Create CCB Fail:" + name);
+        return nullptr;
+    }
+    return build(data, name, owner);
+}
+
+LayoutPtr LayoutReader::build(const LayoutFileData& data, const std::string& name, LayoutOwner* owner)
+{
     Builder builder;
     try {
-        const LayoutFileData data = parseLayoutFile(json);
         builder.buildDocument(data, name, Director::getInstance().getWinSize());
     } catch (const std::exception& e) {
         logError("layout " + name + ": " + e.what());

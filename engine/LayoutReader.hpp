@@ -114,6 +114,9 @@ public:
     // Where a name is looked for, in order, through the search paths: "layouts/" + the name with
     // ".json" in place of its extension, the same under "res/", then the name itself.
     static std::vector<std::string> fileCandidates(const std::string& name);
+
+private:
+    static LayoutPtr build(const LayoutFileData& data, const std::string& name, LayoutOwner* owner);
 };
 
 // The first node below `root` (depth first, in child order) with that name or tag; null for none.

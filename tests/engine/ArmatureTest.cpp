@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,26 @@ TEST_F(ArmatureTest, AMissingDescriptionGivesAnArmatureThatSaysSoAndPlaysNothing
     logLines.clear();
     auto again = Armature::create("Loading_Bear_01_Act");
     EXPECT_FALSE(logged("Loading_Bear_01_Act")) << "told once, not for every copy";
+}
+
+TEST_F(ArmatureTest, AMissingFileIsLoggedOnceAndLookedForAgainOnlyWhenTheFileLookUpsChange)
+{
+    auto& armatures = ArmatureDataManager::getInstance();
+    const std::string file = "Eff/Late/eff_late/eff_late.ExportJson";
+    logLines.clear();
+    EXPECT_FALSE(armatures.addArmatureFileInfo(file));
+    EXPECT_TRUE(logged("eff_late"));
+    logLines.clear();
+    for (int hit = 0; hit < 3; ++hit)
+        EXPECT_FALSE(armatures.addArmatureFileInfo(file));
+    EXPECT_FALSE(logged("eff_late")) << "told once, not at every hit";
+    // It arrives on disk; the look-ups learn of it (as after a download) only on a purge.
+    std::filesystem::create_directories(dir / "armature/Eff/Late/eff_late");
+    std::ofstream(dir / "armature/Eff/Late/eff_late/eff_late.json") << R"({ "name": "eff_late" })";
+    EXPECT_FALSE(armatures.addArmatureFileInfo(file));
+    FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_TRUE(armatures.addArmatureFileInfo(file));
+    EXPECT_TRUE(armatures.hasArmature("eff_late"));
 }
 
 TEST_F(ArmatureTest, BonesShowReplacedDisplaysAndTellWhereTheyAre)

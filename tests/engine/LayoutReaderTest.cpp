@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,39 @@ TEST_F(LayoutReaderTest, UnreadableFilesFailWithCreateCcbFailAndGiveNoNode)
     }
     EXPECT_FALSE(LayoutReader::loadFromData("[1, 2", "inline", nullptr));
     EXPECT_TRUE(logged("Create CCB Fail:inline"));
+}
+
+TEST_F(LayoutReaderTest, AFileIsReadOnceUntilTheFileLookUpsChange)
+{
+    const auto text = [](const char* words) {
+        return std::string(R"({ "root": { "kind": "node", "children": [
+            { "kind": "subLayout", "file": "ccbEffect/inner.ccbi" },
+            { "kind": "label", "outlet": "Words", "text": ")") + words + R"(" } ] } })";
+    };
+    const auto inner = [](const char* words) {
+        return std::string(R"({ "root": { "kind": "label", "outlet": "Inner", "text": ")") + words + R"(" } })";
+    };
+    write("layouts/ccbEffect/inner.json", inner("in one"));
+    write("layouts/ccbEffect/number.json", text("one"));
+    const auto words = [](const LayoutPtr& layout) {
+        return layout->getOutlet<Label>("Words")->getString() + "/" + layout->getOutlet<Label>("Inner")->getString();
+    };
+    auto first = LayoutReader::load("ccbEffect/number.ccbi", nullptr);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(words(first), "one/in one");
+    // Changed on disk behind the file look-ups' back: the parsed files stand.
+    std::ofstream(dir / "layouts/ccbEffect/number.json") << text("two");
+    std::ofstream(dir / "layouts/ccbEffect/inner.json") << inner("in two");
+    auto second = LayoutReader::load("ccbEffect/number.ccbi", nullptr);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(words(second), "one/in one");
+    EXPECT_NE(second->getRoot(), first->getRoot()) << "each load builds its own nodes";
+    EXPECT_NE(second->getOutlet("Words"), first->getOutlet("Words"));
+    FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_EQ(words(LayoutReader::load("ccbEffect/number.ccbi", nullptr)), "two/in two");
+    std::ofstream(dir / "layouts/ccbEffect/number.json") << "{ broken";
+    FileUtils::getInstance().setSearchPaths({dir.string()});
+    EXPECT_FALSE(LayoutReader::load("ccbEffect/number.ccbi", nullptr)) << "new search paths read again";
 }
 
 TEST_F(LayoutReaderTest, EmbeddedFilesComeFirstAndTheRootFileWinsAnOutletName)
