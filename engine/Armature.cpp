@@ -14,13 +14,17 @@ namespace {
 
 constexpr const char* kScheduleKey = "engine.armature";
 
-bool anyDisplayShown(const Node& node)
+// A bone shows art when it has a display and it and every bone above it are visible.
+bool anyDisplayShown(const Armature& armature)
 {
-    for (const auto& c : node.getChildren()) {
-        if (auto* bone = dynamic_cast<const Bone*>(c.get())) {
-            if (bone->isVisible() && (bone->isShowingDisplay() || anyDisplayShown(*bone)))
-                return true;
-        }
+    for (const auto& bone : armature.getBones()) {
+        if (!bone->isShowingDisplay())
+            continue;
+        const Node* node = bone.get();
+        while (node && node != &armature && node->isVisible())
+            node = node->getParent();
+        if (node == &armature)
+            return true;
     }
     return false;
 }
@@ -230,13 +234,13 @@ void Armature::draw(Renderer& renderer, const DrawState& state)
         return;
     const std::string movement = animation_.getCurrentMovementID();
     if (movement.empty()) {
-        drawPlaceholder(renderer, state, getContentSize(), name_);
+        drawPlaceholder(renderer, state, getContentSize(), name_, false, &placeholder_);
         return;
     }
     // Drawing runs on one thread: one buffer, so no new label string per armature per frame.
     static std::string label;
     label.assign(name_).append("\n").append(movement);
-    drawPlaceholder(renderer, state, getContentSize(), label);
+    drawPlaceholder(renderer, state, getContentSize(), label, false, &placeholder_);
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/ArmatureAnimation.hpp"
 #include "engine/ArmatureData.hpp"
 #include "engine/Node.hpp"
+#include "engine/Sprite.hpp"
 
 #include <memory>
 #include <string>
@@ -87,6 +88,7 @@ private:
     const ArmatureMovementData* posed_ = nullptr;      // the movement whose keys the bones show
     std::vector<int> posedBones_;                      // its tracks' bones, as indices into bones_
     ArmatureAnimation animation_;
+    PlaceholderMemo placeholder_;
 };
 using ArmaturePtr = std::shared_ptr<Armature>;
 

@@ -111,7 +111,7 @@ void Scale9Sprite::draw(Renderer& renderer, const DrawState& state)
     if (state.opacity == 0)
         return;
     if (isPlaceholder()) {
-        drawPlaceholder(renderer, state, getContentSize(), label_);
+        drawPlaceholder(renderer, state, getContentSize(), label_, false, &placeholder_);
         return;
     }
     const Color4B colour(state.colour, state.opacity);

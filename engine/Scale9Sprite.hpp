@@ -1,6 +1,7 @@
 // A nine-slice sprite: corners kept at their size, edges and middle stretched to the preferred size.
 #pragma once
 #include "engine/Node.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 
 #include <memory>
@@ -48,6 +49,7 @@ protected:
 private:
     SpriteFramePtr frame_;
     std::string label_;
+    PlaceholderMemo placeholder_;
     Rect capInsets_;
 };
 using Scale9SpritePtr = std::shared_ptr<Scale9Sprite>;

@@ -42,6 +42,14 @@ Color3B placeholderColour(std::string_view label)
     return {byte(r), byte(g), byte(b)};
 }
 
+// A placeholder's colour, written label and the label's line pictures: the same for every frame
+// it is drawn in, so they are worked out once rather than re-measured and re-wrapped each draw.
+struct PlaceholderLook {
+    Color3B fill;
+    TextLayoutResult layout;
+    std::vector<std::shared_ptr<Texture>> lines;
+};
+
 namespace {
 
 Color3B toGrey(Color3B c)
@@ -63,18 +71,10 @@ void fillRect(Renderer& r, const Transform& t, Rect rect, Color4B c)
     drawQuad(r, nullptr, corners, c);
 }
 
-// A placeholder's colour, written label and the label's line pictures: the same for every frame
-// it is drawn in, so they are worked out once rather than re-measured and re-wrapped each draw.
-struct PlaceholderLook {
-    Color3B fill;
-    TextLayoutResult layout;
-    std::vector<std::shared_ptr<Texture>> lines;
-};
-
-const PlaceholderLook& placeholderLook(Renderer& renderer, FontMetrics& metrics, const FontStyle& style, Size box,
-                                       std::string_view label, std::string_view name)
+std::shared_ptr<const PlaceholderLook> placeholderLook(Renderer& renderer, FontMetrics& metrics, const FontStyle& style,
+                                                       Size box, std::string_view label, std::string_view name)
 {
-    static std::unordered_map<std::string, PlaceholderLook> cache;
+    static std::unordered_map<std::string, std::shared_ptr<const PlaceholderLook>> cache;
     static std::string key;
     constexpr size_t kMaxEntries = 512;
     // The renderer and metrics a look was made with, the text size, the box, then the label.
@@ -93,13 +93,22 @@ const PlaceholderLook& placeholderLook(Renderer& renderer, FontMetrics& metrics,
         return it->second;
     if (cache.size() >= kMaxEntries)
         cache.clear();
-    PlaceholderLook look;
-    look.fill = placeholderColour(label);
+    auto look = std::make_shared<PlaceholderLook>();
+    look->fill = placeholderColour(label);
     if (!name.empty())
-        look.layout = layoutText(metrics, style, name, box, TextHAlign::Center, TextVAlign::Center);
-    for (const TextLine& line : look.layout.lines)
-        look.lines.push_back(renderer.renderText(style, line.text));
+        look->layout = layoutText(metrics, style, name, box, TextHAlign::Center, TextVAlign::Center);
+    for (const TextLine& line : look->layout.lines)
+        look->lines.push_back(renderer.renderText(style, line.text));
     return cache.emplace(key, std::move(look)).first->second;
+}
+
+// The box's own frame without its turn or mirroring: the same centre and the same scale along
+// each side, so what is written in it reads upright.
+Transform upright(const Transform& world, Size size)
+{
+    const Vec2 centre = world.apply({size.width / 2.f, size.height / 2.f});
+    const float sx = std::hypot(world.a, world.b), sy = std::hypot(world.c, world.d);
+    return {sx, 0.f, 0.f, sy, centre.x - sx * size.width / 2.f, centre.y - sy * size.height / 2.f};
 }
 
 } // namespace
@@ -110,23 +119,38 @@ Color3B halfStrength(Color3B tint)
     return {mid(tint.r), mid(tint.g), mid(tint.b)};
 }
 
-void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std::string_view label, bool grey)
+void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std::string_view label, bool grey,
+                     PlaceholderMemo* memo)
 {
     if (size.width <= 0.f || size.height <= 0.f || state.opacity == 0)
         return;
     renderer.countPlaceholder(label);
     const float border = std::min({2.f, size.width / 4.f, size.height / 4.f});
-    // The label without its folders: "ui/icons/icn_gold.png" reads "icn_gold.png".
-    std::string_view name = label;
-    if (auto slash = name.find_last_of('/'); slash != std::string_view::npos)
-        name.remove_prefix(slash + 1);
-    FontStyle style;
-    style.size = std::clamp(std::min(size.width, size.height) / 5.f, 8.f, 16.f);
     const float pad = border + 2.f;
-    const Size box(size.width - 2 * pad, size.height - 2 * pad);
-    const bool written = !name.empty() && box.width > 0.f && box.height > 0.f;
-    const PlaceholderLook& look =
-        placeholderLook(renderer, activeFontMetrics(), style, written ? box : Size(), label, written ? name : "");
+    FontMetrics& metrics = activeFontMetrics();
+    std::shared_ptr<const PlaceholderLook> found;
+    if (memo && memo->look && memo->serial == renderer.serial() && memo->fonts == &metrics && memo->size == size &&
+        memo->label == label) {
+        found = memo->look;
+    } else {
+        // The label without its folders: "ui/icons/icn_gold.png" reads "icn_gold.png".
+        std::string_view name = label;
+        if (auto slash = name.find_last_of('/'); slash != std::string_view::npos)
+            name.remove_prefix(slash + 1);
+        FontStyle style;
+        style.size = std::clamp(std::min(size.width, size.height) / 5.f, 8.f, 16.f);
+        const Size box(size.width - 2 * pad, size.height - 2 * pad);
+        const bool written = !name.empty() && box.width > 0.f && box.height > 0.f;
+        found = placeholderLook(renderer, metrics, style, written ? box : Size(), label, written ? name : "");
+        if (memo) {
+            memo->serial = renderer.serial();
+            memo->fonts = &metrics;
+            memo->size = size;
+            memo->label.assign(label);
+            memo->look = found;
+        }
+    }
+    const PlaceholderLook& look = *found;
 
     Color3B fill = look.fill;
     if (grey)
@@ -136,10 +160,12 @@ void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std:
     fillRect(renderer, state.world, Rect(0, 0, size.width, size.height), times(edge, state.colour, state.opacity));
     fillRect(renderer, state.world, Rect(border, border, size.width - 2 * border, size.height - 2 * border),
              times(fill, state.colour, state.opacity));
-    if (!written)
-        return;
     const TextLayoutResult& layout = look.layout;
+    if (layout.lines.empty())
+        return;
+    const Transform text = upright(state.world, size);
     const Color4B textColour = times(Color3B::white(), state.colour, state.opacity);
+    const Color4B strip(0, 0, 0, static_cast<uint8_t>(state.opacity * 3 / 5));
     // The text never spills out of its box.
     renderer.pushClip(state.world.applyToRect(Rect(0, 0, size.width, size.height)));
     for (size_t i = 0; i < layout.lines.size(); ++i) {
@@ -150,8 +176,9 @@ void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std:
         const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
         const float left = pad + line.origin.x;
         const float top = pad + line.origin.y + layout.lineHeight - (layout.lineHeight - h) * 0.5f;
-        const Vec2 corners[4] = {state.world.apply({left, top - h}), state.world.apply({left + w, top - h}),
-                                 state.world.apply({left + w, top}), state.world.apply({left, top})};
+        fillRect(renderer, text, Rect(left - 1.f, top - h, w + 2.f, h), strip);
+        const Vec2 corners[4] = {text.apply({left, top - h}), text.apply({left + w, top - h}),
+                                 text.apply({left + w, top}), text.apply({left, top})};
         drawQuad(renderer, tex, corners, textColour);
     }
     renderer.popClip();
@@ -253,7 +280,7 @@ void Sprite::draw(Renderer& renderer, const DrawState& state)
     if (isPlaceholder()) {
         DrawState tinted = state;
         tinted.colour = drawColour(state.colour, state.opacity).rgb();
-        drawPlaceholder(renderer, tinted, getContentSize(), label_, grey_);
+        drawPlaceholder(renderer, tinted, getContentSize(), label_, grey_, &placeholder_);
         return;
     }
     const Texture* tex = getTexture();

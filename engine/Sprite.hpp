@@ -3,16 +3,32 @@
 #include "engine/Node.hpp"
 #include "engine/SpriteFrameCache.hpp"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
+struct PlaceholderLook;
+
+// What a stand-in was last drawn with, kept by its node: drawn again by the same renderer with the
+// same label and size, it skips the look-up of its colour and written lines.
+struct PlaceholderMemo {
+    uint64_t serial = 0;
+    const void* fonts = nullptr;
+    Size size;
+    std::string label;
+    std::shared_ptr<const PlaceholderLook> look;
+};
+
 // Draws the stand-in for missing art: a box of `size` in a colour of its own (from the label, so
 // the same name is always the same colour), a darker border, and the label written across it.
-// `grey` draws it in greys, as a locked item's art would be.
-void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std::string_view label, bool grey = false);
+// The label reads upright whatever turns or mirrors the box, each line on a dark strip so it stays
+// readable where stand-ins overlap. `grey` draws it in greys, as a locked item's art would be.
+void drawPlaceholder(Renderer& renderer, const DrawState& state, Size size, std::string_view label, bool grey = false,
+                     PlaceholderMemo* memo = nullptr);
 
 // The stand-in's own colour for a label.
 Color3B placeholderColour(std::string_view label);
@@ -79,6 +95,7 @@ protected:
 private:
     SpriteFramePtr frame_;
     std::string label_;           // the frame name or image path asked for; a placeholder shows it
+    PlaceholderMemo placeholder_;
     Size placeholderSize_ = kDefaultPlaceholderSize;
     bool grey_ = false;
     std::optional<Color3B> halfTint_;

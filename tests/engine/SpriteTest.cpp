@@ -1,4 +1,5 @@
 // Sprites and their frames: sheets, purges and pins, and the placeholder that stands in for missing art.
+#include "engine/Armature.hpp"
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
 #include "engine/Sprite.hpp"
@@ -156,6 +157,61 @@ TEST_F(SpriteTest, PlaceholderRedrawnByTheSameRendererFollowsItsLabelAndSize)
     EXPECT_EQ(draw(s), first);
     s->setPosition(5, 7);
     EXPECT_NE(draw(s).second, first.second) << "the same look drawn where the node now stands";
+}
+
+TEST_F(SpriteTest, APlaceholdersLabelReadsUprightOnADarkStripHoweverTheBoxIsTurnedOrMirrored)
+{
+    struct Case {
+        const char* what;
+        float scaleX, scaleY, rotation;
+        NodePtr node;
+    };
+    const Case cases[] = {
+        {"plain", 1, 1, 0, Sprite::createWithSpriteFrameName("a_long_frame_name.png", {100, 60})},
+        {"mirrored", -1, 1, 0, Sprite::createWithSpriteFrameName("a_long_frame_name.png", {100, 60})},
+        {"upside down", 1, -1, 0, Sprite::createWithSpriteFrameName("a_long_frame_name.png", {100, 60})},
+        {"both", -2, -2, 0, Sprite::createWithSpriteFrameName("a_long_frame_name.png", {100, 60})},
+        {"turned over", 1, 1, 180, Sprite::createWithSpriteFrameName("a_long_frame_name.png", {100, 60})},
+        {"mirrored and turned", -1, 1, 90, Sprite::createWithSpriteFrameName("a_long_frame_name.png", {100, 60})},
+        {"mirrored armature", -1.5f, 1.5f, 0, Armature::create("Level1_M_Bug_01_Act")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.node->setPosition(300, 400);
+        c.node->setScale(c.scaleX, c.scaleY);
+        c.node->setRotation(c.rotation);
+        const auto calls = drawOf(c.node);
+        const Rect box = calls.front().bounds();
+        int lines = 0;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (!calls[i].texture)
+                continue;
+            ++lines;
+            // The picture's corners by their place in the picture: v grows downwards.
+            Vec2 bottomLeft, bottomRight, topLeft;
+            for (const auto& v : calls[i].vertices) {
+                if (v.uv.x == 0.f && v.uv.y == 1.f)
+                    bottomLeft = v.pos;
+                if (v.uv.x == 1.f && v.uv.y == 1.f)
+                    bottomRight = v.pos;
+                if (v.uv.x == 0.f && v.uv.y == 0.f)
+                    topLeft = v.pos;
+            }
+            EXPECT_GT(bottomRight.x, bottomLeft.x) << "written left to right";
+            EXPECT_FLOAT_EQ(bottomRight.y, bottomLeft.y);
+            EXPECT_GT(topLeft.y, bottomLeft.y) << "and not upside down";
+            EXPECT_FLOAT_EQ(topLeft.x, bottomLeft.x);
+            EXPECT_TRUE(box.containsPoint((bottomRight + topLeft) * 0.5f)) << "inside its own box";
+            // Right before it, a dark strip under the whole line.
+            ASSERT_GT(i, 0U);
+            const auto& strip = calls[i - 1];
+            EXPECT_EQ(strip.texture, nullptr);
+            EXPECT_EQ(strip.vertices[0].color.rgb(), Color3B(0, 0, 0));
+            EXPECT_GT(strip.vertices[0].color.a, 0);
+            EXPECT_EQ(strip.bounds().intersection(calls[i].bounds()), calls[i].bounds());
+        }
+        EXPECT_GT(lines, 0);
+    }
 }
 
 TEST_F(SpriteTest, SheetFramesGiveTheirSizeAndAFrameWithoutItsImageStandsIn)
