@@ -29,6 +29,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -136,6 +138,23 @@ void BM_TowerFrameBuffs(benchmark::State& state)
     for (auto _ : state)
         director.tick(1.f / 60);
     state.counters["effects"] = static_cast<double>(RoadSkill::skillList.size());
+
+    // The towers' own share of the frame: the same frames timed again with the towers' attack
+    // loops running and then stopped, one right after the other; the difference is what the
+    // towers, their shots and what they strike cost.
+    const int frames = static_cast<int>(std::min<benchmark::IterationCount>(state.iterations(), 3000));
+    const auto timeFrames = [&] {
+        const auto from = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i)
+            director.tick(1.f / 60);
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count() / frames;
+    };
+    const double whole = timeFrames();
+    for (const auto& t : towers)
+        t->stopUpdate();
+    const double without = timeFrames();
+    state.counters["towersUs"] = whole - without;
+    state.counters["towersShare"] = whole > 0 ? (whole - without) / whole : 0;
     RoadSkill::clear();
     TowerMng::clear();
     MonsterManager::reset();
