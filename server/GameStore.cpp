@@ -8,7 +8,7 @@ namespace localserver {
 
 namespace {
 
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 
 // Every account table is keyed by the account's uin; per-account rows go with it.
 constexpr const char* Schema = R"sql(
@@ -104,11 +104,16 @@ CREATE TABLE IF NOT EXISTS guide_step(
   key TEXT NOT NULL,
   val TEXT NOT NULL,
   PRIMARY KEY(uin, key));
+)sql";
+
+// The answers a retry may still ask for again (schema 1 kept only the last 16 of an account).
+constexpr const char* ReplaySchema = R"sql(
 CREATE TABLE IF NOT EXISTS replay(
   uin INTEGER NOT NULL REFERENCES account(uin),
   ts TEXT NOT NULL,
   body_hash TEXT NOT NULL,
   answer TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
   PRIMARY KEY(uin, ts));
 )sql";
 
@@ -127,10 +132,14 @@ std::unique_ptr<GameStore> GameStore::open(const std::filesystem::path& dataDir)
             auto select = db->prepare("SELECT value FROM meta WHERE key = 'schema'");
             if (select.step()) stored = select.getText(0);
         }
-        if (stored && *stored != std::to_string(SchemaVersion))
+        // Schema 1 differs only in the replay table, whose answers are a cache: it starts afresh.
+        if (stored == "1") db->exec("DROP TABLE replay");
+        if (stored && *stored != "1" && *stored != std::to_string(SchemaVersion))
             throw SqliteError("accounts.db has schema " + *stored + ", expected " + std::to_string(SchemaVersion));
-        if (!stored)
-            db->prepare("INSERT INTO meta(key, value) VALUES('schema', ?1)").bind(1, std::to_string(SchemaVersion)).run();
+        db->exec(ReplaySchema);
+        db->prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('schema', ?1)")
+            .bind(1, std::to_string(SchemaVersion))
+            .run();
         tx.commit();
     }
     // Integrity check on open: a damaged file is refused with a clear message instead of served.

@@ -6,20 +6,13 @@
 #include "server/Routes.hpp"
 #include "server/Sessions.hpp"
 
-#include <httplib.h>
-
-#include <atomic>
 #include <iostream>
 #include <mutex>
-#include <thread>
 
 namespace localserver {
 
 namespace {
 
-constexpr std::size_t ReplayAnswersKept = 16;
-// The HTTP side refuses anything longer outright; the envelope check refuses above MaxBodyBytes.
-constexpr std::size_t MaxPayloadBytes = 1024 * 1024;
 
 std::string failText(std::string_view key) { return Answer::fail(key).text(); }
 
@@ -59,18 +52,15 @@ std::optional<std::string> replayedAnswer(Database& db, std::int64_t uin, const 
     return std::nullopt;
 }
 
+// Kept until the account logs in again or the session could no longer be used (see Sessions).
 void rememberAnswer(Database& db, std::int64_t uin, const std::string& counter, const std::string& bodyHash,
-                    const std::string& answer) {
-    db.prepare("INSERT OR REPLACE INTO replay(uin, ts, body_hash, answer) VALUES(?1, ?2, ?3, ?4)")
+                    const std::string& answer, std::int64_t now) {
+    db.prepare("INSERT OR REPLACE INTO replay(uin, ts, body_hash, answer, created_at) VALUES(?1, ?2, ?3, ?4, ?5)")
         .bind(1, uin)
         .bind(2, counter)
         .bind(3, bodyHash)
         .bind(4, answer)
-        .run();
-    db.prepare("DELETE FROM replay WHERE uin = ?1 AND rowid NOT IN "
-               "(SELECT rowid FROM replay WHERE uin = ?1 ORDER BY rowid DESC LIMIT ?2)")
-        .bind(1, uin)
-        .bind(2, static_cast<std::int64_t>(ReplayAnswersKept))
+        .bind(5, now)
         .run();
 }
 
@@ -81,12 +71,8 @@ struct LocalServer::Impl {
     std::unique_ptr<GameStore> store;
     std::mt19937_64 random;
     ServerContext ctx;
-    httplib::Server login;
-    httplib::Server game;
-    std::thread loginThread;
-    std::thread gameThread;
-    std::atomic<int> loopsEnded{0};
-    int loginPort = 0;
+    std::unique_ptr<HttpServer> login;
+    std::unique_ptr<HttpServer> game;
 
     Impl(LocalServerOptions opts, std::unique_ptr<GameStore> openedStore)
         : options(std::move(opts)),
@@ -114,87 +100,54 @@ std::unique_ptr<LocalServer> LocalServer::create(LocalServerOptions options, std
 }
 
 LocalServer::LocalServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
-    auto setUp = [](httplib::Server& server) {
-        server.set_payload_max_length(MaxPayloadBytes);
-        server.set_keep_alive_timeout(2);
-        // Whatever the HTTP side refuses (too large, no such path) still answers an envelope.
-        server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            if (res.body.empty()) res.set_content(failText(ErrorKey::InvalidRequest), "application/json");
-        });
-    };
-    setUp(impl_->login);
-    setUp(impl_->game);
-    // The bodies are read here rather than by the HTTP side, which would cap form bodies at 8 KiB
-    // (a battle report can be longer) and parse them a second time.
-    auto route = [this](httplib::Server& server, bool game) {
-        server.Post(R"(/([A-Za-z0-9_]+))", [this, game](const httplib::Request& req, httplib::Response& res,
-                                                        const httplib::ContentReader& read) {
-            std::string body;
-            bool complete = read([&body](const char* data, std::size_t size) {
-                body.append(data, size);
-                return body.size() <= MaxBodyBytes;
-            });
-            Reply reply = !complete || body.size() > MaxBodyBytes ? Reply{200, failText(ErrorKey::InvalidRequest)}
-                          : game                                 ? gameRequest(req.matches[1].str(), body)
-                                                                 : loginRequest(req.matches[1].str(), body);
-            res.status = reply.status;
-            res.set_content(reply.body, "application/json");
-        });
-    };
-    route(impl_->login, false);
-    route(impl_->game, true);
+    // Whatever the HTTP side refuses (too large, no such path, too slow) still answers an envelope.
+    auto errorBody = [](int) { return failText(ErrorKey::InvalidRequest); };
+    HttpLimits limits = impl_->options.http;
+    impl_->login = std::make_unique<HttpServer>(
+        [this](std::string_view path, std::string_view body) {
+            Reply reply = loginRequest(path, body);
+            return HttpReply{reply.status, std::move(reply.body)};
+        },
+        errorBody, limits);
+    impl_->game = std::make_unique<HttpServer>(
+        [this](std::string_view path, std::string_view body) {
+            Reply reply = gameRequest(path, body);
+            return HttpReply{reply.status, std::move(reply.body)};
+        },
+        errorBody, limits);
 }
 
 LocalServer::~LocalServer() { stop(); }
 
 bool LocalServer::start(std::string& error) {
     Impl& impl = *impl_;
-    auto bind = [](httplib::Server& server, int port) {
-        if (port == 0) return server.bind_to_any_port("127.0.0.1");
-        return server.bind_to_port("127.0.0.1", port) ? port : -1;
-    };
-    impl.loginPort = bind(impl.login, impl.options.loginPort);
-    if (impl.loginPort <= 0) {
-        error = "cannot listen on 127.0.0.1:" + std::to_string(impl.options.loginPort);
+    if (!impl.login->bind(impl.options.loginPort, error)) return false;
+    if (!impl.game->bind(impl.options.gamePort, error)) {
+        impl.login->stop();
         return false;
     }
-    impl.ctx.gamePort = bind(impl.game, impl.options.gamePort);
-    if (impl.ctx.gamePort <= 0) {
-        error = "cannot listen on 127.0.0.1:" + std::to_string(impl.options.gamePort);
-        impl.login.stop();
-        return false;
-    }
-    impl.loginThread = std::thread([&impl] {
-        impl.login.listen_after_bind();
-        impl.loopsEnded++;
-    });
-    impl.gameThread = std::thread([&impl] {
-        impl.game.listen_after_bind();
-        impl.loopsEnded++;
-    });
-    // The HTTP side's stop() does nothing until its loop runs, so wait for both loops: a stop()
-    // right after start() would otherwise leave them serving for ever.
-    while ((!impl.login.is_running() || !impl.game.is_running()) && impl.loopsEnded == 0) std::this_thread::yield();
+    impl.ctx.gamePort = impl.game->port();
+    impl.login->start();
+    impl.game->start();
     return true;
 }
 
 void LocalServer::stop() {
     if (!impl_) return;
-    impl_->login.stop();
-    impl_->game.stop();
-    if (impl_->loginThread.joinable()) impl_->loginThread.join();
-    if (impl_->gameThread.joinable()) impl_->gameThread.join();
+    impl_->login->stop();
+    impl_->game->stop();
 }
 
-int LocalServer::loginPort() const { return impl_->loginPort; }
+int LocalServer::loginPort() const { return impl_->login->port(); }
 int LocalServer::gamePort() const { return impl_->ctx.gamePort; }
 
 LocalServer::Reply LocalServer::loginRequest(std::string_view path, std::string_view body) {
     if (body.size() > MaxBodyBytes) return {200, failText(ErrorKey::InvalidRequest)};
     if (path != "check_version" && path != "login") return {404, failText(ErrorKey::InvalidRequest)};
-    std::lock_guard<std::mutex> lock(impl_->store->mutex());
     try {
+        // The version check reads only the settings, so it waits for no one.
         if (path == "check_version") return {200, handleCheckVersion(impl_->ctx, body)};
+        std::lock_guard<std::mutex> lock(impl_->store->mutex());
         return {200, handleAccountLogin(impl_->ctx, body)};
     } catch (const std::exception& e) {
         std::cerr << "localserver: " << path << " failed: " << e.what() << '\n';
@@ -253,7 +206,7 @@ LocalServer::Reply LocalServer::Impl::runGame(std::string_view path, const Envel
     if (!answer.succeeded()) db.exec("ROLLBACK TO request");
     db.exec("RELEASE request");
     std::string text = answer.text();
-    if (envelope.counter) rememberAnswer(db, session.uin, *envelope.counter, bodyHash, text);
+    if (envelope.counter) rememberAnswer(db, session.uin, *envelope.counter, bodyHash, text, now);
     tx.commit();
     return {200, text};
 }

@@ -4,6 +4,7 @@
 
 #include "server/Clock.hpp"
 #include "server/GameRules.hpp"
+#include "server/HttpServer.hpp"
 #include "server/ServerContext.hpp"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct LocalServerOptions {
     Clock clock = Clock::system();
     std::uint64_t seed = 0;  // 0: seeded from the system's random source
     VersionSettings version;
+    HttpLimits http;
 };
 
 class LocalServer {

@@ -118,9 +118,11 @@ std::string handleAccountLogin(ServerContext& ctx, std::string_view body) {
         // names. The server listens on 127.0.0.1 only; a remote deployment must check the token.
         const std::string* id = shortField(*form, "id");
         if (!id) return failText(ErrorKey::InvalidRequest);
+        // The platform's name is kept only when it keeps the display-name rules, so no broken text or
+        // terminal control ever reaches a screen or a log; a login is not refused for its platform's name.
         if (const std::string* name = form->find("name")) {
             if (name->size() > MaxLoginText) return failText(ErrorKey::InvalidRequest);
-            platformName = *name;
+            if (isAcceptableName(*name, MaxPlatformNameCharacters)) platformName = *name;
         }
         loginKey = "plat:" + channelOf(*plat) + ":" + *id;
     }
@@ -154,7 +156,7 @@ std::string handleGameLogin(ServerContext& ctx, std::string_view body) {
     Database& db = ctx.store.db();
     std::int64_t now = ctx.clock.now();
     Transaction tx(db);
-    if (!checkLoginToken(db, *uin, token, now)) return failText(ErrorKey::LoginError);
+    if (!takeLoginToken(db, *uin, token, now)) return failText(ErrorKey::LoginError);
     auto player = loadPlayer(db, *uin);
     if (!player) return failText(ErrorKey::LoginError);
     settleEnergy(*player, ctx.clock, now);

@@ -32,8 +32,8 @@ bool isBlank(char32_t c) { return c == U' ' || c == 0x3000 || c == 0xA0; }
 
 } // namespace
 
-bool isAcceptableName(std::string_view name) {
-    if (name.empty() || name.size() > MaxNameBytes) return false;
+bool isAcceptableName(std::string_view name, std::size_t maxCharacters) {
+    if (name.empty() || name.size() > maxCharacters * 3) return false;
     static const std::u32string_view refused = U"&'\"<>\\;%=`";
     std::size_t characters = 0;
     char32_t first = 0, last = 0;
@@ -51,7 +51,7 @@ bool isAcceptableName(std::string_view name) {
         ++characters;
         i += length;
     }
-    return characters <= MaxNameCharacters && !isBlank(first) && !isBlank(last);
+    return characters <= maxCharacters && !isBlank(first) && !isBlank(last);
 }
 
 bool isNameTaken(Database& db, std::string_view name) {

@@ -13,11 +13,13 @@ namespace localserver {
 
 inline constexpr std::size_t MaxNameCharacters = 8;
 inline constexpr std::size_t MaxNameBytes = 24;
+inline constexpr std::size_t MaxPlatformNameCharacters = 32;
 
 // True when the name may be stored: valid UTF-8 of 1 to 8 characters (each at most three bytes,
 // as the client counts them), no control or invisible characters, no blank at either end, and none of the
 // characters & ' " < > \ ; % = ` that other players' screens and tools would trip over.
-[[nodiscard]] bool isAcceptableName(std::string_view name);
+// A platform user name keeps the same rules with room for up to `maxCharacters`.
+[[nodiscard]] bool isAcceptableName(std::string_view name, std::size_t maxCharacters = MaxNameCharacters);
 
 [[nodiscard]] bool isNameTaken(Database& db, std::string_view name);
 

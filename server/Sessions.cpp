@@ -17,11 +17,14 @@ std::string issueLoginToken(Database& db, std::int64_t uin, std::int64_t now) {
     return token;
 }
 
-bool checkLoginToken(Database& db, std::int64_t uin, std::string_view token, std::int64_t now) {
-    auto st = db.prepare("SELECT token_hash, expires_at FROM login_token WHERE uin = ?1");
-    st.bind(1, uin);
-    if (!st.step()) return false;
-    return st.getInt(1) >= now && sameDigest(st.getText(0), sha256Hex(token));
+bool takeLoginToken(Database& db, std::int64_t uin, std::string_view token, std::int64_t now) {
+    {
+        auto st = db.prepare("SELECT token_hash, expires_at FROM login_token WHERE uin = ?1");
+        st.bind(1, uin);
+        if (!st.step() || st.getInt(1) < now || !sameDigest(st.getText(0), sha256Hex(token))) return false;
+    }
+    db.prepare("DELETE FROM login_token WHERE uin = ?1").bind(1, uin).run();
+    return true;
 }
 
 std::string openSession(Database& db, std::int64_t uin, std::int64_t now) {
@@ -34,6 +37,8 @@ std::string openSession(Database& db, std::int64_t uin, std::int64_t now) {
         .bind(1, uin)
         .bind(2, now)
         .run();
+    // The answers kept for retries belong to the sessions just replaced, whose requests are refused now.
+    db.prepare("DELETE FROM replay WHERE uin = ?1").bind(1, uin).run();
     std::string session = randomHex(16);
     db.prepare("INSERT INTO session(session_hash, uin, replaced, last_seen) VALUES(?1, ?2, 0, ?3)")
         .bind(1, sha256Hex(session))
@@ -54,8 +59,15 @@ SessionCheck checkSession(Database& db, std::string_view sessionId, std::int64_t
     std::int64_t lastSeen = st.getInt(2);
     if (now - lastSeen > SessionIdleSeconds) return {uin, ErrorKey::LoginTimeOut};
     // Touch the session at most once a minute, so reading requests rarely write.
-    if (now - lastSeen >= 60)
+    if (now - lastSeen >= 60) {
         db.prepare("UPDATE session SET last_seen = ?2 WHERE session_hash = ?1").bind(1, hash).bind(2, now).run();
+        // A client retries while its session lives; an answer older than a session's idle time is
+        // past any retry that could still be served.
+        db.prepare("DELETE FROM replay WHERE uin = ?1 AND created_at < ?2")
+            .bind(1, uin)
+            .bind(2, now - SessionIdleSeconds)
+            .run();
+    }
     return {uin, {}};
 }
 

@@ -16,7 +16,8 @@ inline constexpr std::int64_t SessionIdleSeconds = 6 * 60 * 60;
 
 // Issues a fresh token for the account, replacing any earlier one.
 [[nodiscard]] std::string issueLoginToken(Database& db, std::int64_t uin, std::int64_t now);
-[[nodiscard]] bool checkLoginToken(Database& db, std::int64_t uin, std::string_view token, std::int64_t now);
+// True when the token is the account's and still good; it is used up then, so a replayed login fails.
+[[nodiscard]] bool takeLoginToken(Database& db, std::int64_t uin, std::string_view token, std::int64_t now);
 
 // Opens a session for the account; its earlier sessions are marked as replaced.
 [[nodiscard]] std::string openSession(Database& db, std::int64_t uin, std::int64_t now);

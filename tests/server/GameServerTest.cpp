@@ -162,3 +162,24 @@ TEST_F(GameServer, AnswersCarryTheirDataAsSignedText) {
     EXPECT_EQ(reply.envelope["result"], 0);
     EXPECT_TRUE(reply.signatureOk);
 }
+
+TEST_F(GameServer, ARetryAfterManyOtherRequestsIsStillAnsweredFromTheFirstAnswer) {
+    auto client = player("device-1", "Alice");
+    std::string body = client.gameBody({{"tollgate_id", "1"}}, true);
+    auto first = client.postGame("enter_tollgate", body);
+    ASSERT_TRUE(first.ok()) << first.text;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(client.request("sync_guide_step", {{"step_id", "Step" + std::to_string(i)}, {"step_val", "1"}}).ok());
+    now += 1800;
+    for (int i = 0; i < 3; ++i) {
+        auto retry = client.postGame("enter_tollgate", body);
+        EXPECT_EQ(retry.text, first.text) << "retry " << i;
+    }
+    // One try and its energy were spent, whatever came between.
+    nlohmann::json info = userInfo(client, {"daily_energy", "stage"});
+    EXPECT_EQ(info["player"]["strength"], 100 - 5 + 1800 / 900);
+    // Once a new login replaced the session, its kept answers are no longer handed out.
+    ASSERT_TRUE(client.guestLogin("device-1").ok());
+    ASSERT_TRUE(client.joinServer().ok());
+    EXPECT_EQ(client.postGame("enter_tollgate", body).error, "HintAccountReLogin");
+}

@@ -6,8 +6,13 @@
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
 
+#include "tests/support/RawConnection.hpp"
+
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <set>
+#include <sys/wait.h>
 #include <thread>
 
 using servertest::ServerProcess;
@@ -139,12 +144,7 @@ TEST(LocalServerProcess, TwoHundredPlayersLogInAndClearATollgateAtOnce) {
     for (int i = 0; i < Players; ++i) {
         threads.emplace_back([&, i] {
             LoopbackClient client(server.port());
-            // The HTTP library's listen backlog is fixed and small: in a burst of 200 connects a
-            // few can be dropped, so a player tries again as the game's retry would.
-            bool in = false;
-            for (int attempt = 0; attempt < 3 && !in; ++attempt)
-                in = newPlayer(client, "crowd-" + std::to_string(i), "Crowd" + std::to_string(i));
-            if (!in) {
+            if (!newPlayer(client, "crowd-" + std::to_string(i), "Crowd" + std::to_string(i))) {
                 failures[i] = "login";
                 return;
             }
@@ -171,4 +171,57 @@ TEST(LocalServerProcess, TwoHundredPlayersLogInAndClearATollgateAtOnce) {
         EXPECT_EQ(base[0]["1"][0], 100 + i);
         EXPECT_EQ(base[0]["1"][1], 3);
     }
+}
+
+namespace {
+
+// The server's resident memory in KiB, from /proc.
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace
+
+TEST(LocalServerProcess, HeaderBlocksThatNeverEndAreRefusedAndLeaveTheMemoryAsItWas) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    ASSERT_TRUE(server.start());
+    LoopbackClient client(server.port());
+    ASSERT_TRUE(client.checkVersion("device-1").ok());
+    long before = residentKiB(server.pid());
+    ASSERT_GT(before, 0);
+    // Four clients at once, each sending up to 16 MB of header lines.
+    std::string lines;
+    for (int i = 0; i < 16384; ++i) lines += "a: b\r\n";
+    std::vector<int> statuses(4);
+    std::vector<std::thread> floods;
+    for (int n = 0; n < 4; ++n)
+        floods.emplace_back([&, n] {
+            testsupport::RawConnection connection(server.port());
+            std::thread reader([&] { statuses[n] = connection.read(std::chrono::seconds(10)).status; });
+            bool open = connection.send("POST /check_version HTTP/1.1\r\n");
+            for (int k = 0; open && k < 170; ++k) open = connection.send(lines);
+            reader.join();
+        });
+    for (auto& flood : floods) flood.join();
+    for (int status : statuses) EXPECT_EQ(status, 431);
+    EXPECT_TRUE(client.checkVersion("device-1").ok());
+    EXPECT_LT(residentKiB(server.pid()) - before, 32 * 1024);
+}
+
+TEST(LocalServerProcess, HelpPrintsTheOptionsAndExitsWell) {
+    std::FILE* program = ::popen((std::string(GAME_LOCALSERVER_PATH) + " --help").c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    std::string output;
+    char chunk[512];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, program)) output.append(chunk, n);
+    int status = ::pclose(program);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const char* option : {"--data", "--port", "--game-port", "--port-file", "--tables", "--help"})
+        EXPECT_NE(output.find(option), std::string::npos) << option;
 }

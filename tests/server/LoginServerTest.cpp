@@ -135,3 +135,55 @@ TEST_F(LoginServer, PlatformLoginKeysTheAccountByChannelAndPlatformUser) {
     auto missingId = client.postLogin("login", testsupport::formBody({{"tp", "1"}, {"dev", "d"}, {"plat", "desktop"}}));
     EXPECT_EQ(missingId.error, "HintInvalidRequest");
 }
+
+TEST_F(LoginServer, ALoginTokenIsGoodForOneGameLogin) {
+    LoopbackClient client(server->loginPort());
+    ASSERT_TRUE(client.guestLogin("device-1").ok());
+    ASSERT_TRUE(client.joinServer().ok());
+    std::string session = client.session;
+    // The same signed login again, as a replay would send it, changes nothing.
+    auto replayed = client.joinServer();
+    EXPECT_EQ(replayed.error, "HintLoginError");
+    client.session = session;
+    EXPECT_TRUE(client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", "1"}}).ok());
+    // A new login brings a new token.
+    ASSERT_TRUE(client.guestLogin("device-1").ok());
+    EXPECT_TRUE(client.joinServer().ok());
+}
+
+TEST_F(LoginServer, APlatformNameIsKeptOnlyWhenItKeepsTheNameRules) {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {"a plain name", "Player One", true},
+        {"a Chinese name", "测试玩家", true},
+        {"thirty-two characters", std::string(32, 'n'), true},
+        {"thirty-three characters", std::string(33, 'n'), false},
+        {"broken UTF-8", "Bad\xff\xfe", false},
+        {"an over-long encoding", "\xc0\xaf", false},
+        {"a terminal escape", "\x1b[2J\x1b[31mRed", false},
+        {"a line break", "Two\r\nLines", false},
+        {"markup", "<b>Bold</b>", false},
+        {"a blank at the end", "Trailing ", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        LoopbackClient client(server->loginPort());
+        auto login = client.postLogin(
+            "login", testsupport::formBody({{"tp", "1"}, {"dev", "device-1"}, {"plat", "desktop-1.0.0.1"},
+                                            {"id", "user-" + std::to_string(++n)}, {"name", c.name}}));
+        ASSERT_TRUE(login.ok()) << c.what << ": " << login.text;
+        client.uin = (*login.data)["login_info"]["uin"].dump();
+        client.token = (*login.data)["login_info"]["token"].get<std::string>();
+        client.gamePort = server->gamePort();
+        auto bundle = client.joinServer();
+        ASSERT_TRUE(bundle.ok()) << c.what << ": " << bundle.text;
+        const auto& player = (*bundle.data)["player"];
+        if (c.kept)
+            EXPECT_EQ(player.value("uname", ""), c.name) << c.what;
+        else
+            EXPECT_FALSE(player.contains("uname")) << c.what << ": " << player.dump();
+    }
+}

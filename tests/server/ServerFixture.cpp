@@ -81,6 +81,7 @@ void ServerFixture::startServer() {
     options.clock = localserver::Clock::manual(&now);
     options.seed = 7;
     options.version = version;
+    options.http = http;
     std::string error;
     server = localserver::LocalServer::create(std::move(options), error);
     ASSERT_TRUE(server) << error;

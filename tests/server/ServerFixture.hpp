@@ -52,6 +52,7 @@ protected:
     std::int64_t now = MorningTen;
     localserver::GameRules rules = testRules();
     localserver::VersionSettings version;
+    localserver::HttpLimits http;
     std::unique_ptr<TempDir> dir;
     std::unique_ptr<localserver::LocalServer> server;
 };

@@ -17,6 +17,7 @@ public:
     // Starts the program with --port 0 and reads the port it prints. False when it did not come up.
     [[nodiscard]] bool start();
     [[nodiscard]] int port() const { return port_; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
     // SIGKILL, as a crash or a pulled plug would end it.
     void kill();
     // SIGTERM; returns the exit status.

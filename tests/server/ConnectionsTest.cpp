@@ -1,0 +1,139 @@
+// The server's connections: kept alive without delay, and slow, idle, endless or crowding clients
+// that hold no more than themselves.
+#include "tests/server/ServerFixture.hpp"
+#include "tests/support/RawConnection.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using testsupport::RawConnection;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+const std::string VersionBody = "dev=device-1&version=desktop-1.0.0.1&plat=desktop";
+
+double msSince(Steady::time_point start) { return std::chrono::duration<double, std::milli>(Steady::now() - start).count(); }
+
+class Connections : public servertest::ServerFixture {
+protected:
+    void SetUp() override {
+        http.requestDeadline = 400ms;
+        http.idleTimeout = 400ms;
+        ServerFixture::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(Connections, AKeptAliveConnectionAnswersItsLaterRequestsAsFastAsItsFirst) {
+    auto client = player("device-1", "Alice");
+    struct Case {
+        const char* what;
+        int port;
+        std::function<std::pair<std::string, std::string>()> request;
+    } cases[] = {
+        {"version check", server->loginPort(), [] { return std::make_pair(std::string("check_version"), VersionBody); }},
+        {"game request", server->gamePort(),
+         [&] {
+             return std::make_pair(std::string("get_user_info"),
+                                   client.gameBody({{"info_type", R"({"type":["stage"]})"}}, true));
+         }},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(c.port);
+        ASSERT_TRUE(connection.connected()) << c.what;
+        std::vector<double> later;
+        for (int i = 0; i < 9; ++i) {
+            auto [path, body] = c.request();
+            auto start = Steady::now();
+            auto response = connection.post(path, body);
+            ASSERT_EQ(response.status, 200) << c.what << " request " << i;
+            EXPECT_NE(response.body.find("\"result\":0"), std::string::npos) << response.body;
+            if (i > 0) later.push_back(msSince(start));
+        }
+        // An answer held back for the client's delayed acknowledgement would take 40 ms every time.
+        std::sort(later.begin(), later.end());
+        EXPECT_LT(later[later.size() / 2], 20.0) << c.what;
+    }
+}
+
+TEST_F(Connections, SlowIdleAndEndlessClientsHoldOnlyThemselves) {
+    const int port = server->loginPort();
+    std::vector<std::unique_ptr<RawConnection>> idle, stalled;
+    for (int i = 0; i < 20; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(port));
+        stalled.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(stalled.back()->send("POST /check_version HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    }
+    // A byte of header at a time, for ever; and a header block that never ends (about 1 MB).
+    RawConnection trickling(port);
+    RawConnection endless(port);
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        bool open = trickling.send("POST /check_version HTTP/1.1\r\nX-Slow: ");
+        while (open && !done) {
+            open = trickling.send("a");
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    std::thread flood([&] {
+        std::string lines;
+        for (int i = 0; i < 4096; ++i) lines += "a: b\r\n";
+        bool open = endless.send("POST /check_version HTTP/1.1\r\n");
+        for (int i = 0; open && i < 40 && !done; ++i) open = endless.send(lines);
+    });
+
+    RawConnection normal(port);
+    auto start = Steady::now();
+    auto answer = normal.post("check_version", VersionBody, 1s);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_LT(msSince(start), 1000.0);
+
+    EXPECT_EQ(endless.read(3s).status, 431);
+    // Each is closed once its idle time or its request's deadline is over.
+    for (auto& connection : idle) EXPECT_TRUE(connection->closedWithin(3s));
+    for (auto& connection : stalled) EXPECT_TRUE(connection->closedWithin(3s));
+    EXPECT_TRUE(trickling.closedWithin(3s));
+    done = true;
+    trickle.join();
+    flood.join();
+    RawConnection after(port);
+    EXPECT_EQ(after.post("check_version", VersionBody, 1s).status, 200);
+}
+
+TEST_F(Connections, AtTheConnectionLimitAnIdleConnectionMakesRoomAndBusyOnesDoNot) {
+    stopServer();
+    http.maxConnections = 4;
+    http.idleTimeout = 10s;
+    http.requestDeadline = 10s;
+    startServer();
+    const int port = server->loginPort();
+    struct Case {
+        const char* what;
+        const char* opening;  // what the four held connections send
+        int status;           // what a fifth client then gets
+    } cases[] = {
+        {"four idle connections", "", 200},
+        {"four requests half sent", "POST /check_version HTTP/1.1\r\n", 503},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < 4; ++i) {
+            held.push_back(std::make_unique<RawConnection>(port));
+            ASSERT_TRUE(held.back()->send(c.opening));
+            // Let the server take each before the next, so the limit counts them all.
+            if (*c.opening == '\0') {
+                EXPECT_EQ(held.back()->post("check_version", VersionBody).status, 200);
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+        RawConnection fifth(port);
+        // A refused newcomer is told at once, before it sends anything.
+        auto answer = c.status == 200 ? fifth.post("check_version", VersionBody, 2s) : fifth.read(2s);
+        EXPECT_EQ(answer.status, c.status) << c.what;
+    }
+}
