@@ -25,10 +25,11 @@ struct Battle {
     std::string thief;
     bool open = false;
     std::int64_t endedWith = 0;  // the report's success code of the last closed battle
+    std::int64_t startedAt = 0;  // when it was opened (or closed, once closed)
 };
 
 std::optional<Battle> loadBattle(Database& db, std::int64_t uin) {
-    auto st = db.prepare("SELECT tollgate_id, germ, drops, bt, open, ended_with FROM battle WHERE uin = ?1");
+    auto st = db.prepare("SELECT tollgate_id, germ, drops, bt, open, ended_with, started_at FROM battle WHERE uin = ?1");
     st.bind(1, uin);
     if (!st.step()) return std::nullopt;
     Battle battle;
@@ -38,6 +39,7 @@ std::optional<Battle> loadBattle(Database& db, std::int64_t uin) {
     battle.thief = st.getText(3);
     battle.open = st.getInt(4) != 0;
     battle.endedWith = st.getInt(5);
+    battle.startedAt = st.getInt(6);
     return battle;
 }
 
@@ -102,10 +104,9 @@ std::optional<std::array<int, 3>> flagsOf(const nlohmann::json& data, const char
     if (!list.is_array() || list.size() != 3) return std::nullopt;
     std::array<int, 3> flags{};
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!list[i].is_number_integer()) return std::nullopt;
-        auto value = list[i].get<std::int64_t>();
-        if (value != 0 && value != 1) return std::nullopt;
-        flags[i] = static_cast<int>(value);
+        auto value = jsonWhole(list[i], 0, 1);
+        if (!value) return std::nullopt;
+        flags[i] = static_cast<int>(*value);
     }
     return flags;
 }
@@ -113,11 +114,7 @@ std::optional<std::array<int, 3>> flagsOf(const nlohmann::json& data, const char
 std::optional<std::int64_t> wholeOf(const nlohmann::json& data, const char* key, std::int64_t fallback,
                                     std::int64_t min, std::int64_t max) {
     if (!data.contains(key)) return fallback;
-    const auto& value = data[key];
-    if (!value.is_number_integer()) return std::nullopt;
-    auto number = value.get<std::int64_t>();
-    if (number < min || number > max) return std::nullopt;
-    return number;
+    return jsonWhole(data[key], min, max);
 }
 
 int zeros(const std::array<int, 3>& flags) { return static_cast<int>(std::count(flags.begin(), flags.end(), 0)); }
@@ -178,6 +175,11 @@ Answer finishBattle(GameCall& call, TollgateKind expected) {
     nlohmann::json data = nlohmann::json::object();
     // Every endless game over reports success 0, won or lost; its best score is all it keeps.
     bool won = report->success == 0;
+    // A win sooner than the waves can come is no win. The clock counts whole seconds, so the
+    // battle may have lasted up to one second more than it shows.
+    if (won && kind != TollgateKind::Endless &&
+        static_cast<double>(call.now - battle->startedAt + 1) < rule->fastestWinSeconds)
+        return Answer::fail(ErrorKey::BattleVerifyError);
     if (kind == TollgateKind::Endless) {
         saveEndlessBest(call.db, call.uin, report->score);
         row.maxScore = std::max(row.maxScore, report->score);

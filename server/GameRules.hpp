@@ -32,6 +32,9 @@ struct TollgateRule {
     std::vector<std::string> sweepDrop;    // drop ids, each may be "id*count"
     std::vector<int> sweepPro;             // per 10000, paired with sweepDrop
     std::int64_t scoreLimit = 0;           // highest believable battle score; 0 when unknown
+    // The least time a win takes: the waves' timetable with every next wave called as soon as it
+    // can be. 0 when the tollgate's kind has no such bound (or its waves are unknown).
+    double fastestWinSeconds = 0;
 };
 
 struct EnergyRow {

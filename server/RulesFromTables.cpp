@@ -1,11 +1,15 @@
 // The server's game rules read from the data tables.
 #include "server/RulesFromTables.hpp"
 
+#include "Monster/SpawnList.hpp"
+#include "core/Global.hpp"
 #include "core/StringUtil.hpp"
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace localserver {
 
@@ -34,6 +38,51 @@ std::int64_t scoreLimitOf(long long tollgateId) {
     return static_cast<std::int64_t>(std::ceil(total * ScoreSlack)) + 10000;
 }
 
+// The wave scheduler's timetable at the design scale: in each wave the first monster comes at 0 and
+// each later one a spacing later; the next wave can be called once a wave's middle monster came,
+// and a boss wave shows its warning for 3 s first. A win needs every monster to have come, so no
+// win comes sooner than the latest end of a wave with each wave started as early as it can be.
+// Timed, castle and escort tollgates end by other rules and have no bound here.
+double fastestWinOf(const Global::TollgateScvRecord& tollgate) {
+    if (tollgate.Classification == Global::TollgateTypeTime || tollgate.Classification == Global::TollgateTypeCastle ||
+        tollgate.Classification == Global::TollgateTypeCastleAndOniongrid)
+        return 0;
+    const auto* waves = Global::WaveCsv.find(tollgate.ID);
+    if (!waves || waves->empty()) return 0;
+    struct Wave {
+        std::vector<double> times;
+        bool boss = false;
+    };
+    std::map<long long, Wave> byNumber;
+    double gap = 0;
+    for (const auto& entry : *waves) {
+        Wave& wave = byNumber[entry.record->Wave];
+        const auto* group = Global::MonsterGroupCsv.find(entry.record->Name);
+        if (!group) continue;
+        for (const auto& kind : SpawnList::kindsOf(*group)) {
+            const auto* monster = kind.id->empty() ? nullptr : Global::MonsterCsv.find(*kind.id);
+            if (!monster) continue;
+            const double speed = SpawnList::spacingSpeed(*monster);
+            if (kind.count > 0 && SpawnList::isBossType(monster->Type)) wave.boss = true;
+            for (long long i = 0; i < kind.count; ++i) {
+                wave.times.push_back(wave.times.empty() ? 0 : wave.times.back() + gap);
+                gap = static_cast<double>(kind.space) / speed;
+            }
+            gap = static_cast<double>(kind.following) / speed;
+        }
+    }
+    double start = 0;
+    double fastest = 0;
+    for (auto it = byNumber.begin(); it != byNumber.end(); ++it) {
+        const Wave& wave = it->second;
+        if (wave.times.empty()) continue;
+        const double begin = start + (wave.boss ? 3.0 : 0.0);
+        fastest = std::max(fastest, begin + wave.times.back());
+        start = begin + wave.times[(wave.times.size() + 1) / 2 - 1];
+    }
+    return fastest;
+}
+
 } // namespace
 
 GameRules rulesFromLoadedTables() {
@@ -59,6 +108,7 @@ GameRules rulesFromLoadedTables() {
             rule.sweepPro.push_back(value ? static_cast<int>(*value) : 0);
         }
         rule.scoreLimit = scoreLimitOf(row.ID);
+        rule.fastestWinSeconds = fastestWinOf(row);
         rules.tollgates[rule.id] = std::move(rule);
     }
     for (const auto& entry : Global::TollgateEnergy) {

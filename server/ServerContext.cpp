@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace localserver {
@@ -17,6 +18,20 @@ std::optional<std::int64_t> parseWhole(std::string_view text) {
     auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+std::optional<std::int64_t> jsonWhole(const nlohmann::json& value, std::int64_t min, std::int64_t max) {
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (max < 0 || number > static_cast<std::uint64_t>(max)) return std::nullopt;
+        auto whole = static_cast<std::int64_t>(number);
+        if (whole < min) return std::nullopt;
+        return whole;
+    }
+    if (!value.is_number_integer()) return std::nullopt;
+    auto number = value.get<std::int64_t>();
+    if (number < min || number > max) return std::nullopt;
+    return number;
 }
 
 std::optional<std::int64_t> GameCall::intField(std::string_view key, std::int64_t min, std::int64_t max) const {
@@ -61,8 +76,9 @@ std::optional<VersionSettings> VersionSettings::load(const std::filesystem::path
     }
     auto readInt = [&](const char* key, int& out) {
         if (!json.contains(key)) return true;
-        if (!json[key].is_number_integer()) return false;
-        out = json[key].get<int>();
+        auto number = jsonWhole(json[key], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (!number) return false;
+        out = static_cast<int>(*number);
         return true;
     };
     auto readText = [&](const char* key, std::string& out) {

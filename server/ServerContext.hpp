@@ -69,4 +69,8 @@ using GameHandler = Answer (*)(GameCall&);
 // Reads a plain decimal whole number ("-12", "300"); nothing for anything else.
 [[nodiscard]] std::optional<std::int64_t> parseWhole(std::string_view text);
 
+// A JSON whole number within [min, max], compared in the type it was read as: an unsigned number
+// beyond the signed range is refused, never wrapped into it. Nothing for anything else.
+[[nodiscard]] std::optional<std::int64_t> jsonWhole(const nlohmann::json& value, std::int64_t min, std::int64_t max);
+
 } // namespace localserver

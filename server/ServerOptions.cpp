@@ -1,6 +1,8 @@
 // Command line of the local server.
 #include "server/ServerOptions.hpp"
 
+#include "server/ServerContext.hpp"
+
 #include <charconv>
 #include <fstream>
 
@@ -22,6 +24,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
     bool hasData = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            return options;
+        }
         if (i + 1 >= args.size()) {
             message = "missing value after " + name;
             return std::nullopt;
@@ -70,12 +76,12 @@ bool applyPortSettings(ServerOptions& options, const std::filesystem::path& sett
             port = fallback;
             return true;
         }
-        const auto& value = settings[key];
-        if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 65535) {
+        auto value = jsonWhole(settings[key], 0, 65535);
+        if (!value) {
             message = settingsFile.string() + ": \"" + key + "\" is not a port";
             return false;
         }
-        port = value.get<int>();
+        port = static_cast<int>(*value);
         return true;
     };
     return take("port", options.port, DefaultLoginPort) && take("game_port", options.gamePort, 0);

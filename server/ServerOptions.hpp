@@ -1,4 +1,4 @@
-// The command line of `localserver`: --data DIR [--port N] [--game-port N] [--port-file FILE] [--tables DIR].
+// The command line of `localserver` (ServerUsage below).
 // Ports not given on the command line come from the data folder's settings.json ("port",
 // "game_port"); without either the login server takes the port the game's shipped ServerURL names.
 #pragma once
@@ -16,7 +16,18 @@ struct ServerOptions {
     std::filesystem::path dataDir;
     std::filesystem::path portFile;  // when given, the login port is written here once listening
     std::filesystem::path tablesDir; // empty: the installed data tables
+    bool help = false;               // --help: print the options and stop
 };
+
+// What `localserver --help` prints, and what follows a wrong command line.
+inline constexpr const char* ServerUsage =
+    "usage: localserver --data DIR [--port N] [--game-port N] [--port-file FILE] [--tables DIR]\n"
+    "  --data DIR        the account store and settings.json (required)\n"
+    "  --port N          the login server's port on 127.0.0.1; 0 picks a free one, printed on standard output\n"
+    "  --game-port N     the game server's port; 0 picks a free one, named in the login answer\n"
+    "  --port-file FILE  write the login port here once listening\n"
+    "  --tables DIR      read the data tables from DIR instead of the installed ones\n"
+    "  --help            print these options\n";
 
 // Nothing, with a message for the user, when the arguments are wrong.
 [[nodiscard]] std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args,

@@ -12,9 +12,12 @@ int main(int argc, char** argv) {
     std::string message;
     auto options = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), message);
     if (!options) {
-        std::cerr << "localserver: " << message << "\n"
-                  << "usage: localserver --data DIR [--port N] [--game-port N] [--port-file FILE] [--tables DIR]\n";
+        std::cerr << "localserver: " << message << "\n" << ServerUsage;
         return 2;
+    }
+    if (options->help) {
+        std::cout << ServerUsage;
+        return 0;
     }
 
     // Stop signals are taken by sigwait below, not by whichever thread they land on.

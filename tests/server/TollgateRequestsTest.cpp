@@ -2,6 +2,8 @@
 // and activity runs, with the rules of the fixture (energy 5, 6, 7 for the day's three tries).
 #include "tests/server/ServerFixture.hpp"
 
+#include <map>
+
 using servertest::ServerFixture;
 using testsupport::LoopbackClient;
 using testsupport::ServerReply;
@@ -269,4 +271,85 @@ TEST_F(TollgateRequests, AnActivityTollgateOpensAfterItsCampaignTollgateAndResta
     auto stage = userInfo(client, {"stage"})["stage"];
     ASSERT_EQ(stage["activity_tollgate"].size(), 1u);
     EXPECT_EQ(stage["activity_tollgate"][0]["20001"][0], 800);
+}
+
+TEST_F(TollgateRequests, ReportNumbersAreCheckedAtAndPastEveryEdgeInTheirOwnType) {
+    auto client = player("device-1", "Alice");
+    ASSERT_TRUE(enter(client, 1).ok());
+    std::int64_t energyAfterEnter = energy(client);
+    // A win report written as text, so numbers beyond every C++ type can be sent; one member changed.
+    auto send = [&](const std::string& member, const std::string& number) {
+        std::map<std::string, std::string> values = {{"success", "0"}, {"tollgate_id", "1"}, {"star", "0"},
+                                                     {"gain_score", "100"}, {"enddless_tollgate_count", "0"}};
+        values[member] = number;
+        std::string text = "{\"success\":" + values["success"] + ",\"data\":{\"tollgate_id\":" + values["tollgate_id"] +
+                           ",\"gain_star\":[0," + values["star"] + ",0],\"gain_score\":" + values["gain_score"] +
+                           ",\"enddless_tollgate_count\":" + values["enddless_tollgate_count"] + "}}";
+        return client.request("game_end", {{"ts", std::to_string(now)}, {"game_data", text}});
+    };
+    struct Case {
+        const char* member;
+        const char* number;
+    } refused[] = {
+        {"success", "3"},
+        {"success", "-2"},
+        {"success", "18446744073709551615"},  // -1 when read as a signed number
+        {"success", "18446744073709551616"},
+        {"success", "9223372036854775807"},
+        {"success", "-9223372036854775808"},
+        {"success", "4294967296"},            // 0 when cut to 32 bits
+        {"success", "0.0"},
+        {"star", "2"},
+        {"star", "-1"},
+        {"star", "18446744073709551615"},
+        {"star", "4294967297"},
+        {"tollgate_id", "4294967297"},
+        {"tollgate_id", "18446744073709551617"},
+        {"gain_score", "50001"},
+        {"gain_score", "-1"},
+        {"gain_score", "9223372036854775808"},
+        {"gain_score", "18446744073709551615"},
+        {"enddless_tollgate_count", "100001"},
+        {"enddless_tollgate_count", "18446744073709551615"},
+    };
+    for (const Case& c : refused) EXPECT_EQ(send(c.member, c.number).error, "HintBattleVerifyError") << c.member << " " << c.number;
+    EXPECT_EQ(energy(client), energyAfterEnter);
+    EXPECT_EQ(stageRecord(client, 1)[1], 0);
+    // The edges themselves are good.
+    auto atEdges = send("gain_score", "50000");
+    ASSERT_TRUE(atEdges.ok()) << atEdges.text;
+    EXPECT_EQ((*atEdges.data)["update_tollgate"][0]["max_score"], 50000);
+    for (const char* success : {"-1", "2"}) {
+        ASSERT_TRUE(enter(client, 1).ok());
+        EXPECT_TRUE(send("success", success).ok()) << success;
+    }
+}
+
+TEST_F(TollgateRequests, AWinSoonerThanTheWavesCanComeIsRefusedAndALossIsNot) {
+    stopServer();
+    rules.tollgates[1].fastestWinSeconds = 90.5;
+    startServer();
+    auto client = player("device-1", "Alice");
+    ASSERT_TRUE(enter(client, 1).ok());
+    struct Case {
+        std::int64_t after;  // seconds since the entry
+        bool paid;
+    } cases[] = {{0, false}, {5, false}, {89, false}, {90, true}};
+    std::int64_t entered = now;
+    for (const Case& c : cases) {
+        now = entered + c.after;
+        auto reply = report(client, 1, 0, {0, 0, 0}, 1000);
+        if (!c.paid) {
+            EXPECT_EQ(reply.error, "HintBattleVerifyError") << c.after;
+            continue;
+        }
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        // The refused reports paid nothing and left the battle open for this one.
+        EXPECT_EQ((*reply.data)["player"]["gold"], rules.newAccount.gold + 300);
+    }
+    // A loss or a quit ends the battle at any time.
+    for (int success : {1, -1}) {
+        ASSERT_TRUE(enter(client, 1).ok());
+        EXPECT_TRUE(report(client, 1, success, {1, 1, 1}, 0).ok()) << success;
+    }
 }

@@ -40,6 +40,9 @@ bool Script::startServer(const std::filesystem::path& folder, std::string& error
     options.dataDir = folder;
     options.rules = std::make_shared<const localserver::GameRules>(std::move(*rules));
     options.seed = 11;
+    // The server keeps the battle's own time too, so a win comes as long after its entry as the
+    // frames played.
+    options.clock.now = [] { return engine::Clock::now(); };
     server_ = localserver::LocalServer::create(std::move(options), error);
     if (!server_ || !server_->start(error)) {
         server_.reset();
