@@ -86,7 +86,9 @@ CREATE TABLE IF NOT EXISTS tollgate(
   addition_times INTEGER NOT NULL,
   day INTEGER NOT NULL,
   PRIMARY KEY(uin, id));
-CREATE INDEX IF NOT EXISTS tollgate_by_score ON tollgate(id, max_score DESC);
+DROP INDEX IF EXISTS tollgate_by_score;
+-- The ranking of a tollgate counts only its clears, however many tried it without one.
+CREATE INDEX IF NOT EXISTS tollgate_clears_by_score ON tollgate(id, max_score DESC, uin) WHERE max_star > 0;
 CREATE TABLE IF NOT EXISTS endless(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   max_score INTEGER NOT NULL);
@@ -147,7 +149,38 @@ std::unique_ptr<GameStore> GameStore::open(const std::filesystem::path& dataDir)
         auto check = db->prepare("PRAGMA quick_check");
         if (!check.step() || check.getText(0) != "ok") throw SqliteError("accounts.db failed its integrity check");
     }
-    return std::unique_ptr<GameStore>(new GameStore(std::move(db)));
+    db->exec("PRAGMA wal_autocheckpoint=0");
+    auto checkpointDb = Database::open((dataDir / "accounts.db").string());
+    return std::unique_ptr<GameStore>(new GameStore(std::move(db), std::move(checkpointDb)));
+}
+
+GameStore::GameStore(std::unique_ptr<Database> db, std::unique_ptr<Database> checkpointDb)
+    : db_(std::move(db)), checkpointDb_(std::move(checkpointDb)) {
+    checkpointer_ = std::thread([this] { checkpointLoop(); });
+}
+
+GameStore::~GameStore() {
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
+    checkpointer_.join();
+}
+
+void GameStore::checkpointLoop() {
+    // About 4 MB of log.
+    constexpr int LongLog = 1000;
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    while (!stopSignal_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stopping_; })) {
+        // The copy and its flush happen while requests go on writing, so the log is rarely all
+        // copied when the next write begins, and only then would it start again from its head.
+        // Once it is long, the few frames written since are copied while no request writes.
+        if (checkpointDb_->checkpoint() >= LongLog) {
+            std::lock_guard<std::mutex> writers(mutex_);
+            checkpointDb_->checkpoint();
+        }
+    }
 }
 
 } // namespace localserver

@@ -4,9 +4,11 @@
 
 #include "server/Sqlite.hpp"
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace localserver {
 
@@ -20,10 +22,23 @@ public:
     [[nodiscard]] Database& db() { return *db_; }
     [[nodiscard]] std::mutex& mutex() { return mutex_; }
 
+    ~GameStore();
+    GameStore(const GameStore&) = delete;
+    GameStore& operator=(const GameStore&) = delete;
+
 private:
-    explicit GameStore(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+    GameStore(std::unique_ptr<Database> db, std::unique_ptr<Database> checkpointDb);
+    void checkpointLoop();
+
     std::unique_ptr<Database> db_;
     std::mutex mutex_;
+    // The log is copied into the file on a connection and thread of its own, so no request waits
+    // for the disk flush that copying ends with.
+    std::unique_ptr<Database> checkpointDb_;
+    std::thread checkpointer_;
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
 };
 
 } // namespace localserver

@@ -199,12 +199,12 @@ LocalServer::Reply LocalServer::Impl::runGame(std::string_view path, const Envel
     if (envelope.counter)
         if (auto stored = replayedAnswer(db, session.uin, *envelope.counter, bodyHash)) return {200, *stored};
 
-    db.exec("SAVEPOINT request");
+    db.prepare("SAVEPOINT request").run();
     GameCall call{ctx, db, session.uin, now, envelope.form};
     Answer answer = handler(call);
     // A refused request changes nothing, whatever the handler wrote before it refused.
-    if (!answer.succeeded()) db.exec("ROLLBACK TO request");
-    db.exec("RELEASE request");
+    if (!answer.succeeded()) db.prepare("ROLLBACK TO request").run();
+    db.prepare("RELEASE request").run();
     std::string text = answer.text();
     if (envelope.counter) rememberAnswer(db, session.uin, *envelope.counter, bodyHash, text, now);
     tx.commit();

@@ -34,15 +34,25 @@ std::unique_ptr<Database> Database::open(const std::string& path) {
     std::unique_ptr<Database> db(new Database(raw));
     sqlite3_busy_timeout(raw, 5000);
     db->exec("PRAGMA journal_mode=WAL");
-    // FULL: an answer is sent only after its transaction is on disk, so a crash right after
-    // an answer never loses what the player was told.
-    db->exec("PRAGMA synchronous=FULL");
+    // With the write-ahead log, NORMAL writes each transaction to the log before its answer goes
+    // out and syncs at checkpoints: a killed or crashed server loses no answered write (the log is
+    // in the system's hands), only a power cut could take the last ones back, and a commit costs
+    // no disk flush.
+    db->exec("PRAGMA synchronous=NORMAL");
     db->exec("PRAGMA foreign_keys=ON");
     return db;
 }
 
 Database::~Database() {
+    for (auto& [sql, statements] : idle_)
+        for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
     if (db_) sqlite3_close_v2(db_);
+}
+
+Database::Idle::value_type& Database::cacheEntry(std::string_view sql) {
+    auto it = idle_.find(sql);
+    if (it == idle_.end()) it = idle_.emplace(std::string(sql), std::vector<sqlite3_stmt*>{}).first;
+    return *it;
 }
 
 void Database::exec(std::string_view sql) {
@@ -55,6 +65,13 @@ void Database::exec(std::string_view sql) {
     }
 }
 
+int Database::checkpoint() {
+    int frames = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK) return 0;
+    return frames;
+}
+
 Statement Database::prepare(std::string_view sql) { return Statement(*this, sql); }
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
@@ -62,15 +79,32 @@ std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(d
 int Database::changes() const { return sqlite3_changes(db_); }
 
 Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
-    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+    auto& entry = db.cacheEntry(sql);
+    idle_ = &entry.second;
+    if (!idle_->empty()) {
+        stmt_ = idle_->back();
+        idle_->pop_back();
+        return;
+    }
+    if (sqlite3_prepare_v3(db.handle(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                           nullptr) != SQLITE_OK)
         fail(db.handle(), "prepare failed");
 }
 
 Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    try {
+        idle_->push_back(stmt_);
+    } catch (...) {
+        sqlite3_finalize(stmt_);
+    }
 }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), idle_(other.idle_) {
+    other.stmt_ = nullptr;
+}
 
 Statement& Statement::bind(int index, std::int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(db_->handle(), "bind failed");
@@ -115,12 +149,13 @@ std::string Statement::getText(int column) const {
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+// Transaction statements are prepared once like any other; every request runs several.
+Transaction::Transaction(Database& db) : db_(db) { db_.prepare("BEGIN IMMEDIATE").run(); }
 
 Transaction::~Transaction() {
     if (!done_) {
         try {
-            db_.exec("ROLLBACK");
+            db_.prepare("ROLLBACK").run();
         } catch (const SqliteError&) {
             // The connection is already unusable; the caller reports the original failure.
         }
@@ -128,7 +163,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    db_.exec("COMMIT");
+    db_.prepare("COMMIT").run();
     done_ = true;
 }
 

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,10 +39,24 @@ public:
     [[nodiscard]] std::int64_t lastInsertId() const;
     [[nodiscard]] int changes() const;
     [[nodiscard]] sqlite3* handle() const { return db_; }
+    // Copies what the write-ahead log holds into the file as far as readers allow, without waiting
+    // for writers; a failure only leaves the log longer until the next time. Returns the frames
+    // the log holds.
+    int checkpoint();
 
 private:
+    friend class Statement;
     explicit Database(sqlite3* db) : db_(db) {}
+    // Statements are compiled once per SQL text and handed out again once their user is done.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using Idle = std::unordered_map<std::string, std::vector<sqlite3_stmt*>, TextHash, std::equal_to<>>;
+    // The cache entry of the text, made when missing; its statements wait there between uses.
+    Idle::value_type& cacheEntry(std::string_view sql);
     sqlite3* db_ = nullptr;
+    Idle idle_;
 };
 
 // A prepared statement. Values are always bound, never spliced into the SQL text.
@@ -73,6 +90,7 @@ public:
 private:
     Database* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<sqlite3_stmt*>* idle_ = nullptr;  // where it goes back to when done
 };
 
 // Begins an immediate transaction; rolls it back on destruction unless commit() was called.
