@@ -6,6 +6,7 @@
 // percentile latency of all requests, the slowest login (login server or game server), and the
 // process's processor time per request (server and clients together).
 #include "server/Digest.hpp"
+#include "server/FormBody.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RulesFromTables.hpp"
 #include "tests/support/RawConnection.hpp"
@@ -16,7 +17,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <atomic>
 #include <filesystem>
@@ -67,7 +67,8 @@ public:
         nlohmann::json lost = {{"success", 1}, {"data", {{"tollgate_id", 1}, {"gain_star", {1, 1, 1}}, {"gain_score", 0}}}};
         for (int pair = 0; pair < 3 && Steady::now() < end; ++pair) {
             if (!gamePost("enter_tollgate", signedBody("&tollgate_id=1"), false)) return false;
-            if (!gamePost("game_end", signedBody("&ts=1700000000&game_data=" + percent(lost.dump())), false)) return false;
+            std::string report = "&ts=1700000000&game_data=" + localserver::percentEncode(lost.dump());
+            if (!gamePost("game_end", signedBody(report), false)) return false;
         }
         return true;
     }
@@ -76,21 +77,6 @@ private:
     std::string signedBody(const std::string& fields) {
         std::string body = "session_id=" + session_ + fields;
         return body + "&sign=" + localserver::md5Hex(body) + "&ts=" + std::to_string(++counter_);
-    }
-
-    static std::string percent(const std::string& text) {
-        static const char* hex = "0123456789ABCDEF";
-        std::string out;
-        for (unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-        return out;
     }
 
     // As the game's HTTP client does, a kept connection the server has closed meanwhile is opened

@@ -317,21 +317,23 @@ void HttpServer::serve(int fd, std::size_t id) {
             if (!ready) break;
         }
         const auto deadline = Steady::now() + limits_.requestDeadline;
+        // Reads until `enough` holds; a client still short of it at the deadline hears 408.
+        auto readUntil = [&](auto enough) {
+            while (!enough())
+                if (!readSome(fd, buffer, deadline)) {
+                    if (Steady::now() >= deadline) refuse(408, deadline);
+                    return false;
+                }
+            return true;
+        };
         std::size_t headEnd = std::string::npos;
         std::size_t searched = 0;
-        bool complete = true;
-        while ((headEnd = buffer.find("\r\n\r\n", searched)) == std::string::npos) {
-            if (buffer.size() > limits_.maxHeaderBytes) break;
+        bool headRead = readUntil([&] {
+            headEnd = buffer.find("\r\n\r\n", searched);
             searched = buffer.size() < 3 ? 0 : buffer.size() - 3;
-            if (!readSome(fd, buffer, deadline)) {
-                complete = false;
-                break;
-            }
-        }
-        if (!complete) {
-            if (Steady::now() >= deadline) refuse(408, deadline);
-            break;
-        }
+            return headEnd != std::string::npos || buffer.size() > limits_.maxHeaderBytes;
+        });
+        if (!headRead) break;
         if (headEnd == std::string::npos || headEnd + 4 > limits_.maxHeaderBytes) {
             refuse(431, deadline);
             break;
@@ -345,16 +347,7 @@ void HttpServer::serve(int fd, std::size_t id) {
         if (head.expectsContinue && buffer.size() - bodyStart < head.contentLength &&
             !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n", deadline))
             break;
-        while (buffer.size() - bodyStart < head.contentLength) {
-            if (!readSome(fd, buffer, deadline)) {
-                complete = false;
-                break;
-            }
-        }
-        if (!complete) {
-            if (Steady::now() >= deadline) refuse(408, deadline);
-            break;
-        }
+        if (!readUntil([&] { return buffer.size() - bodyStart >= head.contentLength; })) break;
         std::string_view body = std::string_view(buffer).substr(bodyStart, head.contentLength);
         std::string_view name = std::string_view(head.path).substr(head.path.empty() ? 0 : 1);
         HttpReply reply;

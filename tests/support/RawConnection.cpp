@@ -101,18 +101,9 @@ RawResponse RawConnection::read(std::chrono::milliseconds timeout) {
 bool RawConnection::closedWithin(std::chrono::milliseconds timeout) {
     if (fd_ < 0) return true;
     auto deadline = Steady::now() + timeout;
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
-        if (left <= 0) return false;
-        pollfd p{fd_, POLLIN, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        char chunk[16 * 1024];
-        ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return true;
-    }
+    std::string dropped;
+    while (readMore(fd_, dropped, deadline)) dropped.clear();
+    return Steady::now() < deadline;
 }
 
 } // namespace testsupport
