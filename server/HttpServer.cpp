@@ -263,11 +263,13 @@ bool HttpServer::admit(int fd, std::size_t& id) {
     if (stopping_) return false;
     if (open_.size() >= limits_.maxConnections) {
         // The longest-open idle connection makes room; its client reconnects when it needs to.
-        // One whose next request has arrived but is not read yet is not idle.
+        // One whose next request has arrived but is not read yet is not idle; one its client has
+        // closed is, until its thread has noticed.
         auto idle = std::find_if(open_.begin(), open_.end(), [](const auto& entry) {
             char byte = 0;
-            return entry.second.idle && ::recv(entry.second.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 &&
-                   (errno == EAGAIN || errno == EWOULDBLOCK);
+            if (!entry.second.idle) return false;
+            ssize_t waiting = ::recv(entry.second.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            return waiting == 0 || (waiting < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
         });
         if (idle == open_.end()) return false;
         ::shutdown(idle->second.fd, SHUT_RDWR);
