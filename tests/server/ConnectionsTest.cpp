@@ -106,12 +106,9 @@ TEST_F(Connections, SlowIdleAndEndlessClientsHoldOnlyThemselves) {
 }
 
 TEST_F(Connections, AtTheConnectionLimitAnIdleConnectionMakesRoomAndBusyOnesDoNot) {
-    stopServer();
     http.maxConnections = 4;
     http.idleTimeout = 10s;
     http.requestDeadline = 10s;
-    startServer();
-    const int port = server->loginPort();
     struct Case {
         const char* what;
         const char* opening;  // what the four held connections send
@@ -121,6 +118,10 @@ TEST_F(Connections, AtTheConnectionLimitAnIdleConnectionMakesRoomAndBusyOnesDoNo
         {"four requests half sent", "POST /check_version HTTP/1.1\r\n", 503},
     };
     for (const Case& c : cases) {
+        // A server of its own for each case, with no connections left over from the one before.
+        stopServer();
+        startServer();
+        const int port = server->loginPort();
         std::vector<std::unique_ptr<RawConnection>> held;
         for (int i = 0; i < 4; ++i) {
             held.push_back(std::make_unique<RawConnection>(port));
