@@ -23,6 +23,21 @@
 
 namespace {
 
+// The monster layers on a fresh running scene, with waves that send nothing.
+std::shared_ptr<engine::Scene> startMonsterField()
+{
+    auto scene = monsterbench::startScene();
+    auto under = engine::Layer::create();
+    scene->addChild(under);
+    MonsterManager::resetModule();
+    MonsterDisplayInit(under);
+    MonsterManager::init();
+    under->addChild(MonsterManager::mLayer);
+    GameScene::WaveDelegate = std::make_shared<monsterbench::QuietWaves>();
+    engine::Random::seed(11);
+    return scene;
+}
+
 void BM_MonsterManagerUpdate100(benchmark::State& state)
 {
     if (const auto status = Data::load(monsterbench::mapTestTables()); !status.ok()) {
@@ -35,15 +50,7 @@ void BM_MonsterManagerUpdate100(benchmark::State& state)
         state.SkipWithError("four-path map refused");
         return;
     }
-    auto scene = monsterbench::startScene();
-    auto under = engine::Layer::create();
-    scene->addChild(under);
-    MonsterManager::resetModule();
-    MonsterDisplayInit(under);
-    MonsterManager::init();
-    under->addChild(MonsterManager::mLayer);
-    GameScene::WaveDelegate = std::make_shared<monsterbench::QuietWaves>();
-    engine::Random::seed(11);
+    auto scene = startMonsterField();
     for (int i = 0; i < 100; ++i) {
         const int path = i % 4 + 1;
         auto m = MonsterManager::spawnMonster("M00101", path, 1 + i / 4 % 3, 0, 1);
@@ -83,15 +90,7 @@ void BM_MonsterSpawn(benchmark::State& state)
         state.SkipWithError("four-path map refused");
         return;
     }
-    auto scene = monsterbench::startScene();
-    auto under = engine::Layer::create();
-    scene->addChild(under);
-    MonsterManager::resetModule();
-    MonsterDisplayInit(under);
-    MonsterManager::init();
-    under->addChild(MonsterManager::mLayer);
-    GameScene::WaveDelegate = std::make_shared<monsterbench::QuietWaves>();
-    engine::Random::seed(11);
+    auto scene = startMonsterField();
     int spawned = 0;
     for (auto _ : state) {
         for (int i = 0; i < kPerRound; ++i)
