@@ -230,8 +230,9 @@ ItemBlockTower getTowerIDToItemBlock(std::optional<int> excludedType)
     long long sum = 0;
     for (const auto& [slot, hero] : team)
         sum += hero->csv->TypeLevel;
-    const int n = used > 0 ? static_cast<int>((sum + used - 1) / used) : 0;
-    const RankStep form = formRankOf(n);
+    // An empty team counts as place 1.
+    const int n = used > 0 && !team.empty() ? static_cast<int>((sum + used - 1) / used) : 1;
+    const RankStep form = formRankOf(std::max(n, 1));
 
     int type = 0;
     if (excludedType) {

@@ -8,6 +8,7 @@
 #include "core/StringUtil.hpp"
 #include "data/Tables.hpp"
 #include "engine/ArmatureData.hpp"
+#include "engine/Log.hpp"
 #include "engine/SpriteFrameCache.hpp"
 
 namespace Global {
@@ -96,7 +97,13 @@ engine::NodePtr showTreasureIcon(std::string_view dropId)
     switch (row->IsPieces) {
     case 0: return showMaterialIconByModel(row->ModelID, row->Star);
     case 1: return showTowerPieceIcon(dropId, 1);
-    case 2: return showTowerIcon(dropId);
+    case 2:
+        // The drop table also grants heroes of types without rows ("T1604_1"): no icon, and a log line.
+        if (!TowerCsv.find(dropId)) {
+            engine::logError("drop hero \"" + std::string(dropId) + "\" has no row in TowerCsv");
+            return nullptr;
+        }
+        return showTowerIcon(dropId);
     case 3: return showEquipmentIcon(dropId, 1);
     case 4: return showEquipmentPieceIcon(dropId, 1, false);
     default: return nullptr;

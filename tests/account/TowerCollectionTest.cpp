@@ -3,7 +3,10 @@
 #include "account/TowerCollection.hpp"
 
 #include "account/Backpack.hpp"
+#include "engine/Log.hpp"
 #include "tests/account/AccountTestSupport.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,44 @@ TEST_F(TowerCollectionTest, TheLoginSectionBuildsHeroesTeamAndIndex)
     EXPECT_FALSE(PlayerData::getTowerByTowerID("T1401"));
     EXPECT_TRUE(PlayerData::hasCatecgoryOfTower("T0101"));
     EXPECT_FALSE(PlayerData::hasCatecgoryOfTower("T1401"));
+}
+
+// The drop table can grant heroes of types without hero rows; the login and later updates skip
+// them with a log line and go on with the rest.
+TEST_F(TowerCollectionTest, HeroesWithoutARowAreSkippedWithALogLine)
+{
+    std::vector<std::string> logged;
+    engine::setLogSink([&logged](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
+    const engine::Json answer = fixture("login_unknown_hero.json");
+    PlayerData::initTower(answer["tower"]);
+    EXPECT_EQ(PlayerData::getTowersSize(), 2);
+    EXPECT_EQ(teamIds(), (std::vector<std::string>{"1:501", "3:502"}));
+    EXPECT_FALSE(PlayerData::getTowerByTowerID("T1604_1"));
+    updateTower(answer["update_tower"]);
+    EXPECT_EQ(PlayerData::getTowersSize(), 3) << "the known hero of the update still comes in";
+    EXPECT_TRUE(PlayerData::getTowerByTowerID("T1401"));
+    engine::setLogSink(nullptr);
+    const auto names = [&logged](const std::string& id) {
+        return std::any_of(logged.begin(), logged.end(), [&id](const std::string& l) { return l.find(id) != std::string::npos; });
+    };
+    EXPECT_TRUE(names("T1604_1"));
+    EXPECT_TRUE(names("T1904_1"));
+}
+
+TEST_F(TowerCollectionTest, AKillItemHeroOfAnEmptyTeamIsAtPlaceOne)
+{
+    PlayerData::initTower(engine::Json::parse(R"({"hero": [], "select": []})"));
+    ASSERT_EQ(PlayerData::getUnlockedSlots(), 0);
+    for (int i = 0; i < 50; ++i) {
+        const auto drop = PlayerData::getTowerIDToItemBlock();
+        char id[16];
+        std::snprintf(id, sizeof id, "T%02d01", drop.type);
+        EXPECT_EQ(drop.towerId, id);
+    }
+    // Used slots whose heroes are all gone count as an empty team too.
+    PlayerData::initTower(engine::Json::parse(R"({"hero": [], "select": [{"pos": 1, "id": 9}, {"pos": 2, "id": 10}]})"));
+    ASSERT_EQ(PlayerData::getUnlockedSlots(), 2);
+    EXPECT_EQ(PlayerData::getTowerIDToItemBlock(4).towerId.size(), 5u) << "no \"_\" step";
 }
 
 TEST_F(TowerCollectionTest, AnAdvanceMovesTheIndexAndIsNoNewHero)

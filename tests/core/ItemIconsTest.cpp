@@ -275,6 +275,23 @@ TEST_F(ItemIconsTest, DropIconsFollowTheirKind)
     EXPECT_THROW((void)Global::showTreasureIcon("NoDrop"), ScriptError);
 }
 
+// The drop table grants two heroes of types without hero rows: their drop cell shows no icon, and says why.
+TEST_F(ItemIconsTest, ADropHeroWithoutAHeroRowHasNoIcon)
+{
+    auto drops = Json::parse(*Data::defaultSource()("TollgateDrop"));
+    drops["rows"].push_back(rowLike("TollgateDrop", {{"ID", "T1604_1"}, {"IsPieces", 2}, {"Star", 4}}));
+    const auto shipped = Data::defaultSource();
+    const std::string text = drops.dump();
+    ASSERT_TRUE(Data::load([&](std::string_view name) { return name == "TollgateDrop" ? std::optional<std::string>(text) : shipped(name); }).ok());
+    std::vector<std::string> logged;
+    engine::setLogSink([&logged](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
+    EXPECT_EQ(Global::showTreasureIcon("T1604_1"), nullptr);
+    engine::setLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("T1604_1"), std::string::npos);
+    EXPECT_EQ(pictures(Global::showTreasureIcon("T0301")).count("towerframe_white.png"), 1u) << "a hero with a row still shows";
+}
+
 TEST_F(ItemIconsTest, RewardKindsMayComeAsText)
 {
     auto parent = engine::Node::create();
