@@ -53,8 +53,12 @@ LordPtr Lord::create(const engine::Json& record)
     lord->corps_pvp_atk = AnswerValue::number(record, "corps_pvp_atk", 0);
     if (const engine::Json* level = AnswerValue::member(record, "corps_level")) {
         lord->receivedCorpsLevel_ = *level;
+        // Kept within int before the level rule clamps it.
         if (AnswerValue::isNumber(*level))
-            lord->corps_level = static_cast<int>(AnswerValue::whole(*level));
+            lord->corps_level = static_cast<int>(std::clamp<long long>(AnswerValue::whole(*level), -1000000, 1000000));
+        if (lord->corps_level && lord->getCorpsLevel() != *lord->corps_level)
+            engine::logError("lord \"" + lord->lord_no + "\": corps level " + std::to_string(*lord->corps_level) + " counts as " +
+                             std::to_string(lord->getCorpsLevel()));
     }
     lord->soldierCount_ = AnswerValue::whole(record, "corps_soldier_count", 0);
     if (const engine::Json* soldiers = AnswerValue::member(record, "soldier_equip"))
@@ -239,7 +243,7 @@ void updateLordStatus(const engine::Json& levels)
     for (auto it = levels.begin(); it != levels.end(); ++it) {
         if (!AnswerValue::isNumber(it.value()))
             continue;
-        const int level = static_cast<int>(AnswerValue::whole(it.value()));
+        const int level = static_cast<int>(std::clamp<long long>(AnswerValue::whole(it.value()), -1000000, 1000000));
         for (const LordPtr& member : mLordTeam) {
             if (member->lord_id != it.key())
                 continue;

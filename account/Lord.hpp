@@ -1,11 +1,13 @@
 // Arena lords: each hero type leads a corps; the model keeps the player's lords, the formation of
 // five, the arena standing and the offered opponents as the server last sent them.
 #pragma once
+
 #include "account/Equip.hpp"
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Json.hpp"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -38,8 +40,10 @@ public:
     // Each name's own radar scale.
     std::map<std::string, RadarFunction> mRadarPercentageHandle;
 
+    // The corps table's rows reach corps levels 1 to 90; a level outside them counts as the nearest.
+    static constexpr int kMaxCorpsLevel = 90;
     void setCorpsLevel(int level) { corps_level = level; }
-    int getCorpsLevel() const { return corps_level.value_or(1); }
+    int getCorpsLevel() const { return std::clamp(corps_level.value_or(1), 1, kMaxCorpsLevel); }
     long long getSoldiers() const { return soldierCount_; }
     // The corps level as received; setCorpsLevel does not change it.
     const engine::Json& getSoldierLevel() const { return receivedCorpsLevel_; }

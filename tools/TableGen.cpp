@@ -24,25 +24,25 @@ bool write(const std::filesystem::path& directory, const std::string& name, cons
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: tablegen <tables folder> [<sheets folder>]\n");
+        std::fprintf(stderr, "usage: tablegen <tables folder> [output folder]\n");
         return 2;
     }
     const std::filesystem::path directory = argv[1];
-    const std::filesystem::path sheets = argc == 3 ? std::filesystem::path(argv[2]) : TextSheets::defaultDirectory();
+    const std::filesystem::path output = argc == 3 ? argv[2] : argv[1];
     std::string error;
     const auto tables = TableRules::generate(directory, error);
     if (!tables) {
         std::fprintf(stderr, "tablegen: %s\n", error.c_str());
         return 1;
     }
-    const auto texts = TextSheets::generate(sheets, error);
+    const auto texts = TextSheets::generate(TextSheets::defaultDirectory(), error);
     if (!texts) {
         std::fprintf(stderr, "tablegen: %s\n", error.c_str());
         return 1;
     }
     for (const auto& [name, doc] : *tables)
-        if (!write(directory, name, doc)) return 1;
+        if (!write(output, name, doc)) return 1;
     for (const auto& [name, doc] : *texts)
-        if (!write(directory, name, doc)) return 1;
+        if (!write(output, name, doc)) return 1;
     return 0;
 }

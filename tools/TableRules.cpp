@@ -1,6 +1,8 @@
 // The data tables whose rows follow rules: each is written from its rule, never by hand.
 #include "tools/TableRules.hpp"
 
+#include "tools/HeroTables.hpp"
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -8,14 +10,14 @@
 
 namespace TableRules {
 
-namespace {
-
 Json document(const char* note, Json rows) {
     Json doc = Json::object();
     doc["_note"] = note;
     doc["rows"] = std::move(rows);
     return doc;
 }
+
+namespace {
 
 // Whole values are written as integers, so the files read as the rules do ("1", not "1.0").
 Json number(double value) {
@@ -358,6 +360,25 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
     } catch (const Json::exception& e) {
         error = std::string("goods tables: ") + e.what();
         return std::nullopt;
+    }
+    // The tables made from source sheets.
+    struct Sheet {
+        const char* table;
+        const char* file;
+        Json (*make)(const Json&);
+    };
+    const Sheet sheets[] = {{"TowerCsv", "HeroSheet.json", &TowerCsv},           {"TowerBuff", "TowerBuffSheet.json", &TowerBuff},
+                            {"AfterSkill", "AfterSkillSheet.json", &AfterSkill}, {"Corps", "CorpsSheet.json", &Corps},
+                            {"TaskCsv", "TaskSheet.json", &TaskCsv},             {"AchievementCsv", "AchievementSheet.json", &AchievementCsv}};
+    for (const Sheet& sheet : sheets) {
+        const auto source = readFile(sheetsDirectory() / sheet.file, error);
+        if (!source) return std::nullopt;
+        try {
+            out.emplace_back(sheet.table, sheet.make(*source));
+        } catch (const std::exception& e) {
+            error = std::string(sheet.file) + ": " + e.what();
+            return std::nullopt;
+        }
     }
     return out;
 }

@@ -13,6 +13,9 @@ namespace TableRules {
 
 using Json = nlohmann::ordered_json;
 
+// A table file's document: {"_note": note, "rows": rows}.
+[[nodiscard]] Json document(const char* note, Json rows);
+
 // The whole file of each rule table, as {"_note": ..., "rows": [...]}.
 [[nodiscard]] Json SerialKillCsv();
 [[nodiscard]] Json RoadGridConfig();
@@ -28,8 +31,9 @@ using Json = nlohmann::ordered_json;
 // screen offers. Reads the goods and lottery tables' files.
 [[nodiscard]] Json ChargePointCsv(const Json& normalShop, const Json& salesShop, const Json& giftPack, const Json& treasure);
 
-// Every rule table for the tables folder `directory` (its shop files feed ChargePointCsv), by table
-// name; nothing, with `error` set, when a file it reads is missing or broken.
+// Every rule table for the tables folder `directory` (its shop files feed ChargePointCsv) and the
+// tables made from the source sheets in tools/sheets, by table name; nothing, with `error` set, when a
+// file it reads is missing or broken or a sheet breaks its rules.
 [[nodiscard]] std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::filesystem::path& directory,
                                                                                 std::string& error);
 

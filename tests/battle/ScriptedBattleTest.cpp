@@ -65,25 +65,26 @@ TEST_F(ScriptedBattle, Tollgate1)
     EXPECT_GE(countdown, 170) << "the countdown takes its three seconds";
     EXPECT_LE(countdown, 200);
 
-    // Two towers beside path 1, each by a tap on the cell and one on the menu's first icon.
+    // Two towers beside path 1, each by a tap on the cell and one on the menu's first icon; the
+    // second once the hero's build button has rested, after the first one's upgrade and seal.
     const auto cells = tollgate1::Script::cellsBesidePathOne();
     ASSERT_GE(cells.size(), 2u);
     std::vector<TowerPtr> built;
-    for (size_t i = 0; i < 2; ++i) {
-        if (i > 0)
-            script.run(60 * 6);  // the hero's build cooldown
+    auto build = [&](size_t i) {
         script.tapMap(cells[i]->getPosition());
         ASSERT_TRUE(TowerSelect::isOpened()) << "a tap on a free cell opens the build menu";
         ASSERT_FALSE(TowerSelect::towerIcon.empty()) << "the new player's team";
         const long long price = TowerSelect::towerIcon[0]->csv().NormalPrice;
         const long long purse = GameBattleMain::getGold();
-        ASSERT_GE(purse, price) << "tollgate 1's starting gold pays for build " << i + 1;
+        ASSERT_GE(purse, price) << "tollgate 1's gold pays for build " << i + 1;
         ASSERT_TRUE(script.tapBuildIcon(0));
         ASSERT_TRUE(cells[i]->getTower()) << "built from the menu";
         EXPECT_FALSE(TowerSelect::isOpened());
         EXPECT_EQ(GameBattleMain::getGold(), purse - price);
         built.push_back(cells[i]->getTower());
-    }
+    };
+    build(0);
+    ASSERT_EQ(built.size(), 1u);
     const std::string heroId = built[0]->towerID;
     EXPECT_EQ(built[0]->getLevel(), 1);
 
@@ -99,7 +100,7 @@ TEST_F(ScriptedBattle, Tollgate1)
         EXPECT_FALSE(TowerSelect::isOpened());
     }
 
-    // A tap on the sealed tower beside it makes it the towers' target: untouched while the towers
+    // A tap on the sealed tower beside it makes it the towers' target: untouched while the tower
     // stood idle in reach of it, it breaks at the focused tower's first strike (tollgate 1's seals
     // have 1 hit point) and frees its hero on its cell.
     const auto obstacle = tollgate1::Script::nearestObstacle(built[0]->getPosition());
@@ -116,16 +117,23 @@ TEST_F(ScriptedBattle, Tollgate1)
     EXPECT_EQ(BlockMng::nowBlock, nullptr) << "the focus ends with it";
     EXPECT_TRUE(sealCell->getTower()) << "the sealed hero is freed";
 
-    // The battle plays itself out: escort waves while she walks, the towers' kills, her arrival.
+    // Every monster that comes, from the first wave on, and those that come while she walks.
     std::set<int> spawned;
     size_t whileWalking = 0;
     int opened = 0;
-    ASSERT_TRUE(script.playOut(600.f, [&] {
+    auto watch = [&] {
         for (const auto& [id, monster] : MonsterManager::mAllMonsters)
             if (spawned.insert(id).second && GameScene::terminalMng->walker->isVisible())
                 ++whileWalking;
         opened = std::max(opened, OnionGridBlock::FromIndex);
-    })) << "the battle ends";
+    };
+    watch();
+    script.waitBuildRest(built[0], watch);
+    build(1);
+    ASSERT_EQ(built.size(), 2u);
+
+    // The battle plays itself out: escort waves while she walks, the towers' kills, her arrival.
+    ASSERT_TRUE(script.playOut(600.f, watch)) << "the battle ends";
     ASSERT_TRUE(GameScene::isOver());
     const size_t died = spawned.size() - MonsterManager::mAllMonsters.size();
     const auto& path = GameMap::mPathArray.at(1);

@@ -9,6 +9,7 @@
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "core/Global.hpp"
+#include "data/Tables.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Director.hpp"
 #include "server/LocalServer.hpp"
@@ -178,23 +179,41 @@ void Script::slideUp(const GridPtr& cell, float cells)
     touch({from, {from.x, from.y + rise * 0.5f}, {from.x, from.y + rise}});
 }
 
+void Script::waitBuildRest(const TowerPtr& built, const std::function<void()>& each)
+{
+    const auto* row = built ? Global::TowerCsv.find(built->towerID) : nullptr;
+    const int frames = static_cast<int>(std::ceil(((row ? row->TowerCD : 0) + 1) / kFrame));
+    for (int i = 0; i < frames; ++i) {
+        frame();
+        if (each)
+            each();
+    }
+}
+
 std::vector<TowerPtr> Script::playerPart(int count)
 {
     std::vector<TowerPtr> built;
     const auto cells = cellsBesidePathOne();
-    for (int i = 0; i < count && i < static_cast<int>(cells.size()); ++i) {
-        if (i > 0)
-            run(60 * 6);  // the hero's build cooldown
-        tapMap(cells[static_cast<size_t>(i)]->getPosition());
-        if (TowerSelect::isOpened() && tapBuildIcon(0) && cells[static_cast<size_t>(i)]->getTower())
-            built.push_back(cells[static_cast<size_t>(i)]->getTower());
-    }
-    if (built.empty())
+    auto build = [&](size_t i) {
+        if (i >= cells.size())
+            return false;
+        tapMap(cells[i]->getPosition());
+        if (!TowerSelect::isOpened() || !tapBuildIcon(0) || !cells[i]->getTower())
+            return false;
+        built.push_back(cells[i]->getTower());
+        return true;
+    };
+    if (count < 1 || !build(0))
         return built;
+    // The first tower's upgrade and seal come while the hero's build button rests.
     slideUp(cells.front(), 0.7f);
     if (auto obstacle = nearestObstacle(built.front()->getPosition()))
         if (auto cell = GridTable.find(obstacle->containList.front()))
             tapMap(cell->getPosition());
+    for (int i = 1; i < count; ++i) {
+        waitBuildRest(built.back());
+        build(static_cast<size_t>(i));
+    }
     return built;
 }
 

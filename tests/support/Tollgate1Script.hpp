@@ -36,6 +36,9 @@ public:
     // One frame of 1/60 s; every frame counts into `frames`.
     void frame();
     void run(int n);
+    // Frames until the build button of `built`'s hero has rested (its row's TowerCD) and a second
+    // more, calling `each` after every frame.
+    void waitBuildRest(const TowerPtr& built, const std::function<void()>& each = nullptr);
     // Frames until `done` holds; the wall clock bounds only the wait for the server's answers.
     bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit);
 

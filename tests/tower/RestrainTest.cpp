@@ -74,13 +74,15 @@ TEST_F(RestrainMonsterTest, StunCounterStunsAboutItsShareOfLandedNormalHitsAndRe
     engine::Random::seed(14);
     auto m = withClasses("M00101", 0, 301, 0);
     auto stunner = hero(3);  // Damage 0.2 against class 301
+    // The counter's row TB00706 roots the monster (status "Move"): a stun by name, not by effect.
+    ASSERT_EQ(Global::TowerBuff.find("TB00706")->Flag, 3);
     auto countStuns = [&](TowerHost& t, int hit, int skillType, const MonsterPtr& target, int tries) {
         int n = 0;
         for (int i = 0; i < tries; ++i) {
             Restrain::dizzy(t, target, hit, skillType);
-            if (MonsterBuff::isExistBuff(*target, "Dizzy")) {
+            if (MonsterBuff::isExistBuff(*target, "Move")) {
                 ++n;
-                MonsterBuff::clearBuff(*target, "Dizzy");
+                MonsterBuff::clearBuff(*target, "Move");
             }
         }
         return n;
