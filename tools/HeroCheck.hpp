@@ -7,16 +7,23 @@
 
 namespace HeroCheck {
 
+struct Failure {
+    std::string table;
+    std::string key;  // "" for the table as a whole
+    std::string column;
+    std::string rule;
+    [[nodiscard]] std::string text() const { return table + " " + (key.empty() ? "\"\"" : key) + " " + column + ": " + rule; }
+};
+
 struct Findings {
-    // "table key column: rule" for each break.
-    std::vector<std::string> failures;
+    std::vector<Failure> failures;
     // Checks that wait for a table that still holds only its test rows.
     std::vector<std::string> pending;
     // Tower ids other tables name without a hero row that are known and allowed.
     std::vector<std::string> allowed;
 
     void fail(const std::string& table, const std::string& key, const std::string& column, const std::string& rule) {
-        failures.push_back(table + " " + (key.empty() ? "\"\"" : key) + " " + column + ": " + rule);
+        failures.push_back(Failure{table, key, column, rule});
     }
 };
 

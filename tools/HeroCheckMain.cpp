@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     HeroCheck::run(findings);
     for (const auto& line : findings.pending) std::printf("pending: %s\n", line.c_str());
     for (const auto& line : findings.allowed) std::printf("allowed: %s\n", line.c_str());
-    for (const auto& line : findings.failures) std::printf("FAIL: %s\n", line.c_str());
+    for (const auto& failure : findings.failures) std::printf("FAIL: %s\n", failure.text().c_str());
     std::printf("herocheck: %zu failures, %zu pending\n", findings.failures.size(), findings.pending.size());
     return findings.failures.empty() ? 0 : 1;
 }

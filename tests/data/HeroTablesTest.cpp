@@ -189,7 +189,7 @@ TEST_F(HeroTables, TheCheckerPassesTheShippedTables) {
     HeroCheck::Findings findings;
     HeroCheck::run(findings);
     std::string all;
-    for (const auto& line : findings.failures) all += line + "\n";
+    for (const auto& failure : findings.failures) all += failure.text() + "\n";
     EXPECT_TRUE(findings.failures.empty()) << all;
 }
 
@@ -231,7 +231,7 @@ TEST(HeroCheck, BrokenCopiesFailWithTableRowAndColumn) {
         HeroCheck::Findings findings;
         HeroCheck::run(findings);
         bool named = false;
-        for (const auto& line : findings.failures) named = named || line.rfind(c.expected, 0) == 0;
+        for (const auto& failure : findings.failures) named = named || failure.text().rfind(c.expected, 0) == 0;
         EXPECT_TRUE(named) << c.expected;
         Data::reset();
     }
