@@ -19,6 +19,15 @@ namespace {
 
 using TableRules::towerId;
 
+template <class R, Data::KeyKind K>
+std::size_t sizeOf(const Data::Table<R, K>& table) {
+    return table.size();
+}
+template <class R>
+std::size_t sizeOf(const Data::NestedTable<R>& table) {
+    return table.entryCount();
+}
+
 std::string buffId(int n) {
     char id[16];
     std::snprintf(id, sizeof id, "TB%05d", n);
@@ -28,9 +37,16 @@ std::string buffId(int n) {
 bool isBuffGap(int n) { return (n >= 136 && n <= 150) || (n >= 186 && n <= 190) || (n >= 476 && n <= 485) || (n >= 686 && n <= 700); }
 
 // A table that holds fewer entries than its full size still ships only its test rows.
-bool full(std::string_view table, std::size_t entries) {
-    for (const auto& info : Data::tableInfo())
-        if (info.name == table) return entries >= info.entries;
+bool full(std::string_view table) {
+    for (const auto& info : Data::tableInfo()) {
+        if (info.name != table) continue;
+        bool enough = false;
+#define HERO_CHECK_SIZE(Name, Record, Form, Key1, Key2, Entries) \
+    if (table == #Name) enough = sizeOf(Global::Name) >= info.entries;
+        DATA_TABLE_LIST(HERO_CHECK_SIZE)
+#undef HERO_CHECK_SIZE
+        return enough;
+    }
     return false;
 }
 
@@ -71,9 +87,7 @@ void heroes(Findings& out) {
     }
 
     // Starting equipment and its skills.
-    if (!full("EquipCsv", Global::EquipCsv.size()) || !full("TowerSkillCsv", Global::TowerSkillCsv.size())) {
-        out.pending.push_back("TowerCsv base equipment and skills: EquipCsv or TowerSkillCsv holds test rows only");
-    } else {
+    if (out.ready("TowerCsv base equipment and their skills", {"EquipCsv", "TowerSkillCsv"})) {
         for (const auto& e : table) {
             const auto& r = *e.record;
             const std::string* items[] = {&r.BaseWeapon, &r.BaseOffWeapon, &r.BaseHat};
@@ -198,16 +212,12 @@ void buffs(Findings& out) {
     if (nonzeroPercent != 9) out.fail("TowerBuff", "", "Percent", std::to_string(nonzeroPercent) + " blocks with a chance, not 9");
     if (sustain.size() != 27) out.fail("TowerBuff", "", "SustainEffect", std::to_string(sustain.size()) + " distinct effects, not 27");
     if (trigger.size() != 2) out.fail("TowerBuff", "", "TriggerEffect", std::to_string(trigger.size()) + " distinct effects, not 2");
-    if (!full("MonsterEffectCsv", Global::MonsterEffectCsv.size())) {
-        out.pending.push_back("TowerBuff and AfterSkill effect ids: MonsterEffectCsv holds test rows only");
-    } else {
+    if (out.ready("TowerBuff and AfterSkill effect ids in the effect registry", {"MonsterEffectCsv"})) {
         for (const auto& e : table)
             for (const std::string* effect : {&e.record->SustainEffect, &e.record->TriggerEffect})
                 if (!effect->empty() && !Global::MonsterEffectCsv.find(*effect)) out.fail("TowerBuff", e.key, "SustainEffect/TriggerEffect", *effect + " is no effect row");
     }
-    if (!full("TowerSkillCsv", Global::TowerSkillCsv.size())) {
-        out.pending.push_back("tower-skill TowerBuff and AfterSkill lists: TowerSkillCsv holds test rows only");
-    } else {
+    if (out.ready("the buff and ground-effect ids tower skills name", {"TowerSkillCsv"})) {
         for (const auto& e : Global::TowerSkillCsv) {
             for (const std::string& id : listItems(e.record->TowerBuff))
                 if (!table.find(id)) out.fail("TowerSkillCsv", e.key, "TowerBuff", id + " has no tower-buff row");
@@ -228,14 +238,12 @@ void groundEffects(Findings& out) {
         if (!e.record->TowerBuff.empty() && !Global::TowerBuff.find(e.record->TowerBuff))
             out.fail("AfterSkill", e.key, "TowerBuff", e.record->TowerBuff + " has no tower-buff row");
     }
-    if (full("MonsterEffectCsv", Global::MonsterEffectCsv.size())) {
+    if (full("MonsterEffectCsv")) {
         for (const auto& e : table)
             for (const std::string* effect : {&e.record->effectName, &e.record->MonsterHitedEffect, &e.record->BulletEffect})
                 if (!effect->empty() && !Global::MonsterEffectCsv.find(*effect)) out.fail("AfterSkill", e.key, "effects", *effect + " is no effect row");
     }
-    if (!full("BlockCsv", Global::BlockCsv.size())) {
-        out.pending.push_back("AfterSkill OSyrup named by Level3_Bog only: BlockCsv holds test rows only");
-    } else {
+    if (out.ready("OSyrup named by Level3_Bog alone", {"BlockCsv"})) {
         std::vector<std::string> naming;
         for (const auto& e : Global::BlockCsv) {
             const std::string& named = e.record->AfterSkill;
@@ -308,21 +316,16 @@ void tasksAndAchievements(Findings& out) {
         out.fail("AchievementCsv", "", "GroupID/Level", std::to_string(Global::AchievementCsv.size()) + " groups and " + std::to_string(tiers) + " tiers, not 37 and 111");
 
     // Texts of tasks and achievements.
-    const bool taskTexts = full("LangTaskCsv", Global::LangTaskCsv.size());
-    const bool achievementTexts = full("LangAchievementCsv", Global::LangAchievementCsv.size());
+
     auto chinese = [](const Global::LangCsvRecord* row) { return row && !row->CN.empty(); };
-    if (!taskTexts) {
-        out.pending.push_back("task texts: LangTaskCsv holds test rows only");
-    } else {
+    if (out.ready("the task texts", {"LangTaskCsv"})) {
         for (const auto& e : Global::TaskCsv) {
             const std::string id = std::to_string(e.key);
             if (!chinese(Global::LangTaskCsv.find("TaskDescription_" + id))) out.fail("LangTaskCsv", "TaskDescription_" + id, "CN", "missing");
             if (e.key <= 162 && !chinese(Global::LangTaskCsv.find("TaskName_" + id))) out.fail("LangTaskCsv", "TaskName_" + id, "CN", "missing");
         }
     }
-    if (!achievementTexts) {
-        out.pending.push_back("achievement texts: LangAchievementCsv holds test rows only");
-    } else {
+    if (out.ready("the achievement texts", {"LangAchievementCsv"})) {
         for (const std::string& id : achievementIds)
             for (const char* prefix : {"AchivementName_", "AchivementDescription_"})
                 if (!chinese(Global::LangAchievementCsv.find(prefix + id))) out.fail("LangAchievementCsv", prefix + id, "CN", "missing");
@@ -386,6 +389,16 @@ void towerIds(Findings& out) {
 }
 
 }  // namespace
+
+bool Findings::ready(std::string_view check, std::initializer_list<std::string_view> tables) {
+    if (whenReady) return whenReady(check, tables);
+    std::string waiting;
+    for (std::string_view table : tables)
+        if (!full(table)) waiting += (waiting.empty() ? "" : ", ") + std::string(table);
+    if (waiting.empty()) return true;
+    pending.push_back(std::string(check) + ": " + waiting + " still test rows");
+    return false;
+}
 
 void run(Findings& findings) {
     heroes(findings);

@@ -2,7 +2,10 @@
 // run over the tables Data::load built (Global).
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace HeroCheck {
@@ -21,6 +24,11 @@ struct Findings {
     std::vector<std::string> pending;
     // Tower ids other tables name without a hero row that are known and allowed.
     std::vector<std::string> allowed;
+
+    // Whether the named tables hold their content: by `whenReady` when set, else by their sizes,
+    // recording `check` as pending when one still holds test rows only.
+    std::function<bool(std::string_view check, std::initializer_list<std::string_view> tables)> whenReady;
+    bool ready(std::string_view check, std::initializer_list<std::string_view> tables);
 
     void fail(const std::string& table, const std::string& key, const std::string& column, const std::string& rule) {
         failures.push_back(Failure{table, key, column, rule});
