@@ -181,6 +181,8 @@ bool tapFirstBuildIcon()
     return true;
 }
 
+bool firstBuildIconResting() { return !TowerSelect::towerIcon.empty() && !TowerSelect::towerIcon[0]->ready; }
+
 bool castleOpened() { return !CastleBlock::list.empty() && CastleBlock::list.back()->isOpen(); }
 
 bool strikeFortress()

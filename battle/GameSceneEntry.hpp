@@ -35,6 +35,8 @@ bool tapBuildCell();
 bool tapCellBesidePathOne(size_t index);
 // Taps the build menu's first icon where it stands on the screen; false when the menu shows none.
 bool tapFirstBuildIcon();
+// The build menu's first icon rests after a build (for its hero row's TowerCD seconds).
+[[nodiscard]] bool firstBuildIconResting();
 // The page "castle": the last path's fortress has opened.
 [[nodiscard]] bool castleOpened();
 // The page "castle": one strike on the fortress that can be attacked, a third of its hit points,

@@ -24,9 +24,10 @@ constexpr float kFrameSeconds = 1.f / 60.f;
 constexpr const char* kBattlePage = "battle1";
 // The same battle, started, with towers beside path 1 and the build menu open on a free cell.
 constexpr const char* kBuildMenuPage = "GameScene";
-// Its towers, and the frames of the hero's build cooldown between two of them.
+// Its towers, and the frames at most that the page waits for the hero's build button to rest
+// between two of them (the rest is the hero row's TowerCD).
 constexpr size_t kBuildMenuPageTowers = 2;
-constexpr int kBuildCooldownFrames = 60 * 6;
+constexpr int kBuildRestFramesLimit = 60 * 180;
 // The castle tollgate, started, its fortresses standing and the first open one just struck.
 constexpr const char* kCastlePage = "castle";
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
@@ -86,8 +87,8 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
         }
         if (cl.sceneName == kBuildMenuPage && GameSceneEntry::ready()) {
             // Past the dialog and the countdown, towers built beside path 1 from the build menu (the
-            // touch guard counts real time, the hero's build cooldown battle time), then a tap on a
-            // free cell.
+            // touch guard counts real time, the hero's build rest battle time), then a tap on a free
+            // cell.
             auto run = [&](int frames) {
                 for (int i = 0; i < frames && !director.isEnding(); ++i)
                     guardedFrame(director, kFrameSeconds);
@@ -96,8 +97,10 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             GameSceneEntry::startBattle();
             run(200);
             for (size_t k = 0; k < kBuildMenuPageTowers; ++k) {
-                if (k > 0)
-                    run(kBuildCooldownFrames);
+                for (int i = 0; k > 0 && i < kBuildRestFramesLimit && GameSceneEntry::firstBuildIconResting()
+                                && !director.isEnding();
+                     ++i)
+                    guardedFrame(director, kFrameSeconds);
                 if (!GameSceneEntry::tapCellBesidePathOne(0))
                     break;
                 run(12);

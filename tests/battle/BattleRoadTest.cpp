@@ -3,6 +3,7 @@
 // the answer unlocks tollgate 2; then a restart and a quit report success 2 and 1.
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
+#include "data/Tables.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -122,8 +123,16 @@ TEST_F(BattleRoad, TheBuildMenuPagesTowersStrikeTheFirstWave)
     };
     std::vector<GridPtr> cells;
     for (size_t k = 0; k < 2; ++k) {
-        if (k > 0)
-            tick(6.f);   // the hero's build cooldown
+        if (k > 0) {
+            // The hero's build button rests after the first build: at most its row's TowerCD (the
+            // escort's first stop ends every rest early).
+            const auto* row = Global::TowerCsv.find(cells.back()->getTower()->towerID);
+            ASSERT_TRUE(row);
+            EXPECT_TRUE(GameSceneEntry::firstBuildIconResting());
+            for (int frame = 0; frame < (row->TowerCD + 1) * 60 && GameSceneEntry::firstBuildIconResting(); ++frame)
+                engine::Director::getInstance().tick(1.f / 60.f);
+            ASSERT_FALSE(GameSceneEntry::firstBuildIconResting()) << "the rest ends within the row's " << row->TowerCD << " s";
+        }
         const auto free = GameSceneEntry::cellsBesidePathOne();
         ASSERT_FALSE(free.empty());
         ASSERT_TRUE(GameSceneEntry::tapCellBesidePathOne(0));
@@ -142,7 +151,7 @@ TEST_F(BattleRoad, TheBuildMenuPagesTowersStrikeTheFirstWave)
     };
     for (int frame = 0; frame < 60 * 60 && !struck() && GameScene::isPlaying(); ++frame)
         engine::Director::getInstance().tick(1.f / 60.f);
-    EXPECT_TRUE(struck()) << "a tower struck a monster within a minute";
+    EXPECT_TRUE(struck()) << "a tower struck a monster within a minute of the second build";
     EXPECT_TRUE(GameSceneEntry::tapBuildCell());
     settle();
     EXPECT_TRUE(TowerSelect::isOpened()) << "and the page opens the menu on a free cell";
