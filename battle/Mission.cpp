@@ -6,9 +6,21 @@
 #include "battle/Condition.hpp"
 #include "battle/DieCountDown.hpp"
 #include "battle/GameScene.hpp"
+#include "battle/SerialKill.hpp"
+#include "engine/Clock.hpp"
+
+#include <algorithm>
 #include "battle/TerminalMng.hpp"
 #include "core/GlobalText.hpp"
+#include "battle/GameBattleMain.hpp"
+#include "core/CCBResource.hpp"
+#include "core/ScriptError.hpp"
+#include "core/StringUtil.hpp"
 #include "data/Tables.hpp"
+#include "engine/Actions.hpp"
+#include "engine/Label.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
 
 namespace {
 
@@ -28,23 +40,53 @@ double terminalHp() { return GameScene::terminalMng ? GameScene::terminalMng->HP
 // The text of a parameter: a hero's name for a hero id, else the parameter.
 std::string nameOf(const std::string& prop) { return Global::getTowerNameByString(prop).value_or(prop); }
 
-// Fills the first "%s" or "%d" of the text with each name in turn.
-std::string fill(std::string text, const std::vector<std::string>& names)
+}  // namespace
+
+// The description of a mission or bonus key: its "_Describe" text, formatted (safely: the texts
+// come from the tables) with the names of the parameters given.
+std::string describe(const std::string& id, const std::string& prop1, const std::string& prop2)
 {
-    size_t from = 0;
-    for (const auto& name : names) {
-        size_t at = std::string::npos;
-        for (const char* mark : {"%s", "%d"})
-            at = std::min(at, text.find(mark, from));
-        if (at == std::string::npos)
-            break;
-        text.replace(at, 2, name);
-        from = at + name.size();
-    }
-    return text;
+    const std::string text = Global::getMessage(id + "_Describe");
+    if (prop1.empty())
+        return text;
+    if (prop2.empty())
+        return string::format(text, {nameOf(prop1)});
+    return string::format(text, {nameOf(prop1), nameOf(prop2)});
 }
 
-}  // namespace
+void showObjectiveToast(const std::string& words, const std::string& picture)
+{
+    auto& slots = GameBattleMain::missionUseCounts;
+    auto hud = GameBattleMain::mCCB;
+    const auto free = std::find(slots.begin(), slots.end(), 0);
+    if (!hud || !GameBattleMain::mInstance || free == slots.end())
+        return;
+    const size_t n = static_cast<size_t>(free - slots.begin());
+    auto holder = hud->outlet("CleanupNode" + std::to_string(n + 1));
+    if (!holder)
+        return;
+    *free = 1;
+    auto toast = CCBNode::create(CCBResource::UI::BLOCKCLEANUP);
+    if (auto label = toast->outlet<engine::Label>("Label"))
+        label->setString(words);
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("ui/target.plist");
+    frames.addSpriteFramesWithFile("ui/cleanup.plist");
+    if (auto place = toast->outlet("PictureNode"); place && !picture.empty())
+        place->addChild(engine::Sprite::createWithSpriteFrameName(picture));
+    holder->addChild(toast->node());
+    std::weak_ptr<engine::Node> weak = toast->node();
+    // Each toast frees its own slot when its time is up.
+    GameBattleMain::mInstance->runAction(engine::Sequence::create({
+        engine::DelayTime::create(3.f),
+        engine::CallFunc::create([weak, n] {
+            GameBattleMain::missionUseCounts[n] = 0;
+            if (auto node = weak.lock())
+                node->removeFromParent();
+        }),
+    }));
+}
+
 
 Mission::Mission(std::string id, std::string prop1, std::string prop2) :
     id_(std::move(id)), prop1_(std::move(prop1)), prop2_(std::move(prop2))
@@ -68,86 +110,81 @@ Mission::Mission(std::string id, std::string prop1, std::string prop2) :
 
 double Mission::p1() const { return number(prop1_); }
 
-std::string Mission::getMissionWords() const
+std::string Mission::getPicture() const
 {
-    std::vector<std::string> names;
-    if (!prop1_.empty()) {
-        names.push_back(nameOf(prop1_));
-        if (!prop2_.empty())
-            names.push_back(nameOf(prop2_));
-    }
-    return fill(Global::getMessage(id_ + "_Describe"), names);
+    const auto* row = Global::MissionCsv.find(id_);
+    return row ? row->picture : std::string();
 }
 
-void Mission::countTowards()
+std::string Mission::getMissionWords() const { return describe(id_, prop1_, prop2_); }
+
+int Mission::countTowards()
 {
     ++counter_;
     text_ = std::to_string(counter_) + "/" + prop1_;
     if (static_cast<double>(counter_) >= p1())
-        achieve();
+        return achieve();
+    return 0;
 }
 
-void Mission::judge(Event event, const std::string& towerID, long long amount)
+int Mission::achieve()
+{
+    showObjectiveToast(getMissionWords(), getPicture());
+    flag_ = Achieved;
+    return Achieved;
+}
+
+int Mission::fail()
+{
+    flag_ = Failed;
+    return Failed;
+}
+
+int Mission::judge(Event event, const std::string& towerID, long long amount)
 {
     if (flag_ == Achieved || flag_ == Failed)
-        return;
+        return -1;
+    const bool victory = event == Event::Victory;
     const double hp = terminalHp();
     const double runOut = TollgateData::getRunout();
     switch (kind_) {
     case 1:
-        if (event == Event::Victory && GameScene::IsDieCountDown())
-            achieve();
-        break;
+        return victory && GameScene::IsDieCountDown() ? achieve() : -1;
     case 2:
-        if (event == Event::Victory)
-            achieve();
-        break;
+        return victory ? achieve() : -1;
     case 3:
-        if (event == Event::Victory && GameScene::isCastle())
-            achieve();
+        return victory && GameScene::isCastle() ? achieve() : -1;
+    case 4:
+        if (event == Event::BlockCleanUp) {
+            BlockMng::mClearAllBlock = true;
+            return achieve();
+        }
+        break;
+    case 5:
+        if (event == Event::FeverUse)
+            return countTowards();
+        break;
+    case 6:
+        if (event == Event::BlockUse)
+            return countTowards();
         break;
     case 7:
         if (event == Event::NextWaveGold) {
             counter_ += amount;
             text_ = std::to_string(counter_) + "/" + prop1_;
-            if (static_cast<double>(counter_) >= p1())
-                achieve();
+            return static_cast<double>(counter_) >= p1() ? achieve() : 0;
         }
         break;
     case 8:
-        if (event == Event::Hurt && hp < runOut)
-            fail();
-        else if (event == Event::Victory && hp == runOut)
-            achieve();
-        break;
-    case 15:
-        if (event == Event::Hurt) {
-            text_ = std::to_string(static_cast<long long>(hp)) + "/" + prop1_;
-            if (hp <= p1())
-                fail();
-        } else if (event == Event::Victory && hp > p1()) {
-            achieve();
-        }
-        break;
-    case 16:
-        if ((event == Event::Clock || event == Event::Hurt) && GameScene::IsDieCountDown()) {
-            text_ = std::to_string(DieCountDown::count) + "/" + prop1_;
-            if (DieCountDown::count < p1())
-                fail();
-        } else if (event == Event::Victory && flag_ == Holding) {
-            achieve();
-        }
-        break;
-    case 18:
-        if (event == Event::Score || event == Event::Victory) {
-            if (event == Event::Score)
-                text_ = std::to_string(GameScene::getCurrScore()) + "/" + prop1_;
-            if (static_cast<double>(GameScene::getCurrScore()) >= p1())
-                achieve();
-        }
+        if (event == Event::Hurt)
+            return hp < runOut ? fail() : 0;
+        if (victory)
+            return hp == runOut ? achieve() : 0;
         break;
     case 11:
-        if (event == Event::TowerNumber && towerID == prop1_) {
+        if (event == Event::TowerNumber) {
+            if (towerID != prop1_)
+                return -1;
             // Towers of that hero at level 3 standing on their own place.
             long long n = 0;
             for (auto node = TowerMng::towers.first(); node; node = node->mNext)
@@ -155,48 +192,135 @@ void Mission::judge(Event event, const std::string& towerID, long long amount)
                     t && t->getTowerID() == towerID && t->getLevel() == 3 && t->getLocationFlag() == 1)
                     ++n;
             text_ = std::to_string(n) + "/" + prop2_;
-            if (static_cast<double>(n) >= number(prop2_))
-                achieve();
+            Condition::showMissionDetail();
+            return static_cast<double>(n) >= number(prop2_) ? achieve() : 0;
         }
         break;
-    case 4:
-        if (event == Event::BlockCleanUp) {
-            achieve();
-            BlockMng::mClearAllBlock = true;
+    case 15:
+        if (event == Event::Hurt) {
+            text_ = std::to_string(static_cast<long long>(hp)) + "/" + prop1_;
+            return hp <= p1() ? fail() : 0;
         }
+        if (victory)
+            return hp > p1() ? achieve() : 0;
+        break;
+    case 16:
+        if (event == Event::Clock || event == Event::Hurt) {
+            if (!GameScene::IsDieCountDown())
+                return -1;
+            text_ = std::to_string(DieCountDown::count) + "/" + prop1_;
+            return DieCountDown::count < p1() ? fail() : 0;
+        }
+        if (victory)
+            return flag_ == Holding ? achieve() : 0;
         break;
     case 17:
-        if (event == Event::LevelUp)
-            countTowards();
+        if (event == Event::LevelUp) {
+            const int answer = countTowards();
+            Condition::showMissionDetail();
+            return answer;
+        }
+        break;
+    case 18:
+        if (event == Event::Score) {
+            text_ = std::to_string(GameScene::getCurrScore()) + "/" + prop1_;
+            return static_cast<double>(GameScene::getCurrScore()) >= p1() ? achieve() : 0;
+        }
+        if (victory)
+            return static_cast<double>(GameScene::getCurrScore()) >= p1() ? achieve() : 0;
+        break;
+    case 19:
+        if (event == Event::SerialKill) {
+            text_ = std::to_string(SerialKill::mKillCount) + "/" + prop1_;
+            return SerialKill::mKillCount >= p1() ? achieve() : 0;
+        }
+        break;
+    case 20:
+        if (event == Event::SerialKill) {
+            // W seconds, N kills: once N kill times are stored, a kill with at least N - 1 stored
+            // times within W before it achieves it (the current one is not stored then).
+            const double window = p1();
+            const auto kills = static_cast<size_t>(std::max(0.0, number(prop2_)));
+            const double now = engine::Clock::nowPrecise();
+            const size_t c = killTimes_.size();
+            if (c >= kills) {
+                size_t old = 0;
+                while (old < killTimes_.size() && now - killTimes_[old] > window)
+                    ++old;
+                killTimes_.erase(killTimes_.begin(), killTimes_.begin() + static_cast<std::ptrdiff_t>(old));
+                if (killTimes_.size() + 1 >= kills)
+                    return achieve();
+            }
+            killTimes_.push_back(now);
+            text_ = std::to_string(c + 1) + "/" + prop2_;
+            return 0;
+        }
         break;
     case 21:
         if (event == Event::SkillUse)
-            countTowards();
+            return countTowards();
         break;
     default:
-        break;
+        return -1;
     }
+    // The kinds the victory does not decide are refreshed without change.
+    return victory ? 0 : -1;
+}
+
+void Mission::judgeAll(Event event, const std::string& towerID, long long amount)
+{
+    if (!hasObjectives())
+        return;
+    for (size_t i = 0; i < missions.size(); ++i)
+        if (missions[i]->judge(event, towerID, amount) != -1)
+            Condition::showMissionItemDetail(static_cast<int>(i) + 1, *missions[i]);
+}
+
+std::shared_ptr<Mission> Mission::createOneMission(int slot)
+{
+    const auto* row = TollgateData::getCurrentCsv();
+    const std::string* cells[3][3] = {{&row->Mission1, &row->Mission1Prop1, &row->Mission1Prop2},
+                                      {&row->Mission2, &row->Mission2Prop1, &row->Mission2Prop2},
+                                      {&row->Mission3, &row->Mission3Prop1, &row->Mission3Prop2}};
+    const auto& c = cells[slot - 1];
+    gameAssert(Global::MissionCsv.find(*c[0]) != nullptr, "id:" + *c[0]);
+    return std::make_shared<Mission>(*c[0], *c[1], *c[2]);
+}
+
+void Mission::initMission(const StarFlags& flags)
+{
+    for (size_t i = 0; i < missions.size() && i < flags.size(); ++i)
+        missions[i]->initMissionStar(flags[i]);
 }
 
 void Mission::create()
 {
-    missions.clear();
-    Bonus::bonuses.clear();
-    const auto* row = TollgateData::getCurrentCsv();
-    if (!row || !hasObjectives())
+    if (!hasObjectives() || !TollgateData::getCurrentCsv())
         return;
-    missions.push_back(std::make_shared<Mission>(row->Mission1, row->Mission1Prop1, row->Mission1Prop2));
-    missions.push_back(std::make_shared<Mission>(row->Mission2, row->Mission2Prop1, row->Mission2Prop2));
-    missions.push_back(std::make_shared<Mission>(row->Mission3, row->Mission3Prop1, row->Mission3Prop2));
+    missions.clear();
+    for (int slot = 1; slot <= 3; ++slot)
+        missions.push_back(createOneMission(slot));
     // A star won in an earlier victory stays won: 0 in the record means achieved.
-    const StarFlags earlier = TollgateData::getMission();
-    for (size_t i = 0; i < missions.size(); ++i)
-        if (earlier[i] == 0)
-            missions[i]->setFlag(Achieved);
-    Bonus::bonuses.push_back(std::make_shared<Bonus>(row->Bonuses1, row->Bonuses1Prop1, row->Bonuses1Prop2));
-    Bonus::bonuses.push_back(std::make_shared<Bonus>(row->Bonuses2, row->Bonuses2Prop1, row->Bonuses2Prop2));
-    Bonus::bonuses.push_back(std::make_shared<Bonus>(row->Bonuses3, row->Bonuses3Prop1, row->Bonuses3Prop2));
-    Bonus::initBonus(TollgateData::getBonus());
+    initMission(TollgateData::getMission());
+    Bonus::create();
+}
+
+int Mission::getMissionStar()
+{
+    if (!hasObjectives())
+        return 3;
+    int n = 0;
+    for (const auto& m : missions)
+        n += m->getFlag() == Achieved || m->getFlag() == Holding;
+    return n;
+}
+
+bool Mission::isAllComplete()
+{
+    if (missions.size() < 3)
+        return false;
+    return std::all_of(missions.begin(), missions.end(),
+                       [](const auto& m) { return m->getFlag() == Achieved || m->getFlag() == Holding; });
 }
 
 void Mission::failClear()
@@ -219,81 +343,35 @@ StarFlags Mission::judgeMissionStar()
     return stars;
 }
 
-void Mission::judgeScoreComplete()
-{
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::Score);
-}
+void Mission::judgeScoreComplete() { judgeAll(Event::Score); }
 
-void Mission::judgeDieCountRemainComplete()
-{
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::Clock);
-}
+void Mission::judgeDieCountRemainComplete() { judgeAll(Event::Clock); }
 
 void Mission::judgeTollgateComplete()
 {
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::Victory);
-}
-
-void Mission::judgeTerminalHpHurt()
-{
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::Hurt);
-}
-
-void Mission::judgeTowerNumberComplete(const std::string& towerID)
-{
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::TowerNumber, towerID);
-}
-
-void Mission::judgeTowerLevelUpComplete()
-{
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::LevelUp);
-}
-
-void Mission::judgeTowerSkillUseComplete()
-{
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::SkillUse);
-}
-
-void Mission::judgeNextWaveGainMoneyComplete(long long gold)
-{
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::NextWaveGold, {}, gold);
-}
-
-void Mission::judgeBlockCleanUpComplete()
-{
-    if (hasObjectives())
-        for (auto& mission : missions)
-            mission->judge(Event::BlockCleanUp);
-}
-
-void Bonus::judgeBlockCleanUpComplete()
-{
     if (!hasObjectives())
         return;
-    for (auto& bonus : bonuses) {
-        const auto* row = Global::BonusCsv.find(bonus->getKind());
-        if (!row || row->type != 2 || bonus->getFlag() == 1 || bonus->getFlag() == 2)
-            continue;
-        bonus->setFlag(1);
-        BlockMng::mClearAllBlock = true;
-    }
+    judgeAll(Event::Victory);
+    Bonus::judgeAllMissionComplete();
 }
+
+void Mission::judgeBlockUseComplete() { judgeAll(Event::BlockUse); }
+
+void Mission::judgeTerminalHpHurt() { judgeAll(Event::Hurt); }
+
+void Mission::judgeTowerNumberComplete(const std::string& towerID) { judgeAll(Event::TowerNumber, towerID); }
+
+void Mission::judgeTowerLevelUpComplete() { judgeAll(Event::LevelUp); }
+
+void Mission::judgeTowerSkillUseComplete() { judgeAll(Event::SkillUse); }
+
+void Mission::judgeFeverUseComplete() { judgeAll(Event::FeverUse); }
+
+void Mission::judgeSerialKillComplete() { judgeAll(Event::SerialKill); }
+
+void Mission::judgeNextWaveGainMoneyComplete(long long gold) { judgeAll(Event::NextWaveGold, {}, gold); }
+
+void Mission::judgeBlockCleanUpComplete() { judgeAll(Event::BlockCleanUp); }
 
 int Mission::judgeTowerUseMission(const std::string& prototype)
 {
@@ -344,7 +422,39 @@ Bonus::Bonus(std::string kind, std::string prop1, std::string prop2) :
     }
 }
 
-std::string Bonus::getBonusWords() const { return Global::getMessage(kind_ + "_Describe"); }
+std::string Bonus::getBonusWords() const { return describe(kind_, prop1_, prop2_); }
+
+std::string Bonus::getPicture() const
+{
+    const auto* row = Global::BonusCsv.find(kind_);
+    return row ? row->picture : std::string();
+}
+
+int Bonus::achieve()
+{
+    showObjectiveToast(getBonusWords(), getPicture());
+    flag_ = Mission::Achieved;
+    return Mission::Achieved;
+}
+
+std::shared_ptr<Bonus> Bonus::createOneBonus(int slot)
+{
+    const auto* row = TollgateData::getCurrentCsv();
+    const std::string* cells[3][3] = {{&row->Bonuses1, &row->Bonuses1Prop1, &row->Bonuses1Prop2},
+                                      {&row->Bonuses2, &row->Bonuses2Prop1, &row->Bonuses2Prop2},
+                                      {&row->Bonuses3, &row->Bonuses3Prop1, &row->Bonuses3Prop2}};
+    const auto& c = cells[slot - 1];
+    gameAssert(Global::BonusCsv.find(*c[0]) != nullptr, "id:" + *c[0]);
+    return std::make_shared<Bonus>(*c[0], *c[1], *c[2]);
+}
+
+void Bonus::create()
+{
+    bonuses.clear();
+    for (int slot = 1; slot <= 3; ++slot)
+        bonuses.push_back(createOneBonus(slot));
+    initBonus(TollgateData::getBonus());
+}
 
 StarFlags Bonus::judgeBonusStar()
 {
@@ -365,25 +475,56 @@ void Bonus::initBonus(const StarFlags& earlier)
             bonuses[i]->setFlag(Mission::Achieved);
 }
 
-int Bonus::judgeTowerUseMission(const std::string& prototype)
+int Bonus::judge(Event event, const std::string& prototype)
 {
-    if (flag_ == Mission::Achieved || flag_ == Mission::Failed || type_ != 5)
+    if (flag_ == Mission::Achieved || flag_ == Mission::Failed)
         return -1;
-    if (prototype != prop1_)
-        return 0;
-    ++counter_;
-    text_ = std::to_string(counter_) + "/" + prop2_;
-    if (static_cast<double>(counter_) <= number(prop2_))
-        return 0;
-    flag_ = Mission::Failed;
-    return Mission::Failed;
+    switch (type_) {
+    case 1:
+        if (event != Event::Victory)
+            return -1;
+        return terminalHp() == TollgateData::getRunout() ? achieve() : 0;
+    case 2:
+        if (event != Event::BlockCleanUp)
+            return -1;
+        BlockMng::mClearAllBlock = true;
+        return achieve();
+    case 3:
+        if (event != Event::Victory)
+            return -1;
+        return static_cast<double>(DieCountDown::count) >= number(prop1_) ? achieve() : 0;
+    case 4:
+        if (event != Event::AllMissions)
+            return -1;
+        return Mission::isAllComplete() ? achieve() : 0;
+    case 5:
+        if (event != Event::TowerUse)
+            return -1;
+        if (prototype != prop1_)
+            return 0;
+        ++counter_;
+        text_ = std::to_string(counter_) + "/" + prop2_;
+        if (static_cast<double>(counter_) <= number(prop2_))
+            return 0;
+        flag_ = Mission::Failed;
+        return Mission::Failed;
+    default:
+        return -1;
+    }
 }
 
-void Bonus::judgeTowerUseComplete(const std::string& prototype)
+int Bonus::judgeTowerUseMission(const std::string& prototype) { return judge(Event::TowerUse, prototype); }
+
+void Bonus::judgeAll(Event event, const std::string& prototype)
 {
     if (!hasObjectives())
         return;
     for (size_t i = 0; i < bonuses.size(); ++i)
-        if (bonuses[i]->judgeTowerUseMission(prototype) != -1)
+        if (bonuses[i]->judge(event, prototype) != -1)
             Condition::showBonusItemDetail(static_cast<int>(i) + 1, *bonuses[i]);
 }
+
+void Bonus::judgeTollgateComplete() { judgeAll(Event::Victory); }
+void Bonus::judgeBlockCleanUpComplete() { judgeAll(Event::BlockCleanUp); }
+void Bonus::judgeAllMissionComplete() { judgeAll(Event::AllMissions); }
+void Bonus::judgeTowerUseComplete(const std::string& prototype) { judgeAll(Event::TowerUse, prototype); }

@@ -1,22 +1,40 @@
-// The kill streak as the battle starts, resets and ends it: the streak count and its multiplier.
-// Its display, stages and drops are not built yet.
+// The kill streak: kills that follow each other closely climb through the stages of SerialKillCsv,
+// whose multiplier scales every monster kill's score; a bar refilled by each kill drains in a few
+// seconds, and when it runs dry or a monster hurts the end points the streak starts over.
 #pragma once
+#include "engine/Node.hpp"
+
+namespace Global {
+struct SerialKillCsvRecord;
+}
+namespace engine {
+class ProgressTimer;
+}
 
 namespace SerialKill {
 
-inline int mKillCount = 0;
-inline double bonues = 1;          // the score multiplier of the current stage
-inline bool showBonusFlag = false;
-inline bool mRunning = false;
+inline int stage = 1;
+inline const Global::SerialKillCsvRecord* csv = nullptr;
+inline int mKillCount = 0;          // the streak count, 0 to 9999
+inline double barCount = 0;         // the bar's fill, 0 to 100
+inline double decreaseNumber = 1;   // drain per 0.1 s tick: 10 / Time
+inline double judgeTime = 10;
+inline double bonues = 1;           // the score multiplier of the current stage
+inline int serialStage = 41;
+inline bool showBonusFlag = false;  // a stage banner is on screen
+inline std::shared_ptr<engine::ProgressTimer> bar;
+inline engine::NodePtr sprite;      // owns the 0.1 s tick
 
 void init();
-// Back to the first stage.
+// The streak starts over (an end point was hurt, or a restart); a stopped tick starts again.
 void reset();
+// Game over: the tick stops.
 void clear();
-// Counts one kill while the streak runs and shows the count, which offers it to the thief trigger.
+// Counts one kill.
 void killMonsterJudge();
-// Draws the count again on the head-up display (after a multiplier banner), offering it to the
-// thief trigger once more; nothing at 0 or while a banner shows.
+// Draws the count again (after a banner), offering it to the thief trigger once more; nothing at 0.
 void showKillNumber();
+// The 0.1 s tick (skipped while the battle is not started).
+void tick();
 
 }  // namespace SerialKill

@@ -9,6 +9,7 @@
 #include "Tower/TowerMonsterLink.hpp"
 #include "account/AccountLinks.hpp"
 #include "battle/GameSceneEntry.hpp"
+#include "battle/SerialKillDropMgr.hpp"
 #include "core/GameLinks.hpp"
 #include "core/Startup.hpp"
 #include "core/UIHelper.hpp"
@@ -30,6 +31,7 @@ const std::map<std::string, std::string> kWaiting = {
     {"LoginScene.refreshActivityStages", "issue 38, the main hub (the activity stages)"},
     {"LoginScene.queueTeamResources", "issue 38, the main hub (the team's resources)"},
     {"AccountLinks.needGuildPvp", "issue 37, the tutorial guide"},
+    {"SerialKillDropMgr.createItemBlock", "issue 28, the kill items (their factory)"},
 };
 
 // Every link member of the battle's modules, by name: true when it is set.
@@ -60,6 +62,7 @@ std::map<std::string, bool> links()
     put("MonsterWave.disableNextWave", bool(waves.disableNextWave));
     put("MonsterWave.setActiveBar", bool(waves.setActiveBar));
     put("InfiniteWave.judgeDrop", bool(InfiniteWave::links.judgeDrop));
+    put("SerialKillDropMgr.createItemBlock", bool(SerialKillDropMgr::links.createItemBlock));
 
     const auto& towers = MonsterSkillTowers::link;
     put("MonsterSkillTowers.towers", bool(towers.towers));

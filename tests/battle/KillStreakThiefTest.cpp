@@ -1,6 +1,8 @@
 // The thief boss of a battle's answer comes through the kill streak: every counted kill offers the
 // count to the thief trigger, which sends the thief once, at a multiple of ten from thirty kills.
 #include "Monster/Monster.hpp"
+#include "core/CCBNode.hpp"
+#include "core/CCBResource.hpp"
 #include "tests/battle/BattleHudSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@ TEST_F(KillStreakThief, KillsInARealBattleBringTheThiefOnce)
 {
     answers["enter_tollgate"] = linktest::signedAnswer(
         {{"germ", 42}, {"cnt", 0}, {"star_list", engine::Json::array()}, {"bt", "M09001"}});
+    // Stage banners as short as a frame or two, so the waves are still coming when the thief is due.
+    CCBNode::setData(CCBResource::UI::SERIALKILL,
+                     R"({"timelines": [{"name": "Default Timeline", "duration": 0.05}], "root": {"kind": "node"}})");
     enter(2, 20);
     play();
     ASSERT_EQ(MonsterManager::getRandomBoss(), "M09001");
@@ -21,6 +26,9 @@ TEST_F(KillStreakThief, KillsInARealBattleBringTheThiefOnce)
         auto monster = MonsterManager::spawnMonster("M00101", 1, 1, 1, 1, false);
         ASSERT_TRUE(monster);
         monster->beAttackByHurt({nullptr, "ZD"}, 5, monster->mMaxHp * 10);
+        // Kills made while a stage banner shows are not offered: let each banner end.
+        while (SerialKill::showBonusFlag)
+            tick(0.1f);
         ASSERT_TRUE(GameScene::isPlaying()) << "kill " << kill;
         if (MonsterManager::getRandomBoss().empty())
             triggeredAt = SerialKill::mKillCount;
@@ -34,6 +42,7 @@ TEST_F(KillStreakThief, KillsInARealBattleBringTheThiefOnce)
     ASSERT_TRUE(thief) << "the thief walks";
     EXPECT_EQ(thief->ID, "M09001");
     EXPECT_TRUE(MonsterManager::getRandomBoss().empty()) << "one thief a battle";
+    CCBNode::clearData();
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(MonsterTest, AFeverLightningChainsFromTheStruckMonsterToItsNeighbours)
     tower->att = {100, 0};
     tower->attri = {10000, 0};
     for (const bool fever : {false, true}) {
-        Fever::mFeverTime = fever;
+        Fever::speed = fever ? 1 : 0;
         std::vector<MonsterPtr> ms;
         for (int point : {1, 2, 3, 7}) {
             ms.push_back(spawn("M00101", point));
@@ -186,5 +186,5 @@ TEST_F(MonsterTest, AFeverLightningChainsFromTheStruckMonsterToItsNeighbours)
     EXPECT_DOUBLE_EQ(ms[2]->mHp, 1e6 - damage * 0.2) << "two cells from the struck one";
     for (auto& m : ms)
         m->remove(false);
-    Fever::mFeverTime = false;
+    Fever::speed = 0;
 }

@@ -30,7 +30,7 @@ protected:
         SerialKillBonus::clear();
         Mission::reset();
         Bonus::reset();
-        Fever::mFeverTime = false;
+        Fever::speed = 0;
         BlockMng::mHpLevel = 0;
         TollgateData::reset();
         BlockMng::clear();
@@ -278,19 +278,28 @@ TEST_F(TowerObstacleTest, ADestroyedObstacleCountsForTheAwardsAndTheLastPlainOne
     auto& cleanUp = *Mission::missions[0];
     ASSERT_EQ(cleanUp.getKind(), 4);
     SerialKillBonus::init();
+    // Obstacle kills of kind 1 count in the obstacle window award (masks 2 and 7), not in those of
+    // skill or strike kills.
+    auto windowKills = [] {
+        int n = 0;
+        for (int v : SerialKillBonus::time_limit[{2, 7}].vArray)
+            n += v;
+        return n;
+    };
     auto a = obstacle(3, 2);
     auto b = obstacle(4, 2);
 
     EXPECT_FALSE(BlockMng::attackBlock(a, 10, 2, "", t.get()));
-    EXPECT_EQ(SerialKillBonus::mBlockKillCount, 0) << "a survivor is no kill";
+    EXPECT_EQ(windowKills(), 0) << "a survivor is no kill";
     EXPECT_TRUE(BlockMng::attackBlock(a, 500, 2, "", t.get()));
-    EXPECT_EQ(SerialKillBonus::mBlockKillCount, 1);
-    EXPECT_EQ(SerialKillBonus::mBlockKillByKind[1], 1) << "an obstacle kill is of kind 1";
+    EXPECT_EQ(windowKills(), 1);
+    EXPECT_EQ((SerialKillBonus::for_ever[{2, 4}].value), 0) << "an obstacle kill is of kind 1";
+    EXPECT_EQ((SerialKillBonus::for_ever[{2, 2}].value), 0);
     EXPECT_EQ(cleanUp.getFlag(), Mission::UnderWay) << "one plain obstacle is left";
     EXPECT_FALSE(BlockMng::mClearAllBlock);
 
     EXPECT_TRUE(BlockMng::attackBlock(b, 500, 3, "", nullptr));
-    EXPECT_EQ(SerialKillBonus::mBlockKillCount, 2) << "whoever strikes it";
+    EXPECT_EQ(windowKills(), 2) << "whoever strikes it";
     EXPECT_EQ(cleanUp.getFlag(), Mission::Achieved);
     EXPECT_EQ(Mission::missions[1]->getFlag(), Mission::UnderWay) << "other kinds are not concerned";
     EXPECT_EQ(Bonus::bonuses[0]->getFlag(), 1);
@@ -303,7 +312,7 @@ TEST_F(TowerObstacleTest, ADestroyedObstacleCountsForTheAwardsAndTheLastPlainOne
     EXPECT_FALSE(BlockMng::mClearAllBlock);
     auto c = obstacle(5, 2);
     EXPECT_TRUE(BlockMng::attackBlock(c, 500, 1, "", t.get()));
-    EXPECT_EQ(SerialKillBonus::mBlockKillCount, 0);
+    EXPECT_EQ(windowKills(), 0);
 }
 
 TEST_F(TowerObstacleTest, AFeverNormalHitMayChainLightningToTheNeighboursOfItsObstacle)
@@ -323,9 +332,10 @@ TEST_F(TowerObstacleTest, AFeverNormalHitMayChainLightningToTheNeighboursOfItsOb
         BlockMng::attackBlock(hit, 10, 1, "", t.get());
     EXPECT_DOUBLE_EQ(lost(near), 0);
 
-    Fever::mFeverTime = true;
+    Fever::speed = 1;  // a fever runs
     for (int i = 0; i < 40; ++i)
         BlockMng::attackBlock(hit, 10, 1, "", t.get());
+    tick(1.f);  // each target is struck when its bolt has played
     const double bolts = lost(near) / 2;   // 10 x ShinyDamge each
     EXPECT_GT(bolts, 3) << "about three in ten hits call it";
     EXPECT_LT(bolts, 25);
