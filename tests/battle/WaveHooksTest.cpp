@@ -129,6 +129,8 @@ TEST_F(WaveHooks, AnEarlyCallPaysFeverMissionAndGoldByTheShareSkipped)
     const long long gold = GameBattleMain::getGold();
     press(hudButton("NextWave"));
     const long long paid = static_cast<long long>(std::floor(200.0 * p / 100.0));
+    EXPECT_DOUBLE_EQ(Fever::mNumber, fever) << "the gauge fills once the effect has started";
+    runFrames(0.6);
     EXPECT_NEAR(Fever::mNumber - fever, 50.0 * p / 100.0, 1e-9) << "FeverNextWave 50 x p / 100";
     EXPECT_EQ(GameBattleMain::getGold() - gold, paid);
     ASSERT_EQ(Mission::missions.size(), 3u);
