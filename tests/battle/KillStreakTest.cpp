@@ -206,8 +206,9 @@ TEST_F(KillStreak, AQualityWithNoOpenItemFallsBackAndTheLastItemIsNotRepeated)
         dropped.clear();
         SerialKillDropMgr::dropBonusItem(1);
         ASSERT_EQ(dropped.size(), 1u);
-        if (!last.empty())
+        if (!last.empty()) {
             EXPECT_NE(dropped[0], last);
+        }
     }
 }
 

@@ -121,8 +121,9 @@ TEST_F(MissionJudge, KindTwentyNeedsItsKillsWithinTheWindowOfTheWallClock)
         for (int i = 0; i < 4; ++i) {
             advanceClock(c.gaps[i]);
             SerialKill::killMonsterJudge();
-            if (i < 3)
+            if (i < 3) {
                 EXPECT_EQ(window->getFlag(), Mission::UnderWay) << "kill " << i + 1;
+            }
         }
         EXPECT_EQ(window->getFlag(), c.flag) << c.gaps[1] << " " << c.gaps[2] << " " << c.gaps[3];
         advanceClock(20);
