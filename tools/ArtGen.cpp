@@ -5,6 +5,8 @@
 // (rsvg-convert) into a PNG, with the frame list the engine's SpriteFrameCache reads beside it. A
 // single image is a sheet of one frame without a list. Only sheets whose SVG changed are drawn
 // again. Fonts the layouts name become links to the system's fonts, found through fontconfig.
+// Armatures that share their bones and movements are rows of a rig (rigs/NAME.json, holes as in
+// the SVG templates) in armatures/*.json, written to OUT/armature/ where the game looks for them.
 #include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
@@ -359,6 +361,59 @@ public:
         }
     }
 
+    // A rig's movement with "names" stands for one movement of each name, and one with "suffixes"
+    // for one per suffix (the attack in each direction the battle asks for), named with it.
+    static void expandMovements(json& armature)
+    {
+        if (!armature.contains("movements"))
+            return;
+        json out = json::array();
+        for (const auto& m : armature["movements"]) {
+            const json names = m.contains("names") ? m["names"] : json::array({m.at("name")});
+            const json suffixes = m.value("suffixes", json::array({""}));
+            for (const auto& name : names)
+                for (const auto& suffix : suffixes) {
+                    json copy = m;
+                    copy.erase("names");
+                    copy.erase("suffixes");
+                    copy["name"] = name.get<std::string>() + suffix.get<std::string>();
+                    out.push_back(std::move(copy));
+                }
+        }
+        armature["movements"] = std::move(out);
+    }
+
+    void armatures()
+    {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(source_ / "armatures", ec))
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            const std::string where = fs::relative(file, source_).string();
+            json j = json::parse(readFile(file));
+            const std::string rig = j.at("rig").get<std::string>();
+            const std::string text = readFile(source_ / "rigs" / (rig + ".json"));
+            for (const auto& row : j.at("rows")) {
+                const std::string name = row.at("file").get<std::string>();
+                const std::string w = where + " armature " + name;
+                std::map<std::string, std::string> params;
+                const json values = merged(j.value("defaults", json::object()), row).value("params", json::object());
+                for (auto& [k, v] : values.items())
+                    params[k] = v.is_string() ? v.get<std::string>() : v.dump();
+                json armature = json::parse(fill(text, params, palette_, w + " (rig " + rig + ")"), nullptr, false);
+                if (armature.is_discarded())
+                    throw std::runtime_error(w + ": the filled rig " + rig + " is no JSON");
+                expandMovements(armature);
+                if (!armatureFiles_.insert(name).second)
+                    throw std::runtime_error(w + " is written twice");
+                writeIfChanged(out_ / "armature" / (name + ".json"), armature.dump(1) + "\n");
+            }
+        }
+    }
+
     void fonts()
     {
         const fs::path file = source_ / "fonts.json";
@@ -386,11 +441,12 @@ public:
         std::sort(files.begin(), files.end());
         for (const auto& f : files)
             sheet(f);
+        armatures();
         fonts();
         FcFini();
         runJobs(jobs_, parallel);
         std::cout << "artgen: " << files.size() << " sheets, " << names_.size() << " pictures, " << jobs_.size()
-                  << " drawn now\n";
+                  << " drawn now, " << armatureFiles_.size() << " armatures\n";
     }
 
 private:
@@ -399,6 +455,7 @@ private:
     std::map<std::string, std::string> palette_;
     std::map<std::string, std::string> templates_;
     std::set<std::string> names_;
+    std::set<std::string> armatureFiles_;
     std::vector<std::vector<std::string>> jobs_;
     int frameSerial_ = 0;
 };

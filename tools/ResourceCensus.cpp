@@ -163,11 +163,18 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
             if (e.is_regular_file() && e.path().extension() == ".json")
                 add(namesInJson(readFile(e.path())), e.path());
     }
-    // Armatures name their own skins' frames without an extension rule of their own.
-    for (const auto& e : fs::recursive_directory_iterator(sourceRoot / "res/armature", ec)) {
-        if (!e.is_regular_file() || e.path().extension() != ".json")
-            continue;
-        nlohmann::json j = nlohmann::json::parse(readFile(e.path()), nullptr, false);
+    // Armatures name their own skins' frames without an extension rule of their own; those the
+    // build writes from rigs count as much as the written ones.
+    std::vector<fs::path> armatureFiles;
+    for (const fs::path& folder : {sourceRoot / "res/armature", artRoot / "armature"})
+        for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                armatureFiles.push_back(e.path());
+    for (const auto& file : armatureFiles) {
+        const std::string text = readFile(file);
+        if (file.string().rfind(artRoot.string(), 0) == 0)
+            add(namesInJson(text), file);
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_discarded())
             continue;
         std::vector<nlohmann::json> armatures;
@@ -184,7 +191,7 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
                 for (const auto& f : list)
                     if (f.is_string())
                         frames.push_back(f.get<std::string>());
-            add(frames, e.path());
+            add(frames, file);
         }
     }
     // A monster's body is its model folder and id.
