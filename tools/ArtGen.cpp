@@ -296,10 +296,21 @@ public:
         return fr;
     }
 
-    void sheet(const fs::path& file)
+    // A file holds one sheet, or several small ones of one kind as {"sheets": [...]}.
+    void sheets(const fs::path& file)
     {
         const std::string where = fs::relative(file, source_).string();
         json j = json::parse(readFile(file));
+        if (!j.contains("sheets")) {
+            sheet(j, where);
+            return;
+        }
+        for (const auto& one : j["sheets"])
+            sheet(one, where);
+    }
+
+    void sheet(const json& j, const std::string& where)
+    {
         std::vector<Frame> frames;
         for (const auto& f : j.value("frames", json::array()))
             frames.push_back(frameOf(f, where));
@@ -440,12 +451,12 @@ public:
                 files.push_back(e.path());
         std::sort(files.begin(), files.end());
         for (const auto& f : files)
-            sheet(f);
+            sheets(f);
         armatures();
         fonts();
         FcFini();
         runJobs(jobs_, parallel);
-        std::cout << "artgen: " << files.size() << " sheets, " << names_.size() << " pictures, " << jobs_.size()
+        std::cout << "artgen: " << files.size() << " sheet files, " << names_.size() << " pictures, " << jobs_.size()
                   << " drawn now, " << armatureFiles_.size() << " armatures\n";
     }
 
