@@ -2,6 +2,7 @@
 #include "core/App.hpp"
 
 #include "account/LoginScene.hpp"
+#include "ClearUp/ClearUpMainScene.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "core/Config.hpp"
 #include "core/DemoScene.hpp"
@@ -30,28 +31,12 @@ constexpr size_t kBuildMenuPageTowers = 2;
 constexpr int kBuildRestFramesLimit = 60 * 180;
 // The castle tollgate, started, its fortresses standing and the first open one just struck.
 constexpr const char* kCastlePage = "castle";
+// The match-3 scene.
+constexpr const char* kClearUpPage = "clearup";
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
 constexpr int kBattleWaitSeconds = 60;
 // The castle page's frames at most from the objectives dialog until the first fortress stands open.
 constexpr int kCastleOpeningFrames = 1200;
-
-engine::ScenePtr firstScene(const CommandLine& cl)
-{
-    if (!cl.dataDir.empty())
-        engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
-    if (!cl.serverUrl.empty())
-        Config::setDeploymentServer(cl.serverUrl);
-    // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
-    // --scene castle the castle tollgate; "demo" and "layout" are the engine's demo pages (the
-    // command line has refused any other name).
-    return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
-        if (page == kBattlePage || page == kBuildMenuPage)
-            return GameSceneEntry::firstScene();
-        if (page == kCastlePage)
-            return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
-        return page.empty() || page == "login" ? LoginScene::create() : createDemoScene(page);
-    }));
-}
 
 // One frame. An error that leaves an engine callback gets the script-error banner there and the
 // frame goes on; one that escapes the frame itself gets it here, and the game goes on with the
@@ -169,6 +154,27 @@ void forwardLifecycle(engine::InputEvent::Kind kind)
 }
 
 } // namespace
+
+engine::ScenePtr firstScene(const CommandLine& cl)
+{
+    if (!cl.dataDir.empty())
+        engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
+    if (!cl.serverUrl.empty())
+        Config::setDeploymentServer(cl.serverUrl);
+    // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
+    // --scene castle the castle tollgate, --scene clearup the match-3 scene; "demo" and "layout"
+    // are the engine's demo pages (the command line has refused any other name).
+    return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
+        if (page == kBattlePage || page == kBuildMenuPage)
+            return GameSceneEntry::firstScene();
+        if (page == kCastlePage)
+            return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
+        // No screen leads to the match-3 scene; only this page opens it.
+        if (page == kClearUpPage)
+            return ClearUpMainScene::create();
+        return page.empty() || page == "login" ? LoginScene::create() : createDemoScene(page);
+    }));
+}
 
 int runApp(const CommandLine& cl)
 {

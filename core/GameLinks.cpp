@@ -1,6 +1,7 @@
 // Where the foundation's hooks meet the account model, the server link and the main hub.
 #include "core/GameLinks.hpp"
 
+#include "ClearUp/ClearUpMainScene.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerMng.hpp"
 #include "account/Module.hpp"
@@ -96,6 +97,7 @@ Startup::Modules firstWave(std::function<engine::ScenePtr()> createFirstScene)
     modules.HeadData = &setUpHeadData;
     modules.ThirdParty = [] { ThirdParty::load(); };
     modules.ResourceManager = [] { ResourceManager::load(); };
+    modules.ClearUpMainScene = [] { ClearUpMainScene::load(); };
     modules.createFirstScene = [create = std::move(createFirstScene)] {
         install();
         return create ? create() : nullptr;
