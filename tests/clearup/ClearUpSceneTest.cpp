@@ -3,6 +3,7 @@
 // and a scripted game that ends alike on every run.
 #include "tests/clearup/Match3Fixture.hpp"
 
+#include "ClearUp/ClearLayers.hpp"
 #include "ClearUp/ClearTouchLayer.hpp"
 #include "core/App.hpp"
 #include "core/Behavior.hpp"
@@ -201,6 +202,26 @@ TEST_F(ClearUpPage, TheGameOpensTheMatch3PageAndItPlaysByTouchThroughSpecialTile
     ASSERT_TRUE(playUntil([] { return ClearUpUI::score >= 90; }, 40));
     EXPECT_TRUE(ClearUpMng::isAtRest());
     EXPECT_EQ(ClearUpMng::canMoveFlag, 0);
+}
+
+TEST_F(Match3Test, TheBoardLayerStandsTwoCellsAboveTheDesignAreaAndStacksItsFiveLayers)
+{
+    Global::diffX = 40.f;
+    Global::diffY = 88.f;
+    auto page = ClearUpMainScene::create();
+    engine::NodePtr boardLayer;
+    for (const auto& child : page->getChildren())
+        if (child->getLocalZOrder() == 0)
+            boardLayer = child;
+    ASSERT_TRUE(boardLayer);
+    EXPECT_EQ(boardLayer->getPosition(), (engine::Vec2{40.f, 88.f + 2.f * Global::gridHeight}));
+    std::vector<int> zOrders;
+    for (const auto& layer : boardLayer->getChildren())
+        zOrders.push_back(layer->getLocalZOrder());
+    EXPECT_EQ(zOrders, (std::vector<int>{0, 0, 10, 20, 30})) << "tiles, rules, touch, effects, score";
+    EXPECT_EQ(boardLayer->getChildren()[0], ClearGridLayer::layer());
+    EXPECT_EQ(boardLayer->getChildren()[3], ClearUpEffectLayer::layer());
+    EXPECT_EQ(ClearGrid::getGridByID({1, 1})->node()->getParent(), ClearGridLayer::layer().get());
 }
 
 TEST_F(Match3Test, AScriptedGameFromASeedEndsWithTheSameBoardAndScoreOnEveryRun)
