@@ -8,6 +8,8 @@
 #include "account/TollgateData.hpp"
 #include "account/UserAgreementUI.hpp"
 #include "battle/Condition.hpp"
+#include "battle/GameBattleMain.hpp"
+#include "battle/PanelResult.hpp"
 #include "battle/GameScene.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Config.hpp"
@@ -194,5 +196,33 @@ bool strikeFortress()
         }
     return false;
 }
+
+long long resultPageTollgate(const std::string& page)
+{
+    if (page == "result-endless")
+        return 10001;
+    if (page == "result-activity")
+        return 20001;
+    return 1;
+}
+
+void endBattle(bool win, long long score)
+{
+    GameScene::increaseCurrScore(score);
+    GameScene::gameover(win);
+}
+
+bool resultShown(bool reward, bool activity)
+{
+    if (activity)
+        return PanelResult::mDropPanel != nullptr;
+    if (!reward)
+        return PanelResult::mResultPanel != nullptr;
+    if (PanelResult::mResultPanel && !PanelResult::mContinued)
+        PanelResult::onClickContinue();
+    return PanelResult::mDropPanel != nullptr;
+}
+
+bool dropPanelReady() { return PanelResult::mDropPanel && PanelResult::mReady; }
 
 }  // namespace GameSceneEntry

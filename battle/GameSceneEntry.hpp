@@ -43,4 +43,14 @@ bool tapFirstBuildIcon();
 // so its bar shows beside the shields of the others; false when no fortress can be attacked.
 bool strikeFortress();
 
+// The result pages ("result-win", "result-loss", "reward", "result-endless", "result-activity"):
+// the tollgate each page enters, and the battle ended at once by its game over with `score`.
+[[nodiscard]] long long resultPageTollgate(const std::string& page);
+void endBattle(bool win, long long score);
+// The page's panel is on screen: the result panel, or the activity panel once its splash is over;
+// for "reward" the reward panel after Continue. `reward` presses Continue when the result shows.
+[[nodiscard]] bool resultShown(bool reward, bool activity);
+// The drop panel on screen is ready (its reveal is over).
+[[nodiscard]] bool dropPanelReady();
+
 }  // namespace GameSceneEntry

@@ -291,6 +291,8 @@ void restartSendMsg()
             Global::showMessageConfirmWithID(kFailedRequest, [] { quitGame(); });
             return;
         }
+        // A restart in place compares with the flags as they stand now, not those of the first entry.
+        WorldMap::Bonuses = TollgateData::getBonus();
         NormalDrop::create(seeds->germ, static_cast<int>(seeds->count), seeds->starList);
         restartGame();
         MonsterManager::setRandomBoss(seeds->thief);

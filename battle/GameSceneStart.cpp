@@ -27,6 +27,7 @@
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameSceneParts.hpp"
+#include "ui/WorldMap.hpp"
 #include "battle/InfinityDrop.hpp"
 #include "battle/Mission.hpp"
 #include "battle/NormalDrop.hpp"
@@ -257,6 +258,8 @@ void normalStart()
             Global::showMessageConfirmWithID(kFailedRequest);
             return;
         }
+        // The reward panel lists only the bonuses this battle achieves first.
+        WorldMap::Bonuses = TollgateData::getBonus();
         NormalDrop::create(seeds->germ, static_cast<int>(seeds->count), seeds->starList);
         start();
         hurtFactor = TollgateData::getHurtFactor();

@@ -37,6 +37,13 @@ constexpr const char* kClearUpPage = "clearup";
 constexpr int kBattleWaitSeconds = 60;
 // The castle page's frames at most from the objectives dialog until the first fortress stands open.
 constexpr int kCastleOpeningFrames = 1200;
+// The pages of the result panels: a battle ended at once, won or lost, and its panel.
+bool isResultPage(const std::string& page)
+{
+    return page == "result-win" || page == "result-loss" || page == "reward" || page == "result-endless" ||
+           page == "result-activity";
+}
+constexpr long long kResultPageScore = 1860;
 
 // One frame. An error that leaves an engine callback gets the script-error banner there and the
 // frame goes on; one that escapes the frame itself gets it here, and the game goes on with the
@@ -52,7 +59,8 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
 {
     auto& director = engine::Director::getInstance();
     const bool castle = cl.sceneName == kCastlePage;
-    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle) {
+    const bool results = isResultPage(cl.sceneName);
+    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results) {
         // The server answers in its own time: frames run until the battle stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         while (!GameSceneEntry::ready() && !director.isEnding()) {
@@ -103,6 +111,30 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
                 guardedFrame(director, kFrameSeconds);
             if (!GameSceneEntry::strikeFortress())
                 engine::logError("game: the castle tollgate has no fortress to strike");
+        }
+        if (results && GameSceneEntry::ready()) {
+            // Past the countdown, then the game over; its answer comes in the server's own time.
+            GameSceneEntry::startBattle();
+            for (int i = 0; i < 200 && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
+            GameSceneEntry::endBattle(cl.sceneName != "result-loss", kResultPageScore);
+            const bool reward = cl.sceneName == "reward", activity = cl.sceneName == "result-activity";
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
+            while (!GameSceneEntry::resultShown(reward, activity) && !director.isEnding()) {
+                if (const std::string why = GameSceneEntry::stuckReason(); !why.empty()) {
+                    engine::logError("game: the result page did not reach its panel: " + why);
+                    return 1;
+                }
+                if (std::chrono::steady_clock::now() > until) {
+                    engine::logError("game: the result page did not reach its panel within " + std::to_string(kBattleWaitSeconds) + " s");
+                    return 1;
+                }
+                guardedFrame(director, kFrameSeconds);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // A drop panel is shown once its reveal is over.
+            for (int i = 0; i < 600 && (reward || activity) && !GameSceneEntry::dropPanelReady() && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
         }
     }
     for (int i = 0; i < cl.frames && !director.isEnding(); ++i)
@@ -162,13 +194,16 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
-    // --scene castle the castle tollgate, --scene clearup the match-3 scene; "demo" and "layout"
+    // --scene castle the castle tollgate, the result pages a battle ended at once, --scene clearup the
+    // match-3 scene; "demo" and "layout"
     // are the engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
         if (page == kBattlePage || page == kBuildMenuPage)
             return GameSceneEntry::firstScene();
         if (page == kCastlePage)
             return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
+        if (isResultPage(page))
+            return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
         // No screen leads to the match-3 scene; only this page opens it.
         if (page == kClearUpPage)
             return ClearUpMainScene::create();

@@ -11,12 +11,14 @@
 #include "account/Server.hpp"
 #include "account/ThirdParty.hpp"
 #include "account/TowerCollection.hpp"
+#include "battle/PanelResult.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/HeadData.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/PurchaseConfirm.hpp"
 #include "core/StringUtil.hpp"
 #include "core/UIHelper.hpp"
+#include "engine/Log.hpp"
 #include "ui/MainUI.hpp"
 
 #include <cmath>
@@ -78,6 +80,13 @@ void install()
     };
     UIHelper::links.showHome = [] { MainUI::showUI("HomeUI"); };
     Global::openBag = [] { MainUI::showUI("DepotBagUI"); };
+    // The new-hero popup belongs to the item views, not built yet: the greeting is logged and
+    // counts as closed at once, so the reward panel goes on to the level-up.
+    PanelResult::links.showGetTowerEffect = [](const std::string& heroId, std::function<void()> closed) {
+        engine::logInfo("new hero popup (the item views are not built yet): " + heroId);
+        if (closed)
+            closed();
+    };
 
     LogFrame::monsterCount = [] { return MonsterManager::mBossNumber + MonsterManager::mNormalNumber; };
     LogFrame::towerCount = [] { return TowerMng::towerNumber; };

@@ -17,6 +17,10 @@ constexpr std::int64_t EndlessTollgate = 10001;
 constexpr std::int64_t MaxEndlessWaves = 100000;
 constexpr int SweepCardsPerSweep = 1;
 constexpr const char* SweepCard = "DJ012";
+// The price of a day's attempts bought again, as the level-start panel's question states it.
+constexpr std::int64_t AttemptsPrice = 30;
+constexpr std::int64_t BuyAttemptsType = 3;
+constexpr std::string_view InsufficientDiamond = "HintInsufficientDiamond";
 
 struct Battle {
     std::int64_t tollgateId = 0;
@@ -203,7 +207,7 @@ Answer finishBattle(GameCall& call, TollgateKind expected) {
     data["update_tollgate"] = record;
     data["update_ac_tollgate"] = record;
     data["tollgate_rank"] = tollgateRank(call.db, rule->id);
-    data["drop_list"] = dropList(granted);
+    data["drop_list"] = resultDropList(granted);
     data["player"] = playerRecord(player, call.ctx.clock, call.now);
     addRewardSections(data, call.db, call.uin, reward);
     return Answer::ok(std::move(data));
@@ -299,6 +303,32 @@ Answer tollgateSweep(GameCall& call) {
                            {"player", playerRecord(player, call.ctx.clock, call.now)}};
     addRewardSections(data, call.db, call.uin, reward);
     return Answer::ok(std::move(data));
+}
+
+Answer fastPurchase(GameCall& call) {
+    auto type = call.intField("type", 0, 100);
+    if (!type) return Answer::fail(ErrorKey::RequestDataError);
+    // The other purchases come with their screens.
+    if (*type != BuyAttemptsType) return Answer::fail(ErrorKey::InvalidOperation);
+    auto id = call.intField("value", 0, 1'000'000);
+    if (!id) return Answer::fail(ErrorKey::RequestDataError);
+    const TollgateRule* rule = call.ctx.rules.tollgate(*id);
+    TollgateKind kind = tollgateKindOf(*id);
+    if (!rule || (kind != TollgateKind::Normal && kind != TollgateKind::Hard)) return Answer::fail(ErrorKey::TollgateDataError);
+    if (!isUnlocked(call.db, call.uin, *rule)) return Answer::fail(ErrorKey::TollgateUnlock);
+    PlayerRow player = call.player();
+    TollgateRow row = tollgateToday(call.db, call.uin, *rule, call.ctx.clock.localDay(call.now));
+    // Attempts are bought only when none is left, and only as often as the day's extra purchases allow.
+    if (row.remainTimes > 0) return Answer::fail(ErrorKey::InvalidOperation);
+    if (row.additionTimes <= 0) return Answer::fail(ErrorKey::TollgateNoTimes);
+    if (player.gem < AttemptsPrice) return Answer::fail(InsufficientDiamond);
+    player.gem -= AttemptsPrice;
+    --row.additionTimes;
+    row.remainTimes = rule->restrictions;
+    saveTollgate(call.db, call.uin, row);
+    savePlayer(call.db, player);
+    return Answer::ok({{"update_tollgate", nlohmann::json::array({tollgateRecord(row, call.ctx.clock, call.now)})},
+                       {"player", playerRecord(player, call.ctx.clock, call.now)}});
 }
 
 Answer getActivityTollgate(GameCall& call) {

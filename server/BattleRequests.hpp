@@ -1,5 +1,5 @@
 // Game requests of the battle road: entering a tollgate, the endless start, the three game-end
-// reports, sweeps and the activity tollgate list.
+// reports, sweeps, the purchase of a day's attempts and the activity tollgate list.
 #pragma once
 
 #include "server/ServerContext.hpp"
@@ -13,5 +13,6 @@ Answer endlessGameEnd(GameCall& call);      // "endless_game_end"
 Answer activityGameEnd(GameCall& call);     // "activity_game_end"
 Answer tollgateSweep(GameCall& call);       // "tollgate_sweep"
 Answer getActivityTollgate(GameCall& call); // "get_activity_tollgate"
+Answer fastPurchase(GameCall& call);        // "fast_purchase": type 3, a tollgate's attempts for the day
 
 } // namespace localserver

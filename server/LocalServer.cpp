@@ -78,7 +78,7 @@ struct LocalServer::Impl {
         : options(std::move(opts)),
           store(std::move(openedStore)),
           random(options.seed ? options.seed : std::random_device{}()),
-          ctx{*store, *options.rules, options.clock, random, options.version, 0} {}
+          ctx{*store, *options.rules, options.clock, random, options.version, 0, options.fixture.get()} {}
 
     Reply gameRequest(std::string_view path, std::string_view body);
     Reply runGame(std::string_view path, const Envelope& envelope, std::string_view body);
@@ -91,6 +91,11 @@ std::unique_ptr<LocalServer> LocalServer::create(LocalServerOptions options, std
     }
     try {
         auto store = GameStore::open(options.dataDir);
+        if (options.fixture) {
+            Transaction tx(store->db());
+            seedRivals(store->db(), *options.rules, options.clock, options.clock.now(), *options.fixture);
+            tx.commit();
+        }
         auto impl = std::make_unique<Impl>(std::move(options), std::move(store));
         return std::unique_ptr<LocalServer>(new LocalServer(std::move(impl)));
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/Clock.hpp"
+#include "server/Fixture.hpp"
 #include "server/GameRules.hpp"
 #include "server/HttpServer.hpp"
 #include "server/ServerContext.hpp"
@@ -24,6 +25,7 @@ struct LocalServerOptions {
     std::uint64_t seed = 0;  // 0: seeded from the system's random source
     VersionSettings version;
     HttpLimits http;
+    std::shared_ptr<const AccountFixture> fixture;  // none: new accounts start as the rules say
 };
 
 class LocalServer {

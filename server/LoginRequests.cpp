@@ -76,6 +76,7 @@ std::int64_t createAccount(ServerContext& ctx, std::string_view loginKey, std::s
     for (const std::string& towerId : ctx.rules.newAccount.heroes) team.push_back(addHero(db, player, towerId));
     if (team.size() > 5) team.resize(5);
     setTeam(db, player.uin, team);
+    if (ctx.fixture) applyFixture(db, ctx.rules, ctx.clock, now, *ctx.fixture, player);
     savePlayer(db, player);
     return player.uin;
 }

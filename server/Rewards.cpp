@@ -98,6 +98,23 @@ nlohmann::json dropList(const std::vector<DropEntry>& drops) {
     return list;
 }
 
+nlohmann::json resultDropList(const std::vector<DropEntry>& drops) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const DropEntry& drop : drops) {
+        CountedId item = parseCountedId(drop.dropId);
+        nlohmann::json entry = {{"drop_id", drop.dropId}, {"count", drop.count}, {"type", 0}, {"effect", 1}};
+        if (item.id.rfind("Gold", 0) == 0) {
+            entry["type"] = 3;
+            entry["count"] = goldOf(item.id) * item.count * drop.count;
+        } else if (item.id == "Diamonds") {
+            entry["type"] = 10;
+            entry["count"] = item.count * drop.count;
+        }
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
 std::vector<DropEntry> dropsFromJson(const nlohmann::json& list) {
     std::vector<DropEntry> drops;
     if (!list.is_array()) return drops;

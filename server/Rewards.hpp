@@ -40,6 +40,10 @@ bool grantDrop(Database& db, const GameRules& rules, PlayerRow& player, const Dr
 [[nodiscard]] int dropStar(const GameRules& rules, const std::string& dropId);
 
 [[nodiscard]] nlohmann::json dropList(const std::vector<DropEntry>& drops);
+// The drop_list a game-end answer carries: each entry with its kind for the result panel (`type` 3
+// gold, counted in gold; 10 diamonds; 0 any item) and `effect` 1, every battle drop coming out of
+// a treasure box the panel opens.
+[[nodiscard]] nlohmann::json resultDropList(const std::vector<DropEntry>& drops);
 [[nodiscard]] std::vector<DropEntry> dropsFromJson(const nlohmann::json& list);
 
 // Adds `update_backpack`, `update_tower` and `update_tower_team` for what the reward changed.

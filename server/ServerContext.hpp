@@ -4,6 +4,7 @@
 
 #include "server/Answer.hpp"
 #include "server/Clock.hpp"
+#include "server/Fixture.hpp"
 #include "server/FormBody.hpp"
 #include "server/GameRules.hpp"
 #include "server/GameStore.hpp"
@@ -43,6 +44,7 @@ struct ServerContext {
     std::mt19937_64& random;  // used only under the store's lock
     const VersionSettings& version;
     int gamePort = 0;         // named in the login answer's server list
+    const AccountFixture* fixture = nullptr;  // the progress every new account starts with
 };
 
 // One game request after its envelope and session were checked; runs inside the request's transaction.

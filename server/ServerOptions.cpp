@@ -47,6 +47,8 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.portFile = value;
         } else if (name == "--tables") {
             options.tablesDir = value;
+        } else if (name == "--fixture") {
+            options.fixture = value;
         } else {
             message = "unknown option " + name;
             return std::nullopt;

@@ -17,16 +17,18 @@ struct ServerOptions {
     std::filesystem::path portFile;  // when given, the login port is written here once listening
     std::filesystem::path tablesDir; // empty: the installed data tables
     bool help = false;               // --help: print the options and stop
+    std::filesystem::path fixture;   // empty: none; else every new account starts with its progress
 };
 
 // What `localserver --help` prints, and what follows a wrong command line.
 inline constexpr const char* ServerUsage =
-    "usage: localserver --data DIR [--port N] [--game-port N] [--port-file FILE] [--tables DIR]\n"
+    "usage: localserver --data DIR [--port N] [--game-port N] [--port-file FILE] [--tables DIR] [--fixture FILE]\n"
     "  --data DIR        the account store and settings.json (required)\n"
     "  --port N          the login server's port on 127.0.0.1; 0 picks a free one, printed on standard output\n"
     "  --game-port N     the game server's port; 0 picks a free one, named in the login answer\n"
     "  --port-file FILE  write the login port here once listening\n"
     "  --tables DIR      read the data tables from DIR instead of the installed ones\n"
+    "  --fixture FILE    start every new account with the progress of a fixture file (screenshot pages, tests)\n"
     "  --help            print these options\n";
 
 // Nothing, with a message for the user, when the arguments are wrong.

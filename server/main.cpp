@@ -39,12 +39,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::shared_ptr<const AccountFixture> fixture;
+    if (!options->fixture.empty()) {
+        auto loaded = loadFixture(options->fixture, *rules, message);
+        if (!loaded) {
+            std::cerr << "localserver: the fixture does not load: " << message << '\n';
+            return 1;
+        }
+        fixture = std::make_shared<const AccountFixture>(std::move(*loaded));
+    }
+
     LocalServerOptions serverOptions;
     serverOptions.dataDir = options->dataDir;
     serverOptions.loginPort = *options->port;
     serverOptions.gamePort = *options->gamePort;
     serverOptions.rules = std::make_shared<const GameRules>(std::move(*rules));
     serverOptions.version = std::move(*version);
+    serverOptions.fixture = std::move(fixture);
     auto server = LocalServer::create(std::move(serverOptions), message);
     if (!server) {
         std::cerr << "localserver: cannot open the account store: " << message << '\n';

@@ -23,6 +23,10 @@ engine::ScenePtr create()
 
 void show() {}
 
-void reset() { mInstance.reset(); }
+void reset()
+{
+    mInstance.reset();
+    Bonuses = {1, 1, 1};
+}
 
 }  // namespace WorldMap

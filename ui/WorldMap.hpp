@@ -2,9 +2,14 @@
 #pragma once
 #include "engine/Scene.hpp"
 
+#include <array>
+
 namespace WorldMap {
 
 inline engine::ScenePtr mInstance;
+// The tollgate's bonus flags (0 achieved) as they stood when its battle was entered or restarted:
+// the reward panel lists a bonus only when this battle achieved it first.
+inline std::array<int, 3> Bonuses = {1, 1, 1};
 
 // Makes the world-map scene (not yet shown).
 [[nodiscard]] engine::ScenePtr create();

@@ -1,0 +1,184 @@
+// The fixture account: read and checked once at start-up, then applied to each new account.
+#include "server/Fixture.hpp"
+
+#include "server/Backpack.hpp"
+#include "server/Tollgates.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+
+namespace localserver {
+
+namespace {
+
+constexpr std::size_t MaxNameBytes = 32;
+constexpr std::int64_t MaxAmount = 1'000'000'000;
+
+struct Reader {
+    std::string& message;
+
+    bool fail(const std::string& where, const std::string& what) {
+        message = where + ": " + what;
+        return false;
+    }
+    bool amount(const nlohmann::json& object, const char* key, std::optional<std::int64_t>& out, const std::string& where) {
+        if (!object.contains(key)) return true;
+        const auto& value = object[key];
+        if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > MaxAmount)
+            return fail(where + "." + key, "not a whole number from 0 to 1000000000");
+        out = value.get<std::int64_t>();
+        return true;
+    }
+    bool flags(const nlohmann::json& object, const char* key, std::array<int, 3>& out, const std::string& where) {
+        if (!object.contains(key)) return true;
+        const auto& list = object[key];
+        if (!list.is_array() || list.size() != 3) return fail(where + "." + key, "not a list of three flags");
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!list[i].is_number_integer() || (list[i] != 0 && list[i] != 1))
+                return fail(where + "." + key, "a flag is not 0 or 1");
+            out[i] = list[i].get<int>();
+        }
+        return true;
+    }
+};
+
+std::int64_t zeros(const std::array<int, 3>& flags) { return std::count(flags.begin(), flags.end(), 0); }
+
+} // namespace
+
+std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, const GameRules& rules, std::string& message) {
+    std::ifstream in(file);
+    if (!in) {
+        message = "cannot read the fixture " + file.string();
+        return std::nullopt;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const std::string name = file.filename().string();
+    if (doc.is_discarded() || !doc.is_object()) {
+        message = name + ": not a JSON object";
+        return std::nullopt;
+    }
+    Reader read{message};
+    AccountFixture fixture;
+    if (!read.amount(doc, "gold", fixture.gold, name) || !read.amount(doc, "gem", fixture.gem, name) ||
+        !read.amount(doc, "strength", fixture.strength, name) || !read.amount(doc, "exp", fixture.exp, name) ||
+        !read.amount(doc, "endless_best", fixture.endlessBest, name))
+        return std::nullopt;
+    if (doc.contains("tools")) {
+        if (!doc["tools"].is_object()) return read.fail(name + ".tools", "not an object"), std::nullopt;
+        for (const auto& [id, count] : doc["tools"].items()) {
+            std::optional<std::int64_t> value;
+            if (id.rfind("DJ", 0) != 0 || id.size() > MaxNameBytes) return read.fail(name + ".tools." + id, "not a tool id"), std::nullopt;
+            if (!read.amount(doc["tools"], id.c_str(), value, name + ".tools")) return std::nullopt;
+            fixture.tools[id] = *value;
+        }
+    }
+    // A record may name a tollgate the tables lack (the campaign tollgate an activity row waits
+    // for, while the tables hold test rows); a rival's best score needs a row to rank on.
+    auto tollgateId = [&](const nlohmann::json& value, const std::string& where, bool needsRow) -> std::optional<std::int64_t> {
+        if (!value.is_number_integer() || tollgateKindOf(value.get<std::int64_t>()) == TollgateKind::None ||
+            (needsRow && !rules.tollgate(value.get<std::int64_t>()))) {
+            read.fail(where, needsRow ? "not a tollgate of the tables" : "not a tollgate id");
+            return std::nullopt;
+        }
+        return value.get<std::int64_t>();
+    };
+    if (doc.contains("tollgates")) {
+        if (!doc["tollgates"].is_array()) return read.fail(name + ".tollgates", "not a list"), std::nullopt;
+        for (std::size_t i = 0; i < doc["tollgates"].size(); ++i) {
+            const auto& entry = doc["tollgates"][i];
+            const std::string where = name + ".tollgates[" + std::to_string(i) + "]";
+            if (!entry.is_object()) return read.fail(where, "not an object"), std::nullopt;
+            FixtureTollgate tollgate;
+            auto id = tollgateId(entry.value("id", nlohmann::json()), where + ".id", false);
+            std::optional<std::int64_t> score;
+            if (!id || !read.amount(entry, "max_score", score, where) || !read.amount(entry, "remain_times", tollgate.remainTimes, where) ||
+                !read.flags(entry, "star_seq", tollgate.starSeq, where) || !read.flags(entry, "addition", tollgate.addition, where))
+                return std::nullopt;
+            tollgate.id = *id;
+            tollgate.maxScore = score.value_or(0);
+            fixture.tollgates.push_back(tollgate);
+        }
+    }
+    if (doc.contains("rivals")) {
+        if (!doc["rivals"].is_array()) return read.fail(name + ".rivals", "not a list"), std::nullopt;
+        for (std::size_t i = 0; i < doc["rivals"].size(); ++i) {
+            const auto& entry = doc["rivals"][i];
+            const std::string where = name + ".rivals[" + std::to_string(i) + "]";
+            if (!entry.is_object() || !entry.value("dis_name", nlohmann::json()).is_string() ||
+                entry["dis_name"].get<std::string>().empty() || entry["dis_name"].get<std::string>().size() > MaxNameBytes)
+                return read.fail(where + ".dis_name", "not a name of 1 to 32 bytes"), std::nullopt;
+            FixtureRival rival;
+            rival.disName = entry["dis_name"].get<std::string>();
+            std::optional<std::int64_t> icon;
+            if (!read.amount(entry, "icon", icon, where)) return std::nullopt;
+            rival.icon = icon.value_or(1);
+            if (!entry.contains("best") || !entry["best"].is_array()) return read.fail(where + ".best", "not a list"), std::nullopt;
+            for (std::size_t k = 0; k < entry["best"].size(); ++k) {
+                const auto& best = entry["best"][k];
+                const std::string at = where + ".best[" + std::to_string(k) + "]";
+                if (!best.is_object()) return read.fail(at, "not an object"), std::nullopt;
+                auto id = tollgateId(best.value("id", nlohmann::json()), at + ".id", true);
+                std::optional<std::int64_t> score;
+                if (!id || !read.amount(best, "score", score, at)) return std::nullopt;
+                rival.bestScores[*id] = score.value_or(0);
+            }
+            fixture.rivals.push_back(std::move(rival));
+        }
+    }
+    return fixture;
+}
+
+void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std::int64_t now, const AccountFixture& fixture,
+                  PlayerRow& player) {
+    if (fixture.gold) player.gold = *fixture.gold;
+    if (fixture.gem) player.gem = *fixture.gem;
+    if (fixture.strength) player.energy = {*fixture.strength, 0};
+    if (fixture.exp) player.exp = *fixture.exp;
+    BackpackUpdate ignored;
+    for (const auto& [id, count] : fixture.tools)
+        if (count > 0) addCounter(db, player.uin, CounterKind::Tool, id, count, ignored);
+    const std::int64_t today = clock.localDay(now);
+    for (const FixtureTollgate& entry : fixture.tollgates) {
+        TollgateRule fallback;
+        fallback.id = static_cast<int>(entry.id);
+        const TollgateRule* rule = rules.tollgate(entry.id);
+        TollgateRow row = tollgateToday(db, player.uin, rule ? *rule : fallback, today);
+        row.maxScore = entry.maxScore;
+        row.maxStar = zeros(entry.starSeq);
+        row.starSeq = entry.starSeq;
+        row.addition = entry.addition;
+        if (entry.remainTimes) row.remainTimes = *entry.remainTimes;
+        saveTollgate(db, player.uin, row);
+    }
+    if (fixture.endlessBest) saveEndlessBest(db, player.uin, *fixture.endlessBest);
+}
+
+void seedRivals(Database& db, const GameRules& rules, const Clock& clock, std::int64_t now, const AccountFixture& fixture) {
+    const std::int64_t today = clock.localDay(now);
+    for (const FixtureRival& rival : fixture.rivals) {
+        const std::string key = "fixture-rival:" + rival.disName;
+        auto found = db.prepare("SELECT uin FROM account WHERE login_key = ?1");
+        found.bind(1, key);
+        if (found.step()) continue;
+        db.prepare("INSERT INTO account(login_key, created_at) VALUES(?1, ?2)").bind(1, key).bind(2, now).run();
+        PlayerRow player;
+        player.uin = db.lastInsertId();
+        player.disName = rival.disName;
+        player.icon = rival.icon;
+        insertPlayer(db, player);
+        for (const auto& [id, score] : rival.bestScores) {
+            const TollgateRule* rule = rules.tollgate(id);
+            if (!rule) continue;
+            TollgateRow row = tollgateToday(db, player.uin, *rule, today);
+            row.maxScore = score;
+            row.maxStar = 3;
+            row.starSeq = {0, 0, 0};
+            saveTollgate(db, player.uin, row);
+        }
+    }
+}
+
+} // namespace localserver

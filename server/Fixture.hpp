@@ -1,0 +1,55 @@
+// A fixture account for screenshot pages and tests: the progress every new account starts with
+// (currencies, tools, tollgate records, the endless best) and a few other players whose best
+// scores fill the tollgate rankings. Loaded by `localserver --fixture FILE`.
+#pragma once
+
+#include "server/Clock.hpp"
+#include "server/GameRules.hpp"
+#include "server/PlayerRecord.hpp"
+#include "server/Sqlite.hpp"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace localserver {
+
+struct FixtureTollgate {
+    std::int64_t id = 0;
+    std::int64_t maxScore = 0;
+    std::array<int, 3> starSeq{1, 1, 1};   // 0 achieved
+    std::array<int, 3> addition{1, 1, 1};
+    std::optional<std::int64_t> remainTimes;  // none: the day's full tries
+};
+
+struct FixtureRival {
+    std::string disName;
+    std::int64_t icon = 1;
+    std::map<std::int64_t, std::int64_t> bestScores;  // tollgate id -> best score (cleared)
+};
+
+struct AccountFixture {
+    std::optional<std::int64_t> gold, gem, strength, exp;
+    std::map<std::string, std::int64_t> tools;
+    std::vector<FixtureTollgate> tollgates;
+    std::optional<std::int64_t> endlessBest;
+    std::vector<FixtureRival> rivals;
+};
+
+// Reads and checks the file against the rules: known tollgates and tools, flags 0 or 1, counts and
+// scores not negative, names of at most 32 bytes. Nothing, with a message naming the entry, otherwise.
+[[nodiscard]] std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, const GameRules& rules,
+                                                        std::string& message);
+
+// Gives a new account the fixture's progress (inside the creation's transaction).
+void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std::int64_t now,
+                  const AccountFixture& fixture, PlayerRow& player);
+
+// Adds the rivals that are not in the store yet, each as an account of its own that never logs in.
+void seedRivals(Database& db, const GameRules& rules, const Clock& clock, std::int64_t now, const AccountFixture& fixture);
+
+} // namespace localserver
