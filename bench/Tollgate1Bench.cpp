@@ -10,6 +10,7 @@
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/PanelResult.hpp"
+#include "tests/support/ResultPanels.hpp"
 #include "battle/TerminalMng.hpp"
 #include "core/Config.hpp"
 #include "core/GameLinks.hpp"
@@ -68,8 +69,9 @@ void BM_Tollgate1Headless(benchmark::State& state)
                         // by its "again" button, in the server's own time. (Three tries a day, so
                         // three iterations.)
                         state.PauseTiming();
-                        bool again = script.runUntil([] { return PanelResult::mInstance != nullptr; },
-                                                     std::chrono::seconds(30));
+                        bool again = linktest::reachReadyDropPanel([&script](const std::function<bool()>& done) {
+                            return script.runUntil(done, std::chrono::seconds(30));
+                        });
                         if (again) {
                             PanelResult::onClickAgain();
                             again = script.runUntil([] { return GameSceneEntry::ready() && !GameScene::isOver(); },

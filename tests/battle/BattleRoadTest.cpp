@@ -5,6 +5,7 @@
 #include "battle/GameSceneEntry.hpp"
 #include "data/Tables.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
+#include "tests/support/ResultPanels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,9 @@ TEST_F(BattleRoad, ANewPlayersFirstBattleGoesFromTheLoginToItsReport)
     ASSERT_TRUE(PanelResult::mInstance);
     EXPECT_TRUE(PanelResult::mResult && PanelResult::mResult->win);
 
-    // Again: the tollgate is entered anew and prepared in place.
+    // Again, once the reward panel has revealed its drops: the tollgate is entered anew and
+    // prepared in place.
+    ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return runUntil(done); }));
     PanelResult::onClickAgain();
     ASSERT_TRUE(runUntil([] { return !GameScene::isOver(); }));
     EXPECT_TRUE(Condition::isShowing());

@@ -30,6 +30,7 @@
 #include "guide/GuildHelper.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
 #include "tests/battle/BattleTestSupport.hpp"
+#include "tests/support/ResultPanels.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/WorldMap.hpp"
@@ -159,6 +160,8 @@ protected:
         game.setAnswer([this](const linktest::Received& r) { return answerFor(r); });
         // The comics of the three worlds were seen.
         PlayerData::mComicPlay = {1, 1, 1};
+        // Energy for another attempt, as Again asks.
+        PlayerData::mStrength = 100;
     }
     void TearDown() override
     {

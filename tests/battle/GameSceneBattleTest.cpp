@@ -256,7 +256,7 @@ TEST_F(GameSceneBattle, TheReportTakesStarsAndSuccessByModeAndOutcome)
         if (!c.win) {
             EXPECT_EQ(report["data"]["gain_gold"], 1) << which;
         }
-        ASSERT_TRUE(runUntil([] { return PanelResult::mInstance != nullptr; })) << which;
+        ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return runUntil(done); })) << which;
         PanelResult::onClickExit();
         ASSERT_TRUE(runUntil([&] { return mInstance == nullptr; })) << which;
     }
@@ -287,7 +287,7 @@ TEST_F(GameSceneBattle, ALossNeverSpillsBoxesAndAWinSendsOnlyOnceTheyHaveArrived
     ASSERT_TRUE(waitFor("game_end"));
     EXPECT_EQ(NormalDrop::remainingBoxes(), 2);
 
-    ASSERT_TRUE(runUntil([] { return PanelResult::mInstance != nullptr; }));
+    ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return runUntil(done); }));
     PanelResult::onClickAgain();   // the normal panel's "again" re-enters the tollgate
     ASSERT_TRUE(runUntil([] { return isStart() == false && !isOver(); }));
     ASSERT_EQ(NormalDrop::remainingBoxes(), 2);
@@ -441,7 +441,7 @@ TEST_F(GameSceneBattle, AFailedGameOverReportOffersToSendItAgainOrToLeave)
     answers.erase("game_end");
     pressDialogButton("ConfirmButton");
     ASSERT_TRUE(waitFor("game_end", 2));
-    ASSERT_TRUE(runUntil([] { return PanelResult::mInstance != nullptr; }));
+    ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return runUntil(done); }));
 
     // Leaving instead.
     PanelResult::onClickAgain();
