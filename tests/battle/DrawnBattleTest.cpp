@@ -5,6 +5,7 @@
 // only shrinks.
 #include "Monster/Fortresses.hpp"
 #include "battle/GameSceneEntry.hpp"
+#include "battle/PanelResult.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Backend.hpp"
@@ -148,6 +149,22 @@ TEST_F(DrawnBattle, LoginAccountCreationAndTollgate1)
     }));
     for (int i = 0; i < 120; ++i)
         frame();
+    // The road ends on the result panels: the result, then the reward panel revealed to ready.
+    ASSERT_TRUE(script.runUntil(
+        [&] {
+            draw();
+            return PanelResult::mResultPanel != nullptr;
+        },
+        std::chrono::seconds(20)));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    PanelResult::onClickContinue();
+    ASSERT_TRUE(script.runUntil(
+        [&] {
+            draw();
+            return PanelResult::mReady;
+        },
+        std::chrono::seconds(20)));
     EXPECT_GT(drawCalls, 100) << "the frames were drawn";
     expectNothingMissing();
 }

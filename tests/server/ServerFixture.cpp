@@ -82,6 +82,7 @@ void ServerFixture::startServer() {
     options.seed = 7;
     options.version = version;
     options.http = http;
+    options.fixture = fixture;
     std::string error;
     server = localserver::LocalServer::create(std::move(options), error);
     ASSERT_TRUE(server) << error;

@@ -53,6 +53,7 @@ protected:
     localserver::GameRules rules = testRules();
     localserver::VersionSettings version;
     localserver::HttpLimits http;
+    std::shared_ptr<const localserver::AccountFixture> fixture;  // new accounts' progress, when set
     std::unique_ptr<TempDir> dir;
     std::unique_ptr<localserver::LocalServer> server;
 };

@@ -111,7 +111,9 @@ TEST_F(TollgateRequests, AWinKeepsStarsPaysTheRewardsAndOpensTheNextTollgate) {
     EXPECT_EQ(data["update_ac_tollgate"], data["update_tollgate"]);
     EXPECT_EQ(data["player"]["gold"], rules.newAccount.gold + 300);
     EXPECT_EQ(data["player"]["exp"], 30);
-    EXPECT_EQ(data["drop_list"], nlohmann::json::parse(R"([{"drop_id":"T0101_pi","count":1},{"drop_id":"1B1S1T1","count":1}])"));
+    // Each drop came out of a box the result panel opens (effect 1); neither is gold nor diamonds.
+    EXPECT_EQ(data["drop_list"], nlohmann::json::parse(R"([{"drop_id":"T0101_pi","count":1,"type":0,"effect":1},
+                                                           {"drop_id":"1B1S1T1","count":1,"type":0,"effect":1}])"));
     EXPECT_EQ(data["update_backpack"]["tower_piece"], nlohmann::json::parse(R"([{"T0101_pi":1}])"));
     EXPECT_EQ(data["update_backpack"]["equipment"]["add"][0].begin().value()[0], "1B1S1T1");
     ASSERT_EQ(data["tollgate_rank"].size(), 1u);

@@ -1,0 +1,406 @@
+// The result panels after a battle entered through the real start path: the tollgate's result and
+// reward panels with their reveal and controls, the endless panels and the activity splash.
+#include "account/MailCache.hpp"
+#include "core/GlobalText.hpp"
+#include "core/ItemIcons.hpp"
+#include "core/StringUtil.hpp"
+#include "engine/Label.hpp"
+#include "engine/ProgressTimer.hpp"
+#include "tests/battle/BattleSceneSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using PanelResult::mDropPanel;
+using PanelResult::mReady;
+using PanelResult::mResultPanel;
+
+engine::Json record(long long id, long long score, StarFlags addition, int remain = 3, int extra = 3)
+{
+    return {{"id", id},         {"max_score", score},    {"max_star", 1},       {"star_seq", {0, 1, 1}},
+            {"addition", addition}, {"remain_times", remain}, {"addition_times", extra}};
+}
+
+engine::Json drop(const std::string& id, long long count, int type = 0, int effect = 1)
+{
+    return {{"drop_id", id}, {"count", count}, {"type", type}, {"effect", effect}};
+}
+
+std::string text(const CCBNodePtr& ccb, const std::string& outlet)
+{
+    auto label = ccb ? ccb->outlet<engine::Label>(outlet) : nullptr;
+    return label ? label->getString() : "<no label " + outlet + ">";
+}
+
+bool holdsLabel(const engine::NodePtr& node, const std::string& text)
+{
+    if (auto label = std::dynamic_pointer_cast<engine::Label>(node); label && label->getString() == text)
+        return true;
+    for (const auto& child : node->getChildren())
+        if (holdsLabel(child, text))
+            return true;
+    return false;
+}
+
+bool shown(const CCBNodePtr& ccb, const std::string& outlet)
+{
+    auto node = ccb ? ccb->outlet(outlet) : nullptr;
+    return node && node->isVisible();
+}
+
+class PanelResultTest : public battletest::BattleSceneTest {
+protected:
+    void SetUp() override
+    {
+        battletest::BattleSceneTest::SetUp();
+        // The activity tollgate borrows tollgate 2's map.
+        std::filesystem::create_directories(folder.path() + "/tollgate");
+        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/002road.json", folder.path() + "/tollgate/20001road.json");
+        engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
+        InfinityRank::reset();
+        PanelResult::links.showGetTowerEffect = [this](const std::string& id, std::function<void()> closed) {
+            greeted.push_back(id);
+            closed();
+        };
+        Global::itemViews.showTowerDetail = [this](const std::string& id) { details.push_back("tower:" + id); };
+        Global::itemViews.showToolDetail = [this](const std::string& id) { details.push_back("tool:" + id); };
+        Global::itemViews.showGoldDetail = [this](std::optional<long long>) { details.push_back("gold"); };
+        Global::itemViews.showResDetail = [this](int kind, std::optional<long long>) { details.push_back("res:" + std::to_string(kind)); };
+    }
+    void TearDown() override
+    {
+        Global::itemViews = {};
+        InfinityRank::reset();
+        battletest::BattleSceneTest::TearDown();
+    }
+
+    // Plays tollgate `id` to a game over answered with `drops` and `rec`, up to its first panel.
+    void endWith(long long id, bool win, engine::Json drops, engine::Json rec, long long score = 0)
+    {
+        engine::Json answer = battletest::gameEndAnswer(id, 1, 100);
+        answer["drop_list"] = std::move(drops);
+        answer["update_tollgate"] = engine::Json::array({rec});
+        answer["update_ac_tollgate"] = engine::Json::array({rec});
+        answers[GameScene::IsInfinite() ? "endless_game_end" : GameScene::IsSpecial() ? "activity_game_end" : "game_end"] =
+            linktest::signedAnswer(answer);
+        if (score)
+            GameScene::increaseCurrScore(score);
+        GameScene::gameover(win);
+        ASSERT_TRUE(runUntil([] { return mResultPanel || mDropPanel; }));
+    }
+    void toReward()
+    {
+        PanelResult::onClickContinue();
+        ASSERT_TRUE(mDropPanel);
+    }
+    std::vector<std::string> rewardIds() const
+    {
+        std::vector<std::string> ids;
+        for (const auto& e : PanelResult::mRewardList)
+            ids.push_back(e.drop_id);
+        return ids;
+    }
+
+    std::vector<std::string> greeted, details;
+};
+
+TEST(NormalizeDropList, KeepsTheOrderAndNamesGoldAndDiamondsByType)
+{
+    const engine::Json list = {drop("DJ016", 2), drop("Gold3", 2000, 3), drop("Bonus9", 5, 10), {{"count", 1}}, "DJ001",
+                               {{"drop_id", "T0101_pi"}, {"count", 1}}};
+    const auto out = PanelResult::normalizeDropList(list);
+    ASSERT_EQ(out.size(), 4u) << "entries without a text drop_id are left out";
+    const std::vector<std::pair<std::string, long long>> expected = {{"DJ016", 2}, {"gold", 2000}, {"Diamonds", 5}, {"T0101_pi", 1}};
+    for (size_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(out[i].drop_id, expected[i].first);
+        EXPECT_EQ(out[i].count, expected[i].second);
+        EXPECT_EQ(out[i].group, 1);
+    }
+    EXPECT_FALSE(out[3].effect.has_value());
+    EXPECT_TRUE(PanelResult::normalizeDropList(engine::Json::object()).empty());
+}
+
+TEST_F(PanelResultTest, ALossWithNoDropsIsReadyAtOnceWithNothingGainedAndNoBarRun)
+{
+    enter(2);
+    play();
+    endWith(2, false, engine::Json::array(), record(2, 100, {1, 1, 1}));
+    EXPECT_TRUE(shown(mResultPanel, "LoseShining"));
+    EXPECT_FALSE(shown(mResultPanel, "aStar1")) << "a loss has no star";
+    toReward();
+    EXPECT_TRUE(mReady);
+    for (const char* label : {"goldnumber", "Expnumber", "EquipExpnumber", "Diamondnumber"})
+        EXPECT_EQ(text(mDropPanel, label), "+0") << label;
+    EXPECT_TRUE(shown(mDropPanel, "TryAgainNode"));
+    auto bar = std::dynamic_pointer_cast<engine::ProgressTimer>(mDropPanel->outlet("BarNode1")->getChildren().front()->getChildByName("ProgressBar_1"));
+    const float before = bar ? bar->getPercentage() : -1.f;
+    tick(3.f);
+    EXPECT_EQ(bar ? bar->getPercentage() : -1.f, before) << "an empty list runs no experience bar";
+    EXPECT_TRUE(greeted.empty());
+}
+
+TEST_F(PanelResultTest, AWinPayingNoGoldIsReadyWhenTheLastBoxHasOpened)
+{
+    enter(2);
+    play();
+    endWith(2, true, {drop("T0101_pi", 1), drop("DJ016", 2)}, record(2, 100, {1, 1, 1}));
+    toReward();
+    EXPECT_EQ(text(mDropPanel, "goldnumber"), "+" + std::to_string(TollgateData::getCurrentCsv()->Money));
+    EXPECT_FALSE(shown(mDropPanel, "TryAgainNode"));
+    tick(1.5f);
+    EXPECT_FALSE(mReady) << "the boxes open 1 s in and take their time";
+    tick(0.6f);
+    EXPECT_TRUE(mReady);
+    EXPECT_TRUE(greeted.empty()) << "a hero piece is no new hero";
+    // The item presses: a hero piece shows its hero.
+    PanelResult::onClickItem(1);
+    PanelResult::onClickItem(2);
+    PanelResult::onClickItem(3);  // an empty slot
+    EXPECT_EQ(details, (std::vector<std::string>{"tower:T0101", "tool:DJ016"}));
+}
+
+TEST_F(PanelResultTest, GoldFliesIntoItsCounterAndTheFinishComesTwoSecondsAfterItsEffect)
+{
+    enter(2);
+    play();
+    endWith(2, true, {drop("Gold3", 2000, 3), drop("Gold3", 500, 3), drop("T0301", 1)}, record(2, 100, {1, 1, 1}));
+    toReward();
+    tick(2.4f);  // the boxes have opened (1.9 s) and the first fly has reached its counter
+    EXPECT_FALSE(mReady);
+    EXPECT_FALSE(shown(mDropPanel, "Drop1")) << "a flown slot is hidden";
+    EXPECT_EQ(text(mDropPanel, "goldnumber"), "+2500") << "the counter shows the running total";
+    ASSERT_TRUE(runUntil([] { return mReady; }));
+    EXPECT_EQ(greeted, std::vector<std::string>{"T0301"}) << "a new hero is greeted after the finish";
+    PanelResult::onClickItem(1);
+    EXPECT_TRUE(details.empty()) << "a flown slot takes no press";
+}
+
+TEST_F(PanelResultTest, TheRevealEndsWithTheLastBoxThatOpensOrAtOnceWhenNoneOpens)
+{
+    struct Case {
+        const char* what;
+        engine::Json drops;
+        float readyBy;
+    };
+    const Case cases[] = {
+        {"last entry shown at once", {drop("DJ016", 1), drop("T0101_pi", 1, 0, 0)}, 2.1f},
+        {"every entry shown at once", {drop("DJ016", 1, 0, 0), drop("T0101_pi", 1, 0, 0)}, 0.f},
+    };
+    for (const auto& c : cases) {
+        enter(2);
+        play();
+        endWith(2, true, c.drops, record(2, 100, {1, 1, 1}));
+        toReward();
+        if (c.readyBy > 0.f) {
+            EXPECT_FALSE(mReady) << c.what;
+            tick(c.readyBy);
+        }
+        EXPECT_TRUE(mReady) << c.what;
+        PanelResult::onClickExit();
+        ASSERT_TRUE(runUntil([] { return WorldMap::mInstance != nullptr && GameScene::mInstance == nullptr; })) << c.what;
+    }
+}
+
+TEST_F(PanelResultTest, NewBonusesJoinTheListByGroupAndOnlyTenEntriesShow)
+{
+    enter(2);
+    play();
+    engine::Json drops = engine::Json::array();
+    for (int i = 0; i < 9; ++i)
+        drops.push_back(drop("DJ016", i + 1));
+    // All three bonuses are achieved now, none before.
+    endWith(2, true, drops, record(2, 100, {0, 0, 0}));
+    toReward();
+    const auto* row = TollgateData::getCurrentCsv();
+    std::vector<std::pair<int, std::string>> bonuses;
+    for (const std::string* column : {&row->Bonuses1, &row->Bonuses2, &row->Bonuses3})
+        if (const auto* b = Global::BonusCsv.find(*column))
+            bonuses.push_back({b->Bonustype == 1 ? 2 : b->Bonustype == 2 ? 3 : 1, b->ID});
+    ASSERT_GE(bonuses.size(), 2u);
+    std::stable_sort(bonuses.begin(), bonuses.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Items and tool bonuses (group 1) first, then gold bonuses, then diamonds; ten at most.
+    std::vector<std::string> sorted;
+    for (int group = 1; group <= 3; ++group) {
+        if (group == 1)
+            sorted.insert(sorted.end(), 9, "DJ016");
+        for (const auto& [g, id] : bonuses)
+            if (g == group)
+                sorted.push_back(id);
+    }
+    sorted.resize(10);
+    EXPECT_EQ(rewardIds(), sorted);
+}
+
+TEST_F(PanelResultTest, ABonusAchievedBeforeIsNotListedAgainEvenAfterARestartInPlace)
+{
+    enter(2);
+    play();
+    const auto* row = TollgateData::getCurrentCsv();
+    // The first bonus was achieved in a run before this one; a restart in place copies the flags anew.
+    const engine::Json earlier = engine::Json::array({record(2, 100, {0, 1, 1})});
+    TollgateData::update(&earlier);
+    GameScene::restartSendMsg();
+    ASSERT_TRUE(runUntil([] { return !GameScene::isOver() && Condition::isShowing(); }));
+    play();
+    endWith(2, true, engine::Json::array(), record(2, 100, {0, 0, 1}));
+    toReward();
+    EXPECT_EQ(rewardIds(), std::vector<std::string>{row->Bonuses2});
+}
+
+TEST_F(PanelResultTest, TheRecordMarkNeedsABetterScoreAndTheFireworksTenHitPoints)
+{
+    struct Case {
+        long long bestBefore;
+        double hp;
+        bool record, fireworks;
+    };
+    for (const auto& c : {Case{555, 10, false, true}, Case{554, 9, true, false}}) {
+        enter(2);
+        play();
+        const engine::Json before = engine::Json::array({record(2, c.bestBefore, {1, 1, 1})});
+        TollgateData::update(&before);
+        GameScene::terminalMng->HP = c.hp;
+        endWith(2, true, engine::Json::array(), record(2, 555, {1, 1, 1}), 555);
+        EXPECT_EQ(shown(mResultPanel, "HistoryHighestTitle"), c.record) << c.bestBefore;
+        EXPECT_FALSE(shown(mResultPanel, "WeekHighestTitle"));
+        EXPECT_EQ(text(mResultPanel, "HistoryScore"), "555");
+        EXPECT_EQ(mResultPanel->outlet("EffectNode")->getChildrenCount() > 0, c.fireworks) << c.hp;
+        toReward();
+        PanelResult::onClickExit();
+        ASSERT_TRUE(runUntil([] { return WorldMap::mInstance != nullptr && GameScene::mInstance == nullptr; }));
+    }
+}
+
+TEST_F(PanelResultTest, TheRankingRowsShowOtherPlayersAsText)
+{
+    enter(2);
+    play();
+    engine::Json answer = battletest::gameEndAnswer(2, 1, 100);
+    answer["tollgate_rank"] = {{{"dis_name", "%s%n"}, {"score", 900}, {"avtar", ""}, {"icon", "3"}},
+                               {{"dis_name", "B"}, {"score", 800}, {"avtar", ""}, {"icon", "4"}}};
+    answers["game_end"] = linktest::signedAnswer(answer);
+    GameScene::gameover(true);
+    ASSERT_TRUE(runUntil([] { return mResultPanel != nullptr; }));
+    ASSERT_EQ(mResultPanel->outlet("Friend1")->getChildrenCount(), 1u);
+    EXPECT_TRUE(holdsLabel(mResultPanel->outlet("Friend1"), "%s%n")) << "a name is shown as it stands";
+    EXPECT_TRUE(holdsLabel(mResultPanel->outlet("Friend1"), "900"));
+    EXPECT_EQ(mResultPanel->outlet("Friend2")->getChildrenCount(), 1u);
+    EXPECT_EQ(mResultPanel->outlet("Friend3")->getChildrenCount(), 0u) << "a shorter ranking shows fewer rows";
+}
+
+TEST_F(PanelResultTest, TheTreasureShortcutBeforeItsLessonOnlySaysWhenItOpens)
+{
+    enter(2);
+    play();
+    endWith(2, true, {drop("DJ016", 1)}, record(2, 100, {1, 1, 1}));
+    toReward();
+    ASSERT_FALSE(mReady);
+    PanelResult::onClickGeocachingButton();
+    ASSERT_FALSE(dialogs().empty()) << "even while the boxes open";
+    EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintGuideTreasure"));
+    EXPECT_FALSE(PanelResult::mUsed);
+}
+
+TEST_F(PanelResultTest, AgainChecksTheAttemptsAndTheirEnergy)
+{
+    struct Case {
+        const char* what;
+        int remain, extra, strength;
+        std::string notice;  // empty: restarts at once
+        const char* leave;   // the dialog button that leaves the battle
+    };
+    const std::string extraQuestion = string::format(Global::getMessage("ChallengeChance_2"), {6LL});
+    const Case cases[] = {
+        {"exactly the energy", 3, 3, 6, "", nullptr},
+        {"one point short", 3, 3, 5, Global::getMessage("HintNotEnoughStamina2"), "MessageYes"},
+        {"an extra attempt asks first", 0, 3, 6, extraQuestion, "CancelButton"},
+        {"an extra attempt one point short", 0, 3, 5, Global::getMessage("HintNotEnoughStamina2"), "MessageYes"},
+        {"no attempt at all", 0, 0, 100, Global::getMessage("HintTollgateRestriction"), "MessageYes"},
+    };
+    for (const auto& c : cases) {
+        enter(2);
+        play();
+        endWith(2, false, engine::Json::array(), record(2, 100, {1, 1, 1}, c.remain, c.extra));
+        toReward();
+        ASSERT_TRUE(mReady);
+        PlayerData::mStrength = c.strength;
+        const size_t entries = game.count("enter_tollgate");
+        PanelResult::onClickAgain();
+        PanelResult::onClickAgain();  // used: a second press does nothing
+        if (c.notice.empty()) {
+            ASSERT_TRUE(waitFor("enter_tollgate", entries + 1)) << c.what;
+            ASSERT_TRUE(runUntil([] { return !GameScene::isOver() && Condition::isShowing(); })) << c.what;
+            EXPECT_TRUE(dialogs().empty()) << c.what;
+            EXPECT_EQ(mDropPanel, nullptr);
+            continue;
+        }
+        ASSERT_EQ(dialogs().size(), 1u) << c.what;
+        EXPECT_EQ(dialogTexts().back(), c.notice) << c.what;
+        EXPECT_EQ(game.count("enter_tollgate"), entries) << c.what;
+        press(dialogs().back()->getDialog()->outlet(c.leave));
+        ASSERT_TRUE(runUntil([] { return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance; }))
+            << c.what << ": the dialog leaves the battle";
+    }
+}
+
+TEST_F(PanelResultTest, TheEndlessMarksGoAgainstTheWeeksBestAndTheBestAtLogin)
+{
+    struct Run {
+        long long score, maxScore;
+        bool week, history;
+        long long weekBest;
+    };
+    // The best stored at login is 0 for this player (stageUnlockedTo); the week starts at 0.
+    TollgateData::init(battletest::stageUnlockedTo(3));
+    for (const auto& run : {Run{50, 50, false, true, 50}, Run{30, 50, false, false, 50}}) {
+        enter(10001);
+        play();
+        engine::Json answer = battletest::gameEndAnswer(10001, 1, 100);
+        answer["endless_tollgate"] = {{"max_score", run.maxScore}};
+        answer["drop_list"] = {drop("Gold3", 700, 3), drop("DJ016", 1, 0, 0)};
+        answers["endless_game_end"] = linktest::signedAnswer(answer);
+        GameScene::increaseCurrScore(run.score);
+        GameScene::gameover(false);
+        ASSERT_TRUE(runUntil([] { return mResultPanel != nullptr; }));
+        EXPECT_EQ(shown(mResultPanel, "WeekHighestTitle"), run.week) << run.score;
+        EXPECT_EQ(shown(mResultPanel, "HistoryHighestTitle"), run.history) << run.score;
+        EXPECT_EQ(text(mResultPanel, "WeekHighestScore"), std::to_string(run.weekBest));
+        EXPECT_EQ(text(mResultPanel, "HistoryHighestScore"), std::to_string(run.maxScore));
+        toReward();
+        ASSERT_TRUE(runUntil([] { return mReady; }));
+        PanelResult::onClickItem(1);  // gold ignores presses here
+        PanelResult::onClickItem(2);
+        EXPECT_EQ(details, std::vector<std::string>{"tool:DJ016"});
+        details.clear();
+        PanelResult::onClickExit();
+        ASSERT_TRUE(runUntil([] { return MainUI::mInstance != nullptr && GameScene::mInstance == nullptr; }));
+    }
+}
+
+TEST_F(PanelResultTest, TheActivityPanelFollowsItsSplashAndTakesNoPressBefore)
+{
+    enter(20001);
+    play();
+    engine::Json answer = battletest::gameEndAnswer(20001, 1, 100);
+    answer["drop_list"] = engine::Json::array({drop("Gold3", 700, 3, 0)});
+    answers["activity_game_end"] = linktest::signedAnswer(answer);
+    GameScene::gameover(true);
+    ASSERT_TRUE(runUntil([] { return PanelResult::mSplash != nullptr; }));
+    PanelResult::onClickExit();
+    PanelResult::onClickAgain();
+    EXPECT_TRUE(dialogs().empty());
+    EXPECT_EQ(mDropPanel, nullptr) << "the splash shows first";
+    tick(1.6f);
+    ASSERT_TRUE(mDropPanel);
+    EXPECT_TRUE(mReady) << "a list with no box to open is ready at once";
+    EXPECT_EQ(text(mDropPanel, "GameScore"), std::to_string(GameScene::getCurrScore()));
+    PanelResult::onClickItem(1);
+    EXPECT_EQ(details, std::vector<std::string>{"gold"}) << "gold opens its detail on the activity panel";
+    PanelResult::onClickExit();
+    ASSERT_TRUE(runUntil([] { return MainUI::mInstance != nullptr; }));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// What the result panels and the level start ask of the game server: the game end's drop kinds,
+// buying a day's attempts again, the tollgate ranking, and the fixture account of the screenshot pages.
+#include "server/Fixture.hpp"
+#include "tests/server/ServerFixture.hpp"
+
+#include <fstream>
+
+using servertest::ServerFixture;
+using testsupport::LoopbackClient;
+using testsupport::ServerReply;
+
+namespace {
+
+class ResultRequests : public ServerFixture {
+protected:
+    ServerReply enter(LoopbackClient& client, int tollgate) {
+        return client.request("enter_tollgate", {{"tollgate_id", std::to_string(tollgate)}});
+    }
+    ServerReply win(LoopbackClient& client, int tollgate, long score = 1000) {
+        EXPECT_TRUE(enter(client, tollgate).ok());
+        nlohmann::json body = {{"tollgate_id", tollgate}, {"gain_star", {0, 0, 0}}, {"gain_score", score},
+                               {"gain_gold", 1}, {"fever_use", 0}, {"use_props", nlohmann::json::array()}};
+        nlohmann::json gameData = {{"success", 0}, {"data", body}};
+        return client.request("game_end", {{"ts", std::to_string(now)}, {"game_data", gameData.dump()}});
+    }
+    ServerReply buyAttempts(LoopbackClient& client, const std::string& tollgate, const std::string& type = "3") {
+        return client.request("fast_purchase", {{"type", type}, {"value", tollgate}});
+    }
+    nlohmann::json player(LoopbackClient& client) { return userInfo(client, {"daily_energy"})["player"]; }
+    void restartWith(localserver::GameRules changed) {
+        stopServer();
+        rules = std::move(changed);
+        startServer();
+    }
+    std::filesystem::path writeFixture(const std::string& text) {
+        auto file = dir->path() / "fixture.json";
+        std::ofstream(file) << text;
+        return file;
+    }
+};
+
+} // namespace
+
+TEST_F(ResultRequests, AGameEndListsGoldByItsAmountAndEveryDropAsABox) {
+    auto changed = rules;
+    changed.tollgates[1].normalDrop = {"Gold3", "T0101_pi", ""};
+    changed.tollgates[1].probability = {10000, 10000, 0};
+    changed.drops["Gold3"] = {"Gold3", 0, 2};
+    restartWith(changed);
+    auto client = ServerFixture::player("device-1", "Alice");
+    auto reply = win(client, 1);
+    ASSERT_TRUE(reply.ok()) << reply.text;
+    EXPECT_EQ((*reply.data)["drop_list"], nlohmann::json::parse(R"([{"drop_id":"Gold3","count":2000,"type":3,"effect":1},
+                                                                    {"drop_id":"T0101_pi","count":1,"type":0,"effect":1}])"));
+    EXPECT_EQ((*reply.data)["player"]["gold"], rules.newAccount.gold + 300 + 2000);
+}
+
+TEST_F(ResultRequests, BuyingTheDaysAttemptsAgainCostsThirtyDiamondsWhenNoneIsLeft) {
+    rules.newAccount.gem = 70;
+    restartWith(rules);
+    auto client = ServerFixture::player("device-1", "Alice");
+    EXPECT_EQ(buyAttempts(client, "2").error, "HintTollgateUnlock");
+    EXPECT_EQ(buyAttempts(client, "1").error, "HintInvalidOperation") << "attempts are still left";
+    EXPECT_EQ(buyAttempts(client, "1", "1").error, "HintInvalidOperation") << "other purchases are not served";
+    EXPECT_EQ(buyAttempts(client, "x").error, "HintRequestDataError");
+    EXPECT_EQ(buyAttempts(client, "55").error, "HintTollgateDataError");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(win(client, 1).ok());
+    EXPECT_EQ(player(client)["gem"], 70) << "the refusals took nothing";
+
+    auto bought = buyAttempts(client, "1");
+    ASSERT_TRUE(bought.ok()) << bought.text;
+    EXPECT_EQ((*bought.data)["update_tollgate"][0]["remain_times"], 3);
+    EXPECT_EQ((*bought.data)["update_tollgate"][0]["addition_times"], 2);
+    EXPECT_EQ((*bought.data)["player"]["gem"], 40);
+    EXPECT_TRUE(enter(client, 1).ok());
+
+    // 40 diamonds buy once more; then too few are left, and nothing changes.
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(win(client, 1).ok());
+    ASSERT_TRUE(buyAttempts(client, "1").ok());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(win(client, 1).ok());
+    EXPECT_EQ(buyAttempts(client, "1").error, "HintInsufficientDiamond");
+    EXPECT_EQ(player(client)["gem"], 10);
+    EXPECT_EQ(enter(client, 1).error, "HintTollgateNoTimes");
+}
+
+TEST_F(ResultRequests, TheRankingNamesTheBestOtherPlayersAndTheAskersOwnRecord) {
+    auto alice = ServerFixture::player("device-1", "Alice");
+    auto bob = ServerFixture::player("device-2", "Bob");
+    ASSERT_TRUE(win(alice, 1, 900).ok());
+    ASSERT_TRUE(win(bob, 1, 1200).ok());
+    auto carol = ServerFixture::player("device-3", "Carol");
+    auto none = carol.request("get_tollgate_rank", {{"tollgate_id", "1"}});
+    ASSERT_TRUE(none.ok()) << none.text;
+    EXPECT_FALSE((*none.data).contains("tollgate")) << "a tollgate never played has no record";
+    ASSERT_EQ((*none.data)["tollgate_rank_with_atk"].size(), 2u);
+    EXPECT_EQ((*none.data)["tollgate_rank_with_atk"][0]["dis_name"], "Bob");
+    EXPECT_EQ((*none.data)["tollgate_rank_with_atk"][0]["score"], 1200);
+    auto own = alice.request("get_tollgate_rank", {{"tollgate_id", "1"}});
+    EXPECT_EQ((*own.data)["tollgate"]["max_score"], 900);
+    EXPECT_EQ((*own.data)["tollgate"]["max_star"], 3);
+}
+
+TEST_F(ResultRequests, AFixtureGivesNewAccountsItsProgressAndItsRivalsRankOnTheirTollgates) {
+    std::string message;
+    auto loaded = localserver::loadFixture(writeFixture(R"({
+        "gold": 5000, "gem": 80, "strength": 60, "tools": {"DJ012": 4},
+        "tollgates": [{"id": 1, "max_score": 700, "star_seq": [0, 0, 0], "addition": [0, 1, 1], "remain_times": 1}],
+        "endless_best": 900,
+        "rivals": [{"dis_name": "Rival", "icon": 4, "best": [{"id": 1, "score": 5000}]}]})"), rules, message);
+    ASSERT_TRUE(loaded) << message;
+    fixture = std::make_shared<const localserver::AccountFixture>(*loaded);
+    restartWith(rules);
+    restartWith(rules);  // seeded once, however often the server starts
+    auto client = ServerFixture::player("device-1", "Alice");
+    const auto info = userInfo(client, {"daily_energy", "stage"});
+    EXPECT_EQ(info["player"]["gold"], 5000);
+    EXPECT_EQ(info["player"]["gem"], 80);
+    EXPECT_EQ(info["player"]["strength"], 60);
+    EXPECT_EQ(info["stage"]["endless_tollgate"]["max_score"], 900);
+    auto rank = client.request("get_tollgate_rank", {{"tollgate_id", "1"}});
+    ASSERT_TRUE(rank.ok()) << rank.text;
+    EXPECT_EQ((*rank.data)["tollgate"]["max_star"], 3);
+    ASSERT_EQ((*rank.data)["tollgate_rank_with_atk"].size(), 2u) << "the rival once, and the player";
+    EXPECT_EQ((*rank.data)["tollgate_rank_with_atk"][0]["dis_name"], "Rival");
+    // Three stars and four tickets: one sweep, the fixture's last attempt.
+    auto sweep = client.request("tollgate_sweep", {{"tid", "1"}, {"count", "1"}});
+    ASSERT_TRUE(sweep.ok()) << sweep.text;
+    EXPECT_EQ((*sweep.data)["update_tollgate"][0]["remain_times"], 0);
+}
+
+TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[1, 2]", "not a JSON object"},
+        {R"({"gold": -1})", "fixture.json.gold"},
+        {R"({"tools": {"X1": 1}})", "fixture.json.tools.X1"},
+        {R"({"tollgates": [{"id": 10000}]})", "fixture.json.tollgates[0].id"},
+        {R"({"tollgates": [{"id": 1, "star_seq": [0, 2, 1]}]})", "fixture.json.tollgates[0].star_seq"},
+        {R"({"rivals": [{"dis_name": "", "best": []}]})", "fixture.json.rivals[0].dis_name"},
+        {R"({"rivals": [{"dis_name": "R", "best": [{"id": 55, "score": 1}]}]})", "fixture.json.rivals[0].best[0].id"},
+    };
+    for (const auto& [text, where] : cases) {
+        std::string message;
+        EXPECT_FALSE(localserver::loadFixture(writeFixture(text), rules, message)) << text;
+        EXPECT_NE(message.find(where), std::string::npos) << text << ": " << message;
+    }
+    std::string message;
+    EXPECT_FALSE(localserver::loadFixture(dir->path() / "none.json", rules, message));
+    EXPECT_NE(message.find("cannot read"), std::string::npos);
+}
