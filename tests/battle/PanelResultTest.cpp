@@ -314,11 +314,12 @@ TEST_F(PanelResultTest, AgainChecksTheAttemptsAndTheirEnergy)
     };
     const std::string extraQuestion = string::format(Global::getMessage("ChallengeChance_2"), {6LL});
     const Case cases[] = {
-        {"exactly the energy", 3, 3, 6, "", nullptr},
         {"one point short", 3, 3, 5, Global::getMessage("HintNotEnoughStamina2"), "MessageYes"},
         {"an extra attempt asks first", 0, 3, 6, extraQuestion, "CancelButton"},
         {"an extra attempt one point short", 0, 3, 5, Global::getMessage("HintNotEnoughStamina2"), "MessageYes"},
         {"no attempt at all", 0, 0, 100, Global::getMessage("HintTollgateRestriction"), "MessageYes"},
+        // Last: the restart leaves the battle scene standing.
+        {"exactly the energy", 3, 3, 6, "", nullptr},
     };
     for (const auto& c : cases) {
         enter(2);

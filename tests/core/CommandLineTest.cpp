@@ -26,7 +26,8 @@ TEST(CommandLine, RefusesBadInputWithAReason)
         {{"--frames", "0"}, "at least 1"},
         {{"--frames", "3x"}, "whole number"},
         {{"--bogus"}, "unknown option"},
-        {{"--scene", "nosuch"}, "unknown scene \"nosuch\"; the scenes are: login, battle1, GameScene, castle, clearup, demo, layout"},
+        {{"--scene", "nosuch"}, "unknown scene \"nosuch\"; the scenes are: login, battle1, GameScene, castle, result-win, result-loss, reward, "
+                               "result-endless, result-activity, clearup, demo, layout"},
         {{"--scene", "battle2"}, "the scenes are: login, battle1"},
         {{"--scene", "gamescene"}, "unknown scene"},
         {{"--scene", ""}, "unknown scene"},
