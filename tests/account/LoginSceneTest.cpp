@@ -326,6 +326,9 @@ TEST_F(LoginSceneTest, ALoginAnswerWithoutAnOpenServerIsAFailureWithAMessage)
             .dump();
     });
     startScene();
+    // This login goes around the scene's buttons: wait, as they do, for the scene's own version
+    // check to pass and load the texts, or the dialog may show the bare key.
+    ASSERT_TRUE(runUntil([] { return Global::getMessage("HintLoginError") != "HintLoginError"; }));
     std::optional<int> status;
     Server::Login(0, "dev", {}, [&](int s, const engine::Json& p) {
         status = s;
