@@ -103,7 +103,7 @@ public:
     const std::string& getWayOut2() const { return row_->WayOut2; }
     const std::string& getSkillFile() const { return row_->SkillFile; }
     const std::string& getAfterSkill() const { return row_->AfterSkill; }
-    int getChainNumber() const { return row_->ChainNumber; }
+    double getChainNumber() const { return row_->ChainNumber; }
     double getDamageContinue() const { return row_->DamageContinue; }
     const std::string& getBulletEffect() const { return row_->BulletEffect; }
     double getBulletSpeed() const { return row_->BulletSpeed; }

@@ -164,6 +164,12 @@ void reset()
 void createBulletToPointWithName(std::string_view effectId, engine::Vec2 from, engine::Vec2 to, float secondsPerCell,
                                  bool rotate, Arrival onArrival)
 {
+    // A row that names no bullet lands its blow at once.
+    if (effectId.empty()) {
+        if (onArrival)
+            onArrival();
+        return;
+    }
     Global::EffectArmaturePtr effect;
     if (Global::MonsterEffectCsv.find(effectId))
         effect = Global::createCCSEffect(effectId);

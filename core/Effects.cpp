@@ -10,6 +10,7 @@
 #include "engine/Actions.hpp"
 #include "engine/ArmatureData.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Log.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/Random.hpp"
@@ -115,18 +116,27 @@ EffectArmaturePtr createCCSEffectWithPoint(const engine::NodePtr& parent, engine
     return effect;
 }
 
-void loadingCCSByEffectID(std::string_view effectId)
+// A few rows no play reaches name effects the registry lacks: their preloading skips them.
+const MonsterEffectCsvRecord* preloadRow(std::string_view effectId)
 {
     if (effectId.empty())
-        return;
-    LoadingScene::loadCCS(effectFile(rowOf(effectId, "id:")));
+        return nullptr;
+    const auto* row = MonsterEffectCsv.find(effectId);
+    if (!row)
+        engine::logError("effect preload: no registry row for \"" + std::string(effectId) + "\"; skipped");
+    return row;
+}
+
+void loadingCCSByEffectID(std::string_view effectId)
+{
+    if (const auto* row = preloadRow(effectId))
+        LoadingScene::loadCCS(effectFile(*row));
 }
 
 void pvpLoadingCCSByEffectID(std::string_view effectId)
 {
-    if (effectId.empty())
-        return;
-    engine::ArmatureDataManager::getInstance().addArmatureFileInfo(effectFile(rowOf(effectId, "id:")));
+    if (const auto* row = preloadRow(effectId))
+        engine::ArmatureDataManager::getInstance().addArmatureFileInfo(effectFile(*row));
 }
 
 engine::ArmaturePtr playEquipEffect(std::optional<float> scale, bool topQuality)

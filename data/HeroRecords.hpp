@@ -27,7 +27,7 @@ DATA_RECORD(TowerCsvRecord, GLOBAL_TOWERCSV_FIELDS)
     F(Text, SkillID) F(Int, SkillType) F(Int, SkillFamily) F(Num, Range) F(Num, DamageRange)             \
     F(Num, BlindRage) F(Num, PDamage) F(Num, MDamage) F(Num, CD) F(Int, TriggerTimes) F(Num, CostNumber) \
     F(Num, VimbleEnergy) F(Int, SpecialEffect) F(Num, SputteringRange) F(Num, SputteringDamage)          \
-    F(Int, ChainNumber) F(Num, DamageContinue) F(Num, MonsterHitDamage) F(Text, TowerBuff)               \
+    F(Num, ChainNumber) F(Num, DamageContinue) F(Num, MonsterHitDamage) F(Text, TowerBuff)               \
     F(Text, AfterSkill) F(Int, IsSkyOrGround) F(Int, ChangeTarget) F(Num, Attribute) F(Int, SkillRange)  \
     F(Int, TargateRange) F(Int, TowerIsIn) F(Int, MonsterIsIn) F(Int, ObjectIsIn) F(Int, SkillAdsorption) \
     F(Text, AttackAnimation) F(Int, AttackAnimationUpAndDown) F(Int, AttackAnimationLoops) F(Int, Casting) \

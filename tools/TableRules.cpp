@@ -2,6 +2,7 @@
 #include "tools/TableRules.hpp"
 
 #include "tools/HeroTables.hpp"
+#include "tools/TowerSkillTables.hpp"
 
 #include <array>
 #include <cstdio>
@@ -379,6 +380,19 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
             error = std::string(sheet.file) + ": " + e.what();
             return std::nullopt;
         }
+    }
+    // The tower skills, from one sheet per group of hero types.
+    std::vector<Json> skillSheets;
+    for (const std::string& file : towerSkillSheetFiles()) {
+        const auto source = readFile(sheetsDirectory() / file, error);
+        if (!source) return std::nullopt;
+        skillSheets.push_back(*source);
+    }
+    try {
+        out.emplace_back("TowerSkillCsv", TowerSkillCsv(skillSheets));
+    } catch (const std::exception& e) {
+        error = std::string("tower-skill sheets: ") + e.what();
+        return std::nullopt;
     }
     return out;
 }

@@ -60,13 +60,17 @@ TEST_F(BulletLayerTest, AFlightThatGoesNowhereArrivesAtOnce)
     EXPECT_EQ(arrived, 1);
 }
 
-TEST_F(BulletLayerTest, AnEffectTheRegistryLacksFliesNothing)
+// An effect the registry lacks flies nothing; a row that names no bullet at all lands at once.
+TEST_F(BulletLayerTest, AnEffectTheRegistryLacksFliesNothingAndNoBulletLandsAtOnce)
 {
     int arrived = 0;
-    for (const char* id : {"", "X", "NoSuchEffect"})
+    for (const char* id : {"X", "NoSuchEffect"})
         BulletLayer::createBulletToPointWithName(id, {0, 0}, {80, 0}, 0.1f, false, [&] { ++arrived; });
     tick(1.f);
     EXPECT_EQ(arrived, 0);
+    EXPECT_EQ(BulletLayer::bulletList.size(), 0u);
+    BulletLayer::createBulletToPointWithName("", {0, 0}, {80, 0}, 0.1f, false, [&] { ++arrived; });
+    EXPECT_EQ(arrived, 1) << "before any tick";
     EXPECT_EQ(BulletLayer::bulletList.size(), 0u);
 }
 

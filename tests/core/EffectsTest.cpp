@@ -170,18 +170,16 @@ TEST_F(EffectsTest, StoppingTheEffectsMusicStopsTheSoundItStarted)
     EXPECT_FALSE(effect->armature()->getParent());
 }
 
-TEST_F(EffectsTest, PreloadingQueuesTheFileOrStopsOnAnUnknownId)
+// A few unreached skill rows name effects the registry lacks: preloading skips such an id.
+TEST_F(EffectsTest, PreloadingQueuesTheFileAndSkipsAnUnknownId)
 {
     Global::loadingCCSByEffectID("");
     EXPECT_EQ(LoadingScene::queuedArmatures(), 0u);
     Global::loadingCCSByEffectID("eff_once");
     EXPECT_EQ(LoadingScene::queuedArmatures(), 1u);
-    try {
-        Global::loadingCCSByEffectID("x");
-        FAIL();
-    } catch (const ScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), "id:x");
-    }
+    Global::loadingCCSByEffectID("x");
+    Global::pvpLoadingCCSByEffectID("x");
+    EXPECT_EQ(LoadingScene::queuedArmatures(), 1u);
 }
 
 TEST_F(EffectsTest, AnUnlockingLockCallsItsFunctionOnceThenGoes)

@@ -45,7 +45,8 @@ namespace towertest {
 inline const std::string kFixtures = GAME_TEST_FIXTURES "/tower";
 
 // The shipped tables (or those of `base`); the tower, item, skill and effect tables also get the
-// test rows of tests/fixtures/tower, each filled in from the first row of its table.
+// test rows of tests/fixtures/tower, each filled in from the fixture's "base" row over the first row
+// of its table.
 inline Data::TableSource towerTables(Data::TableSource base = Data::defaultSource())
 {
     return [shipped = std::move(base)](std::string_view name) -> std::optional<std::string> {
@@ -57,8 +58,11 @@ inline Data::TableSource towerTables(Data::TableSource base = Data::defaultSourc
         extra << in.rdbuf();
         auto doc = nlohmann::json::parse(*text);
         auto& rows = doc.is_object() ? doc["rows"] : doc;
-        const auto base = rows.at(0);
         const auto added = nlohmann::json::parse(extra.str());
+        // A fixture may pin the row its rows are filled in from.
+        auto base = rows.at(0);
+        if (added.contains("base"))
+            base.update(added["base"]);
         for (const auto& r : added.at("rows")) {
             auto row = base;
             row.update(r);

@@ -106,6 +106,7 @@ const std::vector<std::pair<std::string_view, std::string_view>>& danglingAllowL
         {"BlockCsv", "Level4_Spring_1ob"},
         {"BlockCsv", "Level4_Rock_1ob"},
         {"MonsterEffectCsv", "eff_banana_A_Inscription"},
+        {"MonsterEffectCsv", "eff_sugarcane_ring"},
         {"MonsterEffectCsv", "EnergyCleanse_Hit"},
     };
     return list;
