@@ -29,6 +29,7 @@ std::vector<std::string> loginDoneLines(LoginDestination destination)
 engine::ScenePtr createLoginDoneScene(LoginDestination destination)
 {
     auto scene = engine::Scene::create();
+    scene->setName("LoginDone");
     scene->addChild(engine::LayerColor::create(engine::Color4B(40, 70, 40, 255)));
     const auto lines = loginDoneLines(destination);
     float y = Global::winSize.height * 0.7f;

@@ -10,6 +10,7 @@
 #include "battle/Condition.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "battle/PanelResult.hpp"
+#include "battle/RaidUI.hpp"
 #include "battle/GameScene.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Config.hpp"
@@ -104,6 +105,19 @@ engine::ScenePtr firstScene(long long tollgate)
     LoginScene::links.showMainScene = enterTollgate;
     engine::Director::getInstance().getScheduler().scheduleUpdate(&kDriver, 0, [](float) { drive(); });
     return scene;
+}
+
+engine::ScenePtr firstSceneToTheHub()
+{
+    auto scene = firstScene(1);
+    LoginScene::links.showMainScene = nullptr;
+    return scene;
+}
+
+bool atTheHub()
+{
+    auto running = engine::Director::getInstance().getRunningScene();
+    return running && (running->getName() == "LoginDone" || running->getName() == "MainUI");
 }
 
 bool ready()
@@ -224,5 +238,15 @@ bool resultShown(bool reward, bool activity)
 }
 
 bool dropPanelReady() { return PanelResult::mDropPanel && PanelResult::mReady; }
+
+void sweepAll()
+{
+    TollgateData::setTollgate(1);
+    if (const auto* row = TollgateData::getCurrentCsv())
+        RaidUI::show(*row, {}, {});
+    RaidUI::onClickActiveButtonRed();
+}
+
+bool sweepShown() { return RaidUI::mInstance && RaidUI::mIdle && !RaidUI::mSweepLists.empty() && !RaidUI::mEnding; }
 
 }  // namespace GameSceneEntry

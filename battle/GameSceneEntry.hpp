@@ -17,6 +17,10 @@ inline constexpr long long kCastleTollgate = 9;
 // The login scene with a driver that accepts the agreement, logs in as a guest, names a new
 // player and enters `tollgate`, wherever the login would have led.
 [[nodiscard]] engine::ScenePtr firstScene(long long tollgate = 1);
+// The same login for the page "raid", which goes where the login leads a returning player.
+[[nodiscard]] engine::ScenePtr firstSceneToTheHub();
+// The login has led past its scene to the returning player's screen.
+[[nodiscard]] bool atTheHub();
 // The battle scene runs with its objectives dialog open.
 [[nodiscard]] bool ready();
 // Why the page cannot go on: the text of a message dialog on the running scene (a server that
@@ -52,5 +56,9 @@ void endBattle(bool win, long long score);
 [[nodiscard]] bool resultShown(bool reward, bool activity);
 // The drop panel on screen is ready (its reveal is over).
 [[nodiscard]] bool dropPanelReady();
+// The page "raid": the sweep dialog of tollgate 1 over its battle scene, sweeping all the day's
+// attempts left; then whether that sweep's list has grown to its end.
+void sweepAll();
+[[nodiscard]] bool sweepShown();
 
 }  // namespace GameSceneEntry

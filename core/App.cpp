@@ -43,6 +43,7 @@ bool isResultPage(const std::string& page)
     return page == "result-win" || page == "result-loss" || page == "reward" || page == "result-endless" ||
            page == "result-activity";
 }
+constexpr const char* kRaidPage = "raid";
 constexpr long long kResultPageScore = 1860;
 
 // One frame. An error that leaves an engine callback gets the script-error banner there and the
@@ -59,11 +60,11 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
 {
     auto& director = engine::Director::getInstance();
     const bool castle = cl.sceneName == kCastlePage;
-    const bool results = isResultPage(cl.sceneName);
-    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results) {
+    const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
+    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid) {
         // The server answers in its own time: frames run until the battle stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
-        while (!GameSceneEntry::ready() && !director.isEnding()) {
+        while (!(raid ? GameSceneEntry::atTheHub() : GameSceneEntry::ready()) && !director.isEnding()) {
             // A message on screen stops the road (a server that cannot be reached offers a retry,
             // which would only fail again): its text is the reason.
             if (const std::string why = GameSceneEntry::stuckReason(); !why.empty()) {
@@ -136,6 +137,19 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             for (int i = 0; i < 600 && (reward || activity) && !GameSceneEntry::dropPanelReady() && !director.isEnding(); ++i)
                 guardedFrame(director, kFrameSeconds);
         }
+        if (raid && GameSceneEntry::atTheHub()) {
+            // The sweep answer comes in the server's own time, then the list grows row by row.
+            GameSceneEntry::sweepAll();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
+            while (!GameSceneEntry::sweepShown() && !director.isEnding() && std::chrono::steady_clock::now() < until) {
+                guardedFrame(director, kFrameSeconds);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (!GameSceneEntry::sweepShown()) {
+                engine::logError("game: the raid page's sweep did not end: " + GameSceneEntry::stuckReason());
+                return 1;
+            }
+        }
     }
     for (int i = 0; i < cl.frames && !director.isEnding(); ++i)
         guardedFrame(director, kFrameSeconds);
@@ -204,6 +218,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
         if (isResultPage(page))
             return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
+        if (page == kRaidPage)
+            return GameSceneEntry::firstSceneToTheHub();
         // No screen leads to the match-3 scene; only this page opens it.
         if (page == kClearUpPage)
             return ClearUpMainScene::create();

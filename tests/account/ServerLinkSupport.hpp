@@ -170,9 +170,10 @@ class LocalServerRun {
 public:
     LocalServerRun() : LocalServerRun(servertest::testRules()) {}
     // The same with other rules.
-    explicit LocalServerRun(localserver::GameRules rules)
+    explicit LocalServerRun(localserver::GameRules rules, std::shared_ptr<const localserver::AccountFixture> fixture = nullptr)
     {
         localserver::LocalServerOptions options;
+        options.fixture = std::move(fixture);
         options.dataDir = dir_.path();
         options.rules = std::make_shared<const localserver::GameRules>(std::move(rules));
         options.seed = 11;

@@ -3,6 +3,9 @@
 // the answer unlocks tollgate 2; then a restart and a quit report success 2 and 1.
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
+#include "account/Backpack.hpp"
+#include "battle/RaidUI.hpp"
+#include "server/Fixture.hpp"
 #include "data/Tables.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/ResultPanels.hpp"
@@ -158,6 +161,57 @@ TEST_F(BattleRoad, TheBuildMenuPagesTowersStrikeTheFirstWave)
     EXPECT_TRUE(GameSceneEntry::tapBuildCell());
     settle();
     EXPECT_TRUE(TowerSelect::isOpened()) << "and the page opens the menu on a free cell";
+}
+
+}  // namespace
+
+namespace {
+
+// A returning player with three stars on tollgate 1 logs in to the main scene and sweeps it three
+// times from the sweep dialog; the server's answer reaches the player model and the lists.
+TEST_F(BattleRoad, AThreeStarTollgateIsSweptThreeTimesAgainstTheLocalServer)
+{
+    localserver::AccountFixture fixture;
+    fixture.strength = 100;
+    fixture.tools["DJ012"] = 5;
+    fixture.tollgates.push_back({1, 900, {0, 0, 0}, {1, 1, 1}, std::nullopt});
+    linktest::LocalServerRun local(servertest::testRules(), std::make_shared<const localserver::AccountFixture>(fixture));
+    ASSERT_TRUE(local.started());
+    Config::ServerURL = local.loginUrl();
+    Config::GuestMode = 2;
+    engine::Director::getInstance().replaceScene(LoginScene::create());
+    tick(0.1f);
+    UserAgreementUI::onClickChooseButton();
+    UserAgreementUI::onClickStartButton();
+    ASSERT_TRUE(runUntil([] {
+        auto layout = LoginScene::getLayout();
+        auto node = layout ? layout->outlet("ConfirmButton") : nullptr;
+        return node && node->isVisibleOnStage();
+    }));
+    press(LoginScene::getLayout()->outlet("ConfirmButton"));
+    ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
+    CreateUserUI::getNameBox()->setText("菜园小明");
+    CreateUserUI::onClickStartGame();
+    // A returning player's screen (the hub's stand-in until the hub exists).
+    ASSERT_TRUE(runUntil([] { return GameSceneEntry::atTheHub(); }, std::chrono::seconds(20)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    TollgateData::setTollgate(1);
+    ASSERT_TRUE(TollgateData::canSweep());
+    const long long gold = PlayerData::mGold;
+
+    std::vector<long long> swept;
+    RaidUI::show(*TollgateData::getCurrentCsv(), [&](long long id) { swept.push_back(id); }, {});
+    ASSERT_TRUE(RaidUI::mInstance);
+    RaidUI::onClickActiveButtonRed();
+    ASSERT_TRUE(runUntil([] { return !RaidUI::mSweepLists.empty(); })) << (dialogs().empty() ? "" : dialogTexts().front());
+    EXPECT_EQ(swept, std::vector<long long>{1});
+    EXPECT_EQ(RaidUI::mSweepLists.size(), 3u);
+    EXPECT_EQ(TollgateData::getRemainTimes()->remain, 0);
+    EXPECT_EQ(PlayerData::toolsNumber["DJ012"], 2) << "the answer's backpack reached the player";
+    EXPECT_EQ(PlayerData::mGold, gold + 3 * TollgateData::getCurrentCsv()->Money);
+    ASSERT_TRUE(runUntil([] { return RaidUI::mIdle && !RaidUI::mEnding; }, std::chrono::seconds(30)));
+    RaidUI::onClickCancel();
+    EXPECT_FALSE(RaidUI::mInstance);
 }
 
 }  // namespace
