@@ -24,6 +24,7 @@
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Log.hpp"
+#include "engine/SpriteFrameCache.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
 #include <algorithm>
@@ -476,6 +477,9 @@ void show(const Global::TollgateScvRecord& row, std::function<void(long long)> a
     mAfterSweep = std::move(afterSweep);
     mClose = std::move(close);
     mIdle = true;
+    // The dialog's own pictures and the gold and diamond pictures of its gold rows.
+    for (const char* sheet : {"ui/settlement.plist", "ui/Nshop.plist", "ui/CommonIcon.plist"})
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     auto mask = CommonFunc::createMaskLayer();
     scene->addChild(mask, kDialogZ);
     mMask = mask;
