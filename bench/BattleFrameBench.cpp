@@ -25,6 +25,7 @@
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Renderer.hpp"
+#include "engine/SpriteFrameCache.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -181,6 +182,9 @@ void battleFrame(benchmark::State& state, bool software)
     state.counters["monsters"] = benchmark::Counter(fielded, benchmark::Counter::kAvgIterations);
     state.counters["replaced"] = benchmark::Counter(spawned - 100, benchmark::Counter::kAvgIterations);
     state.counters["towers"] = towers;
+    // The battle's pictures as the renderer holds them, in megabytes of 32-bit pixels.
+    state.counters["textureMB"] =
+        static_cast<double>(engine::SpriteFrameCache::getInstance().textureBytes()) / (1024.0 * 1024.0);
     // The scene's nodes after the run, and how many more there are per 1,000 frames than before
     // it: what the battle leaves behind shows here as a steady growth.
     const size_t nodesAfter = countNodes(*director.getRunningScene());

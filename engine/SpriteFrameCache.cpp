@@ -147,6 +147,15 @@ std::shared_ptr<Texture> SpriteFrameCache::getTexture(const std::string& imagePa
     return tex;
 }
 
+size_t SpriteFrameCache::textureBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [path, cached] : textures_)
+        if (cached.texture)
+            bytes += static_cast<size_t>(cached.texture->width()) * static_cast<size_t>(cached.texture->height()) * 4;
+    return bytes;
+}
+
 bool SpriteFrameCache::hasTexture(const std::string& imagePath) const
 {
     auto it = textures_.find(resolvePath(imagePath));

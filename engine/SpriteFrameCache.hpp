@@ -76,6 +76,8 @@ public:
 
     size_t frameCount() const { return frames_.size(); }
     size_t textureCount() const { return textures_.size(); }
+    // What the loaded pictures take as 32-bit pixels, in bytes.
+    size_t textureBytes() const;
     // Forgets everything (between test cases, or after the backend changes).
     void reset();
 

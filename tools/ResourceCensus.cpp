@@ -136,8 +136,10 @@ bool Resolver::exists(const std::string& name) const
         return true;
     if (endsWith(name, ".mp3"))
         return fileExists(withoutExtension(name) + ".ogg");
+    // An ".ExportJson" is an armature, or a widget layout (LayoutReader::loadWidget).
     if (endsWith(name, ".ExportJson"))
-        return fileExists("armature/" + withoutExtension(name) + ".json");
+        return fileExists("armature/" + withoutExtension(name) + ".json")
+               || fileExists("layouts/" + withoutExtension(name) + ".json");
     if (endsWith(name, ".ccbi"))
         return fileExists("layouts/" + withoutExtension(name) + ".json");
     return false;
@@ -166,6 +168,7 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
     // Armatures name their own skins' frames without an extension rule of their own; those the
     // build writes from rigs count as much as the written ones.
     std::vector<fs::path> armatureFiles;
+    std::vector<Name> standIns;
     for (const fs::path& folder : {sourceRoot / "res/armature", artRoot / "armature"})
         for (const auto& e : fs::recursive_directory_iterator(folder, ec))
             if (e.is_regular_file() && e.path().extension() == ".json")
@@ -183,6 +186,11 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
                 armatures.push_back(a);
         else
             armatures.push_back(j);
+        bool drawn = false;
+        for (const auto& a : armatures)
+            drawn = drawn || (a.is_object() && a.contains("skins") && a["skins"].is_object() && !a["skins"].empty());
+        if (!drawn)
+            standIns.push_back({fs::relative(file, sourceRoot).string(), {}});
         for (const auto& a : armatures) {
             if (!a.is_object() || !a.contains("skins"))
                 continue;
@@ -211,6 +219,8 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
     Result result;
     for (auto& [name, origins] : names)
         (resolver.exists(name) ? result.found : result.missing).push_back({name, std::move(origins)});
+    std::sort(standIns.begin(), standIns.end(), [](const Name& a, const Name& b) { return a.name < b.name; });
+    result.standIns = std::move(standIns);
     return result;
 }
 

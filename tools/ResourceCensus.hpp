@@ -17,6 +17,9 @@ struct Name {
 struct Result {
     std::vector<Name> found;
     std::vector<Name> missing;
+    // Armature descriptions of ours whose bones show no picture: they have a file and still draw a
+    // labelled box.
+    std::vector<Name> standIns;
 };
 
 // Names in a text of C++ source: string literals ending in a resource extension; pieces of names

@@ -19,12 +19,14 @@ int main(int argc, char** argv)
     const std::string art = args.size() > 1 ? args[1] : GAME_ART_ROOT;
     const census::Result r = census::run(source, art);
     std::cout << "rescensus: " << r.found.size() + r.missing.size() << " names, " << r.found.size() << " found, "
-              << r.missing.size() << " missing\n";
+              << r.missing.size() << " missing; " << r.standIns.size() << " armatures drawn as stand-ins\n";
     for (const auto& n : r.missing) {
         std::cout << "missing " << n.name << "  <-";
         for (const auto& o : n.origins)
             std::cout << ' ' << o;
         std::cout << '\n';
     }
-    return strict && !r.missing.empty() ? 1 : 0;
+    for (const auto& n : r.standIns)
+        std::cout << "stand-in " << n.name << '\n';
+    return strict && (!r.missing.empty() || !r.standIns.empty()) ? 1 : 0;
 }

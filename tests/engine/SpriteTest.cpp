@@ -259,12 +259,14 @@ TEST_F(SpriteTest, PurgeKeepsFramesInUseAndPinnedSheets)
     EXPECT_TRUE(cache.hasFrame("battle_a.png"));
     EXPECT_TRUE(cache.hasFrame("battle_b.png"));
     EXPECT_TRUE(cache.hasTexture(folder / "ui.png")) << "its frame in use holds the texture";
+    EXPECT_EQ(cache.textureBytes(), 2u * 256 * 128 * 4) << "both sheets' pictures, 32 bits a pixel";
 
     inUse.reset();
     cache.unpinSheet(battle);
     cache.purge();
     EXPECT_EQ(cache.frameCount(), 0u);
     EXPECT_EQ(cache.textureCount(), 0u);
+    EXPECT_EQ(cache.textureBytes(), 0u);
 
     // Loading again brings the purged frames back.
     ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));

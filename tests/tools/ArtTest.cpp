@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -84,13 +85,14 @@ TEST(ResourceCensus, ResolvesNamesAsTheLoadersFindThem)
     const fs::path root = fs::temp_directory_path() / ("census_" + std::to_string(::getpid()));
     fs::remove_all(root);
     const fs::path art = root / "art";
-    for (const auto& dir : {root / "res/armature/Eff/X", root / "res/layouts/ccbUI", art / "ui", art / "music"})
+    for (const auto& dir : {root / "res/armature/Eff/X", root / "res/layouts/ccbUI", root / "res/layouts/UI/Bar", art / "ui", art / "music"})
         fs::create_directories(dir);
     std::ofstream(art / "ui/Sheet.plist") << R"({"frames": {"drawn.png": {"x": 0, "y": 0, "w": 2, "h": 2}}})";
     std::ofstream(art / "ui/Sheet.png") << "png";
     std::ofstream(art / "music/Tune.ogg") << "ogg";
     std::ofstream(root / "res/armature/Eff/X/X.json") << "{}";
     std::ofstream(root / "res/layouts/ccbUI/box.json") << "{}";
+    std::ofstream(root / "res/layouts/UI/Bar/Bar.json") << "{}";
     const census::Resolver r(root, art);
     struct Case {
         const char* name;
@@ -98,9 +100,33 @@ TEST(ResourceCensus, ResolvesNamesAsTheLoadersFindThem)
     };
     for (const Case& c : {Case{"drawn.png", true}, Case{"undrawn.png", false}, Case{"ui/Sheet.plist", true},
                           Case{"ui/Other.plist", false}, Case{"music/Tune.mp3", true}, Case{"music/Other.mp3", false},
-                          Case{"Eff/X/X.ExportJson", true}, Case{"Eff/Y/Y.ExportJson", false},
+                          Case{"Eff/X/X.ExportJson", true}, Case{"Eff/Y/Y.ExportJson", false}, Case{"UI/Bar/Bar.ExportJson", true},
                           Case{"ccbUI/box.ccbi", true}, Case{"ccbUI/none.ccbi", false}})
         EXPECT_EQ(r.exists(c.name), c.found) << c.name;
+    fs::remove_all(root);
+}
+
+// An armature description with no picture on any bone has its file and still draws a box; one the
+// build wrote from a rig counts like a written one, and the frames it names are asked for.
+TEST(ResourceCensus, ArmaturesWithoutPicturesAreStandIns)
+{
+    const fs::path root = fs::temp_directory_path() / ("census_arm_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path art = root / "art";
+    for (const auto& dir : {root / "res/armature/Eff", root / "data/tables", art / "armature/Tower/chr_a_sml"})
+        fs::create_directories(dir);
+    std::ofstream(root / "res/armature/Eff/bare.json") << R"({"name": "bare", "bones": [{"name": "b"}]})";
+    std::ofstream(root / "res/armature/Eff/drawn.json")
+        << R"({"name": "drawn", "bones": [{"name": "b"}], "skins": {"b": ["drawn_b.png"]}})";
+    std::ofstream(art / "armature/Tower/chr_a_sml/a.json")
+        << R"({"name": "a", "sheets": ["tower/a.plist"], "skins": {"art": ["a_body.png"]}})";
+    const census::Result result = census::run(root, art);
+    ASSERT_EQ(result.standIns.size(), 1u);
+    EXPECT_EQ(result.standIns[0].name, "res/armature/Eff/bare.json");
+    std::set<std::string> missing;
+    for (const auto& n : result.missing)
+        missing.insert(n.name);
+    EXPECT_EQ(missing, (std::set<std::string>{"drawn_b.png", "a_body.png", "tower/a.plist"}));
     fs::remove_all(root);
 }
 

@@ -1,5 +1,6 @@
-// The heroes' built armatures: every hero of the hero table gets a drawn armature by its ModelFile and
-// ModelID, and every hero model has the movements the battle plays, each striking before it ends.
+// The built armatures: every hero of the hero table gets a drawn armature by its ModelFile and
+// ModelID; every hero and monster model has the movements the battle plays, each striking before
+// it ends.
 #include "data/Tables.hpp"
 #include "data/Data.hpp"
 #include "engine/Armature.hpp"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HeroArt : public ::testing::Test {
+class ArmatureArt : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,12 +59,25 @@ protected:
         return nullptr;
     }
 
+    // Each model folder the build wrote under armature/KIND, with its one description's name.
+    static std::vector<std::pair<std::string, std::string>> models(const std::string& kind)
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& dir : fs::directory_iterator(fs::path(GAME_ART_ROOT) / "armature" / kind))
+            for (const auto& file : fs::directory_iterator(dir.path()))
+                out.emplace_back(kind + "/" + dir.path().filename().string() + "/" + file.path().stem().string()
+                                     + ".ExportJson",
+                                 file.path().stem().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
     std::unique_ptr<engine::Backend> backend;
 };
 
 }  // namespace
 
-TEST_F(HeroArt, EveryHeroOfTheTableHasADrawnArmature)
+TEST_F(ArmatureArt, EveryHeroOfTheTableHasADrawnArmature)
 {
     const auto status = Data::load();
     ASSERT_TRUE(status.ok()) << status.message;
@@ -79,17 +93,12 @@ TEST_F(HeroArt, EveryHeroOfTheTableHasADrawnArmature)
     Data::reset();
 }
 
-TEST_F(HeroArt, EveryHeroModelHasTheMovementsTheBattlePlaysAndStrikesBeforeTheirEnd)
+TEST_F(ArmatureArt, EveryHeroModelHasTheMovementsTheBattlePlaysAndStrikesBeforeTheirEnd)
 {
-    const fs::path towers = fs::path(GAME_ART_ROOT) / "armature/Tower";
     int heroes = 0;
-    for (const auto& dir : fs::directory_iterator(towers)) {
-        const std::string folder = dir.path().filename().string();   // chr_<model>_sml
-        if (folder.rfind("chr_", 0) != 0 || folder.size() < 9)
-            continue;
-        const std::string model = folder.substr(4, folder.size() - 8);
+    for (const auto& [file, model] : models("Tower")) {
         std::string why;
-        auto a = drawn("Tower/" + folder + "/" + model + ".ExportJson", model, why);
+        auto a = drawn(file, model, why);
         ASSERT_TRUE(a) << why;
         ++heroes;
         const auto names = a->getAnimation().getMovementNames();
@@ -115,4 +124,34 @@ TEST_F(HeroArt, EveryHeroModelHasTheMovementsTheBattlePlaysAndStrikesBeforeTheir
         EXPECT_GE(attacks, 4 * 5) << model;
     }
     EXPECT_EQ(heroes, 20);
+}
+
+TEST_F(ArmatureArt, EveryMonsterModelWalksCastsAndDiesOnTheEventsTheBattleWaitsFor)
+{
+    int monsters = 0;
+    for (const auto& [file, id] : models("Monster")) {
+        std::string why;
+        auto a = drawn(file, id, why);
+        ASSERT_TRUE(a) << why;
+        ++monsters;
+        const auto& data = *a->getArmatureData();
+        auto find = [&](const std::string& m) -> const engine::ArmatureMovementData* {
+            for (const auto& movement : data.movements)
+                if (movement.name == m)
+                    return &movement;
+            return nullptr;
+        };
+        ASSERT_TRUE(find("MoveL")) << id;
+        EXPECT_TRUE(find("MoveL")->loop) << id;
+        // A skill's effect, a mummy's successor and a boss's end come at "onEffect" or the end.
+        for (const char* m : {"CastL", "ChantL", "Eat_1L", "Del", "DeathL"}) {
+            const auto* movement = find(m);
+            ASSERT_TRUE(movement) << id << " has no " << m;
+            EXPECT_FALSE(movement->loop) << id << " " << m;
+            ASSERT_EQ(movement->events.size(), 1u) << id << " " << m;
+            EXPECT_EQ(movement->events[0].name, "onEffect");
+            EXPECT_LT(movement->events[0].frame, movement->duration) << id << " " << m;
+        }
+    }
+    EXPECT_GT(monsters, 50);
 }
