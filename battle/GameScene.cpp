@@ -115,7 +115,7 @@ void load()
     TerminalMng::links.playShowMonster = [] { OnionGridBlock::playShowMonster(); };
     TerminalMng::links.endBuildCooldowns = [] { TowerSelect::endCooldowns(); };
     LoginScene::links.startFirstBattle = [] { normalStart(); };
-    LoginScene::links.initGuideSteps = [](const engine::Json& steps) { GuildHelper::initGuideSteps(steps); };
+    LoginScene::links.initGuideSteps = [](const engine::Json& steps) { GuildHelper::init(steps); };
 
     // What the wave schedulers reach of the battle: the early call's rewards, the next-wave button
     // and its gauge, the endless boxes.

@@ -1,22 +1,173 @@
-// The tutorial guide's battle hooks with no lesson registered.
+// The tutorial guide's step flags, predicates and finger, and its battle hooks with no lesson registered.
 #include "guide/GuildHelper.hpp"
 
+#include "account/Lord.hpp"
+#include "account/PlayerData.hpp"
 #include "account/ServerRequests.hpp"
 #include "account/TollgateData.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/Global.hpp"
+#include "engine/Armature.hpp"
 #include "engine/Layer.hpp"
-
-#include <map>
-#include <set>
+#include "guide/GuideSpotlight.hpp"
 
 namespace GuildHelper {
 namespace {
 
 std::shared_ptr<engine::Layer> mLayer;
 std::map<std::string, std::function<void()>> mHandlers;
-std::set<int> mDoneSteps;
 int mUserSkillGrid = 0;
+std::weak_ptr<engine::Armature> mFinger;
+
+std::string stepKey(long long n) { return "Tollgate" + std::to_string(n); }
+
+bool done(long long n) { return mStages.count(stepKey(n)) > 0; }
+
+void store(const std::string& key)
+{
+    mStages[key] = 1;
+    Server::SyncGuildStep(key, 1);
+}
+
+long long lastUnlock() { return TollgateData::getLastUnlock(); }
+
+OwnedTowerPtr firstSlotHero()
+{
+    auto team = PlayerData::getMainTowerTeam();
+    auto it = team.find(1);
+    return it == team.end() ? nullptr : it->second;
+}
+
+int teamSize()
+{
+    int n = 0;
+    for (const auto& [slot, hero] : PlayerData::getMainTowerTeam())
+        n += hero ? 1 : 0;
+    return n;
+}
 
 }  // namespace
+
+void init(const engine::Json& list)
+{
+    mStages.clear();
+    if (!list.is_array())
+        return;
+    for (const auto& record : list) {
+        if (!record.is_object() || !record.contains("key") || !record["key"].is_string() || !record.contains("val"))
+            continue;
+        const auto& val = record["val"];
+        double value = 0;
+        if (val.is_number())
+            value = val.get<double>();
+        else if (val.is_string()) {
+            // Older answers carried the value as text.
+            try {
+                size_t used = 0;
+                value = std::stod(val.get<std::string>(), &used);
+                if (used != val.get<std::string>().size())
+                    continue;
+            } catch (const std::exception&) {
+                continue;
+            }
+        } else
+            continue;
+        mStages[record["key"].get<std::string>()] = value;
+    }
+}
+
+void setTollateId(long long n) { store(stepKey(n)); }
+
+void setGuildEndless() { store("Endless"); }
+
+bool getIsGuildById(long long n)
+{
+    auto it = mStages.find(stepKey(n));
+    return it != mStages.end() && it->second == 1;
+}
+
+bool needLevelUp()
+{
+    if (done(1002))
+        return false;
+    auto hero = firstSlotHero();
+    return hero && hero->canUpgrade(PlayerData::mGold) == 0;
+}
+
+bool needGuildTreasure() { return !done(1003) && lastUnlock() == 4; }
+
+bool needGuildChangeCharacter()
+{
+    return done(1003) && !done(1004) && lastUnlock() == 4 && teamSize() == 5 && PlayerData::getTowersSize() < 6;
+}
+
+bool needGuildEquipCompose() { return !done(1006) && lastUnlock() >= 5 && PlayerData::getComTowerIndex() > 0; }
+
+bool needGuildEquipAddExp()
+{
+    if (!done(1002) || done(1007))
+        return false;
+    auto hero = firstSlotHero();
+    const Equip* weapon = hero ? hero->getEquip(1) : nullptr;
+    return weapon && weapon->getCurrLevel() < hero->getCurrLevel();
+}
+
+bool needGuildInenify() { return !done(1008) && lastUnlock() == 26; }
+
+bool needGuildActivity() { return !done(1009) && lastUnlock() == 21; }
+
+bool needGuildPvp(long long n)
+{
+    if (done(n) || teamSize() != 5 || lastUnlock() < 16)
+        return false;
+    return n != 1010 || PlayerData::getPvpLvlIndex().has_value();
+}
+
+bool needGuildGameScene() { return false; }
+
+bool needGuildBuyPvpGoods() { return done(1011) && !done(1012); }
+
+bool needGuildBuyLimitGoods() { return !done(1014) && lastUnlock() >= 3; }
+
+bool needGuildCanAdvance() { return done(1014) && !done(1015) && PlayerData::getCanAdvanceIndex() > 0; }
+
+bool needGuildEndless()
+{
+    return mStages.count("mMainStage") > 0 && TollgateData::getStar(4) > 0 && mStages.count("Endless") == 0;
+}
+
+std::shared_ptr<GuideSpotlight> showClipUI(float scale) { return GuideSpotlight::create(scale); }
+
+engine::NodePtr showFinger(const engine::NodePtr& parent, engine::Vec2 point, float scale)
+{
+    hideFinger();
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/eff_Course_Ripple/eff_Course_Ripple.ExportJson");
+    auto finger = engine::Armature::create("eff_Course_Ripple");
+    finger->setScale(scale);
+    finger->getAnimation().playWithIndex(0);
+    std::weak_ptr<engine::Armature> weak = finger;
+    finger->setOnExitCallback([weak] {
+        if (mFinger.lock() == weak.lock())
+            mFinger.reset();
+    });
+    if (parent)
+        parent->addChild(finger, 100);
+    finger->setPosition(point.x * Global::scaleFactor, point.y * Global::scaleFactor);
+    mFinger = finger;
+    return finger;
+}
+
+void hideFinger()
+{
+    auto finger = mFinger.lock();
+    mFinger.reset();
+    if (!finger)
+        return;
+    finger->getAnimation().stop();
+    finger->removeFromParent();
+}
+
+engine::NodePtr currentFinger() { return mFinger.lock(); }
 
 engine::NodePtr create()
 {
@@ -35,6 +186,8 @@ void GuildTollgate(long long /*tollgateId*/)
         mLayer->removeAllChildren();
 }
 
+engine::NodePtr guideLayer() { return mLayer; }
+
 void sendGuildMessage(const std::string& name)
 {
     auto it = mHandlers.find(name);
@@ -50,52 +203,19 @@ void setGuildMessageHandler(const std::string& name, std::function<void()> handl
 
 bool IsGuildLvl() { return false; }
 
-void initGuideSteps(const engine::Json& steps)
-{
-    mDoneSteps.clear();
-    if (!steps.is_object())
-        return;
-    const std::string prefix = "Tollgate";
-    for (const auto& [key, value] : steps.items()) {
-        if (key.rfind(prefix, 0) != 0 || !value.is_number())
-            continue;
-        try {
-            if (value.get<double>() == 1)
-                mDoneSteps.insert(std::stoi(key.substr(prefix.size())));
-        } catch (const std::exception&) {
-            // A key that is no step number is no step of ours.
-        }
-    }
-}
-
-bool getIsGuildById(int n) { return mDoneSteps.count(n) > 0; }
-
-void setTollateId(int n)
-{
-    mDoneSteps.insert(n);
-    Server::SyncGuildStep("Tollgate" + std::to_string(n), 1);
-}
-
 int getUserSkillGrid() { return mUserSkillGrid; }
 void setUserSkillGrid(int value) { mUserSkillGrid = value; }
 
 bool getIsAddPower(int heroType) { return TollgateData::getCurrentID() == 2 && heroType == 4 && isAddPower; }
-
-bool needGuildInenify() { return false; }
-bool needGuildPvp(int /*step*/) { return false; }
-bool needGuildActivity() { return false; }
-bool needGuildGameScene() { return false; }
-bool needGuildBuyLimitGoods() { return false; }
-bool needGuildTreasure() { return false; }
-bool needGuildEquipCompose() { return false; }
 
 void reset()
 {
     isShowMonster = true;
     isAddPower = false;
     mHandlers.clear();
-    mDoneSteps.clear();
+    mStages.clear();
     mUserSkillGrid = 0;
+    mFinger.reset();
     if (mLayer && mLayer->getParent())
         mLayer->removeFromParent();
     mLayer.reset();

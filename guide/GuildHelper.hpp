@@ -1,24 +1,72 @@
-// The tutorial guide as the battle calls it: the guide layer, the lesson hook and messages, the step
-// flags and the holds a lesson puts on the battle. No lesson is registered yet, so none ever runs.
+// The tutorial guide: the step flags the server keeps and the predicates screens ask, the spotlight
+// and finger it puts over the screen, and the hooks the battle calls (the guide layer, the lesson
+// hook and messages, the holds a lesson puts on the battle). No battle lesson is registered yet.
 #pragma once
 #include "engine/Json.hpp"
 #include "engine/Node.hpp"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
+class GuideSpotlight;
+
 namespace GuildHelper {
+
+// The flag table: "Tollgate" + step number, or "Endless", to the value the server keeps. A step
+// counts as done for the predicates when its key is present; getIsGuildById wants the value 1.
+inline std::map<std::string, double, std::less<>> mStages;
 
 // False while a lesson holds the monsters back; the monster registry then updates nothing.
 inline bool isShowMonster = true;
 // Tollgate 2's lesson flag for the extra power of hero type 4.
 inline bool isAddPower = false;
 
+// The login's step_guide list of {key, val}: replaces the whole table. Anything but a list empties it;
+// a record without a text key and a number value is skipped.
+void init(const engine::Json& list);
+// Marks step n done locally (value 1) and posts it silently; the answer, or a failure, changes nothing.
+void setTollateId(long long n);
+// The same for the first endless battle (key "Endless").
+void setGuildEndless();
+// True exactly when the flag of step n holds 1.
+[[nodiscard]] bool getIsGuildById(long long n);
+
+// Whether a screen's guided step is due now.
+[[nodiscard]] bool needLevelUp();
+[[nodiscard]] bool needGuildTreasure();
+[[nodiscard]] bool needGuildChangeCharacter();
+[[nodiscard]] bool needGuildEquipCompose();
+[[nodiscard]] bool needGuildEquipAddExp();
+[[nodiscard]] bool needGuildInenify();
+[[nodiscard]] bool needGuildActivity();
+// n is 1010 (legion upgrade) or 1011 (first arena battle).
+[[nodiscard]] bool needGuildPvp(long long n);
+[[nodiscard]] bool needGuildGameScene();
+[[nodiscard]] bool needGuildBuyPvpGoods();
+[[nodiscard]] bool needGuildBuyLimitGoods();
+[[nodiscard]] bool needGuildCanAdvance();
+[[nodiscard]] bool needGuildEndless();
+
+// A new spotlight over the screen centre, with the module's finger at `scale`; the caller adds it
+// to a parent at the z it needs.
+[[nodiscard]] std::shared_ptr<GuideSpotlight> showClipUI(float scale);
+// The module's one finger: the current one is removed first; the new one goes on `parent` at z 100,
+// at `point` times scaleFactor in the parent's space.
+engine::NodePtr showFinger(const engine::NodePtr& parent, engine::Vec2 point, float scale);
+// Stops and removes the current finger, if any.
+void hideFinger();
+// The current finger, null when there is none (or it left the stage).
+[[nodiscard]] engine::NodePtr currentFinger();
+
 // Makes the guide layer once and returns it; the battle scene carries it at z 100.
 engine::NodePtr create();
 // Clears the lesson handlers and the guide layer's children, then runs the lesson registered for
 // the tollgate when it is due. No lesson is registered, so nothing more happens.
 void GuildTollgate(long long tollgateId);
+// The guide layer while it exists (null before the first battle).
+[[nodiscard]] engine::NodePtr guideLayer();
 // Runs once, and forgets, the current lesson's handler of that name; nothing when none is set.
 void sendGuildMessage(const std::string& name);
 // A lesson registers its handler for a message name (and the battle's hooks call it).
@@ -26,27 +74,11 @@ void setGuildMessageHandler(const std::string& name, std::function<void()> handl
 // True when the current tollgate has a lesson holding the monsters back: never while none exists.
 [[nodiscard]] bool IsGuildLvl();
 
-// The step flags the server keeps ("Tollgate" + n), as the login hands them over.
-void initGuideSteps(const engine::Json& steps);
-// True once tutorial step n is done.
-[[nodiscard]] bool getIsGuildById(int n);
-// Marks step n done and reports it to the game server.
-void setTollateId(int n);
-
 // The current lesson's aim requirement for an active skill: 0 none.
 [[nodiscard]] int getUserSkillGrid();
 void setUserSkillGrid(int value);
 // Only tollgate 2's lesson gives hero type 4 extra power, while its flag is set.
 [[nodiscard]] bool getIsAddPower(int heroType);
-
-// The hub lessons the battle's quit path asks about; no hub lesson is due while none exists.
-[[nodiscard]] bool needGuildInenify();
-[[nodiscard]] bool needGuildPvp(int step);
-[[nodiscard]] bool needGuildActivity();
-[[nodiscard]] bool needGuildGameScene();
-[[nodiscard]] bool needGuildBuyLimitGoods();
-[[nodiscard]] bool needGuildTreasure();
-[[nodiscard]] bool needGuildEquipCompose();
 
 // Everything back to the start (tests).
 void reset();

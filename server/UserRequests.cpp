@@ -48,10 +48,14 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
     return std::nullopt;
 }
 
-bool isStepKey(std::string_view key) {
-    if (key.empty() || key.size() > 64) return false;
-    for (char c : key)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+bool isGuideStepKey(std::string_view key) {
+    if (key == "Endless") return true;
+    constexpr std::string_view prefix = "Tollgate";
+    if (key.substr(0, prefix.size()) != prefix) return false;
+    const std::string_view digits = key.substr(prefix.size());
+    if (digits.empty() || digits.size() > 4) return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
     return true;
 }
 
@@ -96,12 +100,12 @@ Answer commitNameAndIcon(GameCall& call) {
 Answer syncGuideStep(GameCall& call) {
     const std::string* key = call.textField("step_id", 64);
     const std::string* value = call.textField("step_val", 64);
-    if (!key || !value || !isStepKey(*key) || !isStepKey(*value)) return Answer::fail(ErrorKey::RequestDataError);
-    call.db.prepare("INSERT INTO guide_step(uin, key, val) VALUES(?1, ?2, ?3) "
-                    "ON CONFLICT(uin, key) DO UPDATE SET val = excluded.val")
+    if (!key || !value) return Answer::fail(ErrorKey::RequestDataError);
+    // The client only ever marks a step done: "Endless" or "Tollgate" and a step number, value 1.
+    if (!isGuideStepKey(*key) || *value != "1") return Answer::fail(ErrorKey::RequestDataError);
+    call.db.prepare("INSERT INTO guide_step(uin, key, val) VALUES(?1, ?2, '1') ON CONFLICT(uin, key) DO NOTHING")
         .bind(1, call.uin)
         .bind(2, *key)
-        .bind(3, *value)
         .run();
     return Answer::ok();
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include "engine/Scene.hpp"
 
+#include <memory>
+
 #include <string>
 
 namespace MainUI {
@@ -18,6 +20,12 @@ inline std::string mCurrentPanel;
 void show();
 // Shows a panel of the main scene by name.
 void showUI(const std::string& panel);
+
+// The tutorial's menu spotlight over `node` (made on the scene last started through the loading
+// scene, z 1001, when none is held); with no node it is removed.
+void showClipOnUI(const engine::NodePtr& node);
+// Closes the held spotlight's hole: the dark layer stays and takes every touch. Nothing when none.
+void showClipNilUI();
 
 void reset();
 

@@ -3,6 +3,7 @@
 
 #include "engine/Md5.hpp"
 
+#include <map>
 #include <set>
 
 using servertest::ServerFixture;
@@ -169,7 +170,7 @@ TEST_F(GameServer, ARetryAfterManyOtherRequestsIsStillAnsweredFromTheFirstAnswer
     auto first = client.postGame("enter_tollgate", body);
     ASSERT_TRUE(first.ok()) << first.text;
     for (int i = 0; i < 60; ++i)
-        ASSERT_TRUE(client.request("sync_guide_step", {{"step_id", "Step" + std::to_string(i)}, {"step_val", "1"}}).ok());
+        ASSERT_TRUE(client.request("sync_guide_step", {{"step_id", "Tollgate" + std::to_string(i)}, {"step_val", "1"}}).ok());
     now += 1800;
     for (int i = 0; i < 3; ++i) {
         auto retry = client.postGame("enter_tollgate", body);
@@ -182,4 +183,29 @@ TEST_F(GameServer, ARetryAfterManyOtherRequestsIsStillAnsweredFromTheFirstAnswer
     ASSERT_TRUE(client.guestLogin("device-1").ok());
     ASSERT_TRUE(client.joinServer().ok());
     EXPECT_EQ(client.postGame("enter_tollgate", body).error, "HintAccountReLogin");
+}
+
+TEST_F(GameServer, AGuideStepIsStoredOnlyInTheFormTheClientSends) {
+    auto client = player("device-1", "Alice");
+    struct Case {
+        std::string id;
+        std::string val;
+        bool accepted;
+    } cases[] = {
+        {"Tollgate1", "1", true},     {"Tollgate1003", "1", true}, {"Endless", "1", true},
+        {"Tollgate9999", "1", true},  {"Tollgate1", "1", true},    // again: accepted, nothing new
+        {"Tollgate", "1", false},     {"Tollgate12345", "1", false}, {"Tollgate1x", "1", false},
+        {"Tollgate-1", "1", false},   {"Endless2", "1", false},    {"mMainStage", "1", false},
+        {"Tollgate5", "0", false},    {"Tollgate5", "2", false},   {"Tollgate5", "1.0", false},
+    };
+    for (const Case& c : cases) {
+        auto reply = client.request("sync_guide_step", {{"step_id", c.id}, {"step_val", c.val}});
+        EXPECT_EQ(reply.ok(), c.accepted) << c.id << "=" << c.val;
+        if (!c.accepted) EXPECT_EQ(reply.error, "HintRequestDataError") << c.id << "=" << c.val;
+    }
+    nlohmann::json steps = userInfo(client, {"step_guide"})["step_guide"];
+    std::map<std::string, nlohmann::json> stored;
+    for (const auto& step : steps) stored[step["key"].get<std::string>()] = step["val"];
+    EXPECT_EQ(stored.size(), 4u) << steps.dump();
+    for (const char* key : {"Tollgate1", "Tollgate1003", "Endless", "Tollgate9999"}) EXPECT_EQ(stored[key], 1) << key;
 }

@@ -104,7 +104,7 @@ TEST(LocalServerProcess, AKillInTheMiddleOfWritesLosesNoAnsweredWrite) {
         std::atomic<bool> done{false};
         std::thread writer([&] {
             for (int i = 0; i < 2000; ++i) {
-                auto reply = client.request("sync_guide_step", {{"step_id", "Step" + std::to_string(i)}, {"step_val", "1"}});
+                auto reply = client.request("sync_guide_step", {{"step_id", "Tollgate" + std::to_string(i)}, {"step_val", "1"}});
                 if (!reply.ok()) break;
                 answered.push_back(i);
                 ++count;
@@ -128,7 +128,7 @@ TEST(LocalServerProcess, AKillInTheMiddleOfWritesLosesNoAnsweredWrite) {
     ASSERT_TRUE(steps.ok());
     std::set<std::string> stored;
     for (const auto& step : (*steps.data)["step_guide"]) stored.insert(step["key"].get<std::string>());
-    for (int i : answered) EXPECT_TRUE(stored.count("Step" + std::to_string(i))) << i;
+    for (int i : answered) EXPECT_TRUE(stored.count("Tollgate" + std::to_string(i))) << i;
     // At most the one request in flight at the kill went through without its answer.
     EXPECT_LE(stored.size(), answered.size() + 1);
 }
