@@ -5,6 +5,7 @@
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Monster/WaveSchedulers.hpp"
+#include "Tower/TowerMng.hpp"
 #include "Tower/TowerSelect.hpp"
 #include "account/AccountLinks.hpp"
 #include "account/LoginScene.hpp"
@@ -24,7 +25,11 @@
 #include "core/CommonFunc.hpp"
 #include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
+#include "core/Dialogs.hpp"
+#include "core/GlobalText.hpp"
+#include "core/StringUtil.hpp"
 #include "guide/GuildHelper.hpp"
+#include "ui/WorldMap.hpp"
 
 namespace GameScene {
 namespace {
@@ -116,6 +121,18 @@ void load()
     TerminalMng::links.endBuildCooldowns = [] { TowerSelect::endCooldowns(); };
     LoginScene::links.startFirstBattle = [] { normalStart(); };
     LoginScene::links.initGuideSteps = [](const engine::Json& steps) { GuildHelper::init(steps); };
+    LoginScene::links.queueTeamResources = [] { TowerMng::load(); };
+    AccountLinks::needGuildPvp = [](int step) { return GuildHelper::needGuildPvp(step); };
+    // The world map's level button. Until the level-start panel exists, a question stands in for it:
+    // confirming enters the tollgate, cancelling stays on the map.
+    WorldMap::openLevelStart = [](long long id) {
+        const std::string question =
+            string::format(Global::getMessage("HintUiMain_LevelStart"), {TollgateData::getTollgateIndex(id)});
+        Global::showMessageConfirmCancel(question, [id] {
+            TollgateData::setTollgate(id);
+            normalStart();
+        });
+    };
 
     // What the wave schedulers reach of the battle: the early call's rewards, the next-wave button
     // and its gauge, the endless boxes.

@@ -23,6 +23,10 @@
 #include "battle/GameMap.hpp"
 #include "battle/Grid.hpp"
 #include "core/Global.hpp"
+#include "core/LoadingScene.hpp"
+#include "ui/HomeUI.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/WorldMap.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +39,8 @@ long long mTollgate = 1;
 bool mAgreed = false;
 bool mLoggedIn = false;
 bool mNamed = false;
+enum class HubPage { None, Main, WorldMap };
+HubPage mHubPage = HubPage::None;
 
 void tap(engine::Vec2 at)
 {
@@ -64,7 +70,11 @@ bool pressIfShown(const char* outlet)
 
 void drive()
 {
-    if (ready()) {
+    // The main page's first build after the login shows the notices; the page goes home from them.
+    if (mHubPage == HubPage::Main && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
+        MainUI::mShowUI != &HomeUI::panel() && engine::Director::getInstance().getRunningScene() == MainUI::mInstance)
+        MainUI::showUI(HomeUI::panel());
+    if (ready() || hubReady()) {
         engine::Director::getInstance().getScheduler().unscheduleUpdate(&kDriver);
         return;
     }
@@ -95,6 +105,7 @@ void drive()
 
 engine::ScenePtr firstScene(long long tollgate)
 {
+    mHubPage = HubPage::None;
     mTollgate = tollgate;
     mAgreed = mLoggedIn = mNamed = false;
     // The guest button, whatever the build offers.
@@ -118,6 +129,27 @@ bool atTheHub()
 {
     auto running = engine::Director::getInstance().getRunningScene();
     return running && (running->getName() == "LoginDone" || running->getName() == "MainUI");
+}
+
+engine::ScenePtr hubScene(bool worldMap)
+{
+    mTollgate = 1;
+    mAgreed = mLoggedIn = mNamed = false;
+    Config::GuestMode = 2;
+    auto scene = LoginScene::create();
+    mHubPage = worldMap ? HubPage::WorldMap : HubPage::Main;
+    if (worldMap)
+        LoginScene::links.showMainScene = [] { LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); }); };
+    engine::Director::getInstance().getScheduler().scheduleUpdate(&kDriver, 0, [](float) { drive(); });
+    return scene;
+}
+
+bool hubReady()
+{
+    auto running = engine::Director::getInstance().getRunningScene();
+    if (mHubPage == HubPage::WorldMap)
+        return WorldMap::mInstance && running == WorldMap::mInstance && WorldMap::mUI;
+    return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel();
 }
 
 bool ready()

@@ -23,6 +23,11 @@ inline constexpr long long kCastleTollgate = 9;
 [[nodiscard]] bool atTheHub();
 // The battle scene runs with its objectives dialog open.
 [[nodiscard]] bool ready();
+// The hub pages ("main", "worldmap"): the same guest login, which goes where the login leads a player
+// past tollgate 1, the main scene with its home carousel, or on into the world map.
+[[nodiscard]] engine::ScenePtr hubScene(bool worldMap);
+// The hub page's screen stands.
+[[nodiscard]] bool hubReady();
 // Why the page cannot go on: the text of a message dialog on the running scene (a server that
 // cannot be reached, a data folder that cannot be written), with the server's address; "" while the
 // road goes on.

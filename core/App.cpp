@@ -33,6 +33,10 @@ constexpr int kBuildRestFramesLimit = 60 * 180;
 constexpr const char* kCastlePage = "castle";
 // The match-3 scene.
 constexpr const char* kClearUpPage = "clearup";
+// The hub pages: a guest of the server (its --account fixture gives the progress) on the main scene's
+// home carousel, or on the world map.
+constexpr const char* kMainPage = "main";
+constexpr const char* kWorldMapPage = "worldmap";
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
 constexpr int kBattleWaitSeconds = 60;
 // The castle page's frames at most from the objectives dialog until the first fortress stands open.
@@ -61,10 +65,14 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     auto& director = engine::Director::getInstance();
     const bool castle = cl.sceneName == kCastlePage;
     const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
-    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid) {
-        // The server answers in its own time: frames run until the battle stands, then --frames more.
+    const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage;
+    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub) {
+        // The server answers in its own time: frames run until the page's screen stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
-        while (!(raid ? GameSceneEntry::atTheHub() : GameSceneEntry::ready()) && !director.isEnding()) {
+        auto standing = [hub, raid] {
+            return hub ? GameSceneEntry::hubReady() : raid ? GameSceneEntry::atTheHub() : GameSceneEntry::ready();
+        };
+        while (!standing() && !director.isEnding()) {
             // A message on screen stops the road (a server that cannot be reached offers a retry,
             // which would only fail again): its text is the reason.
             if (const std::string why = GameSceneEntry::stuckReason(); !why.empty()) {
@@ -208,9 +216,9 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
-    // --scene castle the castle tollgate, the result pages a battle ended at once, --scene clearup the
-    // match-3 scene; "demo" and "layout"
-    // are the engine's demo pages (the command line has refused any other name).
+    // --scene castle the castle tollgate, the result pages a battle ended at once, --scene main and
+    // worldmap the hub as a guest, --scene clearup the match-3 scene; "demo" and "layout" are the
+    // engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
         if (page == kBattlePage || page == kBuildMenuPage)
             return GameSceneEntry::firstScene();
@@ -220,6 +228,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
         if (page == kRaidPage)
             return GameSceneEntry::firstSceneToTheHub();
+        if (page == kMainPage || page == kWorldMapPage)
+            return GameSceneEntry::hubScene(page == kWorldMapPage);
         // No screen leads to the match-3 scene; only this page opens it.
         if (page == kClearUpPage)
             return ClearUpMainScene::create();

@@ -91,6 +91,9 @@ inline const std::string LEVELMAP = "ccbUI/LEVELMAP.ccbi";
 inline const std::string LEVELMAP_AVATAR = "ccbUI/LEVELMAP_AVATAR.ccbi";
 inline const std::string LEVELMAP_BUTTON = "ccbUI/LEVELMAP_BUTTON.ccbi";
 inline const std::string LEVELMAP_BUTTON_TAB = "ccbUI/LEVELMAP_BUTTON_TAB.ccbi";
+// The level button of a tollgate by its TollgateTap 1 to 3.
+inline const std::array<std::string, 3> LEVELMAP_BUTTON_TABS = {LEVELMAP_BUTTON_TAB, "ccbUI/LEVELMAP_BUTTON_TAB2.ccbi",
+                                                               "ccbUI/LEVELMAP_BUTTON_TAB3.ccbi"};
 inline const std::string LEVELSTART = "ccbUI/LEVELSTART.ccbi";
 inline const std::string LOSE = "ccbUI/LOSE.ccbi";
 inline const std::string LianSha = "ccbUI/LianSha.ccbi";

@@ -4,6 +4,7 @@
 #include "ClearUp/ClearUpMainScene.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerMng.hpp"
+#include "account/LoginScene.hpp"
 #include "account/Module.hpp"
 #include "account/OwnedTower.hpp"
 #include "account/PlayerData.hpp"
@@ -70,15 +71,22 @@ void install()
     };
     CommonFunc::musicSwitch = [] { return PlayerData::mMusicSwitch; };
 
-    // The main hub is a stand-in until its screens exist: its panels are asked for by name.
+    // The main hub; panels of later screens are labelled stand-ins, asked for by name.
     UIHelper::links.createMainScene = [] { return MainUI::create(); };
+    UIHelper::links.onSceneLoaded = [] { MainUI::onSceneLoaded(); };
     UIHelper::links.show = [] { MainUI::show(); };
     UIHelper::links.showCharacterPanel = [](std::function<void()> done) {
-        MainUI::showUI("CharacterMainUI");
-        if (done)
-            done();
+        MainUI::showUI("CharacterMainUI", nullptr, std::move(done), true);
     };
     UIHelper::links.showHome = [] { MainUI::showUI("HomeUI"); };
+    // The login chain ends at the hub; the first build after a login opens the notices.
+    LoginScene::links.markFirstOpen = [] { MainUI::firstOpenGame = true; };
+    LoginScene::links.showMainScene = [] {
+        LoadingScene::start(MainUI::create(), [] {
+            MainUI::onSceneLoaded();
+            MainUI::show();
+        });
+    };
     Global::openBag = [] { MainUI::showUI("DepotBagUI"); };
     // The new-hero popup belongs to the item views, not built yet: the greeting is logged and
     // counts as closed at once, so the reward panel goes on to the level-up.

@@ -48,6 +48,8 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
     return std::nullopt;
 }
 
+} // namespace
+
 bool isGuideStepKey(std::string_view key) {
     if (key == "Endless") return true;
     constexpr std::string_view prefix = "Tollgate";
@@ -58,8 +60,6 @@ bool isGuideStepKey(std::string_view key) {
         if (c < '0' || c > '9') return false;
     return true;
 }
-
-} // namespace
 
 Answer getUserInfo(GameCall& call) {
     auto info = call.jsonField("info_type", 4096);

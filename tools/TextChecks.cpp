@@ -178,6 +178,14 @@ const std::vector<Family>& hintFamilies() {
           "HintUpgradeBuyGold", "Hintpvp04"},
          true},
         {"desktop build messages", {"HintDataFolderReadOnly", "HintDeviceRecordRenewed"}, true, true},
+        {"main hub words of the desktop build",
+         {"HintUiMain_Back", "HintUiMain_LevelStart", "HintUiMainPanel_Later", "HintUiMainPanel_OptionUI", "HintUiMainPanel_CharacterMainUI",
+          "HintUiMainPanel_HandbookUI", "HintUiMainPanel_DepotBagUI", "HintUiMainPanel_MailUI", "HintUiMainPanel_FriendUI",
+          "HintUiMainPanel_RewardUI", "HintUiMainPanel_ShopGoodsUI", "HintUiMainPanel_TreasureUI", "HintUiMainPanel_PvpMainUI",
+          "HintUiMainPanel_ActivityStageUI", "HintUiMainPanel_WorldRandReward", "HintUiMainPanel_ChangeCharacterUI",
+          "HintUiMainPanel_EquipmentUI", "HintUiMainPanel_PvpLegionManagerUI", "HintUiMainPanel_PvpLegionUI",
+          "HintUiMainPanel_PvpRewardListUI"},
+         false, true},
     };
     return families;
 }
@@ -245,6 +253,7 @@ const std::vector<ArgumentKinds>& argumentKinds() {
         {"Hintpvp04", "d"},
         {"HintDataFolderReadOnly", "s"},
         {"HintDeviceRecordRenewed", "s"},
+        {"HintUiMain_LevelStart", "d"},
     };
     return kinds;
 }

@@ -1,15 +1,96 @@
-// The main scene with no panels built yet: a named scene that remembers its panel.
+// The main scene: its build, the panel switcher with its pop-in, the listeners and the menu spotlight.
 #include "ui/MainUI.hpp"
 
+#include "account/MailCache.hpp"
+#include "account/NativeHandler.hpp"
+#include "account/PlayerData.hpp"
+#include "account/ServerRequests.hpp"
+#include "core/CCBResource.hpp"
+#include "core/CommonFunc.hpp"
+#include "core/Dialogs.hpp"
+#include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
+#include "core/UIHelper.hpp"
+#include "core/UITouchLayer.hpp"
+#include "engine/Actions.hpp"
+#include "engine/Armature.hpp"
+#include "engine/Director.hpp"
+#include "engine/Easing.hpp"
 #include "engine/Label.hpp"
+#include "engine/SpriteFrameCache.hpp"
 #include "guide/GuideSpotlight.hpp"
 #include "guide/GuildHelper.hpp"
+#include "ui/HomeUI.hpp"
+#include "ui/MainUIParts.hpp"
+#include "ui/PlaceholderPanel.hpp"
+#include "ui/ShopGoodsUI.hpp"
+
+#include <map>
 
 namespace MainUI {
 namespace {
 
 std::weak_ptr<GuideSpotlight> mClip;
+// The bound callbacks of the main layout (the layout keeps a pointer to its owner).
+engine::LayoutCallbackTable mOwner;
+std::function<void()> mStrengthTick;
+
+// The panels built so far, by name; the rest are stand-ins.
+std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
+{
+    static std::map<std::string, std::function<const MainPanel&()>> panels = {
+        {"HomeUI", [] -> const MainPanel& { return HomeUI::panel(); }},
+    };
+    return panels;
+}
+
+void bindCallbacks() { detail::bindTopBar(mOwner); }
+
+void startDecoration(const engine::NodePtr& holder, const std::string& name, const std::string& file)
+{
+    if (!holder)
+        return;
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo(file + ".ExportJson");
+    auto armature = engine::Armature::create(name);
+    armature->getAnimation().playWithIndex(0);
+    holder->addChild(armature);
+}
+
+// The five-step pop-in of 0.45 s.
+engine::ActionPtr popIn(std::function<void()> done)
+{
+    return engine::Sequence::create({engine::ScaleTo::create(0.02f, 0.08f, 0.08f), engine::ScaleTo::create(0.23f, 1.05f, 1.06f),
+                                     engine::ScaleTo::create(0.07f, 0.98f, 0.97f), engine::ScaleTo::create(0.07f, 1.01f, 1.02f),
+                                     engine::ScaleTo::create(0.06f, 1.f, 1.f),
+                                     engine::CallFunc::create(std::move(done))});
+}
+
+void runPopIn(const MainPanel& panel, const engine::Json& argument, std::function<void()> callback, bool noAnimation)
+{
+    if (UI)
+        if (auto strip = UI->outlet("MainTab"))
+            strip->setVisible(&panel == &HomeUI::panel());
+    mShowUI = &panel;
+    mCurrentPanel = panel.name;
+    if (panel.show)
+        panel.show(argument);
+    if (panel.getPanel && !noAnimation) {
+        auto node = panel.getPanel();
+        if (node) {
+            node->setScale(0.f);
+            const MainPanel* target = &panel;
+            node->runAction(popIn([target, callback] {
+                if (target->afterShowUI)
+                    target->afterShowUI();
+                else if (callback)
+                    callback();
+            }));
+            return;
+        }
+    }
+    if (callback)
+        callback();
+}
 
 }  // namespace
 
@@ -17,11 +98,10 @@ engine::ScenePtr create()
 {
     mInstance = engine::Scene::create();
     mInstance->setName("MainUI");
-    auto title = engine::Label::create("MainUI");
-    title->setName("panel");
-    title->setAnchorPoint({0.5f, 0.5f});
-    title->setPosition(320.f, 480.f);
-    mInstance->addChild(title);
+    mInstance->addChild(UITouchLayer::create(), 1001);
+    mShowUI = nullptr;
+    mCurrentPanel.clear();
+    mStrengthBar.reset();
     std::weak_ptr<engine::Scene> weak = mInstance;
     mInstance->setOnExitCallback([weak] {
         if (mInstance == weak.lock())
@@ -30,16 +110,179 @@ engine::ScenePtr create()
     return mInstance;
 }
 
-void show() {}
-
-void showUI(const std::string& panel)
+void onSceneLoaded()
 {
-    mCurrentPanel = panel;
-    if (!mInstance)
-        return;
-    if (auto title = std::dynamic_pointer_cast<engine::Label>(mInstance->getChildByName("panel")))
-        title->setString(panel);
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"ui/CommonIcon.plist", "ui/Nmain.plist", "ui/MainHub.plist"})
+        frames.addSpriteFramesWithFile(sheet);
 }
+
+void show()
+{
+    bindCallbacks();
+    detail::newBuild();
+    UI = CCBNode::create(CCBResource::UI::MAIN, &mOwner);
+    refreshDailyEnergyButton();
+    UIHelper::createHeadInfo(UI, 1);
+    startDecoration(UI->outlet("DynamicEffect"), "eff_ui_Interface_Manual", "Eff/UI/eff_ui_Interface_Manual/eff_ui_Interface_Manual");
+    startDecoration(UI->outlet("GoldEffect"), "eff_ui_Interface_Gold", "Eff/UI/eff_ui_Interface_Gold/eff_ui_Interface_Gold");
+    startDecoration(UI->outlet("DiamondEffect"), "eff_ui_Interface_Gem", "Eff/UI/eff_ui_Interface_Gem/eff_ui_Interface_Gem");
+    bottomUI = createBottomBar();
+    if (auto holder = UI->outlet("BottomNode"))
+        holder->addChild(bottomUI->node());
+    if (mInstance)
+        mInstance->addChild(UI->node());
+    startDecoration(UI->outlet("CloudNode"), "Ui_M_zhujiemian_Yun_01_Act",
+                    "Wujian/Ui_M_zhujiemian_Yun_01/Ui_M_zhujiemian_Yun_01_Act");
+
+    mStrengthBar = createStrengthBar(*UI);
+    mStrengthTick = PlayerData::createStrengthSchedule(UI->outlet<engine::Label>("NumberLifeBar"), mStrengthBar,
+                                                       UI->outlet("DynamicCoolDown"));
+    NativeHandler::setEnterForegroundCallback("daily_energy", [] {
+        Server::GetUserInfo({"daily_energy"}, [](int status, const engine::Json& data) {
+            if (status != 0)
+                return;
+            if (data.is_object() && data.contains("player") && data["player"].is_object()) {
+                const auto& record = data["player"];
+                if (record.contains("energy_time") && record["energy_time"].is_number())
+                    PlayerData::mSyncTimeDailyEnergy = engine::Clock::now() + record["energy_time"].get<int64_t>();
+                if (record.contains("energy_status") && record["energy_status"].is_number())
+                    PlayerData::mDailyEnergyFlag = record["energy_status"].get<int>();
+            }
+        });
+    });
+    if (auto timer = UI->outlet("showLimitTimer"))
+        timer->setVisible(false);
+    auto tick = mStrengthTick;
+    UI->node()->schedule(
+        [tick](float) {
+            dailyEnergyTick();
+            if (tick)
+                tick();
+        },
+        "MainUI.tick", 1.f);
+    CommonFunc::UIRegisterListener(UI->node(),
+                                   {{Global::MSG_PLAYER, [] { refreshTopBar(); }},
+                                    {Global::MSG_MAIL, [] { refreshMailTip(); }},
+                                    {Global::MSG_EVOLVE, [] { refreshCharacterTip(); }},
+                                    {Global::MSG_REWARD, [] { refreshRewardTip(); }},
+                                    {Global::MSG_HANDBOOK, [] { refreshAtlasTip(); }},
+                                    {Global::MSG_ENERGY, [] { refreshDailyEnergyButton(); }},
+                                    {Global::MSG_FRIEND, [] { refreshFriendTip(); }}},
+                                   {{"exit", [] { MailData::RmCallback("MainUI"); }}});
+    refreshTopBar();
+    HomeUI::initIndex();
+    if (firstOpenGame) {
+        const MainPanel& options = panelByName("OptionUI");
+        mShowUI = &options;
+        mCurrentPanel = options.name;
+        options.show(engine::Json{{"tab", 3}, {"fromLogin", true}});
+        firstOpenGame = false;
+        HomeUI::isFirstBagEquipsClearNotif = false;
+    }
+    CommonFunc::playMusic("music/Main_BGM.mp3", true);
+    MailData::AddCallback("MainUI", [] { refreshMailTip(); });
+    Server::GetUserInfo({"pro_state"}, [](int status, const engine::Json& data) {
+        if (status != 0)
+            Global::showMessageConfirmWithID(data.is_string() ? data.get<std::string>() : "HintSystemError");
+    });
+}
+
+const MainPanel& panelByName(const std::string& panelName)
+{
+    auto& built = builtPanels();
+    if (auto it = built.find(panelName); it != built.end())
+        return it->second();
+    return PlaceholderPanel::get(panelName);
+}
+
+void showUI(const std::string& panelName, const engine::Json& argument, std::function<void()> callback, bool noAnimation)
+{
+    showUI(panelByName(panelName), argument, std::move(callback), noAnimation);
+}
+
+void showUI(const MainPanel& panel, const engine::Json& argument, std::function<void()> callback, bool noAnimation)
+{
+    if (mShowUI == &panel)
+        return;
+    if (panel.name == "PvpMainUI")
+        ShopGoodsUI::mCancelCallback = nullptr;
+    const MainPanel* target = &panel;
+    if (&panel != &HomeUI::panel()) {
+        auto continuation = [target, argument, callback, noAnimation] {
+            hide();
+            auto existing = target->getPanel ? target->getPanel() : nullptr;
+            if (!target->getPanel || !existing || noAnimation) {
+                runPopIn(*target, argument, callback, noAnimation);
+            } else {
+                mShowUI = target;
+                mCurrentPanel = target->name;
+                target->show(argument);
+            }
+            refreshCharacterTip();
+            refreshRewardTip();
+        };
+        if (panel.beforeShowUI)
+            panel.beforeShowUI(continuation);
+        else
+            continuation();
+        return;
+    }
+    auto switchHome = [target, argument, callback] {
+        hide();
+        runPopIn(*target, argument, callback, false);
+    };
+    engine::NodePtr old = mShowUI && mShowUI->getPanel ? mShowUI->getPanel() : nullptr;
+    if (old) {
+        old->runAction(engine::Sequence::create(
+            {engine::ScaleTo::create(0.05f, 1.05f), engine::ScaleTo::create(0.1f, 0.f), engine::CallFunc::create(switchHome)}));
+    } else {
+        switchHome();
+    }
+    refreshCharacterTip();
+    refreshRewardTip();
+    refreshAtlasTip();
+}
+
+void hide()
+{
+    if (!mShowUI)
+        return;
+    const MainPanel* current = mShowUI;
+    mShowUI = nullptr;
+    if (current->hide)
+        current->hide();
+}
+
+void offsetTabNode(bool down)
+{
+    auto tab = tabNode();
+    auto carousel = tab ? tab->getChildByTag(10) : nullptr;
+    if (!carousel)
+        return;
+    carousel->stopAllActions();
+    const float x = carousel->getPositionX();
+    if (down) {
+        const float y = -UI->node()->getContentSize().height / 4.f;
+        carousel->runAction(engine::EaseInOut::create(engine::MoveTo::create(0.25f, {x, y}), 1.4f));
+    } else {
+        carousel->runAction(engine::EaseInOut::create(engine::MoveTo::create(0.2f, {x, 0.f}), 1.8f));
+    }
+}
+
+std::shared_ptr<engine::ProgressTimer> createStrengthBar(const CCBNode& bar)
+{
+    auto fill = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("NmainLifeBar.png"));
+    fill->setType(engine::ProgressTimer::Type::Bar);
+    fill->setMidpoint({0.f, 0.5f});
+    fill->setBarChangeRate({1.f, 0.f});
+    fill->setAnchorPoint({0.f, 0.f});
+    if (auto holder = bar.outlet("LifeBarNode"))
+        holder->addChild(fill);
+    return fill;
+}
+
+engine::NodePtr tabNode() { return UI ? UI->outlet("TabNode") : nullptr; }
 
 void showClipOnUI(const engine::NodePtr& node)
 {
@@ -78,7 +321,16 @@ void reset()
         clip->removeFromParent();
     mClip.reset();
     mInstance.reset();
+    UI.reset();
+    bottomUI.reset();
+    mShowUI = nullptr;
     mCurrentPanel.clear();
+    mStrengthBar.reset();
+    mStrengthTick = nullptr;
+    firstOpenGame = true;
+    IsUpdateCdTimer = true;
+    PlaceholderPanel::reset();
+    HomeUI::reset();
 }
 
 }  // namespace MainUI

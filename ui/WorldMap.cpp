@@ -1,31 +1,528 @@
-// The world-map scene with no level buttons yet.
+// The world map: top bar, mode tabs, the level buttons and their states, the marker, the scroll
+// and its lazily loaded background pieces, and the elite tint.
 #include "ui/WorldMap.hpp"
 
+#include "account/MonthCard.hpp"
+#include "account/PlayerData.hpp"
+#include "account/ResourceManager.hpp"
+#include "account/TollgateData.hpp"
+#include "battle/GameScene.hpp"
+#include "core/CCBResource.hpp"
+#include "core/Config.hpp"
+#include "core/Dialogs.hpp"
+#include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "core/HeadData.hpp"
+#include "core/PurchaseConfirm.hpp"
+#include "core/UIHelper.hpp"
+#include "core/UITouchLayer.hpp"
+#include "data/Tables.hpp"
+#include "engine/Actions.hpp"
+#include "engine/Armature.hpp"
+#include "engine/Audio.hpp"
+#include "engine/ControlButton.hpp"
+#include "engine/Director.hpp"
 #include "engine/Label.hpp"
+#include "engine/ProgressTimer.hpp"
+#include "engine/Random.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/WorldMapArrival.hpp"
+
+#include <cstdio>
+#include <vector>
 
 namespace WorldMap {
+namespace {
+
+constexpr std::array<float, 12> kPieceBottom = {0, 855, 1710, 2565, 3420, 4275, 5130, 5985, 6840, 7695, 8555, 9405};
+constexpr int kNormalTag = 1;
+constexpr int kHardTag = 2;
+
+struct Build {
+    std::map<int, std::shared_ptr<CCBNode>> buttons[2];  // by index, per mode (0 normal, 1 elite)
+    std::vector<std::shared_ptr<engine::LayoutCallbackTable>> owners;
+    int marked = 0;
+    int pending = 0;
+    std::shared_ptr<engine::ScrollView> scroll;
+    std::array<bool, 13> pieceLoaded{};
+    std::vector<engine::NodePtr> tints;
+    std::shared_ptr<CCBNode> tabs;
+    engine::LayoutCallbackTable tabOwner;
+    engine::LayoutCallbackTable barOwner;
+    engine::ArmaturePtr aperture;
+    std::shared_ptr<CCBNode> avatar;
+    std::function<void()> strengthTick;
+};
+std::unique_ptr<Build> mBuild;
+
+int modeSlot() { return TollgateData::isHardMode() ? 1 : 0; }
+
+void playSound(const char* file) { engine::Audio::getInstance().playEffect(file, false); }
+
+void setText(const engine::NodePtr& node, const std::string& text)
+{
+    if (auto label = std::dynamic_pointer_cast<engine::Label>(node))
+        label->setString(text);
+}
+
+void drawButton(int index, CCBNode& b)
+{
+    const long long t = TollgateData::getSimpleTid(index);
+    const int s = TollgateData::getStar(t);
+    const bool open = s > 0 || (TollgateData::isUnlock(t) && !TollgateData::isToUnlock(t));
+    const bool bonus = TollgateData::isBonusComplete(t);
+    for (int n = 1; n <= 3; ++n) {
+        if (auto star = b.outlet("Star" + std::to_string(n)))
+            star->setVisible(s >= n);
+        if (auto grey = b.outlet("GrayStar" + std::to_string(n)))
+            grey->setVisible(s < n);
+    }
+    const std::string label = std::to_string(index);
+    if (auto red = b.outlet("NumberRed")) {
+        red->setVisible(open);
+        setText(red, label);
+    }
+    if (auto grey = b.outlet("NumberGray")) {
+        grey->setVisible(!open);
+        setText(grey, label);
+    }
+    if (auto able = b.outlet("ButtonAble"))
+        able->setVisible(open);
+    if (auto sx = b.outlet("ButtonAblesx"))
+        sx->setVisible(open && bonus);
+    if (auto starNode = b.outlet("StarNode"))
+        starNode->setPosition(0.f, bonus ? 0.f : -4.f * Global::scaleFactor);
+}
+
+void onLevel(int index)
+{
+    playSound("music/Common_S_Button.mp3");
+    const long long id = TollgateData::getSimpleTid(index);
+    if (openLevelStart)
+        openLevelStart(id);
+    redraw();
+}
+
+void buildButtons()
+{
+    auto& b = *mBuild;
+    const int slot = modeSlot();
+    const int tag = slot == 0 ? kNormalTag : kHardTag;
+    b.pending = 0;
+    for (int i = 1; i <= lastShownIndex(); ++i) {
+        const long long id = TollgateData::getSimpleTid(i);
+        const auto* row = Global::TollgateScv.find(id);
+        if (!row)
+            break;
+        auto holder = mLayerWay->outlet("Level" + std::to_string(i));
+        if (!holder)
+            continue;
+        auto& made = b.buttons[slot][i];
+        if (!made) {
+            auto owner = std::make_shared<engine::LayoutCallbackTable>();
+            owner->set("onClickLevel", [i] { onLevel(i); });
+            owner->set("onClickLevelsx", [i] { onLevel(i); });
+            owner->set("onClickFriendList", [] {});
+            const int tap = std::clamp(row->TollgateTap, 1, 3);
+            made = CCBNode::create(CCBResource::UI::LEVELMAP_BUTTON_TABS[static_cast<size_t>(tap - 1)], owner.get());
+            b.owners.push_back(owner);
+            holder->addChild(made->node(), 0, tag);
+        }
+        made->node()->setVisible(true);
+        if (auto other = holder->getChildByTag(tag == kNormalTag ? kHardTag : kNormalTag))
+            other->setVisible(false);
+        drawButton(i, *made);
+        if (TollgateData::isToUnlock(id))
+            b.pending = i;
+    }
+    // The other mode's buttons stay built but hidden.
+    for (auto& [i, made] : b.buttons[1 - slot])
+        made->node()->setVisible(false);
+}
+
+engine::Vec2 avatarPoint(const CCBNode& button, const Global::TollgateScvRecord& row)
+{
+    auto at = button.outlet("AvatarNode");
+    if (!at)
+        return {};
+    const engine::Vec2 p = at->convertToWorldSpace({static_cast<float>(row.ShiftX) * Global::scaleFactor,
+                                                    static_cast<float>(row.ShiftY) * Global::scaleFactor});
+    return mLayerWay->node()->convertToNodeSpace(p);
+}
+
+void updateMarker()
+{
+    auto& b = *mBuild;
+    const auto* c = TollgateData::getCurrentCsv();
+    if (!c)
+        return;
+    int k = static_cast<int>(TollgateData::getTollgateIndex(c->ID));
+    k = std::min(k, lastShownIndex());
+    if (k == b.marked)
+        return;
+    auto it = b.buttons[modeSlot()].find(k);
+    if (it == b.buttons[modeSlot()].end())
+        return;
+    if (b.aperture)
+        b.aperture->removeFromParent();
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/eff_ui_aperture/eff_ui_aperture.ExportJson");
+    b.aperture = engine::Armature::create("eff_ui_aperture");
+    b.aperture->getAnimation().playWithIndex(0);
+    if (auto circle = it->second->outlet("ButtonCircleEffect"))
+        circle->addChild(b.aperture);
+    if (b.avatar)
+        b.avatar->node()->setPosition(avatarPoint(*it->second, *c));
+    b.marked = k;
+}
+
+void loadPieces(float d)
+{
+    auto& b = *mBuild;
+    const int lastWorld = (lastShownIndex() + 29) / 30;
+    for (int p = 1; p <= 11; ++p) {
+        if (!(kPieceBottom[static_cast<size_t>(p - 1)] * Global::scaleFactor <= d &&
+              d < kPieceBottom[static_cast<size_t>(p)] * Global::scaleFactor))
+            continue;
+        for (int q = p; q <= std::min(p + 2, 12); ++q) {
+            const int w = (q - 1) / 2 + 1;
+            if (b.pieceLoaded[static_cast<size_t>(q)] || w > lastWorld)
+                continue;
+            b.pieceLoaded[static_cast<size_t>(q)] = true;
+            char name[96];
+            std::snprintf(name, sizeof name, "level%d/bg/LevelSelect_Level%d_Basemap%02d.png", w, w, q % 2 == 1 ? 1 : 2);
+            auto piece = engine::Sprite::create(name);
+            piece->setAnchorPoint({0.5f, 0.f});
+            float bottom = kPieceBottom[static_cast<size_t>(q - 1)];
+            if (q == 1)
+                bottom -= 570.f;
+            piece->setPosition(Global::winSize.width / 2.f, bottom * Global::scaleFactor);
+            auto tint = engine::LayerColor::create({131, 153, 191, 255}, piece->getContentSize().width,
+                                                   piece->getContentSize().height);
+            tint->setBlendMode(engine::BlendMode::Multiply);
+            tint->setVisible(TollgateData::isHardMode());
+            piece->addChild(tint);
+            b.tints.push_back(tint);
+            mMap->addChild(piece, 9);
+        }
+        break;
+    }
+}
+
+void setTints()
+{
+    for (auto& t : mBuild->tints)
+        t->setVisible(TollgateData::isHardMode());
+}
+
+void scrollToMarked()
+{
+    auto& b = *mBuild;
+    auto it = b.buttons[modeSlot()].find(b.marked);
+    if (!b.scroll || it == b.buttons[modeSlot()].end())
+        return;
+    const float h = Global::winSize.height;
+    const float y = it->second->node()->convertToWorldSpace({0, 0}).y;
+    const float offset = h / 2.f - y + b.scroll->getContentOffset().y;
+    const float lowest = h - mMap->getContentSize().height;
+    b.scroll->setContentOffset({0.f, std::clamp(offset, std::min(lowest, 0.f), 0.f)});
+}
+
+void drawTabs()
+{
+    auto& tabs = *mBuild->tabs;
+    auto normal = tabs.outlet("NormalNode");
+    auto hard = tabs.outlet("HardNode");
+    auto normalButton = tabs.outlet("NormalButton");
+    auto hardButton = tabs.outlet("HardButton");
+    auto tuck = [](const engine::NodePtr& node, const engine::NodePtr& button, bool out) {
+        if (node && button)
+            node->setPositionX(out ? 0.f : -0.6f * button->getContentSize().width);
+    };
+    const bool locked = TollgateData::getStar(10) == 0;
+    if (auto lock = tabs.outlet("LockPurple"))
+        lock->setVisible(locked);
+    if (auto arrow = tabs.outlet("ArrowPurple"))
+        arrow->setVisible(!locked);
+    if (locked) {
+        if (hard)
+            hard->setVisible(true);
+        tuck(hard, hardButton, false);
+        tuck(normal, normalButton, true);
+        return;
+    }
+    tuck(normal, normalButton, !TollgateData::isHardMode());
+    tuck(hard, hardButton, TollgateData::isHardMode());
+}
+
+void buildTopBar()
+{
+    auto& b = *mBuild;
+    b.barOwner.set("onSkipClicked", [] { onSkipClicked(); });
+    b.barOwner.set("onClickAddDynamicButton", [] {
+        playSound("music/Common_S_Exit.mp3");
+        Global::showAddDynamicConfirm();
+    });
+    b.barOwner.set("onClickAddGoldButton", [] { (void)Global::showAddGoldConfirm(); });
+    b.barOwner.set("onClickAddDiamondButton", [] {
+        if (mUI)
+            GameScene::pauseGameAndShowShopUI(mUI->node(), {}, 4);
+    });
+    b.barOwner.set("onClickChoose8", [] {
+        if (mUI && PlayerData::mStrength < 100 && !PlayerData::mLifeCountDownStr.empty())
+            CommonFunc::showToast(mUI->outlet("LifeBarNode"), PlayerData::mLifeCountDownStr);
+    });
+    b.barOwner.set("onClickStar", [] {
+        if (mUI)
+            CommonFunc::showToast(mUI->outlet("starbutton"),
+                                  Global::getMessage("Hintstar0" + std::to_string(engine::Random::nextInt(1, 3))));
+    });
+    b.barOwner.set("onClickyuekaButton", [] {
+        auto [has, left] = PlayerData::getMonthCardRemainTime("MonthCard");
+        const std::string text = has ? MainUI::monthCardText(left) : std::string();
+        if (mUI && !text.empty())
+            CommonFunc::showToast(mUI->outlet("yuekaButton"), text);
+    });
+    mUI = CCBNode::create(CCBResource::UI::LEVELMAP, &b.barOwner);
+    UIHelper::createHeadInfo(mUI, 2);
+    if (auto node = mUI->outlet("StarCollectNode"))
+        node->setVisible(true);
+    setText(mUI->outlet("StarCollectNumber"), std::to_string(TollgateData::getTotalStar()));
+    setText(mUI->outlet("NumGold"), std::to_string(PlayerData::mGold));
+    setText(mUI->outlet("NumDynamic"), std::to_string(PlayerData::mGem));
+    setText(mUI->outlet("SkipCaption"), Global::getMessage("HintUiMain_Back"));
+    mInstance->addChild(mUI->node(), 10);
+
+    b.tabOwner.set("onClickNormalButton", [] { onClickNormalButton(); });
+    b.tabOwner.set("onClickHardButton", [] { onClickHardButton(); });
+    b.tabs = CCBNode::create("ccbUI/levelmap_mode.ccbi", &b.tabOwner);
+    auto normalButton = b.tabs->outlet("NormalButton");
+    b.tabs->node()->setPosition(normalButton ? normalButton->getContentSize().width / 2.f : 0.f,
+                                Global::winSize.height - 240.f * Global::scaleFactor);
+    mInstance->addChild(b.tabs->node(), 9);
+    drawTabs();
+
+    auto bar = MainUI::createStrengthBar(*mUI);
+    b.strengthTick = PlayerData::createStrengthSchedule(mUI->outlet<engine::Label>("NumberLifeBar"), bar,
+                                                        mUI->outlet("DynamicCoolDown"));
+}
+
+}  // namespace
 
 engine::ScenePtr create()
 {
     mInstance = engine::Scene::create();
     mInstance->setName("WorldMap");
-    auto title = engine::Label::create("WorldMap");
-    title->setAnchorPoint({0.5f, 0.5f});
-    title->setPosition(320.f, 480.f);
-    mInstance->addChild(title);
+    mMaskLayer = CommonFunc::createMaskLayer();
+    mInstance->addChild(mMaskLayer, 1000);
+    mMaskLayer->setVisible(false);
+    mInstance->addChild(UITouchLayer::create(), 1001);
     std::weak_ptr<engine::Scene> weak = mInstance;
     mInstance->setOnExitCallback([weak] {
-        if (mInstance == weak.lock())
+        if (mInstance == weak.lock()) {
             mInstance.reset();
+            mBuild.reset();
+            mUI.reset();
+            mMap.reset();
+            mLayerWay.reset();
+            mMaskLayer.reset();
+        }
     });
     return mInstance;
 }
 
-void show() {}
+int lastShownIndex()
+{
+    int last = 30;
+    while (last < Config::UnlockTollgate && ResourceManager::checkWorldResExist(last / 30 + 1))
+        last += 30;
+    return std::min(last, 90);
+}
+
+void show(std::optional<long long> tollgateId)
+{
+    if (!mInstance)
+        return;
+    mBuild = std::make_unique<Build>();
+    auto& b = *mBuild;
+    TollgateData::resetSimpleTollgate();
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"ui/Nmain.plist", "ui/MainHub.plist", "ui/LevelMap.plist", "ui/towerAtlas.plist"})
+        frames.addSpriteFramesWithFile(sheet);
+    buildTopBar();
+
+    mMap = engine::Layer::create();
+    mLayerWay = CCBNode::create(CCBResource::UI::LEVELMAP_BUTTON);
+    auto& armatures = engine::ArmatureDataManager::getInstance();
+    armatures.addArmatureFileInfo("Wujian/Ui_M_Television/Ui_M_Television_Act.ExportJson");
+    for (int n = 1; n <= 3; ++n)
+        if (auto tv = mLayerWay->outlet("Television" + std::to_string(n))) {
+            auto a = engine::Armature::create("Ui_M_Television_Act");
+            a->getAnimation().playWithIndex(0);
+            tv->addChild(a, -1);
+        }
+    b.avatar = CCBNode::create(CCBResource::UI::LEVELMAP_AVATAR);
+    mLayerWay->node()->addChild(b.avatar->node(), 10);
+    if (auto holder = b.avatar->outlet("PlayerAvatar")) {
+        auto head = HeadData::showIcon();
+        head->setPosition(holder->getContentSize().width / 2.f, holder->getContentSize().height / 2.f);
+        holder->addChild(head, 1);
+    }
+    if (auto border = b.avatar->outlet("Border"))
+        border->setColor({99, 255, 255});
+
+    buildButtons();
+
+    // The map ends at the top edge of the last shown world.
+    mLayerWay->node()->setPosition(Global::winSize.width / 2.f, 0.f);
+    mMap->addChild(mLayerWay->node(), 10);
+    const int lastWorld = (lastShownIndex() + 29) / 30;
+    float height = Global::winSize.height;
+    if (auto top = mLayerWay->outlet("Cloudccb" + std::to_string(lastWorld))) {
+        height = top->getPositionY();
+        auto band = CCBNode::create(CCBResource::UI::LEVELCLOUD);
+        band->node()->setAnchorPoint({0.f, 0.1f});
+        top->addChild(band->node());
+        armatures.addArmatureFileInfo("Wujian/Ui_M_Yun/Ui_M_Yun_Act.ExportJson");
+        for (int n = 1;; ++n) {
+            bool any = false;
+            for (int t = 1; t <= 2; ++t)
+                if (auto at = band->outlet("W3C" + std::to_string(n) + "T" + std::to_string(t))) {
+                    any = true;
+                    auto cloud = engine::Armature::create("Ui_M_Yun_Act");
+                    cloud->getAnimation().play("Yun_" + std::to_string(t) + "_Standby");
+                    at->addChild(cloud);
+                }
+            if (!any)
+                break;
+        }
+    }
+    mMap->setContentSize({mLayerWay->node()->getContentSize().width, height});
+    b.scroll = engine::ScrollView::create(Global::winSize, mMap);
+    b.scroll->setDirection(engine::ScrollDirection::Vertical);
+    b.scroll->setContainerSize(mMap->getContentSize());
+    b.scroll->setScrollHandler([](engine::ScrollView& view) {
+        if (mBuild)
+            loadPieces(-view.getContentOffset().y);
+    });
+    mInstance->addChild(b.scroll, 0);
+    auto tint = engine::LayerColor::create({153, 169, 197, 255});
+    tint->setBlendMode(engine::BlendMode::Multiply);
+    mInstance->addChild(tint, 1);
+    b.tints.push_back(tint);
+    loadPieces(0.f);
+
+    updateMarker();
+    scrollToMarked();
+    CommonFunc::playMusic("music/Main_BGM.mp3", true);
+    auto tick = b.strengthTick;
+    mUI->node()->schedule(
+        [tick](float) {
+            if (tick)
+                tick();
+        },
+        "WorldMap.energy", 1.f);
+    std::weak_ptr<CCBNode> weakBar = mUI;
+    CommonFunc::UIRegisterListener(mUI->node(),
+                                   {{Global::MSG_PLAYER, [weakBar] {
+                                         auto bar = weakBar.lock();
+                                         if (!bar)
+                                             return;
+                                         setText(bar->outlet("NumberLifeBar"), std::to_string(PlayerData::mStrength) + "/100");
+                                         setText(bar->outlet("NumGold"), std::to_string(PlayerData::mGold));
+                                         setText(bar->outlet("NumDynamic"), std::to_string(PlayerData::mGem));
+                                     }},
+                                    {Global::MSG_TOLLGATE, [] { redraw(); }}},
+                                   {{"exit", [weakBar] {
+                                         if (mUI == weakBar.lock())
+                                             mUI.reset();
+                                     }}});
+    setTints();
+    WorldMapArrival::start(b.pending, tollgateId);
+}
+
+void redraw()
+{
+    if (!mBuild)
+        return;
+    setTints();
+    buildButtons();
+    updateMarker();
+    scrollToMarked();
+}
+
+std::shared_ptr<CCBNode> button(int index)
+{
+    if (!mBuild)
+        return nullptr;
+    auto& map = mBuild->buttons[modeSlot()];
+    auto it = map.find(index);
+    return it == map.end() || !it->second->node()->isVisible() ? nullptr : it->second;
+}
+
+int markedIndex() { return mBuild ? mBuild->marked : 0; }
+int pendingIndex() { return mBuild ? mBuild->pending : 0; }
+std::shared_ptr<engine::ScrollView> scrollView() { return mBuild ? mBuild->scroll : nullptr; }
+
+void onClickHardButton()
+{
+    if (!mBuild || TollgateData::isHardMode())
+        return;
+    if (TollgateData::getStar(10) == 0) {
+        Global::showMessageConfirmWithID("HintLocked");
+        return;
+    }
+    TollgateData::switchMode();
+    redraw();
+    drawTabs();
+}
+
+void onClickNormalButton()
+{
+    if (!mBuild || !TollgateData::isHardMode())
+        return;
+    TollgateData::switchMode();
+    redraw();
+    drawTabs();
+}
+
+engine::NodePtr avatar() { return mBuild && mBuild->avatar ? mBuild->avatar->node() : nullptr; }
+
+engine::Vec2 avatarPointOf(int index)
+{
+    auto b = button(index);
+    const auto* row = Global::TollgateScv.find(TollgateData::getSimpleTid(index));
+    return b && row ? avatarPoint(*b, *row) : engine::Vec2{};
+}
+
+void clearAperture()
+{
+    if (!mBuild)
+        return;
+    if (mBuild->aperture)
+        mBuild->aperture->removeFromParent();
+    mBuild->aperture.reset();
+    mBuild->marked = 0;
+}
+
+std::shared_ptr<CCBNode> modeTabs() { return mBuild ? mBuild->tabs : nullptr; }
+
+void onSkipClicked()
+{
+    playSound("music/Common_S_Exit.mp3");
+    UIHelper::showMainUI();
+}
 
 void reset()
 {
+    WorldMapArrival::reset();
+    mBuild.reset();
     mInstance.reset();
+    mMaskLayer.reset();
+    mUI.reset();
+    mMap.reset();
+    mLayerWay.reset();
     Bonuses = {1, 1, 1};
 }
 

@@ -1,20 +1,60 @@
-// The world-map scene as a battle returns to it. Its level buttons are not built yet.
+// The world map: the campaign's level selection, a scrolling picture of up to three worlds with one
+// button per tollgate, in a normal and an elite mode. A scene of its own, built anew at each entry.
 #pragma once
+#include "core/CCBNode.hpp"
+#include "core/CommonFunc.hpp"
+#include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
+#include "engine/ScrollView.hpp"
 
 #include <array>
+#include <functional>
+#include <map>
+#include <optional>
 
 namespace WorldMap {
 
 inline engine::ScenePtr mInstance;
+// Dims and blocks the map under the level-start panel (z 1000 of the scene, hidden when idle).
+inline std::shared_ptr<MaskLayer> mMaskLayer;
+// The top bar (null once it left the stage), the scroll container and the button layout.
+inline std::shared_ptr<CCBNode> mUI;
+inline engine::NodePtr mMap;
+inline std::shared_ptr<CCBNode> mLayerWay;
 // The tollgate's bonus flags (0 achieved) as they stood when its battle was entered or restarted:
 // the reward panel lists a bonus only when this battle achieved it first.
 inline std::array<int, 3> Bonuses = {1, 1, 1};
 
-// Makes the world-map scene (not yet shown).
+// Opens the level-start panel of a tollgate. Until that panel exists this starts its battle.
+inline std::function<void(long long tollgateId)> openLevelStart;
+
+// Makes the map scene with its mask and touch ripple (not yet shown).
 [[nodiscard]] engine::ScenePtr create();
-// Shows it: the loading scene has already switched to it; nothing more is needed yet.
-void show();
+// Builds the map; `tollgateId` goes to the arrival sequence.
+void show(std::optional<long long> tollgateId = std::nullopt);
+
+// The index shown last: 30, 60 or 90 by the world packs present.
+[[nodiscard]] int lastShownIndex();
+// The level button of index i in the current mode, null when none.
+[[nodiscard]] std::shared_ptr<CCBNode> button(int index);
+// The index carrying the current-tollgate marker (0 none) and the one about to be unlocked (0 none).
+[[nodiscard]] int markedIndex();
+[[nodiscard]] int pendingIndex();
+// Redraws the buttons of the current mode, the marker and the scroll (after a mode change).
+void redraw();
+// The view the map scrolls in.
+[[nodiscard]] std::shared_ptr<engine::ScrollView> scrollView();
+// The elite tab's handling as its button runs it.
+void onClickHardButton();
+void onClickNormalButton();
+// The top bar's back button.
+void onSkipClicked();
+// What the arrival sequence moves: the player's avatar, its place at button i, the marker's aperture
+// (taken off the marked button) and the mode tabs.
+[[nodiscard]] engine::NodePtr avatar();
+[[nodiscard]] engine::Vec2 avatarPointOf(int index);
+void clearAperture();
+[[nodiscard]] std::shared_ptr<CCBNode> modeTabs();
 
 void reset();
 

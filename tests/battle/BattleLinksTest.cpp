@@ -14,6 +14,7 @@
 #include "core/Startup.hpp"
 #include "core/UIHelper.hpp"
 #include "server/RulesFromTables.hpp"
+#include "ui/WorldMap.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,7 @@ namespace {
 const std::map<std::string, std::string> kWaiting = {
     {"LoginScene.forgetShopGoods", "the shop screens (no issue filed yet)"},
     {"LoginScene.initEndlessPools", "issue 22, wave content (the endless pools)"},
-    {"LoginScene.markFirstOpen", "issue 38, the main hub"},
     {"LoginScene.refreshActivityStages", "issue 38, the main hub (the activity stages)"},
-    {"LoginScene.queueTeamResources", "issue 38, the main hub (the team's resources)"},
-    {"AccountLinks.needGuildPvp", "issue 37, the tutorial guide"},
     {"SerialKillDropMgr.createItemBlock", "issue 28, the kill items (their factory)"},
 };
 
@@ -114,6 +112,7 @@ std::map<std::string, bool> links()
     put("LoginScene.queueTeamResources", bool(login.queueTeamResources));
     put("LoginScene.showMainScene", bool(login.showMainScene));
     put("LoginScene.startFirstBattle", bool(login.startFirstBattle));
+    put("WorldMap.openLevelStart", bool(WorldMap::openLevelStart));
 
     const auto& loading = LoadingScene::links;
     put("LoadingScene.tryDownload", bool(loading.tryDownload));

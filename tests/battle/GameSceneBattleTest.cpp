@@ -393,6 +393,13 @@ TEST_F(GameSceneBattle, EndlessAndActivityRunsLeaveForTheMainScene)
         ASSERT_TRUE(runUntil([&] { return MainUI::mInstance && running() == MainUI::mInstance; }));
         EXPECT_EQ(MainUI::mCurrentPanel, panel);
     }
+    // So does a campaign battle while a hub step of the tutorial waits (the limited shop from 3).
+    GuildHelper::mStages.erase("Tollgate1014");
+    enter(2);
+    quit();
+    ASSERT_TRUE(waitFor("game_end"));
+    ASSERT_TRUE(runUntil([&] { return MainUI::mInstance && running() == MainUI::mInstance; }));
+    EXPECT_EQ(MainUI::mCurrentPanel, "HomeUI");
 }
 
 TEST_F(GameSceneBattle, AnActivityRestartTakesCntElseCountAndNoStarListMeansNone)

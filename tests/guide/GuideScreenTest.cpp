@@ -11,6 +11,7 @@
 #include "ui/MainUI.hpp"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -78,10 +79,12 @@ TEST_F(GuideScreenTest, MarkingAStepPostsItEveryTimeAndARefusalKeepsTheFlag)
     tick(0.5f);
     const auto received = game.received();
     ASSERT_EQ(received.size(), 3u);
-    for (size_t i = 0; i < received.size(); ++i) {
-        EXPECT_EQ(received[i].field("step_id"), i < 2 ? "Tollgate1003" : "Endless");
-        EXPECT_EQ(received[i].field("step_val"), "1");
+    std::multiset<std::string> ids;
+    for (const auto& r : received) {
+        ids.insert(r.field("step_id"));
+        EXPECT_EQ(r.field("step_val"), "1");
     }
+    EXPECT_EQ(ids, (std::multiset<std::string>{"Endless", "Tollgate1003", "Tollgate1003"}));
     EXPECT_TRUE(GuildHelper::getIsGuildById(1003)) << "the refusal changes nothing here";
     EXPECT_EQ(GuildHelper::mStages.at("Endless"), 1);
     EXPECT_TRUE(dialogs().empty()) << "a silent request shows no error";

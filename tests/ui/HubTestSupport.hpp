@@ -1,0 +1,141 @@
+// The set-up of the hub's tests: the game's tables with a full campaign line (tollgates 1 to 90 and
+// their elite twins made from tollgate 1's row), a recording game server, and a progress helper.
+#pragma once
+#include "account/PlayerData.hpp"
+#include "account/TollgateData.hpp"
+#include "battle/GameScene.hpp"
+#include "core/GameLinks.hpp"
+#include "core/Global.hpp"
+#include "data/Data.hpp"
+#include "guide/GuildHelper.hpp"
+#include "tests/account/ServerLinkSupport.hpp"
+#include "ui/HomeUI.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/WorldMap.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace hubtest {
+
+inline Data::TableSource hubTables()
+{
+    return [base = Data::defaultSource()](std::string_view name) -> std::optional<std::string> {
+        auto text = base(name);
+        if (!text || name != "TollgateScv")
+            return text;
+        auto doc = nlohmann::json::parse(*text);
+        nlohmann::json first;
+        for (const auto& row : doc["rows"])
+            if (row["ID"] == 1)
+                first = row;
+        nlohmann::json rows = nlohmann::json::array();
+        for (const auto& row : doc["rows"]) {
+            const long long id = row["ID"].get<long long>();
+            if ((id < 1 || id > 90) && (id < 2001 || id > 2090))
+                rows.push_back(row);
+        }
+        for (int n = 1; n <= 90; ++n) {
+            auto row = first;
+            row["ID"] = n;
+            row["Unlock"] = n == 1 ? "0" : std::to_string(n - 1) + ";";
+            row["TollgateTap"] = (n - 1) / 30 + 1;
+            rows.push_back(row);
+            row["ID"] = 2000 + n;
+            row["Unlock"] = n == 1 ? "10;1;" : std::to_string(2000 + n - 1) + ";" + std::to_string(n) + ";";
+            rows.push_back(row);
+        }
+        doc["rows"] = rows;
+        return doc.dump();
+    };
+}
+
+// Tollgates 1..n cleared with `star` stars (the next one is the last unlocked).
+inline engine::Json clearedUpTo(int n, int star = 3)
+{
+    engine::Json list = engine::Json::array();
+    for (int id = 1; id <= n; ++id)
+        list.push_back({{std::to_string(id), {900, star, {0, 0, 0}, {0, 0, 0}, 3, 3}}});
+    return {{"base_tollgate", list}};
+}
+
+class HubFixture : public linktest::Fixture {
+protected:
+    void SetUp() override
+    {
+        linktest::Fixture::SetUp();
+        engine::FileUtils::getInstance().setSearchPaths({"res"});
+        auto status = Global::load(1.f, hubTables());
+        ASSERT_TRUE(status.ok()) << status.message;
+        Global::scaleFactor = 1.f;
+        resetHub();
+        ASSERT_TRUE(game.started());
+        session(game.url());
+        game.setAnswer([this](const linktest::Received& r) { return answerFor(r); });
+        // The game's own start-up sets the hub's links (the level button's battle among them).
+        GameLinks::install();
+        GameScene::load();
+        PlayerData::mStrength = 86;
+        PlayerData::mGold = 12600;
+        PlayerData::mGem = 320;
+        TollgateData::init(clearedUpTo(7));
+        // The hub's tutorial steps are behind this player unless a test brings one back.
+        for (int step : {1003, 1004, 1006, 1007, 1014, 1015})
+            GuildHelper::mStages["Tollgate" + std::to_string(step)] = 1;
+    }
+    void TearDown() override
+    {
+        game.stop();
+        resetHub();
+        Data::reset();
+        linktest::Fixture::TearDown();
+    }
+    static void resetHub()
+    {
+        MainUI::reset();
+        WorldMap::reset();
+        GuildHelper::reset();
+        GameScene::reset();
+    }
+    virtual std::string answerFor(const linktest::Received& r)
+    {
+        if (auto it = answers.find(r.path); it != answers.end())
+            return it->second;
+        return linktest::signedAnswer(engine::Json::object());
+    }
+    // The main scene built as the login leaves it, through the loading scene.
+    void enterHub(bool home = true)
+    {
+        MainUI::firstOpenGame = false;
+        LoadingScene::start(MainUI::create(), [home] {
+            MainUI::onSceneLoaded();
+            MainUI::show();
+            if (home)
+                MainUI::showUI(HomeUI::panel());
+        });
+        // Touches count once the scene's fade-in is over.
+        ASSERT_TRUE(runUntil([] {
+            return MainUI::UI && running() == MainUI::mInstance &&
+                   engine::Director::getInstance().getEventDispatcher().isInputEnabled();
+        }));
+    }
+    static engine::ScenePtr running() { return engine::Director::getInstance().getRunningScene(); }
+    void touch(engine::Vec2 from, engine::Vec2 to, int steps = 8)
+    {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, from);
+        for (int i = 1; i <= steps; ++i)
+            d.dispatchTouchMoved(1, from + engine::Vec2{(to.x - from.x) * i / steps, (to.y - from.y) * i / steps});
+        d.dispatchTouchEnded(1, to);
+    }
+    void tapAt(engine::Vec2 p) { touch(p, p, 0); }
+    static engine::Vec2 worldOf(const engine::NodePtr& node)
+    {
+        const auto size = node->getContentSize();
+        return node->convertToWorldSpace({size.width * node->getAnchorPoint().x, size.height * node->getAnchorPoint().y});
+    }
+
+    std::map<std::string, std::string> answers;
+    linktest::RecordingServer game;
+};
+
+}  // namespace hubtest

@@ -1,0 +1,286 @@
+// The main scene: the panel switcher's rules, the bars and their dots, and the home carousel.
+#include "tests/ui/HubTestSupport.hpp"
+
+#include "account/MonthCard.hpp"
+#include "core/GlobalText.hpp"
+#include "guide/GuideSpotlight.hpp"
+#include "engine/ControlButton.hpp"
+#include "ui/PlaceholderPanel.hpp"
+#include "ui/ShopGoodsUI.hpp"
+
+namespace {
+
+using hubtest::clearedUpTo;
+
+class MainUITest : public hubtest::HubFixture {};
+
+// A panel of the test's own with a node it builds under TabNode, and a record of what it was asked.
+struct TestPanel {
+    MainPanel panel;
+    engine::NodePtr node;
+    int shown = 0;
+    int after = 0;
+    std::function<void()> pending;  // a held preparation's continuation
+
+    explicit TestPanel(const std::string& name, bool withAfter = false, bool prepares = false)
+    {
+        panel.name = name;
+        panel.show = [this](const engine::Json&) {
+            ++shown;
+            node = engine::Node::create();
+            MainUI::tabNode()->addChild(node);
+        };
+        panel.hide = [this] {
+            if (node)
+                node->removeFromParent();
+            node.reset();
+        };
+        panel.getPanel = [this]() -> engine::NodePtr { return node; };
+        if (withAfter)
+            panel.afterShowUI = [this] { ++after; };
+        if (prepares)
+            panel.beforeShowUI = [this](std::function<void()> go) { pending = std::move(go); };
+    }
+};
+
+TEST_F(MainUITest, HomeWithNoCurrentPanelShowsAtOnceAndTheSamePanelAgainChangesNothing)
+{
+    enterHub(false);
+    int called = 0;
+    MainUI::showUI(HomeUI::panel(), nullptr, [&] { ++called; });
+    EXPECT_EQ(called, 1) << "no pop-in for the carousel";
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+    EXPECT_TRUE(MainUI::UI->outlet("MainTab")->isVisible());
+    ASSERT_TRUE(HomeUI::carouselNode());
+    EXPECT_EQ(MainUI::tabNode()->getChildByTag(10), HomeUI::carouselNode());
+    MainUI::showUI(HomeUI::panel(), nullptr, [&] { ++called; });
+    EXPECT_EQ(called, 1) << "the current panel again: not even the callback";
+}
+
+TEST_F(MainUITest, APanelPopsInForNearlyHalfASecondAndItsAfterShowTakesThePlaceOfTheCallback)
+{
+    enterHub();
+    struct Case {
+        bool withAfter;
+        bool noAnimation;
+        int callbackAtOnce, callbackAfter, afterShows;
+    } cases[] = {{false, false, 0, 1, 0}, {true, false, 0, 0, 1}, {true, true, 1, 1, 0}, {false, true, 1, 1, 0}};
+    for (const Case& c : cases) {
+        TestPanel p("Test", c.withAfter);
+        int called = 0;
+        MainUI::showUI(p.panel, nullptr, [&] { ++called; }, c.noAnimation);
+        EXPECT_EQ(called, c.callbackAtOnce);
+        EXPECT_EQ(p.shown, 1);
+        EXPECT_FALSE(MainUI::UI->outlet("MainTab")->isVisible());
+        tick(0.4f);
+        EXPECT_EQ(p.after + called, c.callbackAtOnce) << "not before 0.45 s";
+        tick(0.1f);
+        EXPECT_EQ(called, c.callbackAfter);
+        EXPECT_EQ(p.after, c.afterShows);
+        EXPECT_EQ(p.node->getScaleX(), 1.f);
+        MainUI::showUI(HomeUI::panel());
+        tick(0.2f);
+        EXPECT_FALSE(p.node) << "hidden by the switch home, after its shrink";
+    }
+}
+
+TEST_F(MainUITest, APreparingPanelSwitchesOnlyWhenItCallsItsContinuation)
+{
+    enterHub();
+    TestPanel p("Preparing", false, true);
+    MainUI::showUI(p.panel);
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel()) << "the old panel stays meanwhile";
+    EXPECT_EQ(p.shown, 0);
+    ASSERT_TRUE(p.pending);
+    p.pending();
+    EXPECT_EQ(MainUI::mShowUI, &p.panel);
+    EXPECT_FALSE(HomeUI::carouselNode()->isVisible());
+
+    ShopGoodsUI::mCancelCallback = [] {};
+    MainUI::showUI("PvpMainUI");
+    EXPECT_FALSE(ShopGoodsUI::mCancelCallback) << "the arena clears the shop's cancel hook";
+    EXPECT_EQ(MainUI::mCurrentPanel, "PvpMainUI");
+    EXPECT_FALSE(p.node) << "one non-home panel to another: the old goes at once";
+}
+
+TEST_F(MainUITest, AStandInPanelLeadsBackHome)
+{
+    enterHub();
+    MainUI::showUI("MailUI", engine::Json{{"tab", 2}});
+    EXPECT_EQ(PlaceholderPanel::lastArgument("MailUI"), (engine::Json{{"tab", 2}}));
+    auto node = MainUI::panelByName("MailUI").getPanel();
+    ASSERT_TRUE(node);
+    auto back = std::dynamic_pointer_cast<engine::ControlButton>(node->getChildByName("back"));
+    ASSERT_TRUE(back);
+    tick(0.5f);
+    back->sendEvents(engine::ControlEvent::TouchUpInside);
+    tick(0.3f);
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+    EXPECT_TRUE(HomeUI::carouselNode()->isVisible());
+}
+
+TEST_F(MainUITest, TheFirstBuildAfterALoginOpensTheNotices)
+{
+    MainUI::firstOpenGame = true;
+    LoadingScene::start(MainUI::create(), [] { MainUI::show(); });
+    ASSERT_TRUE(runUntil([] { return MainUI::UI != nullptr; }));
+    EXPECT_EQ(MainUI::mCurrentPanel, "OptionUI");
+    EXPECT_EQ(PlaceholderPanel::lastArgument("OptionUI")["tab"], 3);
+    EXPECT_FALSE(MainUI::firstOpenGame);
+    EXPECT_FALSE(HomeUI::isFirstBagEquipsClearNotif);
+}
+
+TEST_F(MainUITest, TheTopBarShowsTheModelAndTheBagStaysGreyUntilTollgateThreeHasAStar)
+{
+    TollgateData::init(clearedUpTo(2));
+    PlayerData::mStrength = 140;  // above the cap: no regeneration moves it
+    enterHub();
+    auto text = [](const char* outlet) { return MainUI::UI->outlet<engine::Label>(outlet)->getString(); };
+    EXPECT_EQ(text("NumberLifeBar"), "140/100");
+    EXPECT_EQ(text("NumGold"), "12600");
+    EXPECT_EQ(text("NumDynamic"), "320");
+    PlayerData::mStrength = 150;
+    PlayerData::mGold = 5;
+    engine::Director::getInstance().getEventDispatcher().dispatchCustomEvent(Global::MSG_PLAYER);
+    EXPECT_EQ(text("NumberLifeBar"), "150/100");
+    EXPECT_EQ(text("NumGold"), "5");
+    EXPECT_EQ(MainUI::mStrengthBar->getPercentage(), 100.f);
+    auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN"));
+    ASSERT_TRUE(bag);
+    EXPECT_FALSE(bag->isEnabled());
+
+    TollgateData::init(clearedUpTo(3));
+    enterHub();
+    bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN"));
+    EXPECT_TRUE(bag->isEnabled()) << "the next build lifts the lock";
+    bag->sendEvents(engine::ControlEvent::TouchUpInside);
+    EXPECT_EQ(MainUI::mCurrentPanel, "DepotBagUI");
+}
+
+TEST_F(MainUITest, TheMonthCardToastTellsDaysAndHoursElseMinutesOfAtLeastOne)
+{
+    const std::string p = Global::getMessage("HintMonthCardLimit_1"), d = Global::getMessage("HintMonthCardLimit_2"),
+                      h = Global::getMessage("HintMonthCardLimit_3"), m = Global::getMessage("HintMonthCardLimit_4");
+    const std::pair<long long, std::string> cases[] = {
+        {2 * 86400 + 3 * 3600 + 59, p + "2" + d + "3" + h},
+        {40, p + "1" + m},
+        {5 * 3600, p + "5" + h + "1" + m},
+        {2 * 86400 + 30 * 60, p + "2" + d + "30" + m},
+        {0, ""},
+    };
+    for (const auto& [seconds, expected] : cases)
+        EXPECT_EQ(MainUI::monthCardText(seconds), expected) << seconds;
+}
+
+TEST_F(MainUITest, TheDailyEnergyClaimAsksOnlyWhileItCanBeClaimed)
+{
+    enterHub();
+    PlayerData::mDailyEnergyFlag = 0;
+    MainUI::refreshDailyEnergyButton();
+    EXPECT_FALSE(std::dynamic_pointer_cast<engine::ControlButton>(MainUI::UI->outlet("lingqutili"))->isEnabled());
+    const size_t before = game.count();
+    MainUI::UI->layout()->getRoot();
+    std::dynamic_pointer_cast<engine::ControlButton>(MainUI::UI->outlet("lingqutili"))
+        ->sendEvents(engine::ControlEvent::TouchUpInside);
+    tick(0.2f);
+    EXPECT_EQ(game.count("get_daily_energy"), 0u);
+
+    PlayerData::mDailyEnergyFlag = 1;
+    engine::Director::getInstance().getEventDispatcher().dispatchCustomEvent(Global::MSG_ENERGY);
+    EXPECT_TRUE(MainUI::UI->outlet("canLingqu")->isVisible());
+    answers["get_daily_energy"] = linktest::signedAnswer({{"energy", 60}});
+    for (int claim = 0; claim < 2; ++claim) {
+        std::dynamic_pointer_cast<engine::ControlButton>(MainUI::UI->outlet("lingqutili"))
+            ->sendEvents(engine::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(runUntil([&] { return game.count("get_daily_energy") == static_cast<size_t>(claim + 1) &&
+                                          MainUI::UI->node()->getChildByTag(7779); }));
+        tick(0.1f);
+    }
+    int flyUps = 0;
+    for (const auto& child : MainUI::UI->node()->getChildren())
+        flyUps += child->getTag() == 7779 ? 1 : 0;
+    EXPECT_EQ(flyUps, 1) << "the second claim's reward replaces the first";
+    EXPECT_GT(game.count(), before);
+}
+
+// The home carousel ------------------------------------------------------------------------------
+
+class HomeUITest : public hubtest::HubFixture {
+protected:
+    engine::Vec2 centre() { return worldOf(HomeUI::figure(HomeUI::currentPage())); }
+};
+
+TEST_F(HomeUITest, TheCampaignInTheCentreHasTheEndlessLeftAndTheArenaRight)
+{
+    enterHub();
+    EXPECT_EQ(HomeUI::currentPage(), 1);
+    auto x = [](int page) { return worldOf(HomeUI::figure(page)).x; };
+    EXPECT_LT(x(4), x(1));
+    EXPECT_LT(x(1), x(2));
+    EXPECT_TRUE(HomeUI::figure(4)->isVisible());
+    EXPECT_TRUE(HomeUI::figure(2)->isVisible());
+    EXPECT_FALSE(HomeUI::figure(3)->isVisible());
+    EXPECT_EQ(HomeUI::figure(4)->getScaleX(), 0.6f);
+    const std::pair<int, int> wraps[] = {{0, 4}, {5, 1}, {-1, 3}, {2, 2}};
+    for (const auto& [page, expected] : wraps)
+        EXPECT_EQ(HomeUI::wrap(page), expected) << page;
+}
+
+TEST_F(HomeUITest, ADragTurnsTheWheelAndAReleasePastHalfMovesOnePage)
+{
+    enterHub();
+    const engine::Vec2 c = centre();
+    const float R = worldOf(HomeUI::figure(2)).x - c.x;
+    struct Case {
+        float d;
+        int page;
+    } cases[] = {{R * 0.7f, 4}, {R * 0.3f, 1}, {R * 1.2f, 4}, {-R * 0.7f, 2}};
+    for (const Case& k : cases) {
+        enterHub();
+        touch({c.x, c.y - 60}, {c.x + k.d, c.y - 60});
+        EXPECT_EQ(HomeUI::currentPage(), k.page) << k.d;
+    }
+}
+
+TEST_F(HomeUITest, AShortMoveOnTheCentreEntersTheCampaign)
+{
+    enterHub();
+    const engine::Vec2 c = centre();
+    touch(c, {c.x + 20, c.y});
+    ASSERT_TRUE(runUntil([] { return WorldMap::mInstance && running() == WorldMap::mInstance; }));
+    EXPECT_TRUE(WorldMap::mUI);
+}
+
+TEST_F(HomeUITest, ALockedModeIsGreyAndTellsItsTollgate)
+{
+    TollgateData::init(clearedUpTo(14));  // last unlocked 15
+    enterHub();
+    EXPECT_TRUE(HomeUI::isLocked(2));
+    EXPECT_FALSE(HomeUI::isLocked(1));
+    // The arena comes to the centre by a tap on it, then a tap enters.
+    tapAt(worldOf(HomeUI::figure(2)));
+    tick(0.6f);
+    ASSERT_EQ(HomeUI::currentPage(), 2);
+    const size_t before = dialogs().size();
+    tapAt(centre());
+    ASSERT_TRUE(runUntil([&] { return dialogs().size() > before; }));
+    EXPECT_EQ(dialogTexts().back(), "通关第16关后开启");
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+}
+
+TEST_F(HomeUITest, TheLimitedShopStepPointsTheSpotlightAtTheFirstSideSlot)
+{
+    TollgateData::init(clearedUpTo(3));
+    GuildHelper::mStages.erase("Tollgate1014");
+    enterHub();
+    GuideSpotlightPtr held;
+    for (const auto& child : MainUI::mInstance->getChildren())
+        if (auto s = std::dynamic_pointer_cast<GuideSpotlight>(child))
+            held = s;
+    ASSERT_TRUE(held);
+    const auto slot = worldOf(MainUI::UI->outlet("Node1"));
+    EXPECT_EQ(held->holeRect().getMidX(), slot.x);
+    EXPECT_EQ(held->holeRect().getMidY(), slot.y);
+}
+
+}  // namespace

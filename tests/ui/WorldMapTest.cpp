@@ -1,0 +1,189 @@
+// The world map: its buttons and their states, the marker and the scroll, the modes, and the way a
+// level button and the back button lead on.
+#include "tests/ui/HubTestSupport.hpp"
+
+#include "engine/ControlButton.hpp"
+#include "ui/WorldMapArrival.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/Label.hpp"
+
+namespace {
+
+using hubtest::clearedUpTo;
+
+class WorldMapTest : public hubtest::HubFixture {
+protected:
+    void enterMap()
+    {
+        LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); });
+        ASSERT_TRUE(runUntil([] {
+            return WorldMap::mUI && running() == WorldMap::mInstance &&
+                   engine::Director::getInstance().getEventDispatcher().isInputEnabled();
+        }));
+    }
+    static bool shown(const std::shared_ptr<CCBNode>& b, const char* outlet) { return b->outlet(outlet)->isVisible(); }
+    static void press(const std::shared_ptr<CCBNode>& b, const char* outlet)
+    {
+        std::dynamic_pointer_cast<engine::ControlButton>(b->outlet(outlet))->sendEvents(engine::ControlEvent::TouchUpInside);
+    }
+};
+
+// Tollgate n (1..n-1 cleared before) gets its first star from a battle answer.
+void firstClear(int n)
+{
+    TollgateData::init(clearedUpTo(n - 1));
+    TollgateData::setTollgate(n);
+    const auto record = engine::Json::parse(R"([{"max_score": 900, "max_star": 1, "star_seq": [0, 1, 1],
+        "addition": [1, 1, 1], "remain_times": 2, "addition_times": 3}])");
+    auto list = record;
+    list[0]["id"] = n;
+    TollgateData::update(&list);
+}
+
+TEST_F(WorldMapTest, ButtonsShowStarsForClearedTollgatesAndTheNextOneOpen)
+{
+    TollgateData::init(clearedUpTo(7, 2));
+    enterMap();
+    auto seven = WorldMap::button(7);
+    ASSERT_TRUE(seven);
+    EXPECT_TRUE(shown(seven, "Star2"));
+    EXPECT_FALSE(shown(seven, "Star3"));
+    EXPECT_TRUE(shown(seven, "GrayStar3"));
+    EXPECT_TRUE(shown(seven, "NumberRed"));
+    EXPECT_EQ(seven->outlet<engine::Label>("NumberRed")->getString(), "7");
+    auto eight = WorldMap::button(8);
+    EXPECT_TRUE(shown(eight, "ButtonAble")) << "the frontier is open";
+    auto nine = WorldMap::button(9);
+    EXPECT_FALSE(shown(nine, "ButtonAble")) << "beyond it: locked, no tap target";
+    EXPECT_TRUE(shown(nine, "NumberGray"));
+    EXPECT_EQ(WorldMap::markedIndex(), 8) << "the last unlocked tollgate is current";
+    EXPECT_GE(WorldMap::lastShownIndex(), 30);
+}
+
+TEST_F(WorldMapTest, AFirstClearDrawsTheNextButtonLockedUntilItsArrival)
+{
+    firstClear(7);
+    ASSERT_TRUE(TollgateData::isToUnlock(8));
+    WorldMap::openLevelStart = [](long long) {};
+    enterMap();
+    EXPECT_FALSE(shown(WorldMap::button(8), "ButtonAble"));
+    EXPECT_TRUE(shown(WorldMap::button(8), "NumberGray"));
+    EXPECT_EQ(WorldMap::pendingIndex(), 8);
+    EXPECT_EQ(WorldMap::markedIndex(), 7) << "the tollgate just played stays current";
+}
+
+TEST_F(WorldMapTest, AfterAFirstClearTheAvatarWalksOnAndTheNextButtonOpensIntoItsLevelStart)
+{
+    firstClear(7);
+    long long opened = 0;
+    WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    enterMap();
+    EXPECT_EQ(WorldMapArrival::pending(), 8);
+    EXPECT_FALSE(shown(WorldMap::button(8), "ButtonAble"));
+    EXPECT_TRUE(WorldMap::mMaskLayer->isVisible()) << "the map takes no touch meanwhile";
+    const engine::Vec2 from = WorldMap::avatar()->getPosition();
+    tick(1.5f);
+    EXPECT_NE(WorldMap::avatar()->getPosition(), from) << "walking after the first second";
+    EXPECT_EQ(opened, 0);
+    ASSERT_TRUE(runUntil([&] { return opened != 0; }));
+    EXPECT_EQ(opened, 8);
+    EXPECT_EQ(WorldMap::avatar()->getPosition(), WorldMap::avatarPointOf(8));
+    EXPECT_TRUE(shown(WorldMap::button(8), "ButtonAble"));
+    EXPECT_EQ(WorldMap::markedIndex(), 8);
+    EXPECT_EQ(TollgateData::getCurrentID(), 8);
+    EXPECT_FALSE(WorldMap::mMaskLayer->isVisible());
+}
+
+TEST_F(WorldMapTest, ATouchDuringTheWaitOpensTheButtonAtOnceWithoutTheLevelStart)
+{
+    firstClear(7);
+    long long opened = 0;
+    WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    enterMap();
+    tick(0.5f);
+    tapAt({320, 480});
+    EXPECT_FALSE(WorldMap::mMaskLayer->isVisible());
+    EXPECT_EQ(WorldMapArrival::pending(), 0);
+    EXPECT_TRUE(shown(WorldMap::button(8), "ButtonAble"));
+    EXPECT_EQ(WorldMap::markedIndex(), 8);
+    tick(3.f);
+    EXPECT_EQ(opened, 0);
+
+    // Entered again, nothing is pending: the requested tollgate's panel opens at once.
+    LoadingScene::start(WorldMap::create(), [] { WorldMap::show(5); });
+    ASSERT_TRUE(runUntil([&] { return opened == 5; }));
+}
+
+TEST_F(WorldMapTest, TheFirstClearOfTenUnlocksTheEliteModeAndOpensNoLevelStart)
+{
+    firstClear(10);
+    long long opened = 0;
+    WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    enterMap();
+    EXPECT_FALSE(TollgateData::isHardMode());
+    ASSERT_TRUE(runUntil([] { return TollgateData::isHardMode(); }));
+    EXPECT_EQ(TollgateData::getCurrentID(), 2001);
+    EXPECT_EQ(WorldMap::markedIndex(), 1);
+    tick(2.f);
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(WorldMap::mMaskLayer->isVisible());
+}
+
+TEST_F(WorldMapTest, ALevelButtonEntersItsTollgateAndTheBackButtonReturnsToTheHub)
+{
+    TollgateData::init(clearedUpTo(3));
+    enterMap();
+    press(WorldMap::button(2), "ButtonAble");
+    ASSERT_EQ(dialogTexts(), std::vector<std::string>{"进入第2关吗？"});
+    linktest::Fixture::press(dialogs().back()->getDialog()->outlet("ConfirmButton"));
+    ASSERT_TRUE(runUntil([&] { return game.count("enter_tollgate") == 1; }));
+    EXPECT_EQ(game.last().field("tollgate_id"), "2");
+    EXPECT_EQ(TollgateData::getCurrentID(), 2);
+
+    enterMap();
+    WorldMap::onSkipClicked();
+    ASSERT_TRUE(runUntil([] { return MainUI::mInstance && running() == MainUI::mInstance; }));
+    tick(0.3f);
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+}
+
+TEST_F(WorldMapTest, TheEliteModeIsLockedUntilTollgateTenHasAStarThenItsButtonsOpenEliteIds)
+{
+    TollgateData::init(clearedUpTo(9));
+    enterMap();
+    const size_t before = dialogs().size();
+    WorldMap::onClickHardButton();
+    ASSERT_EQ(dialogs().size(), before + 1);
+    EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintLocked"));
+    EXPECT_FALSE(TollgateData::isHardMode());
+
+    TollgateData::init(clearedUpTo(12));
+    enterMap();
+    WorldMap::onClickHardButton();
+    ASSERT_TRUE(TollgateData::isHardMode());
+    auto five = WorldMap::button(5);
+    ASSERT_TRUE(five);
+    EXPECT_EQ(five->outlet<engine::Label>("NumberGray")->getString(), "5") << "elite buttons read the index";
+    long long opened = 0;
+    auto real = WorldMap::openLevelStart;
+    WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    press(WorldMap::button(1), "ButtonAble");
+    EXPECT_EQ(opened, 2001);
+    WorldMap::openLevelStart = real;
+    WorldMap::onClickNormalButton();
+    EXPECT_FALSE(TollgateData::isHardMode());
+    EXPECT_TRUE(WorldMap::button(5)->node()->isVisible());
+}
+
+TEST_F(WorldMapTest, TheViewScrollsToTheMarkedButtonWithinTheMap)
+{
+    TollgateData::init(clearedUpTo(20));
+    enterMap();
+    auto view = WorldMap::scrollView();
+    ASSERT_TRUE(view);
+    const float y = WorldMap::button(WorldMap::markedIndex())->node()->convertToWorldSpace({0, 0}).y;
+    EXPECT_NEAR(y, Global::winSize.height / 2.f, 1.f);
+    EXPECT_LE(view->getContentOffset().y, 0.f);
+}
+
+}  // namespace
