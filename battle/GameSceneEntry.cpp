@@ -41,6 +41,7 @@ bool mLoggedIn = false;
 bool mNamed = false;
 enum class HubPage { None, Main, WorldMap };
 HubPage mHubPage = HubPage::None;
+bool mWentHome = false;
 
 void tap(engine::Vec2 at)
 {
@@ -71,9 +72,11 @@ bool pressIfShown(const char* outlet)
 void drive()
 {
     // The main page's first build after the login shows the notices; the page goes home from them.
-    if (mHubPage == HubPage::Main && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
-        MainUI::mShowUI != &HomeUI::panel() && engine::Director::getInstance().getRunningScene() == MainUI::mInstance)
+    if (mHubPage == HubPage::Main && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
+        MainUI::mShowUI != &HomeUI::panel() && engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
+        mWentHome = true;
         MainUI::showUI(HomeUI::panel());
+    }
     if (ready() || hubReady()) {
         engine::Director::getInstance().getScheduler().unscheduleUpdate(&kDriver);
         return;
@@ -138,6 +141,7 @@ engine::ScenePtr hubScene(bool worldMap)
     Config::GuestMode = 2;
     auto scene = LoginScene::create();
     mHubPage = worldMap ? HubPage::WorldMap : HubPage::Main;
+    mWentHome = false;
     if (worldMap)
         LoginScene::links.showMainScene = [] { LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); }); };
     engine::Director::getInstance().getScheduler().scheduleUpdate(&kDriver, 0, [](float) { drive(); });
