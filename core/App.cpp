@@ -33,7 +33,7 @@ constexpr int kBuildRestFramesLimit = 60 * 180;
 constexpr const char* kCastlePage = "castle";
 // The match-3 scene.
 constexpr const char* kClearUpPage = "clearup";
-// The hub pages: a guest of the server (its --account fixture gives the progress) on the main scene's
+// The hub pages: a guest of the server (its --fixture file gives the progress) on the main scene's
 // home carousel, or on the world map.
 constexpr const char* kMainPage = "main";
 constexpr const char* kWorldMapPage = "worldmap";
