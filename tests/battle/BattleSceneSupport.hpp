@@ -163,7 +163,7 @@ protected:
         // Energy for another attempt, as Again asks.
         PlayerData::mStrength = 100;
         // The hub's tutorial steps are behind this player, so a quit goes back to the map.
-        for (int step : {1003, 1006, 1008, 1009, 1010, 1014})
+        for (int step : {1006, 1008, 1009, 1010, 1014})
             GuildHelper::mStages["Tollgate" + std::to_string(step)] = 1;
     }
     void TearDown() override
