@@ -123,7 +123,7 @@ std::optional<Seeds> readSeeds(const engine::Json& answer, const std::string& co
 {
     if (!answer.is_object())
         return std::nullopt;
-    auto number = [&](const char* key) -> std::optional<long long> {
+    auto number = [&](const std::string& key) -> std::optional<long long> {
         if (!answer.contains(key) || !answer[key].is_number())
             return std::nullopt;
         return answer[key].is_number_integer() ? answer[key].get<long long>()
@@ -131,11 +131,11 @@ std::optional<Seeds> readSeeds(const engine::Json& answer, const std::string& co
     };
     Seeds seeds;
     const auto germ = number("germ");
-    const auto count = number(countKey.c_str());
-    if (!germ || !count)
+    if (!germ)
         return std::nullopt;
     seeds.germ = *germ;
-    seeds.count = *count;
+    // A count that is missing or not a number holds no boxes; a star list of the wrong kind is none.
+    seeds.count = number(countKey).value_or(0);
     if (endless) {
         const auto rand = number("rand_val");
         if (!rand)
@@ -144,15 +144,17 @@ std::optional<Seeds> readSeeds(const engine::Json& answer, const std::string& co
     }
     if (answer.contains("star_list") && !answer["star_list"].is_null()) {
         const auto& list = answer["star_list"];
-        if (!list.is_array())
-            return std::nullopt;
         std::vector<int> stars;
-        for (const auto& star : list) {
-            if (!star.is_number())
-                return std::nullopt;
-            stars.push_back(star.get<int>());
+        bool numbers = list.is_array();
+        for (size_t i = 0; numbers && i < list.size(); ++i) {
+            numbers = list[i].is_number();
+            if (numbers)
+                stars.push_back(list[i].get<int>());
         }
-        seeds.starList = std::move(stars);
+        if (numbers)
+            seeds.starList = std::move(stars);
+        else
+            engine::logError("GameScene: the star list " + list.dump() + " is no list of numbers: none this battle");
     }
     seeds.thief = thiefOf(answer);
     return seeds;
@@ -160,7 +162,7 @@ std::optional<Seeds> readSeeds(const engine::Json& answer, const std::string& co
 
 std::optional<Seeds> readActivityRestartSeeds(const engine::Json& answer)
 {
-    if (answer.is_object() && answer.contains("cnt"))
+    if (answer.is_object() && answer.contains("cnt") && answer["cnt"].is_number())
         return readSeeds(answer, "cnt", false);
     return readSeeds(answer, "count", false);
 }

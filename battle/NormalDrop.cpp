@@ -1,37 +1,31 @@
-// Treasure boxes from the server's seed: the count left to drop and the spill at a win.
+// Treasure boxes from the server's seed: what the field shows, what has arrived at the counter and
+// the spill at a win.
 #include "battle/NormalDrop.hpp"
 
-#include "battle/GameBattleMain.hpp"
 #include "Monster/MonsterManager.hpp"
-#include "battle/GameScene.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "core/Global.hpp"
+#include "data/Tables.hpp"
 #include "engine/ActionComposite.hpp"
 #include "engine/ActionInstant.hpp"
 #include "engine/ActionInterval.hpp"
 #include "engine/Armature.hpp"
+#include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
 
 #include <algorithm>
-#include <memory>
 
 namespace NormalDrop {
 namespace {
 
-int mRemaining = 0;   // boxes not yet dropped
 int mCollected = 0;
+int mOnField = 0;
+std::function<void()> mDone;   // set at victory, run when the last drop has arrived
 
 constexpr float kWaitSeconds = 1.f;
-constexpr float kFlightSeconds = 0.5f;
-
-// Where a flying box lands, in the under layer's space.
-engine::Vec2 boxCounterPoint()
-{
-    if (GameScene::mLayerUnderMain)
-        if (auto box = GameBattleMain::label("Box"))
-            return GameScene::mLayerUnderMain->convertToNodeSpace(box->convertToWorldSpace({}));
-    return {Global::winSize.width * 0.1f, Global::winSize.height * 0.9f};
-}
+constexpr float kFlightSeconds = 1.f;
 
 void forget(std::vector<DropBoxPtr>& list, const DropBox* box)
 {
@@ -49,41 +43,122 @@ const char* gradeMovement(int star)
     }
 }
 
+engine::NodePtr shopIcon(const std::string& name)
+{
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    if (!cache.hasFrame(name))
+        cache.addSpriteFramesWithFile("ui/Nshop.plist");
+    auto sprite = engine::Sprite::createWithSpriteFrameName(name);
+    sprite->setScale(0.6f);
+    return sprite;
+}
+
+engine::NodePtr boxArmature(std::optional<int> star)
+{
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/eff_box_prompt/eff_box_prompt.ExportJson");
+    auto armature = engine::Armature::create("eff_box_prompt");
+    armature->setScale(0.75f);
+    armature->getAnimation().play(gradeMovement(star.value_or(0)));
+    return armature;
+}
+
+// One drop has reached the counter; the last one ends the victory's wait.
+void arrived()
+{
+    ++mCollected;
+    GameBattleMain::setBoxNum(mCollected);
+    dropNumber = std::max(0, dropNumber - 1);
+    if (dropNumber == 0 && mDone) {
+        auto done = std::move(mDone);
+        mDone = nullptr;
+        done();
+    }
+}
+
+// Shows one drop near the map position; a second later it collects itself.
+void show(engine::Vec2 position, DropKind kind, std::optional<int> star = std::nullopt)
+{
+    auto layer = MonsterManager::mLayer;
+    if (!layer) {
+        // Nowhere to show it: counted at once, so a win still sends its game end.
+        engine::logError("NormalDrop: no monster layer to show a drop on; counted as collected");
+        arrived();
+        return;
+    }
+    ++mOnField;
+    engine::NodePtr node = kind == DropKind::Coin  ? shopIcon("shopIconGold_L.png")
+                           : kind == DropKind::Gem ? shopIcon("shopIconDiamond_N.png")
+                                                   : boxArmature(star);
+    const int half = static_cast<int>(Global::gridWidth / 2);
+    node->setPosition(position.x + static_cast<float>(engine::Random::nextInt(-half, half)),
+                      position.y + static_cast<float>(engine::Random::nextInt(-half, half)));
+    layer->addChild(node, Global::UNDER_ZORDER_MONSTER_MONEY);
+    auto timer = engine::Node::create();
+    layer->addChild(timer);
+    auto box = std::make_shared<DropBox>(kind, node, timer);
+    std::weak_ptr<DropBox> weak = box;
+    timer->runAction(engine::Sequence::create({
+        engine::DelayTime::create(kWaitSeconds),
+        engine::CallFunc::create([weak] {
+            if (auto b = weak.lock())
+                b->getDrop();
+        }),
+    }));
+    mTreasures.push_back(box);
+}
+
+// The display's "Box" node in the space of the layer the drop lies on.
+engine::Vec2 counterPoint(const engine::Node& layer)
+{
+    if (auto box = GameBattleMain::label("Box"))
+        if (auto* parent = box->getParent())
+            return layer.convertToNodeSpace(parent->convertToWorldSpace(box->getPosition()));
+    return layer.convertToNodeSpace({Global::winSize.width * 0.1f, Global::winSize.height * 0.9f});
+}
+
 }  // namespace
+
+engine::Vec2 DropBox::getPosition() const { return node_ ? node_->getPosition() : engine::Vec2{}; }
+
+engine::Size DropBox::getContentSize() const { return node_ ? node_->getContentSize() : engine::Size{}; }
 
 void DropBox::getDrop()
 {
+    if (!node_)
+        return;   // destroyed: nothing to collect
     if (timer_) {
         timer_->removeFromParent();
         timer_.reset();
     }
     auto self = shared_from_this();
     forget(mTreasures, this);
-    mBoxList.push_back(self);
-    if (!node_)
+    if (std::find(mBoxList.begin(), mBoxList.end(), self) != mBoxList.end())
         return;
-    const engine::Vec2 target = node_->getParent()
-                                    ? node_->getParent()->convertToNodeSpace(
-                                          GameScene::mLayerUnderMain
-                                              ? GameScene::mLayerUnderMain->convertToWorldSpace(boxCounterPoint())
-                                              : boxCounterPoint())
-                                    : boxCounterPoint();
+    mBoxList.push_back(self);
+    if (!node_->getParent()) {
+        arrive();
+        return;
+    }
     std::weak_ptr<DropBox> weak = self;
     node_->runAction(engine::Sequence::create({
-        engine::MoveTo::create(1.f, target),
+        engine::MoveTo::create(kFlightSeconds, counterPoint(*node_->getParent())),
         engine::CallFunc::create([weak] {
-            auto box = weak.lock();
-            if (!box)
-                return;
-            forget(mBoxList, box.get());
-            ++mCollected;
-            if (dropNumber > 0)
-                --dropNumber;
-            GameBattleMain::setBoxNum(mCollected);
-            if (box->node_)
-                box->node_->removeFromParent();
+            if (auto box = weak.lock())
+                box->arrive();
         }),
     }));
+}
+
+void DropBox::arrive()
+{
+    auto self = shared_from_this();
+    forget(mBoxList, this);
+    if (node_) {
+        node_->removeFromParent();
+        node_.reset();
+    }
+    mOnField = std::max(0, mOnField - 1);
+    arrived();
 }
 
 void DropBox::destroy()
@@ -93,6 +168,7 @@ void DropBox::destroy()
     if (node_) {
         node_->stopAllActions();
         node_->removeFromParent();
+        mOnField = std::max(0, mOnField - 1);
     }
     timer_.reset();
     node_.reset();
@@ -108,6 +184,7 @@ void clearField()
         box->destroy();
     mTreasures.clear();
     mBoxList.clear();
+    mOnField = 0;
 }
 
 void create(long long seed_, int count, const std::optional<std::vector<int>>& starList)
@@ -116,16 +193,14 @@ void create(long long seed_, int count, const std::optional<std::vector<int>>& s
     seed = seed_;
     if (starList) {
         dropList = *starList;
-        mRemaining = static_cast<int>(dropList.size());
+        dropNumber = static_cast<int>(dropList.size());
     } else {
         dropList.clear();
-        mRemaining = count > 0 ? count : 0;
+        dropNumber = std::max(0, count);
     }
-    dropNumber = mRemaining;
     mCollected = 0;
+    mDone = nullptr;
 }
-
-int remainingBoxes() { return mRemaining; }
 
 bool canDropStarBox() { return !dropList.empty(); }
 
@@ -140,72 +215,50 @@ std::pair<bool, int> getDropBoxFromBuffer()
 
 void dropOneBoxByStar(engine::Vec2 position, int star)
 {
-    if (mRemaining <= 0)
+    if (dropNumber <= 0)
         return;
-    --mRemaining;
-    auto layer = MonsterManager::mLayer;
-    if (!layer)
-        return;
-    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/eff_box_prompt/eff_box_prompt.ExportJson");
-    auto armature = engine::Armature::create("eff_box_prompt");
-    armature->setScale(0.75f);
-    const int half = static_cast<int>(Global::gridWidth / 2);
-    armature->setPosition(position.x + static_cast<float>(engine::Random::nextInt(-half, half)),
-                          position.y + static_cast<float>(engine::Random::nextInt(-half, half)));
-    layer->addChild(armature, Global::UNDER_ZORDER_MONSTER_MONEY);
-    armature->getAnimation().play(gradeMovement(star));
-    auto timer = engine::Node::create();
-    layer->addChild(timer);
-    auto box = std::make_shared<DropBox>(armature, timer);
-    std::weak_ptr<DropBox> weak = box;
-    timer->runAction(engine::Sequence::create({
-        engine::DelayTime::create(kWaitSeconds),
-        engine::CallFunc::create([weak] {
-            if (auto b = weak.lock())
-                b->getDrop();
-        }),
-    }));
-    mTreasures.push_back(box);
+    show(position, DropKind::Box, star);
+}
+
+void dropOneBoxByID(engine::Vec2 position, const std::string& dropID)
+{
+    const auto* row = Global::TollgateDrop.find(dropID);
+    dropOneBoxByStar(position, row ? row->Star : 0);
+}
+
+void addDropBox(engine::Vec2 position)
+{
+    ++dropNumber;
+    show(position, DropKind::Box);
+}
+
+void addDropCoin(engine::Vec2 position)
+{
+    ++dropNumber;
+    show(position, DropKind::Coin);
+}
+
+void addDropGem(engine::Vec2 position)
+{
+    ++dropNumber;
+    show(position, DropKind::Gem);
 }
 
 void dropBox(engine::Vec2 position, std::function<void()> done)
 {
-    auto layer = GameScene::mLayerUnderMain;
-    if (mRemaining <= 0 || !layer) {
+    if (dropNumber <= 0) {
         if (done)
             done();
         return;
     }
-    const int spilled = mRemaining;
-    mRemaining = 0;
-    auto arrived = std::make_shared<int>(0);
-    auto finish = std::make_shared<std::function<void()>>(std::move(done));
-    const engine::Vec2 target = boxCounterPoint();
-    for (int i = 0; i < spilled; ++i) {
-        auto box = engine::Sprite::createWithSpriteFrameName("gameBox.png");
-        box->setPosition(position);
-        layer->addChild(box, Global::UNDER_ZORDER_MONSTER_MONEY);
-        box->runAction(engine::Sequence::create({
-            engine::DelayTime::create(kWaitSeconds),
-            engine::MoveTo::create(kFlightSeconds, target),
-            engine::CallFunc::create([arrived, finish, spilled] {
-                ++mCollected;
-                --dropNumber;
-                GameBattleMain::setBoxNum(mCollected);
-                if (++*arrived == spilled && *finish) {
-                    auto fn = std::move(*finish);
-                    *finish = nullptr;
-                    fn();
-                }
-            }),
-            engine::RemoveSelf::create(),
-        }));
-    }
+    mDone = std::move(done);
+    for (int n = dropNumber - mOnField; n > 0; --n)
+        show(position, DropKind::Box);
 }
 
-void addDropCoin(engine::Vec2) { ++coinDrops; }
-void addDropGem(engine::Vec2) { ++gemDrops; }
-void addDropBox(engine::Vec2) { ++boxDrops; }
+int remainingBoxes() { return std::max(0, dropNumber - mOnField); }
+
+int onField() { return mOnField; }
 
 int collectedBoxes() { return mCollected; }
 
@@ -215,9 +268,8 @@ void reset()
     seed = 0;
     dropList.clear();
     dropNumber = 0;
-    mRemaining = 0;
     mCollected = 0;
-    coinDrops = gemDrops = boxDrops = 0;
+    mDone = nullptr;
 }
 
 }  // namespace NormalDrop

@@ -124,12 +124,10 @@ TEST_F(GameSceneBattle, ARefusedEntryShowsTheErrorAndThePlayerStays)
     EXPECT_EQ(running(), scene);
 }
 
-TEST_F(GameSceneBattle, SeedsOfTheWrongKindAreAFailedRequest)
+TEST_F(GameSceneBattle, ASeedOfTheWrongKindIsAFailedRequest)
 {
     const engine::Json bad[] = {
         {{"germ", "42"}, {"cnt", 0}},
-        {{"germ", 42}, {"cnt", "2"}},
-        {{"germ", 42}, {"cnt", 2}, {"star_list", {{"a", 1}}}},
         {{"cnt", 2}},
     };
     TollgateData::init(battletest::stageUnlockedTo(3));
@@ -141,6 +139,33 @@ TEST_F(GameSceneBattle, SeedsOfTheWrongKindAreAFailedRequest)
         ASSERT_TRUE(runUntil([&] { return dialogs().size() > before; })) << answer.dump();
         EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintNetRequestError")) << answer.dump();
         EXPECT_EQ(mInstance, nullptr) << answer.dump();
+    }
+}
+
+// A count that is missing or no number holds no boxes, and a star list of the wrong kind is none:
+// the battle goes on with what is left.
+TEST_F(GameSceneBattle, ACountOrStarListOfTheWrongKindHoldsNoBoxesOfIts)
+{
+    struct Case {
+        engine::Json answer;
+        int boxes;
+    };
+    const Case cases[] = {
+        {{{"germ", 42}, {"cnt", "2"}}, 0},
+        {{{"germ", 42}}, 0},
+        {{{"germ", 42}, {"cnt", 2}, {"star_list", {{"a", 1}}}}, 2},
+        {{{"germ", 42}, {"cnt", 2}, {"star_list", {3, "4"}}}, 2},
+        {{{"germ", 42}, {"cnt", 5}, {"star_list", {3, 4}}}, 2},   // the list's length counts
+    };
+    for (const auto& c : cases) {
+        answers["enter_tollgate"] = linktest::signedAnswer(c.answer);
+        enter(2);
+        EXPECT_EQ(NormalDrop::dropNumber, c.boxes) << c.answer.dump();
+        EXPECT_EQ(NormalDrop::seed, 42);
+        const size_t reports = game.count("game_end");
+        quit();
+        ASSERT_TRUE(waitFor("game_end", reports + 1));
+        ASSERT_TRUE(runUntil([&] { return WorldMap::mInstance && running() == WorldMap::mInstance; }));
     }
 }
 
@@ -293,7 +318,7 @@ TEST_F(GameSceneBattle, ALossNeverSpillsBoxesAndAWinSendsOnlyOnceTheyHaveArrived
     ASSERT_EQ(NormalDrop::remainingBoxes(), 2);
     play();
     gameover(true, engine::Vec2(100, 100));
-    tick(1.f);
+    tick(1.5f);
     EXPECT_EQ(game.count("game_end"), 1u) << "the boxes are still on their way";
     tick(0.6f);
     ASSERT_TRUE(waitFor("game_end", 2));

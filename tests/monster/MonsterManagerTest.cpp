@@ -3,8 +3,9 @@
 
 #include "Block/DropBlockMng.hpp"
 #include "battle/NormalDrop.hpp"
-
 #include "guide/GuildHelper.hpp"
+
+#include <algorithm>
 
 using monstertest::MonsterTest;
 
@@ -133,7 +134,7 @@ TEST_F(MonsterTest, AThiefThroughItsPortalDropsNothingAndIsNotRecorded)
     tick(20.f);
     EXPECT_TRUE(thief->mDeleted);
     EXPECT_EQ(GameData::mReq.data.bear, std::nullopt);
-    EXPECT_EQ(NormalDrop::coinDrops + NormalDrop::gemDrops + NormalDrop::boxDrops, 0);
+    EXPECT_EQ(NormalDrop::onField(), 0);
     EXPECT_TRUE(GameData::mReq.data.miss_mon.empty()) << "it fled before the end of the path";
     EXPECT_DOUBLE_EQ(terminal->HP, 10);
 }
@@ -157,9 +158,15 @@ TEST_F(MonsterTest, AKilledThiefDropsItsKindAndIsRecorded)
         thief->beAttackByHurt({nullptr, "ZD"}, 5, 1e9);
         EXPECT_EQ(GameData::mReq.data.bear, std::optional<std::string>(c.id));
         EXPECT_EQ(MonsterManager::getThief(), nullptr);
-        EXPECT_EQ(NormalDrop::coinDrops, c.coins) << c.id;
-        EXPECT_EQ(NormalDrop::gemDrops, c.gems) << c.id;
-        EXPECT_EQ(NormalDrop::boxDrops, c.boxes) << c.id;
+        // The drop shows beside where it died, one beyond the server's boxes.
+        auto shown = [](NormalDrop::DropKind kind) {
+            return std::count_if(NormalDrop::mTreasures.begin(), NormalDrop::mTreasures.end(),
+                                 [kind](const auto& box) { return box->kind() == kind; });
+        };
+        EXPECT_EQ(shown(NormalDrop::DropKind::Coin), c.coins) << c.id;
+        EXPECT_EQ(shown(NormalDrop::DropKind::Gem), c.gems) << c.id;
+        EXPECT_EQ(shown(NormalDrop::DropKind::Box), c.boxes) << c.id;
+        EXPECT_EQ(NormalDrop::dropNumber, 1) << c.id;
         tick(1.f);
     }
 }
