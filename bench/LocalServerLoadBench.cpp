@@ -66,7 +66,12 @@ public:
         session_ = nlohmann::json::parse((*joined)["data"].get<std::string>())["session"].get<std::string>();
         nlohmann::json lost = {{"success", 1}, {"data", {{"tollgate_id", 1}, {"gain_star", {1, 1, 1}}, {"gain_score", 0}}}};
         for (int pair = 0; pair < 3 && Steady::now() < end; ++pair) {
-            if (!gamePost("enter_tollgate", signedBody("&tollgate_id=1"), false)) return false;
+            auto entered = gamePost("enter_tollgate", signedBody("&tollgate_id=1"), false);
+            if (!entered) return false;
+            // The report echoes the seed of the battle the entry opened.
+            auto data = (*entered)["data"];
+            if (data.is_string()) data = nlohmann::json::parse(data.get<std::string>(), nullptr, false);
+            lost["data"]["germ"] = data.is_object() ? data.value("germ", nlohmann::json()) : nlohmann::json();
             std::string report = "&ts=1700000000&game_data=" + localserver::percentEncode(lost.dump());
             if (!gamePost("game_end", signedBody(report), false)) return false;
         }

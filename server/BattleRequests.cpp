@@ -146,10 +146,34 @@ std::optional<Report> readReport(GameCall& call, const Battle& battle, const Tol
     if (!success || *success == -99 || !tollgateId || *tollgateId != battle.tollgateId || !gainStar || !addition ||
         !score || !waves)
         return std::nullopt;
+    // The report is of the battle this server opened: it echoes the seed its boxes were drawn from.
+    auto germ = data.contains("germ") ? jsonWhole(data["germ"], std::numeric_limits<std::int64_t>::min(),
+                                                  std::numeric_limits<std::int64_t>::max())
+                                      : std::nullopt;
+    if (!germ || *germ != battle.germ) return std::nullopt;
     // The thief boss a report names must be the one this battle was given.
     if (data.contains("bear") && (!data["bear"].is_string() || battle.thief.empty() || data["bear"] != battle.thief))
         return std::nullopt;
     return Report{*success, *gainStar, *addition, *score};
+}
+
+// A bonus pays its reward the first time its flag turns to achieved; later wins of it pay nothing.
+void payFirstBonuses(GameCall& call, const TollgateRule& rule, const TollgateRow& before, const Report& report,
+                     PlayerRow& player, Reward& reward) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (before.addition[i] == 0 || report.addition[i] != 0) continue;
+        const BonusRule* bonus = call.ctx.rules.bonus(rule.bonuses[i]);
+        if (!bonus || bonus->count <= 0) continue;
+        switch (bonus->rewardType) {
+        case 1: player.gold += bonus->count; break;
+        case 2: player.gem += bonus->count; break;
+        case 4:
+            if (!bonus->toolId.empty())
+                addCounter(call.db, call.uin, CounterKind::Tool, bonus->toolId, bonus->count, reward.backpack);
+            break;
+        default: break;
+        }
+    }
 }
 
 // Best of all runs: the higher score and star count, each mission and bonus achieved once is kept.
@@ -189,6 +213,7 @@ Answer finishBattle(GameCall& call, TollgateKind expected) {
         row.maxScore = std::max(row.maxScore, report->score);
         data["endless_tollgate"] = {{"max_score", endlessBest(call.db, call.uin)}};
     } else if (won) {
+        payFirstBonuses(call, *rule, row, *report, player, reward);
         keepBest(row, *report);
         player.gold += rule->money;
         player.exp += rule->roleExp;

@@ -30,6 +30,11 @@ const HeroRule* GameRules::hero(std::string_view id) const {
     return it == heroes.end() ? nullptr : &it->second;
 }
 
+const BonusRule* GameRules::bonus(std::string_view id) const {
+    auto it = bonuses.find(id);
+    return it == bonuses.end() ? nullptr : &it->second;
+}
+
 namespace {
 
 std::vector<const EnergyRow*> regularRows(const std::vector<EnergyRow>& energy, int type) {

@@ -32,6 +32,8 @@ struct TollgateRule {
     std::vector<std::string> sweepDrop;    // drop ids, each may be "id*count"
     std::vector<int> sweepPro;             // per 10000, paired with sweepDrop
     std::int64_t scoreLimit = 0;           // highest believable battle score; 0 when unknown
+    // The BonusCsv ids of the three bonuses, by slot ("" for none).
+    std::array<std::string, 3> bonuses{};
     // The least time a win takes: the waves' timetable with every next wave called as soon as it
     // can be. 0 when the tollgate's kind has no such bound (or its waves are unknown).
     double fastestWinSeconds = 0;
@@ -76,6 +78,14 @@ struct ToolGoodsRule {
     std::int64_t gemPrice = 0;
 };
 
+// What a bonus pays the first time it is won (BonusCsv).
+struct BonusRule {
+    std::string id;
+    int rewardType = 0;   // 1 gold, 2 diamonds, 4 a tool
+    std::int64_t count = 0;
+    std::string toolId;   // the tool of type 4
+};
+
 struct NamePart {
     std::string lastName, midName, firstName;
 };
@@ -88,6 +98,7 @@ public:
     std::map<std::string, HeroRule, std::less<>> heroes;
     std::vector<NamePart> names;
     std::map<std::string, ToolGoodsRule, std::less<>> toolGoods;
+    std::map<std::string, BonusRule, std::less<>> bonuses;
     // The random thief bosses a battle may bring (the monster ids of their groups).
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
     NewAccountRule newAccount;
@@ -97,6 +108,7 @@ public:
     [[nodiscard]] const TollgateRule* tollgate(std::int64_t id) const;
     [[nodiscard]] const DropRule* drop(std::string_view id) const;
     [[nodiscard]] const HeroRule* hero(std::string_view id) const;
+    [[nodiscard]] const BonusRule* bonus(std::string_view id) const;
 
     // Energy of the next attempt (or sweep) with `triesLeft` regular tries left. Endless and
     // activity tollgates cost their `costStrength`. Nothing when the energy table has no row.

@@ -100,6 +100,7 @@ GameRules rulesFromLoadedTables() {
         rule.money = row.Money;
         rule.roleExp = row.RoleExp;
         rule.normalDrop = {row.NormalDrop1, row.NormalDrop2, row.NormalDrop3};
+        rule.bonuses = {row.Bonuses1, row.Bonuses2, row.Bonuses3};
         rule.probability = {static_cast<int>(row.Probability1), static_cast<int>(row.Probability2),
                             static_cast<int>(row.Probability3)};
         rule.sweepDrop = splitListText(row.SweepDrop);
@@ -118,6 +119,10 @@ GameRules rulesFromLoadedTables() {
     for (const auto& entry : Global::TollgateDrop) {
         const auto& row = *entry.record;
         rules.drops[row.ID] = {row.ID, row.IsPieces, row.Star};
+    }
+    for (const auto& entry : Global::BonusCsv) {
+        const auto& row = *entry.record;
+        rules.bonuses[row.ID] = {row.ID, row.Bonustype, row.Bonuscount, row.BonusToolID};
     }
     for (const auto& entry : Global::TowerCsv) {
         const auto& row = *entry.record;

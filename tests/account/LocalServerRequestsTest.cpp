@@ -48,8 +48,14 @@ protected:
     linktest::LocalServerRun local;
 };
 
-const engine::Json kWinOfTollgate1 = {{"success", 0},
-                                      {"data", {{"tollgate_id", 1}, {"gain_star", {0, 0, 0}}, {"gain_score", 100}}}};
+// The seed of the battle the entry below opens: its win report echoes it.
+long long enteredGerm = 0;
+
+engine::Json winOfTollgate1()
+{
+    return {{"success", 0},
+            {"data", {{"tollgate_id", 1}, {"gain_star", {0, 0, 0}}, {"gain_score", 100}, {"germ", enteredGerm}}}};
+}
 
 TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
 {
@@ -60,10 +66,18 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"CreateUserClickRandom", [](Callback c) { CreateUserClickRandom(c); }, Expect::Ok},
         {"commitDisnameIcon", [](Callback c) { commitDisnameIcon("菜园番茄", 3, c); }, Expect::Ok},
         // Battle and progress
-        {"enterTollgate", [](Callback c) { enterTollgate(1, c); }, Expect::Ok},
-        {"GameEnd", [](Callback c) { GameEnd("game_end", kWinOfTollgate1, c); }, Expect::Ok},
-        {"GameEnd endless", [](Callback c) { GameEnd("endless_game_end", kWinOfTollgate1, c); }, Expect::Served},
-        {"GameEnd activity", [](Callback c) { GameEnd("activity_game_end", kWinOfTollgate1, c); }, Expect::Served},
+        {"enterTollgate",
+         [](Callback c) {
+             enterTollgate(1, [c](int status, const engine::Json& payload) {
+                 if (status == 0 && payload.contains("germ"))
+                     enteredGerm = payload["germ"].get<long long>();
+                 c(status, payload);
+             });
+         },
+         Expect::Ok},
+        {"GameEnd", [](Callback c) { GameEnd("game_end", winOfTollgate1(), c); }, Expect::Ok},
+        {"GameEnd endless", [](Callback c) { GameEnd("endless_game_end", winOfTollgate1(), c); }, Expect::Served},
+        {"GameEnd activity", [](Callback c) { GameEnd("activity_game_end", winOfTollgate1(), c); }, Expect::Served},
         {"startEndless", [](Callback c) { startEndless(c); }, Expect::Served},
         {"Raid", [](Callback c) { Raid(1, 1, c); }, Expect::Served},
         {"GetTollgateRank", [](Callback c) { GetTollgateRank(1, c); }, Expect::Ok},

@@ -19,6 +19,7 @@ using servertest::ServerProcess;
 using servertest::TempDir;
 using testsupport::Fields;
 using testsupport::LoopbackClient;
+using testsupport::ServerReply;
 
 namespace {
 
@@ -34,9 +35,11 @@ const std::vector<std::vector<std::string>> LoginSections = {
      "competitive", "fate", "unfd_cnt", "month_card"},
 };
 
-Fields winReport(int tollgate, std::int64_t score) {
+// A win of the battle an entry answer opened, echoing its seed.
+Fields winReport(int tollgate, std::int64_t score, const ServerReply& entry) {
     nlohmann::json report = {{"success", 0},
-                             {"data", {{"tollgate_id", tollgate}, {"gain_star", {0, 0, 0}}, {"gain_score", score}}}};
+                             {"data", {{"tollgate_id", tollgate}, {"gain_star", {0, 0, 0}}, {"gain_score", score},
+                                       {"germ", entry.ok() ? (*entry.data)["germ"] : nlohmann::json()}}}};
     return {{"ts", "1700000000"}, {"game_data", report.dump()}};
 }
 
@@ -80,7 +83,7 @@ TEST(LocalServerProcess, ANewPlayerReachesAndClearsTheFirstTollgate) {
 
     auto enter = client.request("enter_tollgate", {{"tollgate_id", "1"}});
     ASSERT_TRUE(enter.ok()) << enter.text;
-    auto end = client.request("game_end", winReport(1, 100));
+    auto end = client.request("game_end", winReport(1, 100, enter));
     ASSERT_TRUE(end.ok()) << end.text;
     EXPECT_EQ((*end.data)["update_tollgate"][0]["max_star"], 3);
     EXPECT_EQ((*end.data)["player"]["gold"], gold + first->Money);
@@ -150,8 +153,9 @@ TEST(LocalServerProcess, TwoHundredPlayersLogInAndClearATollgateAtOnce) {
             }
             for (const auto& sections : LoginSections)
                 if (!client.request("get_user_info", infoType(sections)).ok()) failures[i] = "user info";
-            if (!client.request("enter_tollgate", {{"tollgate_id", "1"}}).ok()) failures[i] = "enter";
-            else if (!client.request("game_end", winReport(1, 100 + i)).ok()) failures[i] = "game end";
+            auto entry = client.request("enter_tollgate", {{"tollgate_id", "1"}});
+            if (!entry.ok()) failures[i] = "enter";
+            else if (!client.request("game_end", winReport(1, 100 + i, entry)).ok()) failures[i] = "game end";
             uins[i] = client.uin;
         });
     }

@@ -17,9 +17,12 @@ protected:
         return client.request("enter_tollgate", {{"tollgate_id", std::to_string(tollgate)}});
     }
     ServerReply win(LoopbackClient& client, int tollgate, long score = 1000) {
-        EXPECT_TRUE(enter(client, tollgate).ok());
+        auto entry = enter(client, tollgate);
+        EXPECT_TRUE(entry.ok());
+        // The report echoes the seed of the battle the entry opened.
         nlohmann::json body = {{"tollgate_id", tollgate}, {"gain_star", {0, 0, 0}}, {"gain_score", score},
-                               {"gain_gold", 1}, {"fever_use", 0}, {"use_props", nlohmann::json::array()}};
+                               {"gain_gold", 1}, {"fever_use", 0}, {"use_props", nlohmann::json::array()},
+                               {"germ", entry.ok() ? (*entry.data)["germ"] : nlohmann::json()}};
         nlohmann::json gameData = {{"success", 0}, {"data", body}};
         return client.request("game_end", {{"ts", std::to_string(now)}, {"game_data", gameData.dump()}});
     }

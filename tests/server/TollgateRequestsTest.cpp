@@ -3,6 +3,7 @@
 #include "tests/server/ServerFixture.hpp"
 
 #include <map>
+#include <set>
 
 using servertest::ServerFixture;
 using testsupport::LoopbackClient;
@@ -13,14 +14,23 @@ namespace {
 class TollgateRequests : public ServerFixture {
 protected:
     ServerReply enter(LoopbackClient& client, int tollgate) {
-        return client.request("enter_tollgate", {{"tollgate_id", std::to_string(tollgate)}});
+        return seeded(client.request("enter_tollgate", {{"tollgate_id", std::to_string(tollgate)}}));
+    }
+    ServerReply endlessSeed(LoopbackClient& client) {
+        return seeded(client.postGame("get_endless_germ", "session_id=" + client.session));
+    }
+    // Keeps the seed an answer hands out: the reports echo it.
+    ServerReply seeded(ServerReply reply) {
+        if (reply.ok() && reply.data->contains("germ")) germ = (*reply.data)["germ"];
+        return reply;
     }
 
     // A game-end report as the battle sends it; `data` adds or replaces members of its data.
     ServerReply report(LoopbackClient& client, int tollgate, int success, std::vector<int> gainStar, long score,
                        nlohmann::json data = nlohmann::json::object(), const std::string& path = "game_end") {
         nlohmann::json body = {{"tollgate_id", tollgate}, {"gain_star", gainStar}, {"gain_score", score},
-                               {"gain_gold", 1}, {"fever_use", 0}, {"use_props", nlohmann::json::array()}};
+                               {"gain_gold", 1}, {"fever_use", 0}, {"use_props", nlohmann::json::array()},
+                               {"germ", germ}};
         if (data.is_object()) body.update(data);
         nlohmann::json gameData = {{"success", success}, {"data", body}};
         return client.request(path, {{"ts", std::to_string(now)}, {"game_data", gameData.dump()}});
@@ -30,6 +40,8 @@ protected:
         EXPECT_TRUE(enter(client, tollgate).ok());
         return report(client, tollgate, 0, gainStar, score);
     }
+
+    std::int64_t germ = 0;  // of the last battle opened
 
     std::int64_t energy(LoopbackClient& client) { return userInfo(client, {"daily_energy"})["player"]["strength"]; }
 
@@ -138,6 +150,69 @@ TEST_F(TollgateRequests, StarsAndScoreAreTheBestOfAllRuns) {
     EXPECT_EQ(record["max_score"], 1234);
 }
 
+// The boxes of a battle are drawn from its seed when it is entered; a win is paid exactly those,
+// and the entry answer named their stars.
+TEST_F(TollgateRequests, AWinPaysExactlyTheBoxesTheEntryAnnounced) {
+    stopServer();
+    rules.tollgates[1].probability = {5000, 5000, 0};
+    startServer();
+    auto client = player("device-1", "Alice");
+    std::set<std::size_t> counts;
+    for (int battle = 0; battle < 12; ++battle) {
+        if (battle > 0 && battle % 3 == 0) {
+            now += 24 * 3600;  // three tries a day
+            client = player("device-1");
+        }
+        auto entry = enter(client, 1);
+        ASSERT_TRUE(entry.ok()) << entry.text;
+        const auto announced = (*entry.data)["star_list"];
+        EXPECT_EQ((*entry.data)["cnt"], announced.size());
+        auto won = report(client, 1, 0, {1, 1, 1}, 100);
+        ASSERT_TRUE(won.ok()) << won.text;
+        nlohmann::json stars = nlohmann::json::array();
+        for (const auto& drop : (*won.data)["drop_list"]) stars.push_back(rules.drops[drop["drop_id"]].star);
+        EXPECT_EQ(stars, announced) << "battle " << battle;
+        counts.insert(announced.size());
+    }
+    EXPECT_GT(counts.size(), 1u) << "the seeds drew different boxes";
+}
+
+TEST_F(TollgateRequests, ABonusPaysItsRewardOnlyTheFirstTimeItIsWon) {
+    stopServer();
+    rules.tollgates[1].bonuses = {"Bonus2", "Bonus5", "Bonus4"};
+    rules.bonuses["Bonus2"] = {"Bonus2", 2, 10, ""};
+    rules.bonuses["Bonus5"] = {"Bonus5", 1, 1000, ""};
+    rules.bonuses["Bonus4"] = {"Bonus4", 4, 1, "DJ016"};
+    startServer();
+    auto client = player("device-1", "Alice");
+    struct Case {
+        std::vector<int> addition;
+        std::int64_t gold, gem, tools;  // what the win adds beyond the tollgate's own 300 gold
+        std::vector<int> stored;
+    } cases[] = {
+        {{0, 1, 0}, 0, 10, 1, {0, 1, 0}},
+        {{0, 0, 0}, 1000, 0, 0, {0, 0, 0}},  // only the second is new
+        {{1, 1, 1}, 0, 0, 0, {0, 0, 0}},     // a flag once won stays won
+        {{0, 0, 0}, 0, 0, 0, {0, 0, 0}},
+    };
+    std::int64_t gold = rules.newAccount.gold, gem = rules.newAccount.gem;
+    for (const Case& c : cases) {
+        now += 24 * 3600;  // tries again
+        client = player("device-1");
+        ASSERT_TRUE(enter(client, 1).ok());
+        auto won = report(client, 1, 0, {0, 0, 0}, 100, {{"addition", c.addition}});
+        ASSERT_TRUE(won.ok()) << won.text;
+        const auto& data = *won.data;
+        gold += 300 + c.gold;
+        gem += c.gem;
+        EXPECT_EQ(data["player"]["gold"], gold) << c.addition[1];
+        EXPECT_EQ(data["player"]["gem"], gem);
+        EXPECT_EQ(data.contains("update_backpack") && data["update_backpack"].contains("property"), c.tools > 0);
+        EXPECT_EQ(stageRecord(client, 1)[3], nlohmann::json(c.stored));
+    }
+    EXPECT_EQ(userInfo(client, {"backpack"})["backpack"]["property"], nlohmann::json::parse(R"([{"DJ016":1}])"));
+}
+
 TEST_F(TollgateRequests, ReportsTheServerCanDisproveAreRefusedAndChangeNothing) {
     auto client = player("device-1", "Alice");
     EXPECT_EQ(report(client, 1, 0, {0, 0, 0}, 100).error, "HintBattleVerifyError");  // never entered
@@ -160,6 +235,9 @@ TEST_F(TollgateRequests, ReportsTheServerCanDisproveAreRefusedAndChangeNothing) 
         {"an unknown outcome", 1, 5, {0, 0, 0}, 100, {}, "game_end"},
         {"a thief this battle never had", 1, 0, {0, 0, 0}, 100, {{"bear", "ExM10102"}}, "game_end"},
         {"a score that is text", 1, 0, {0, 0, 0}, 100, {{"gain_score", "100"}}, "game_end"},
+        {"a null seed", 1, 0, {0, 0, 0}, 100, {{"germ", nullptr}}, "game_end"},
+        {"another seed", 1, 0, {0, 0, 0}, 100, {{"germ", -1}}, "game_end"},
+        {"the seed as text", 1, 0, {0, 0, 0}, 100, {{"germ", "seed"}}, "game_end"},
         {"the endless report path", 1, 0, {0, 0, 0}, 100, {}, "endless_game_end"},
         {"the activity report path", 1, 0, {0, 0, 0}, 100, {}, "activity_game_end"},
     };
@@ -241,7 +319,7 @@ TEST_F(TollgateRequests, SweepingNeedsThreeStarsSweepTicketsAndEnergy) {
 TEST_F(TollgateRequests, TheEndlessRunKeepsItsBestScore) {
     auto client = player("device-1", "Alice");
     auto endless = [&](long score) {
-        auto start = client.postGame("get_endless_germ", "session_id=" + client.session);
+        auto start = endlessSeed(client);
         EXPECT_TRUE(start.ok()) << start.text;
         EXPECT_EQ((*start.data)["count"], 0);
         return report(client, 10001, 0, {0, 0, 0}, score, {{"enddless_tollgate_count", 7}}, "endless_game_end");
@@ -261,7 +339,7 @@ TEST_F(TollgateRequests, AnActivityTollgateOpensAfterItsCampaignTollgateAndResta
     ASSERT_TRUE(enter(client, 20001).ok());
     // An activity restart reports the abandoned run, then asks its new seed without entering again.
     ASSERT_TRUE(report(client, 20001, 2, {1, 1, 1}, 0, {}, "activity_game_end").ok());
-    auto restart = client.postGame("get_endless_germ", "session_id=" + client.session);
+    auto restart = endlessSeed(client);
     ASSERT_TRUE(restart.ok()) << restart.text;
     auto won = report(client, 20001, 0, {0, 0, 0}, 800, {}, "activity_game_end");
     ASSERT_TRUE(won.ok()) << won.text;
@@ -286,7 +364,8 @@ TEST_F(TollgateRequests, ReportNumbersAreCheckedAtAndPastEveryEdgeInTheirOwnType
         values[member] = number;
         std::string text = "{\"success\":" + values["success"] + ",\"data\":{\"tollgate_id\":" + values["tollgate_id"] +
                            ",\"gain_star\":[0," + values["star"] + ",0],\"gain_score\":" + values["gain_score"] +
-                           ",\"enddless_tollgate_count\":" + values["enddless_tollgate_count"] + "}}";
+                           ",\"enddless_tollgate_count\":" + values["enddless_tollgate_count"] +
+                           ",\"germ\":" + std::to_string(germ) + "}}";
         return client.request("game_end", {{"ts", std::to_string(now)}, {"game_data", text}});
     };
     struct Case {
