@@ -3,6 +3,10 @@
 #pragma once
 #include "engine/Layer.hpp"
 
+namespace Global {
+struct KillPropCsvRecord;
+}
+
 namespace KillBonusItemFactor {
 
 inline std::shared_ptr<engine::Layer> mInstance;
@@ -11,5 +15,8 @@ inline std::shared_ptr<engine::Layer> mInstance;
 engine::NodePtr create();
 // Removes every kill item.
 void clear();
+// The item of a KillPropCsv row, dropped onto the battle. No kind is built yet: the request is
+// logged and nothing falls.
+engine::NodePtr createItemBlock(const Global::KillPropCsvRecord& row);
 
 }  // namespace KillBonusItemFactor

@@ -1,6 +1,7 @@
 // The battle status, the mode predicates, the score and the hooks other modules read of the battle.
 #include "battle/GameScene.hpp"
 
+#include "Block/KillBonusItemFactor.hpp"
 #include "Monster/FortressOpenings.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
@@ -19,6 +20,7 @@
 #include "battle/InfinityDrop.hpp"
 #include "battle/Mission.hpp"
 #include "battle/NormalDrop.hpp"
+#include "battle/SerialKillDropMgr.hpp"
 #include "battle/TerminalMng.hpp"
 #include "battle/UserInterfaceLayer.hpp"
 #include "core/BattleGold.hpp"
@@ -28,6 +30,7 @@
 #include "core/Dialogs.hpp"
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
+#include "data/Tables.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/WorldMap.hpp"
 
@@ -151,6 +154,10 @@ void load()
     };
     InfiniteWave::links.judgeDrop = [](std::optional<engine::Vec2> point, long long wave) {
         InfinityDrop::judgeDrop(point, wave);
+    };
+    // A long streak's item falls through the kill-item factory.
+    SerialKillDropMgr::links.createItemBlock = [](const Global::KillPropCsvRecord& row) {
+        KillBonusItemFactor::createItemBlock(row);
     };
 }
 

@@ -29,7 +29,6 @@ const std::map<std::string, std::string> kWaiting = {
     {"LoginScene.forgetShopGoods", "the shop screens (no issue filed yet)"},
     {"LoginScene.initEndlessPools", "issue 22, wave content (the endless pools)"},
     {"LoginScene.refreshActivityStages", "issue 38, the main hub (the activity stages)"},
-    {"SerialKillDropMgr.createItemBlock", "issue 28, the kill items (their factory)"},
 };
 
 // Every link member of the battle's modules, by name: true when it is set.

@@ -22,6 +22,7 @@
 #include "battle/InfinityDrop.hpp"
 #include "battle/Mission.hpp"
 #include "battle/NormalDrop.hpp"
+#include "battle/SerialKillDropMgr.hpp"
 #include "battle/PanelResult.hpp"
 #include "battle/SerialKill.hpp"
 #include "battle/SerialKillBonus.hpp"
@@ -132,6 +133,7 @@ inline void resetBattleModules()
     TerminalMng::links = {};
     MonsterWave::links = {};
     InfiniteWave::links = {};
+    SerialKillDropMgr::links = {};
     Fever::reset();
     SerialKill::clear();
     SerialKillBonus::clear();

@@ -2,6 +2,8 @@
 // running dry, end-point hits, the window, fever and whole-battle awards with their toasts, and the
 // paced, weighted item drops.
 #include "Block/KillBonusItemFactor.hpp"
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterManager.hpp"
 #include "battle/Fever.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "battle/SerialKill.hpp"
@@ -210,6 +212,24 @@ TEST_F(KillStreak, AQualityWithNoOpenItemFallsBackAndTheLastItemIsNotRepeated)
             EXPECT_NE(dropped[0], last);
         }
     }
+}
+
+// The battle's own start sets the drop's link: the 20th monster killed in a streak reaches the
+// kill-item factory with the item picked.
+TEST_F(KillStreak, TheTwentiethKillOfARealStreakReachesTheKillItemFactory)
+{
+    enter(2, 20);
+    play();
+    ASSERT_TRUE(SerialKillDropMgr::links.createItemBlock);
+    SerialKillDropMgr::lastBonusID.clear();   // kept for the run: forget an earlier test's pick
+    for (int kill = 1; kill <= 20; ++kill) {
+        auto monster = MonsterManager::spawnMonster("M00101", 1, 1, 1, 1, false);
+        ASSERT_TRUE(monster);
+        monster->beAttackByHurt({nullptr, "ZD"}, 5, monster->mMaxHp * 10);
+        EXPECT_EQ(SerialKillDropMgr::lastBonusID.empty(), kill < 20) << kill;
+    }
+    EXPECT_EQ(SerialKill::mKillCount, 20);
+    EXPECT_TRUE(logged("KillBonusItemFactor: the kill item " + SerialKillDropMgr::lastBonusID + " "));
 }
 
 }  // namespace
