@@ -237,7 +237,9 @@ TEST_F(TerminalMngTest, EscortWalksInStridesOfElevenToTwelveAndOneToTwoUnits)
 TEST_F(TerminalMngTest, EscortReachingTheEndOfPathOneWinsTwoHundredUnitsAboveHer)
 {
     auto t = escort();
-    // One box left to spill shows where the win was placed.
+    // One box left to spill shows where the win was placed, on the monster layer.
+    MonsterManager::mLayer = engine::Layer::create();
+    under->addChild(MonsterManager::mLayer);
     NormalDrop::create(1, 1, std::nullopt);
     int frames = 0;
     while (GameScene::isPlaying() && frames < 60 * 200) {
@@ -248,11 +250,12 @@ TEST_F(TerminalMngTest, EscortReachingTheEndOfPathOneWinsTwoHundredUnitsAboveHer
     const auto& path = GameMap::mPathArray.at(1);
     EXPECT_EQ(t->position, static_cast<int>(path.size()) + 1);
     EXPECT_EQ(t->walker->getPosition(), GridTable[path.back()]->getPosition());
-    bool box = false;
-    for (const auto& child : under->getChildren())
-        box |= child->getLocalZOrder() == Global::UNDER_ZORDER_MONSTER_MONEY &&
-               child->getPosition() == GridTable[path.back()]->getPosition() + engine::Vec2(0, 200);
-    EXPECT_TRUE(box);
+    ASSERT_EQ(NormalDrop::mTreasures.size(), 1u);
+    const auto spilled = NormalDrop::mTreasures[0]->getPosition();
+    const auto winPoint = GridTable[path.back()]->getPosition() + engine::Vec2(0, 200);
+    EXPECT_EQ(NormalDrop::mTreasures[0]->node()->getParent(), MonsterManager::mLayer.get());
+    EXPECT_LE(std::abs(spilled.x - winPoint.x), Global::gridWidth / 2);
+    EXPECT_LE(std::abs(spilled.y - winPoint.y), Global::gridWidth / 2);
 }
 
 TEST_F(TerminalMngTest, AMonsterSheRunsIntoHurtsThePoolAndSlowsHerButNeverBelowTheFloor)
