@@ -30,17 +30,22 @@ Script::~Script()
     engine::Clock::setNowForTests(std::nullopt);
 }
 
-bool Script::startServer(const std::filesystem::path& folder, std::string& error)
+bool Script::startServer(const std::filesystem::path& folder, std::string& error,
+                         const std::function<void(localserver::GameRules&)>& adjust,
+                         std::shared_ptr<const localserver::AccountFixture> fixture)
 {
     // The rules are read from the installed tables, as the shipped server reads them; the client
     // loads its own copy again at its login.
     auto rules = localserver::loadGameRules({}, error);
     if (!rules)
         return false;
+    if (adjust)
+        adjust(*rules);
     localserver::LocalServerOptions options;
     options.dataDir = folder;
     options.rules = std::make_shared<const localserver::GameRules>(std::move(*rules));
     options.seed = 11;
+    options.fixture = std::move(fixture);
     // The server keeps the battle's own time too, so a win comes as long after its entry as the
     // frames played.
     options.clock.now = [] { return engine::Clock::now(); };

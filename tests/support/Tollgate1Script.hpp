@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace localserver {
+struct AccountFixture;
+class GameRules;
 class LocalServer;
 }
 
@@ -29,8 +31,11 @@ public:
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
 
-    // The local server on `folder` with the installed tables' rules; false with the reason.
-    bool startServer(const std::filesystem::path& folder, std::string& error);
+    // The local server on `folder` with the installed tables' rules, changed by `adjust` when
+    // given, and new accounts starting with `fixture`'s progress when given; false with the reason.
+    bool startServer(const std::filesystem::path& folder, std::string& error,
+                     const std::function<void(localserver::GameRules&)>& adjust = {},
+                     std::shared_ptr<const localserver::AccountFixture> fixture = nullptr);
     [[nodiscard]] std::string loginUrl() const;
 
     // One frame of 1/60 s; every frame counts into `frames`.
