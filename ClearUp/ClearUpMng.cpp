@@ -72,10 +72,10 @@ void removeMarked()
 void activate(int type, const ClearTilePtr& tile)
 {
     switch (type) {
-    case 1: specialActions::column(tile); break;
-    case 2: specialActions::row(tile); break;
-    case 3: specialActions::area(tile); break;
-    case 4: specialActions::colourBomb(tile, 0); break;
+    case 1: activations::column(tile); break;
+    case 2: activations::row(tile); break;
+    case 3: activations::area(tile); break;
+    case 4: activations::colourBomb(tile, 0); break;
     default: break;
     }
 }
@@ -207,7 +207,7 @@ bool isLine(const std::vector<ClearCell>& cells, int mode)
             stepPending = true;
             if (b->getSpecialType() < a->getSpecialType())
                 std::swap(a, b);
-            specialActions::combine(a, b);
+            activations::combine(a, b);
             settleIfNothingPending();
             return true;
         }
@@ -223,7 +223,7 @@ bool isLine(const std::vector<ClearCell>& cells, int mode)
         bool gives = false;
         if (mode == 1 && tile->getSpecialType() == 4 && cells.size() == 2) {
             auto other = ClearGrid::getGridByID(cells[1 - i]);
-            specialActions::colourBomb(tile, other ? other->getGridType() : 0);
+            activations::colourBomb(tile, other ? other->getGridType() : 0);
             markTile(tile);
             gives = true;
         } else {

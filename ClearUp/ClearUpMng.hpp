@@ -85,14 +85,14 @@ void setSwapLead(ClearCell cell);
 // The activations by special type (1 to 4) and combination code (11 ... 44). A special type's
 // entry takes its tile; the colour bomb's takes the kind to clear, 0 for one drawn at random.
 // A combination's entry takes the tile of the lower type first.
-namespace specialActions {
+namespace activations {
 void column(const ClearTilePtr& tile);
 void row(const ClearTilePtr& tile);
 void area(const ClearTilePtr& tile);
 void colourBomb(const ClearTilePtr& tile, int kind);
 // Runs combination 10 x lower + higher on the two tiles (`first` has the lower type).
 void combine(const ClearTilePtr& first, const ClearTilePtr& second);
-}  // namespace specialActions
+}  // namespace activations
 
 // The lightning of the column and row clearers on the effect layer, gone once played.
 void lightning(engine::Vec2 position, float rotation, float stretch);

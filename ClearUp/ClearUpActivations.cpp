@@ -42,7 +42,7 @@ void convertKind(int kind, int type)
 
 }  // namespace
 
-namespace specialActions {
+namespace activations {
 
 void column(const ClearTilePtr& tile)
 {
@@ -131,5 +131,5 @@ void combine(const ClearTilePtr& first, const ClearTilePtr& second)
     }
 }
 
-}  // namespace specialActions
+}  // namespace activations
 }  // namespace ClearUpMng
