@@ -495,6 +495,20 @@ void showSerialKillBonus(const std::string& multiplier)
         holder->addChild(node);
 }
 
+void startTicker(engine::NodePtr& holder, const std::string& key, float interval, std::function<void()> tick)
+{
+    auto node = engine::Node::create();
+    std::weak_ptr<engine::Node> weak = node;
+    node->setOnExitCallback([&holder, weak] {
+        if (holder == weak.lock())
+            holder.reset();
+    });
+    node->schedule([tick = std::move(tick)](float) { tick(); }, key, interval);
+    holder = node;
+    if (mInstance)
+        mInstance->addChild(node);
+}
+
 void drawKillNumber(int count)
 {
     if (!mCCB)

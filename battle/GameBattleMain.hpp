@@ -9,6 +9,7 @@
 #include "engine/ProgressTimer.hpp"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ void showSerialKillBonus(const std::string& multiplier);
 // The streak count in the four digit slots: below 100 in slots 2 and 3 (one digit: slot 2 only),
 // from 100 on in slots 1 to 4.
 void drawKillNumber(int count);
+// A node on the battle's main layer that runs `tick` every `interval` seconds under `key`; `holder`
+// keeps it and is emptied when the node leaves the stage. The scoring modules own their ticks so.
+void startTicker(engine::NodePtr& holder, const std::string& key, float interval, std::function<void()> tick);
 void correctMinUpgradePrice(long long price);
 // Shows the can-upgrade mark on every tower whose upgrade the gold covers; with `skipWhenPoor`
 // nothing happens while the gold is below the cheapest price seen.

@@ -53,18 +53,6 @@ int mGeneration = 0;
 
 void buttonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
-void setText(const CCBNodePtr& ccb, const std::string& outlet, const std::string& text)
-{
-    if (auto label = ccb ? ccb->outlet<engine::Label>(outlet) : nullptr)
-        label->setString(text);
-}
-
-void setShown(const CCBNodePtr& ccb, const std::string& outlet, bool shown)
-{
-    if (auto node = ccb ? ccb->outlet(outlet) : nullptr)
-        node->setVisible(shown);
-}
-
 engine::ArmaturePtr playEffectIn(const CCBNodePtr& ccb, const std::string& outlet, const std::string& name, float scale = 1.f)
 {
     auto node = ccb ? ccb->outlet(outlet) : nullptr;
@@ -251,29 +239,29 @@ void showReward(const engine::NodePtr& layer, bool win)
     auto owner = dropPanelOwner();
     mDropPanel = build(CCBResource::UI::RESULT_NEW_2, owner);
     placeOnLayer(mDropPanel, layer, Global::mapCenterPoint);
-    setShown(mDropPanel, "Diamondnumber", true);
-    setShown(mDropPanel, "DiamondIcon", true);
+    setOutletShown(mDropPanel, "Diamondnumber", true);
+    setOutletShown(mDropPanel, "DiamondIcon", true);
 
     std::vector<DropEntry> list = normalizeDropList(mDropList);
     const auto* row = TollgateData::getCurrentCsv();
     if (win) {
         addNewBonuses(list);
         std::stable_sort(list.begin(), list.end(), [](const DropEntry& a, const DropEntry& b) { return a.group < b.group; });
-        setText(mDropPanel, "goldnumber", "+" + std::to_string(row ? row->Money : 0));
-        setText(mDropPanel, "Expnumber", "+" + std::to_string(row ? row->RoleExp : 0));
-        setText(mDropPanel, "EquipExpnumber", "+" + std::to_string(row ? row->EquipExp : 0));
-        setText(mDropPanel, "Diamondnumber", "+0");
-        setShown(mDropPanel, "TryAgainNode", false);
+        setOutletText(mDropPanel, "goldnumber", "+" + std::to_string(row ? row->Money : 0));
+        setOutletText(mDropPanel, "Expnumber", "+" + std::to_string(row ? row->RoleExp : 0));
+        setOutletText(mDropPanel, "EquipExpnumber", "+" + std::to_string(row ? row->EquipExp : 0));
+        setOutletText(mDropPanel, "Diamondnumber", "+0");
+        setOutletShown(mDropPanel, "TryAgainNode", false);
     } else {
         for (const char* label : {"goldnumber", "Expnumber", "EquipExpnumber", "Diamondnumber"})
-            setText(mDropPanel, label, "+0");
-        setShown(mDropPanel, "TryAgainNode", true);
+            setOutletText(mDropPanel, label, "+0");
+        setOutletShown(mDropPanel, "TryAgainNode", true);
     }
     if (list.size() > 10)
         list.resize(10);
     mRewardList = list;
 
-    setText(mDropPanel, "level", std::to_string(PlayerData::mLevel));
+    setOutletText(mDropPanel, "level", std::to_string(PlayerData::mLevel));
     if (auto avatar = mDropPanel->outlet("Sprite6")) {
         avatar->removeAllChildren();
         avatar->addChild(HeadData::showIcon());
@@ -293,8 +281,8 @@ void showInfinityDrops(const engine::NodePtr& layer)
     auto owner = dropPanelOwner();
     mDropPanel = build(CCBResource::UI::RESULT_infinity2, owner);
     placeOnLayer(mDropPanel, layer, Global::mapCenterPoint);
-    setText(mDropPanel, "Gold", Global::getMessage("HintUiSettlement_Infinity2_1"));
-    setShown(mDropPanel, "TryAgainNode", false);
+    setOutletText(mDropPanel, "Gold", Global::getMessage("HintUiSettlement_Infinity2_1"));
+    setOutletShown(mDropPanel, "TryAgainNode", false);
     mRewardList = normalizeDropList(mDropList);
     if (mRewardList.size() > 10)
         mRewardList.resize(10);
@@ -318,12 +306,12 @@ void showActivityPanel()
     mDropPanel->node()->setPosition(Global::centerPoint);
     mask->addChild(mDropPanel->node());
     mInstance = mDropPanel->node();
-    setText(mDropPanel, "scorecurr", Global::getMessage("HintUiSettlement_Activity_1"));
-    setText(mDropPanel, "Gold", Global::getMessage("HintUiSettlement_Activity_2"));
-    setShown(mDropPanel, "scorecurr", true);
-    setShown(mDropPanel, "GameScore", true);
-    setText(mDropPanel, "GameScore", std::to_string(GameScene::getCurrScore()));
-    setShown(mDropPanel, "TryAgainNode", false);
+    setOutletText(mDropPanel, "scorecurr", Global::getMessage("HintUiSettlement_Activity_1"));
+    setOutletText(mDropPanel, "Gold", Global::getMessage("HintUiSettlement_Activity_2"));
+    setOutletShown(mDropPanel, "scorecurr", true);
+    setOutletShown(mDropPanel, "GameScore", true);
+    setOutletText(mDropPanel, "GameScore", std::to_string(GameScene::getCurrScore()));
+    setOutletShown(mDropPanel, "TryAgainNode", false);
     mRewardList = normalizeDropList(mDropList);
     if (mRewardList.size() > 10)
         mRewardList.resize(10);
@@ -338,8 +326,8 @@ void rankingRow(const CCBNodePtr& panel, int position, const std::string& name, 
         return;
     auto row = CCBNode::create(CCBResource::UI::RESULT_1_TAB1);
     // Other players' names and scores are shown as text, never used as a format.
-    setText(row, "FriendName", name);
-    setText(row, "FriendScore", score);
+    setOutletText(row, "FriendName", name);
+    setOutletText(row, "FriendScore", score);
     if (auto iconNode = row->outlet("FriendIcon"); iconNode && (avatar || icon)) {
         auto head = HeadData::showIcon(avatar, icon);
         head->setScale(0.5f);
@@ -413,8 +401,8 @@ void show(const engine::NodePtr& layer, Result result, const engine::Json& dropL
     owner.set("ClickContinue", std::function<void()>([] { onClickContinue(); }));
     owner.set("onClickSkipButton", std::function<void()>([] {}));
     mResultPanel = build(CCBResource::UI::RESULT_NEW_1, owner);
-    setText(mResultPanel, "scorecurr", Global::getMessage("HintUiSettlement_1"));
-    setText(mResultPanel, "ScoreHistory", Global::getMessage("HintUiSettlement_2"));
+    setOutletText(mResultPanel, "scorecurr", Global::getMessage("HintUiSettlement_1"));
+    setOutletText(mResultPanel, "ScoreHistory", Global::getMessage("HintUiSettlement_2"));
     if (result.win) {
         CommonFunc::playMusic(kWinMusic, false);
         head = CCBNode::create(CCBResource::UI::VICTORY);
@@ -431,22 +419,22 @@ void show(const engine::NodePtr& layer, Result result, const engine::Json& dropL
         head = CCBNode::create(CCBResource::UI::LOSE);
         playEffectIn(mResultPanel, "LoseShining", "eff_ui_Failure_Turn", 2.f);
     }
-    setShown(mResultPanel, "VictoryEffect", false);
+    setOutletShown(mResultPanel, "VictoryEffect", false);
     if (auto slot = mResultPanel->outlet("aHead"))
         slot->addChild(head->node());
 
     const long long score = GameScene::getCurrScore();
-    setText(mResultPanel, "GameScore", std::to_string(score));
-    setText(mResultPanel, "HistoryScore", std::to_string(TollgateData::getScore()));
-    setShown(mResultPanel, "WeekHighestTitle", false);
-    setShown(mResultPanel, "HistoryHighestTitle", bestScoreBefore < score);
+    setOutletText(mResultPanel, "GameScore", std::to_string(score));
+    setOutletText(mResultPanel, "HistoryScore", std::to_string(TollgateData::getScore()));
+    setOutletShown(mResultPanel, "WeekHighestTitle", false);
+    setOutletShown(mResultPanel, "HistoryHighestTitle", bestScoreBefore < score);
     showRanking(mResultPanel);
 
     placeOnLayer(mResultPanel, layer, Global::mapCenterPoint);
     addDimLayer(layer);
     const int stars = Mission::getMissionStar();
     for (int i = 1; i <= 3; ++i)
-        setShown(mResultPanel, "aStar" + std::to_string(i), i <= stars);
+        setOutletShown(mResultPanel, "aStar" + std::to_string(i), i <= stars);
 }
 
 void showInfinity(const engine::NodePtr& layer, long long bestScore, const engine::Json& dropList)
@@ -459,28 +447,28 @@ void showInfinity(const engine::NodePtr& layer, long long bestScore, const engin
     owner.set("onClickContinue", std::function<void()>([] { onClickContinue(); }));
     owner.set("onClickShow", std::function<void()>([] { onClickShow(); }));
     mResultPanel = build(CCBResource::UI::RESULT_infinity, owner);
-    setText(mResultPanel, "scorecurr", Global::getMessage("HintUiSettlement_Infinity_1"));
-    setText(mResultPanel, "WeekHighTitle", Global::getMessage("HintUiSettlement_Infinity_2"));
-    setText(mResultPanel, "HistoryHighTitle", Global::getMessage("HintUiSettlement_Infinity_3"));
-    setText(mResultPanel, "WeekFriendTitle", Global::getMessage("HintUiSettlement_Infinity_4"));
-    setShown(mResultPanel, "Show", true);
+    setOutletText(mResultPanel, "scorecurr", Global::getMessage("HintUiSettlement_Infinity_1"));
+    setOutletText(mResultPanel, "WeekHighTitle", Global::getMessage("HintUiSettlement_Infinity_2"));
+    setOutletText(mResultPanel, "HistoryHighTitle", Global::getMessage("HintUiSettlement_Infinity_3"));
+    setOutletText(mResultPanel, "WeekFriendTitle", Global::getMessage("HintUiSettlement_Infinity_4"));
+    setOutletShown(mResultPanel, "Show", true);
     const long long score = GameScene::getCurrScore();
-    setText(mResultPanel, "GameScore", std::to_string(score));
-    setShown(mResultPanel, "WeekHighestTitle", false);
-    setShown(mResultPanel, "HistoryHighestTitle", false);
+    setOutletText(mResultPanel, "GameScore", std::to_string(score));
+    setOutletShown(mResultPanel, "WeekHighestTitle", false);
+    setOutletShown(mResultPanel, "HistoryHighestTitle", false);
     if (score > InfinityRank::thisWeekHightScore) {
         if (score > TollgateData::getInfinityManScore())
-            setShown(mResultPanel, "HistoryHighestTitle", true);
+            setOutletShown(mResultPanel, "HistoryHighestTitle", true);
         else
-            setShown(mResultPanel, "WeekHighestTitle", true);
+            setOutletShown(mResultPanel, "WeekHighestTitle", true);
         InfinityRank::thisWeekHightScore = score;
     }
-    setText(mResultPanel, "WeekHighestScore", std::to_string(InfinityRank::thisWeekHightScore));
-    setText(mResultPanel, "HistoryHighestScore", std::to_string(bestScore));
+    setOutletText(mResultPanel, "WeekHighestScore", std::to_string(InfinityRank::thisWeekHightScore));
+    setOutletText(mResultPanel, "HistoryHighestScore", std::to_string(bestScore));
     playEffectIn(mResultPanel, "VictoryShining", "eff_ui_victory_Turn", 1.5f);
 
     for (int i = 1; i <= 3; ++i)
-        setShown(mResultPanel, "FriendRank" + std::to_string(i), false);
+        setOutletShown(mResultPanel, "FriendRank" + std::to_string(i), false);
     int rows = 0;
     for (const auto& entry : InfinityRank::friendRank)
         if (entry.scoreFlag == 1)
@@ -488,7 +476,7 @@ void showInfinity(const engine::NodePtr& layer, long long bestScore, const engin
     rows = std::min(rows, 3);
     for (int i = 1; i <= rows; ++i) {
         const auto& entry = InfinityRank::friendRank[static_cast<std::size_t>(i - 1)];
-        setShown(mResultPanel, "FriendRank" + std::to_string(i), true);
+        setOutletShown(mResultPanel, "FriendRank" + std::to_string(i), true);
         rankingRow(mResultPanel, i, entry.name, std::to_string(entry.score), std::nullopt, std::nullopt);
     }
     placeOnLayer(mResultPanel, layer, Global::mapCenterPoint);

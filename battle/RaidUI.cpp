@@ -56,18 +56,6 @@ std::vector<CCBNodePtr> mRowLayouts;
 
 void buttonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
-void setText(const CCBNodePtr& ccb, const std::string& outlet, const std::string& text)
-{
-    if (auto label = ccb ? ccb->outlet<engine::Label>(outlet) : nullptr)
-        label->setString(text);
-}
-
-void setShown(const CCBNodePtr& ccb, const std::string& outlet, bool shown)
-{
-    if (auto node = ccb ? ccb->outlet(outlet) : nullptr)
-        node->setVisible(shown);
-}
-
 int ticketsHeld()
 {
     auto it = PlayerData::toolsNumber.find(kTicket);
@@ -86,12 +74,12 @@ void refreshButtons()
         return;
     const int r = remaining();
     for (int i = 1; i <= 10; ++i)
-        setShown(mInstance, kNumbers[i - 1], (i == 1 && r > 0) || i == std::min(r, 10));
-    setShown(mInstance, "ActiveButtonRed", r > 1);
-    setShown(mInstance, "raid", r > 1);
-    setShown(mInstance, "ActiveButtonGreen", r != 0);
-    setShown(mInstance, "Company", r == 0);
-    setText(mInstance, "NumberTTF", std::to_string(ticketsHeld()));
+        setOutletShown(mInstance, kNumbers[i - 1], (i == 1 && r > 0) || i == std::min(r, 10));
+    setOutletShown(mInstance, "ActiveButtonRed", r > 1);
+    setOutletShown(mInstance, "raid", r > 1);
+    setOutletShown(mInstance, "ActiveButtonGreen", r != 0);
+    setOutletShown(mInstance, "Company", r == 0);
+    setOutletText(mInstance, "NumberTTF", std::to_string(ticketsHeld()));
 }
 
 // A vertical list filled from the top: rows are stacked under each other in the container.
@@ -149,7 +137,7 @@ void fillItemRow(const CCBNodePtr& row, const std::vector<SweepEntry>& entries, 
 {
     for (std::size_t k = 1; k <= kPerRow; ++k) {
         const std::string n = std::to_string(k);
-        setShown(row, prefix + "Node" + n, k <= entries.size());
+        setOutletShown(row, prefix + "Node" + n, k <= entries.size());
         if (k > entries.size())
             continue;
         const SweepEntry& entry = entries[k - 1];
@@ -160,7 +148,7 @@ void fillItemRow(const CCBNodePtr& row, const std::vector<SweepEntry>& entries, 
                 slot->addChild(icon);
             }
         }
-        setText(row, prefix + "TTF" + n, "*" + std::to_string(entry.count));
+        setOutletText(row, prefix + "TTF" + n, "*" + std::to_string(entry.count));
         if (auto button = row->outlet("DropButton" + n))
             button->setScale(0.8f);
     }
@@ -217,7 +205,7 @@ CCBNodePtr animatedItemRow(std::size_t& taken, bool& more)
 void headRow()
 {
     auto head = load(kHeadRow, nullptr);
-    setText(head, "RaidTurns", string::format(Global::getMessage("Raid_Times"), {static_cast<long long>(mSweep + 1)}));
+    setOutletText(head, "RaidTurns", string::format(Global::getMessage("Raid_Times"), {static_cast<long long>(mSweep + 1)}));
     std::size_t taken = 0;
     bool more = false;
     auto items = animatedItemRow(taken, more);
@@ -236,8 +224,8 @@ void experienceRow(bool animated)
         ending(true);
     }));
     auto row = load(kExpRow, animated ? &owner : nullptr);
-    setText(row, "TTFJingyan1", Global::getMessage("HintUiRaidReward_2"));
-    setText(row, "TTFJingyan2", std::to_string(static_cast<long long>(mRow.RoleExp) * mCount));
+    setOutletText(row, "TTFJingyan1", Global::getMessage("HintUiRaidReward_2"));
+    setOutletText(row, "TTFJingyan2", std::to_string(static_cast<long long>(mRow.RoleExp) * mCount));
     if (animated) {
         append(mList, mListRows, row->node(), kHeadHeight);
         row->playAnimation("play0");
@@ -316,7 +304,7 @@ void buildSummary()
     for (std::size_t s = 0; s < mSweepLists.size(); ++s) {
         const auto& list = mSweepLists[s];
         auto head = load(kHeadRow, nullptr);
-        setText(head, "RaidTurns", string::format(Global::getMessage("Raid_Times"), {static_cast<long long>(s + 1)}));
+        setOutletText(head, "RaidTurns", string::format(Global::getMessage("Raid_Times"), {static_cast<long long>(s + 1)}));
         // Rows of four; more than eight entries get further rows of four.
         for (std::size_t from = 0; from < list.size() || from == 0; from += kPerRow) {
             auto entries = std::make_shared<std::vector<SweepEntry>>(
@@ -325,7 +313,7 @@ void buildSummary()
             auto row = load(kItemRow, &owner);
             fillItemRow(row, *entries, "S");
             for (std::size_t k = 1; k <= kPerRow; ++k)
-                setShown(row, "Node" + std::to_string(k), false);
+                setOutletShown(row, "Node" + std::to_string(k), false);
             if (from == 0) {
                 if (auto holder = head->outlet("ItemRow"))
                     holder->addChild(row->node());
@@ -405,8 +393,8 @@ void succeeded(const engine::Json& answer)
     refreshButtons();
     if (mAfterSweep)
         mAfterSweep(mRow.ID);
-    setShown(mInstance, "RaidLabel", false);
-    setShown(mInstance, "NorecordTIF", false);
+    setOutletShown(mInstance, "RaidLabel", false);
+    setOutletShown(mInstance, "NorecordTIF", false);
 }
 
 void sweep(int n)
@@ -490,10 +478,10 @@ void show(const Global::TollgateScvRecord& row, std::function<void(long long)> a
     mInstance = CCBNode::create(CCBResource::UI::Raid, &owner);
     mInstance->node()->setPosition(Global::centerPoint);
     mask->addChild(mInstance->node());
-    setText(mInstance, "NorecordTIF", Global::getMessage("HintUiRaid_2"));
-    setText(mInstance, "Company", Global::getMessage("HintUiRaid_3"));
-    setText(mInstance, "RaidLabel", Global::getMessage("HintRaidReady"));
-    setShown(mInstance, "RaidLabel", true);
+    setOutletText(mInstance, "NorecordTIF", Global::getMessage("HintUiRaid_2"));
+    setOutletText(mInstance, "Company", Global::getMessage("HintUiRaid_3"));
+    setOutletText(mInstance, "RaidLabel", Global::getMessage("HintRaidReady"));
+    setOutletShown(mInstance, "RaidLabel", true);
     refreshButtons();
     mList = makeList(false);
     mListRows.clear();

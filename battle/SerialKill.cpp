@@ -54,19 +54,7 @@ void showCount()
     GameBattleMain::drawKillNumber(mKillCount);
 }
 
-void startTick()
-{
-    auto node = engine::Node::create();
-    std::weak_ptr<engine::Node> weak = node;
-    node->setOnExitCallback([weak] {
-        if (sprite == weak.lock())
-            sprite.reset();
-    });
-    node->schedule([](float) { tick(); }, kTick, 0.1f);
-    sprite = node;
-    if (GameBattleMain::mInstance)
-        GameBattleMain::mInstance->addChild(node);
-}
+void startTick() { GameBattleMain::startTicker(sprite, kTick, 0.1f, [] { tick(); }); }
 
 }  // namespace
 

@@ -63,19 +63,7 @@ void pay(const std::string& id, int count)
         createLianShaEffect(record);
 }
 
-void startTick()
-{
-    auto node = engine::Node::create();
-    std::weak_ptr<engine::Node> weak = node;
-    node->setOnExitCallback([weak] {
-        if (sprite == weak.lock())
-            sprite.reset();
-    });
-    node->schedule([](float) { tick(); }, kTick, 1.f);
-    sprite = node;
-    if (GameBattleMain::mInstance)
-        GameBattleMain::mInstance->addChild(node);
-}
+void startTick() { GameBattleMain::startTicker(sprite, kTick, 1.f, [] { tick(); }); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "core/CCBNode.hpp"
 
 #include "core/ScriptError.hpp"
+#include "engine/Label.hpp"
 
 #include <unordered_map>
 
@@ -48,4 +49,16 @@ void CCBNode::detachFromParent()
 bool CCBNode::playAnimation(const std::string& timeline, std::function<void()> onDone)
 {
     return layout_->playTimeline(timeline, std::move(onDone));
+}
+
+void setOutletText(const CCBNodePtr& ccb, const std::string& outlet, const std::string& text)
+{
+    if (auto label = ccb ? ccb->outlet<engine::Label>(outlet) : nullptr)
+        label->setString(text);
+}
+
+void setOutletShown(const CCBNodePtr& ccb, const std::string& outlet, bool shown)
+{
+    if (auto node = ccb ? ccb->outlet(outlet) : nullptr)
+        node->setVisible(shown);
 }

@@ -57,3 +57,7 @@ private:
     engine::LayoutPtr layout_;
 };
 using CCBNodePtr = std::shared_ptr<CCBNode>;
+
+// Panels fill their layouts' outlets by name; a missing layout, outlet or label is passed by.
+void setOutletText(const CCBNodePtr& ccb, const std::string& outlet, const std::string& text);
+void setOutletShown(const CCBNodePtr& ccb, const std::string& outlet, bool shown);
