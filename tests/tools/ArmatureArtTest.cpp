@@ -1,6 +1,6 @@
 // The built armatures: every hero of the hero table gets a drawn armature by its ModelFile and
 // ModelID; every hero and monster model has the movements the battle plays, each striking before
-// it ends.
+// it ends; every skill row's movement, in each direction it can face, sends the row's frame events.
 #include "data/Tables.hpp"
 #include "data/Data.hpp"
 #include "engine/Armature.hpp"
@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -111,8 +114,9 @@ TEST_F(ArmatureArt, EveryHeroModelHasTheMovementsTheBattlePlaysAndStrikesBeforeT
         // A hero waits for its attack's frame events: one that never comes would never strike.
         int attacks = 0;
         for (const auto& m : a->getArmatureData()->movements) {
+            // Trigger skills start with P, active ones with A (sugarcane's is plain "Avatar").
             const bool attack = m.name.rfind(normal, 0) == 0 || m.name.rfind("DoubleAttack", 0) == 0
-                                || (m.name.size() > 1 && (m.name[0] == 'P' || m.name[0] == 'A') && std::isupper(static_cast<unsigned char>(m.name[1])));
+                                || (m.name.size() > 1 && (m.name[0] == 'P' || m.name[0] == 'A'));
             if (!attack)
                 continue;
             ++attacks;
@@ -124,6 +128,77 @@ TEST_F(ArmatureArt, EveryHeroModelHasTheMovementsTheBattlePlaysAndStrikesBeforeT
         EXPECT_GE(attacks, 4 * 5) << model;
     }
     EXPECT_EQ(heroes, 20);
+}
+
+// The battle plays a skill row's AttackAnimation with the suffix of the way the hero faces, and
+// strikes only at the row's FrameEvent1 and FrameEvent2: a movement missing, or sending other
+// names, leaves the hero standing with its skill never landing.
+TEST_F(ArmatureArt, EverySkillRowsMovementSendsItsFrameEventsInEveryDirectionItFaces)
+{
+    const auto status = Data::load();
+    ASSERT_TRUE(status.ok()) << status.message;
+    // The skill sheets list each hero type's normal attack, trigger and active skill in turn; the
+    // normal attack's base names the model.
+    std::map<std::string, std::string> modelOfBase;
+    for (const auto& e : fs::directory_iterator(fs::path(GAME_SOURCE_ROOT) / "tools" / "sheets")) {
+        if (e.path().filename().string().rfind("TowerSkillsTypes", 0) != 0)
+            continue;
+        std::ifstream in(e.path());
+        const auto sheet = nlohmann::json::parse(in);
+        const auto& bases = sheet.at("bases");
+        ASSERT_EQ(bases.size() % 3, 0u) << e.path();
+        for (size_t i = 0; i < bases.size(); i += 3) {
+            const std::string normal = bases[i].at("base").get<std::string>();
+            const auto cut = normal.find("_basicattack");
+            ASSERT_NE(cut, std::string::npos) << normal;
+            for (size_t k = i; k < i + 3; ++k)
+                modelOfBase[bases[k].at("base").get<std::string>()] = normal.substr(0, cut);
+        }
+    }
+    ASSERT_EQ(modelOfBase.size(), 60u);
+    std::map<std::string, engine::ArmaturePtr> armatures;
+    for (const auto& [file, model] : models("Tower")) {
+        std::string why;
+        armatures[model] = drawn(file, model, why);
+        ASSERT_TRUE(armatures[model]) << why;
+    }
+    // The suffixes Tower::judgeAnimationDirection gives for each AttackAnimationUpAndDown.
+    const std::vector<std::vector<std::string>> faces = {
+        {""}, {"_LT", "_LB"}, {"_LT", "", "_LB"}, {"_T", "_LT", "", "_LB", "_B"}};
+    ASSERT_GT(Global::TowerSkillCsv.size(), 0u);
+    std::set<std::string> wrong;
+    for (const auto& entry : Global::TowerSkillCsv) {
+        const auto& row = *entry.record;
+        const auto base = modelOfBase.find(entry.key.substr(0, entry.key.size() - 4));
+        ASSERT_NE(base, modelOfBase.end()) << entry.key;
+        const auto& armature = armatures[base->second];
+        ASSERT_TRUE(armature) << base->second << " has no armature";
+        ASSERT_GE(row.AttackAnimationUpAndDown, 0) << entry.key;
+        ASSERT_LT(row.AttackAnimationUpAndDown, 4) << entry.key;
+        std::vector<std::string> movements;
+        for (const auto& d : faces[static_cast<size_t>(row.AttackAnimationUpAndDown)]) {
+            movements.push_back(row.AttackAnimation + d);
+            // A hero striking twice plays DoubleAttack with its normal attack's events.
+            if (row.SkillType == 1)
+                movements.push_back("DoubleAttack" + d);
+        }
+        for (const auto& name : movements) {
+            const engine::ArmatureMovementData* movement = nullptr;
+            for (const auto& m : armature->getArmatureData()->movements)
+                if (m.name == name)
+                    movement = &m;
+            auto sends = [&](const std::string& event) {
+                return event.empty() || std::any_of(movement->events.begin(), movement->events.end(),
+                                                    [&](const auto& e) { return e.name == event; });
+            };
+            if (!movement)
+                wrong.insert(base->second + " has no " + name);
+            else if (!sends(row.FrameEvent1) || !sends(row.FrameEvent2))
+                wrong.insert(base->second + " " + name + " does not send " + row.FrameEvent1 + " " + row.FrameEvent2);
+        }
+    }
+    EXPECT_EQ(wrong, std::set<std::string>{});
+    Data::reset();
 }
 
 TEST_F(ArmatureArt, EveryMonsterModelWalksCastsAndDiesOnTheEventsTheBattleWaitsFor)
