@@ -43,15 +43,30 @@ std::string readFile(const fs::path& p)
     return s.str();
 }
 
-void collectJson(const nlohmann::json& j, std::vector<std::string>& out)
+// Table columns that hold picture or sheet names nothing loads: the hero's equipment sheet is
+// composed from its Prototype, and the corps picture is never shown.
+const std::map<std::string, std::set<std::string>>& unreadColumns()
+{
+    static const std::map<std::string, std::set<std::string>> columns = {
+        {"TowerCsv.json", {"WeaponFile"}},
+        {"CorpsEquip.json", {"CorpsImage"}},
+    };
+    return columns;
+}
+
+void collectJson(const nlohmann::json& j, std::vector<std::string>& out, const std::set<std::string>& skipKeys = {})
 {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         if (looksLikeResource(s, false))
             out.push_back(s);
-    } else if (j.is_array() || j.is_object()) {
+    } else if (j.is_object()) {
+        for (const auto& [key, v] : j.items())
+            if (!skipKeys.count(key))
+                collectJson(v, out, skipKeys);
+    } else if (j.is_array()) {
         for (const auto& v : j)
-            collectJson(v, out);
+            collectJson(v, out, skipKeys);
     }
 }
 
@@ -99,6 +114,15 @@ std::vector<std::string> namesInJson(const std::string& text)
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_discarded())
         collectJson(j, out);
+    return out;
+}
+
+std::vector<std::string> namesInTable(const std::string& text, const std::set<std::string>& unreadColumns)
+{
+    std::vector<std::string> out;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_discarded())
+        collectJson(j, out, unreadColumns);
     return out;
 }
 
@@ -160,10 +184,17 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
                 add(namesInCode(readFile(e.path())), e.path());
         }
     }
-    for (const char* folder : {"res/layouts", "res/armature", "data/tables"}) {
+    for (const char* folder : {"res/layouts", "res/armature"}) {
         for (const auto& e : fs::recursive_directory_iterator(sourceRoot / folder, ec))
             if (e.is_regular_file() && e.path().extension() == ".json")
                 add(namesInJson(readFile(e.path())), e.path());
+    }
+    for (const auto& e : fs::recursive_directory_iterator(sourceRoot / "data/tables", ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json")
+            continue;
+        const auto unread = unreadColumns().find(e.path().filename().string());
+        add(namesInTable(readFile(e.path()), unread == unreadColumns().end() ? std::set<std::string>{} : unread->second),
+            e.path());
     }
     // Armatures name their own skins' frames without an extension rule of their own; those the
     // build writes from rigs count as much as the written ones.

@@ -27,6 +27,8 @@ struct Result {
 std::vector<std::string> namesInCode(const std::string& text);
 // Names in a JSON document: every string value ending in a resource extension, at any depth.
 std::vector<std::string> namesInJson(const std::string& text);
+// Names in a data table, leaving out the columns no code reads.
+std::vector<std::string> namesInTable(const std::string& text, const std::set<std::string>& unreadColumns);
 
 // Whether a file of the build answers `name`: a frame of a generated frame list, a file under the
 // art folder or res/ (with their armature and plist folders), a sound's OGG in place of its

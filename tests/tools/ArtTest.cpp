@@ -78,6 +78,11 @@ TEST(ResourceCensus, NamesInCodeAreWholeResourceLiterals)
                                         "Eff/UI/eff_death/eff_death.ExportJson"}));
     EXPECT_EQ(census::namesInJson(R"({"a": {"frame": "x.png", "n": 3}, "b": ["ccbUI/message.ccbi", "plain"]})"),
               (std::vector<std::string>{"x.png", "ccbUI/message.ccbi"}));
+    // A column no code reads names nothing to draw, at any depth of the table.
+    EXPECT_EQ(census::namesInTable(R"({"rows": [{"ModelFile": "a.ExportJson", "WeaponFile": "tower/x/equip.plist"},)"
+                                   R"( {"Icon": "i.png", "WeaponFile": "tower/y/equip.plist"}]})",
+                                   {"WeaponFile"}),
+              (std::vector<std::string>{"a.ExportJson", "i.png"}));
 }
 
 TEST(ResourceCensus, ResolvesNamesAsTheLoadersFindThem)
