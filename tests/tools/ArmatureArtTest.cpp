@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,6 +73,34 @@ protected:
                                      + ".ExportJson",
                                  file.path().stem().string());
         std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The skill sheets list each hero type's normal attack, trigger and active skill in turn, the
+    // types in the order of the sheets' names; the normal attack's base names the model.
+    struct Hero {
+        std::string model;
+        int type = 0;
+    };
+    static std::map<std::string, Hero> heroOfBase()
+    {
+        std::vector<fs::path> sheets;
+        for (const auto& e : fs::directory_iterator(fs::path(GAME_SOURCE_ROOT) / "tools" / "sheets"))
+            if (e.path().filename().string().rfind("TowerSkillsTypes", 0) == 0)
+                sheets.push_back(e.path());
+        std::sort(sheets.begin(), sheets.end());
+        std::map<std::string, Hero> out;
+        int type = 0;
+        for (const auto& path : sheets) {
+            std::ifstream in(path);
+            const auto bases = nlohmann::json::parse(in).at("bases");
+            for (size_t i = 0; i + 2 < bases.size(); i += 3) {
+                const std::string normal = bases[i].at("base").get<std::string>();
+                const Hero hero{normal.substr(0, normal.find("_basicattack")), ++type};
+                for (size_t k = i; k < i + 3; ++k)
+                    out[bases[k].at("base").get<std::string>()] = hero;
+            }
+        }
         return out;
     }
 
@@ -137,25 +166,11 @@ TEST_F(ArmatureArt, EverySkillRowsMovementSendsItsFrameEventsInEveryDirectionItF
 {
     const auto status = Data::load();
     ASSERT_TRUE(status.ok()) << status.message;
-    // The skill sheets list each hero type's normal attack, trigger and active skill in turn; the
-    // normal attack's base names the model.
+    const auto heroes = heroOfBase();
+    ASSERT_EQ(heroes.size(), 60u);
     std::map<std::string, std::string> modelOfBase;
-    for (const auto& e : fs::directory_iterator(fs::path(GAME_SOURCE_ROOT) / "tools" / "sheets")) {
-        if (e.path().filename().string().rfind("TowerSkillsTypes", 0) != 0)
-            continue;
-        std::ifstream in(e.path());
-        const auto sheet = nlohmann::json::parse(in);
-        const auto& bases = sheet.at("bases");
-        ASSERT_EQ(bases.size() % 3, 0u) << e.path();
-        for (size_t i = 0; i < bases.size(); i += 3) {
-            const std::string normal = bases[i].at("base").get<std::string>();
-            const auto cut = normal.find("_basicattack");
-            ASSERT_NE(cut, std::string::npos) << normal;
-            for (size_t k = i; k < i + 3; ++k)
-                modelOfBase[bases[k].at("base").get<std::string>()] = normal.substr(0, cut);
-        }
-    }
-    ASSERT_EQ(modelOfBase.size(), 60u);
+    for (const auto& [base, hero] : heroes)
+        modelOfBase[base] = hero.model;
     std::map<std::string, engine::ArmaturePtr> armatures;
     for (const auto& [file, model] : models("Tower")) {
         std::string why;
@@ -196,6 +211,34 @@ TEST_F(ArmatureArt, EverySkillRowsMovementSendsItsFrameEventsInEveryDirectionItF
             else if (!sends(row.FrameEvent1) || !sends(row.FrameEvent2))
                 wrong.insert(base->second + " " + name + " does not send " + row.FrameEvent1 + " " + row.FrameEvent2);
         }
+    }
+    EXPECT_EQ(wrong, std::set<std::string>{});
+    Data::reset();
+}
+
+// The tower menu shows a level-3 hero's skill icon from the sheet of its hero type,
+// "tower/" + Prototype + "/icon.plist" (the type's rank-1 id, T0101 for type 1).
+TEST_F(ArmatureArt, EverySkillsIconIsAFrameOfItsHeroTypesIconSheet)
+{
+    const auto status = Data::load();
+    ASSERT_TRUE(status.ok()) << status.message;
+    const auto heroes = heroOfBase();
+    std::map<int, std::set<std::string>> frames;
+    for (int type = 1; type <= 20; ++type) {
+        char sheet[32];
+        std::snprintf(sheet, sizeof sheet, "tower/T%02d01/icon.plist", type);
+        std::ifstream in(fs::path(GAME_ART_ROOT) / sheet);
+        ASSERT_TRUE(in) << sheet << " is not drawn";
+        const auto doc = nlohmann::json::parse(in);
+        for (const auto& [name, rect] : doc.at("frames").items())
+            frames[type].insert(name);
+    }
+    std::set<std::string> wrong;
+    for (const auto& entry : Global::TowerSkillCsv) {
+        const auto hero = heroes.find(entry.key.substr(0, entry.key.size() - 4));
+        ASSERT_NE(hero, heroes.end()) << entry.key;
+        if (!frames[hero->second.type].count(entry.record->SkillFile))
+            wrong.insert(hero->second.model + " " + entry.record->SkillFile);
     }
     EXPECT_EQ(wrong, std::set<std::string>{});
     Data::reset();
