@@ -23,8 +23,9 @@ bool endsWith(const std::string& s, const std::string& tail)
 
 bool looksLikeResource(const std::string& s, bool allowJson)
 {
-    if (s.empty() || s.find('%') != std::string::npos || s.find(' ') != std::string::npos || s.front() == '.'
-        || s.front() == '_' || s.front() == '/')
+    // '%' and '<' mark a pattern (a format, or a name a comment spells out), not a name.
+    if (s.empty() || s.find_first_of("% <") != std::string::npos || s.front() == '.' || s.front() == '_'
+        || s.front() == '/')
         return false;
     for (const char* ext : kExtensions) {
         if (!allowJson && std::string(ext) == ".json")
@@ -44,12 +45,14 @@ std::string readFile(const fs::path& p)
 }
 
 // Table columns that hold picture or sheet names nothing loads: the hero's equipment sheet is
-// composed from its Prototype, and the corps picture is never shown.
+// composed from its Prototype, the corps picture is never shown, and the endless table is read by
+// no code (the battle's background comes from the map).
 const std::map<std::string, std::set<std::string>>& unreadColumns()
 {
     static const std::map<std::string, std::set<std::string>> columns = {
         {"TowerCsv.json", {"WeaponFile"}},
         {"CorpsEquip.json", {"CorpsImage"}},
+        {"InfinityChange.json", {"bg"}},
     };
     return columns;
 }

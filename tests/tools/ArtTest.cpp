@@ -72,7 +72,8 @@ TEST(ResourceCensus, NamesInCodeAreWholeResourceLiterals)
     const std::string code = R"(
         play("music/Main_BGM.mp3"); sheet("ui/GameBattle.plist"); frame("gold_coin.png");
         auto a = "Eff/UI/eff_death/eff_death.ExportJson"; fmt("tower/T%02d01/icon.plist");
-        join(name + "_standby.mp3"); ext(".png"); text("not a resource"); quote('"'); path("/equip.plist");)";
+        join(name + "_standby.mp3"); ext(".png"); text("not a resource"); quote('"'); path("/equip.plist");
+        // An armature of the gauge ("Eff/UI/<name>/<name>.ExportJson").)";
     EXPECT_EQ(census::namesInCode(code),
               (std::vector<std::string>{"music/Main_BGM.mp3", "ui/GameBattle.plist", "gold_coin.png",
                                         "Eff/UI/eff_death/eff_death.ExportJson"}));
