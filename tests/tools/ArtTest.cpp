@@ -2,6 +2,8 @@
 // tells found from missing names the way the game's loaders find them.
 #include "tools/ResourceCensus.hpp"
 
+#include "account/OwnedTower.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -134,6 +136,22 @@ TEST(ResourceCensus, ArmaturesWithoutPicturesAreStandIns)
         missing.insert(n.name);
     EXPECT_EQ(missing, (std::set<std::string>{"drawn_b.png", "a_body.png", "tower/a.plist"}));
     fs::remove_all(root);
+}
+
+// A hero levelled up or standing by says so in its own voice, "music/" + its model + the ending
+// (the battle by the hero row's ModelID, the hub by the type's voice name; they are one name).
+TEST(BuiltSound, EveryHeroTypeHasItsThreeVoices)
+{
+    const census::Resolver built(GAME_SOURCE_ROOT, GAME_ART_ROOT);
+    std::vector<std::string> silent;
+    for (int type = 1; type <= 20; ++type) {
+        const std::string name = PlayerData::towerVoiceName(type);
+        ASSERT_FALSE(name.empty()) << type;
+        for (const char* ending : {"_levelup_1.mp3", "_levelup_2.mp3", "_standby.mp3"})
+            if (!built.exists("music/" + name + ending))
+                silent.push_back(name + ending);
+    }
+    EXPECT_EQ(silent, std::vector<std::string>{});
 }
 
 }  // namespace
