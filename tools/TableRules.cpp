@@ -2,6 +2,7 @@
 #include "tools/TableRules.hpp"
 
 #include "tools/HeroTables.hpp"
+#include "tools/HeroTexts.hpp"
 #include "tools/TowerSkillTables.hpp"
 
 #include <array>
@@ -392,6 +393,20 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         out.emplace_back("TowerSkillCsv", TowerSkillCsv(skillSheets));
     } catch (const std::exception& e) {
         error = std::string("tower-skill sheets: ") + e.what();
+        return std::nullopt;
+    }
+    // The hero and tower-skill texts, from one sheet per hero type over the two tables above.
+    const auto textSheets = readHeroTextSheets(error);
+    if (!textSheets) return std::nullopt;
+    auto table = [&out](const char* name) -> const Json& {
+        for (const auto& [n, doc] : out)
+            if (n == name) return doc;
+        throw SheetError(std::string("no table ") + name);
+    };
+    try {
+        out.emplace_back("LangTowerCsv", LangTowerCsv(*textSheets, table("TowerCsv"), table("TowerSkillCsv")));
+    } catch (const std::exception& e) {
+        error = std::string("hero text sheets: ") + e.what();
         return std::nullopt;
     }
     return out;

@@ -94,6 +94,22 @@ std::vector<std::string> items(std::string_view listText) { return string::split
 
 bool noEffect(std::string_view id) { return id.size() <= 1; }
 
+const std::array<std::array<const char*, 3>, 20>& heroSkillBases() {
+    static const std::array<std::array<const char*, 3>, 20> bases = {{
+        {"swordsman_basicattack", "PSmite", "AThunderSlash"},     {"summoner_basicattack", "PPenetratingIce", "AIceNova"},
+        {"boxer_basicattack", "PGalePunch", "AKamiKaze"},         {"gunner_basicattack", "PChainBullet", "ABulletStorm"},
+        {"mage_basicattack", "PThrowFire", "ARainOfFire"},        {"potato_basicattack", "PThrowRope", "AShotGun"},
+        {"blueberry_basicattack", "PTrueEye", "AVimbleSon"},      {"tomato_basicattack", "PAxeWave", "AThrowAxe"},
+        {"pear_basicattack", "PIronFist", "ATeleport"},           {"cherry_basicattack", "PShapeI", "AShapeV"},
+        {"apple_basicattack", "PWarCry", "ATitanOfPower"},        {"eggplant_basicattack", "PSilenceArea", "ACallGhost"},
+        {"greens_basicattack", "PTripleShoot", "ASpearArrow"},    {"chestnut_basicattack", "PDarts", "AUnDefeatWave"},
+        {"peach_basicattack", "PDispel", "ANihility"},            {"sugarcane_basicattack", "PDrumEcstasy", "AVoodooAvatar"},
+        {"banana_basicattack", "PLockOn", "AGiantArrow"},         {"durian_basicattack", "PHammerThump", "AThump"},
+        {"strawberry_basicattack", "PDisperse", "AShelter"},      {"radish_basicattack", "PQingjuejianqi", "ALongyinghuashen"},
+    }};
+    return bases;
+}
+
 const std::vector<std::pair<std::string_view, std::string_view>>& danglingAllowList() {
     // Named on roads no play reaches: kept exact, so any other dangling id is a fault.
     static const std::vector<std::pair<std::string_view, std::string_view>> list = {

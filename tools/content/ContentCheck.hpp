@@ -3,6 +3,7 @@
 // (tools/content/*Suite.cpp) and registers itself with a static ContentCheck::Registered.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
@@ -66,6 +67,9 @@ private:
 // a fault unless it is here; an id here that the table does hold is a fault too.
 [[nodiscard]] bool allowedDangling(std::string_view table, std::string_view id);
 [[nodiscard]] const std::vector<std::pair<std::string_view, std::string_view>>& danglingAllowList();
+
+// The skill bases of hero types 1 to 20, each as its normal attack, trigger skill and active skill.
+[[nodiscard]] const std::array<std::array<const char*, 3>, 20>& heroSkillBases();
 
 using SuiteRun = void (*)(Checker&);
 struct Suite {

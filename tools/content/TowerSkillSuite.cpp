@@ -17,20 +17,6 @@ namespace {
 using ContentCheck::Checker;
 constexpr const char* kTable = "TowerSkillCsv";
 
-// Each hero type's normal attack, trigger skill and active skill.
-const std::array<std::array<const char*, 3>, 20> kBases = {{
-    {"swordsman_basicattack", "PSmite", "AThunderSlash"},     {"summoner_basicattack", "PPenetratingIce", "AIceNova"},
-    {"boxer_basicattack", "PGalePunch", "AKamiKaze"},         {"gunner_basicattack", "PChainBullet", "ABulletStorm"},
-    {"mage_basicattack", "PThrowFire", "ARainOfFire"},        {"potato_basicattack", "PThrowRope", "AShotGun"},
-    {"blueberry_basicattack", "PTrueEye", "AVimbleSon"},      {"tomato_basicattack", "PAxeWave", "AThrowAxe"},
-    {"pear_basicattack", "PIronFist", "ATeleport"},           {"cherry_basicattack", "PShapeI", "AShapeV"},
-    {"apple_basicattack", "PWarCry", "ATitanOfPower"},        {"eggplant_basicattack", "PSilenceArea", "ACallGhost"},
-    {"greens_basicattack", "PTripleShoot", "ASpearArrow"},    {"chestnut_basicattack", "PDarts", "AUnDefeatWave"},
-    {"peach_basicattack", "PDispel", "ANihility"},            {"sugarcane_basicattack", "PDrumEcstasy", "AVoodooAvatar"},
-    {"banana_basicattack", "PLockOn", "AGiantArrow"},         {"durian_basicattack", "PHammerThump", "AThump"},
-    {"strawberry_basicattack", "PDisperse", "AShelter"},      {"radish_basicattack", "PQingjuejianqi", "ALongyinghuashen"},
-}};
-
 struct Base {
     int type = 0;  // hero type 1 .. 20
     int kind = 0;  // SkillType 1 .. 3
@@ -40,7 +26,7 @@ const std::map<std::string, Base>& bases() {
     static const std::map<std::string, Base> all = [] {
         std::map<std::string, Base> m;
         for (int t = 0; t < 20; ++t)
-            for (int k = 0; k < 3; ++k) m[kBases[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)]] = Base{t + 1, k + 1};
+            for (int k = 0; k < 3; ++k) m[ContentCheck::heroSkillBases()[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)]] = Base{t + 1, k + 1};
         return m;
     }();
     return all;
@@ -217,7 +203,7 @@ void frameEvents(Checker& c) {
     for (int t = 0; t < 20; ++t) {
         std::array<std::map<std::string, std::string>, 3> names;  // per kind: event name -> a row naming it
         for (int k = 0; k < 3; ++k) {
-            const std::string base = kBases[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)];
+            const std::string base = ContentCheck::heroSkillBases()[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)];
             for (const auto& e : Global::TowerSkillCsv) {
                 Key key;
                 if (!decompose(e.key, key) || key.base != base) continue;
