@@ -23,7 +23,10 @@ const ArmatureMovementData* ArmatureAnimation::current() const
 bool ArmatureAnimation::play(const std::string& movement, int loop)
 {
     const ArmatureData* data = owner_.getArmatureData();
-    int index = data ? data->movementIndex(movement) : -1;
+    // An armature without its description said so once when it was made; its stand-in plays nothing.
+    if (!data)
+        return false;
+    int index = data->movementIndex(movement);
     if (index < 0) {
         logError("armature " + owner_.getArmatureName() + " has no movement \"" + movement + "\"");
         return false;
@@ -34,7 +37,9 @@ bool ArmatureAnimation::play(const std::string& movement, int loop)
 bool ArmatureAnimation::playWithIndex(int index, int loop)
 {
     const ArmatureData* data = owner_.getArmatureData();
-    if (!data || index < 0 || index >= static_cast<int>(data->movements.size())) {
+    if (!data)
+        return false;
+    if (index < 0 || index >= static_cast<int>(data->movements.size())) {
         logError("armature " + owner_.getArmatureName() + " has no movement " + std::to_string(index));
         return false;
     }

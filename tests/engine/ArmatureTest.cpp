@@ -320,7 +320,9 @@ TEST_F(ArmatureTest, AMissingDescriptionGivesAnArmatureThatSaysSoAndPlaysNothing
     tick(1.f);
     logLines.clear();
     auto again = Armature::create("Loading_Bear_01_Act");
-    EXPECT_FALSE(logged("Loading_Bear_01_Act")) << "told once, not for every copy";
+    EXPECT_FALSE(again->getAnimation().play("Idle"));
+    EXPECT_FALSE(again->getAnimation().playWithIndex(0));
+    EXPECT_FALSE(logged("Loading_Bear_01_Act")) << "told once, not for every copy nor every movement asked of it";
 }
 
 TEST_F(ArmatureTest, AMissingFileIsLoggedOnceAndLookedForAgainOnlyWhenTheFileLookUpsChange)
