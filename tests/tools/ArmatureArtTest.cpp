@@ -244,6 +244,44 @@ TEST_F(ArmatureArt, EverySkillsIconIsAFrameOfItsHeroTypesIconSheet)
     Data::reset();
 }
 
+// A buff cell lays its ground patch playing "lv" + its level for as long as it lasts, dresses the
+// tower built on it for as long as the tower stands, and floats its word once, gone when it ends.
+TEST_F(ArmatureArt, EveryBuffCellsPatchAuraAndWordPlayAsTheCellUsesThem)
+{
+    const auto status = Data::load();
+    ASSERT_TRUE(status.ok()) << status.message;
+    ASSERT_GT(Global::RoadGridConfig.size(), 0u);
+    std::set<std::string> wrong;
+    for (const auto& entry : Global::RoadGridConfig) {
+        const auto& row = *entry.record;
+        struct Use {
+            const std::string& id;
+            std::string movement;   // empty: the first one
+            bool loops;
+        };
+        for (const Use& use : {Use{row.RoadEffect, "lv" + std::to_string(row.TypeLevel), true},
+                               Use{row.TowerEffect, "", true}, Use{row.WordEffect, "", false}}) {
+            std::string why;
+            auto a = drawn("Eff/RoadGrid/" + use.id + ".ExportJson", use.id, why);
+            if (!a) {
+                wrong.insert(why);
+                continue;
+            }
+            const auto& movements = a->getArmatureData()->movements;
+            const engine::ArmatureMovementData* m = use.movement.empty() ? &movements.front() : nullptr;
+            for (const auto& each : movements)
+                if (each.name == use.movement)
+                    m = &each;
+            if (!m)
+                wrong.insert(use.id + " has no " + use.movement);
+            else if (m->loop != use.loops)
+                wrong.insert(use.id + " " + m->name + (use.loops ? " ends" : " never ends"));
+        }
+    }
+    EXPECT_EQ(wrong, std::set<std::string>{});
+    Data::reset();
+}
+
 TEST_F(ArmatureArt, EveryMonsterModelWalksCastsAndDiesOnTheEventsTheBattleWaitsFor)
 {
     int monsters = 0;
