@@ -329,9 +329,17 @@ public:
                 throw std::runtime_error(where + ": an image has one frame");
             stem = base.substr(0, base.rfind('.'));
         }
-        for (const auto& f : frames)
-            if (!names_.insert(single ? base : f.name).second)
-                throw std::runtime_error(where + ": " + (single ? base : f.name) + " is drawn twice");
+        // A sheet the game loads in place of another (a world's road tiles) may draw that sheet's
+        // names again, and only those.
+        const std::string replaced = j.value("replaces", "");
+        if (!replaced.empty() && !sheetNames_.count(replaced))
+            throw std::runtime_error(where + ": replaces " + replaced + ", which is not drawn before it");
+        for (const auto& f : frames) {
+            const std::string& name = single ? base : f.name;
+            if (!names_.insert(name).second && (replaced.empty() || !sheetNames_[replaced].count(name)))
+                throw std::runtime_error(where + ": " + name + " is drawn twice");
+            sheetNames_[base].insert(name);
+        }
 
         std::vector<Size> sizes;
         for (const auto& f : frames)
@@ -466,6 +474,7 @@ private:
     std::map<std::string, std::string> palette_;
     std::map<std::string, std::string> templates_;
     std::set<std::string> names_;
+    std::map<std::string, std::set<std::string>> sheetNames_;   // by sheet, the names it draws
     std::set<std::string> armatureFiles_;
     std::vector<std::vector<std::string>> jobs_;
     int frameSerial_ = 0;

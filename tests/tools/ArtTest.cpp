@@ -154,4 +154,28 @@ TEST(BuiltSound, EveryHeroTypeHasItsThreeVoices)
     EXPECT_EQ(silent, std::vector<std::string>{});
 }
 
+// A battle lays its world's background picture and takes the road tiles its map names from the
+// world's road sheet: "MapRoad" + the code, the endless maps' "MapRoad" + the world + the code's
+// last digit, and "EXMapRoad" for the codes that start with 0.
+TEST(BuiltArt, EveryWorldHasItsBackgroundAndRoadTiles)
+{
+    for (int world = 1; world <= 3; ++world) {
+        const std::string folder = std::string(GAME_ART_ROOT) + "/level" + std::to_string(world);
+        const std::string w = std::to_string(world);
+        EXPECT_TRUE(fs::is_regular_file(folder + "/bg/Level" + w + "_T_Scene.png")) << world;
+        const std::string sheet = readFile(folder + "/road.plist");
+        ASSERT_FALSE(sheet.empty()) << "no road sheet of world " << world;
+        const auto frames = nlohmann::json::parse(sheet).at("frames");
+        std::vector<std::string> missing;
+        for (const std::string code : {"1", "2", "3"})
+            for (const std::string& name : {"MapRoad" + code, "MapRoad" + w + code})
+                if (!frames.contains(name + ".png"))
+                    missing.push_back(name);
+        for (int ex = 1; ex <= 5; ++ex)
+            if (!frames.contains("EXMapRoad" + std::to_string(ex) + ".png"))
+                missing.push_back("EXMapRoad" + std::to_string(ex));
+        EXPECT_EQ(missing, std::vector<std::string>{}) << world;
+    }
+}
+
 }  // namespace
