@@ -9,6 +9,7 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
+#include "engine/Scale9Sprite.hpp"
 #include "engine/Sprite.hpp"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST_F(ObjectivesDialog, MissionMarksFollowTheirFlagsAndACountOfOneIsHidden)
     }
 }
 
-// What the dialog shows, in world space: its visible backdrops (colour layers, but not the dim
+// What the dialog shows, in world space: its visible backdrops (colour layers and nine-slice panels, but not the dim
 // layer behind it nor a button's face) and what they must hold (visible texts, pictures and buttons,
 // but not the tap area that covers the whole dialog).
 struct DialogLook {
@@ -174,7 +175,8 @@ DialogLook dialogLook()
                     look.content.push_back(rect);
             } else if (std::dynamic_pointer_cast<engine::Sprite>(node)) {
                 look.content.push_back(rect);
-            } else if (std::dynamic_pointer_cast<engine::LayerColor>(node)) {
+            } else if (std::dynamic_pointer_cast<engine::LayerColor>(node)
+                       || std::dynamic_pointer_cast<engine::Scale9Sprite>(node)) {
                 look.frames.push_back(rect);
             }
         }
