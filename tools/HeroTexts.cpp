@@ -8,10 +8,8 @@
 #include "tools/HeroTexts.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "tools/TowerSkillTables.hpp"
 
@@ -129,18 +127,9 @@ const std::vector<std::string>& heroTextSheetFiles() {
 std::optional<std::vector<HeroTextSheet>> readHeroTextSheets(std::string& error) {
     std::vector<HeroTextSheet> sheets;
     for (const std::string& file : heroTextSheetFiles()) {
-        const auto path = sheetsDirectory() / "LangTower" / file;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = "cannot read " + path.string();
-            return std::nullopt;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string why;
-        auto rows = TextSheets::parse(text.str(), why);
+        auto rows = TextSheets::read(sheetsDirectory() / "LangTower" / file, error);
         if (!rows) {
-            error = "LangTower/" + file + " " + why;
+            error = "LangTower/" + error;
             return std::nullopt;
         }
         sheets.emplace_back(file, std::move(*rows));

@@ -3,6 +3,7 @@
 
 #include "tools/HeroTables.hpp"
 #include "tools/HeroTexts.hpp"
+#include "tools/MetaTexts.hpp"
 #include "tools/TowerSkillTables.hpp"
 
 #include <array>
@@ -407,6 +408,15 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         out.emplace_back("LangTowerCsv", LangTowerCsv(*textSheets, table("TowerCsv"), table("TowerSkillCsv")));
     } catch (const std::exception& e) {
         error = std::string("hero text sheets: ") + e.what();
+        return std::nullopt;
+    }
+    // The achievement texts, over the achievement table's tiers.
+    const auto achievementSheet = readAchievementSheet(error);
+    if (!achievementSheet) return std::nullopt;
+    try {
+        out.emplace_back("LangAchievementCsv", LangAchievementCsv(*achievementSheet, table("AchievementCsv")));
+    } catch (const std::exception& e) {
+        error = std::string("achievement text sheet: ") + e.what();
         return std::nullopt;
     }
     return out;

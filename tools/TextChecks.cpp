@@ -265,6 +265,18 @@ const std::vector<ConversionDifference>& conversionDifferences() {
     return differences;
 }
 
+const std::vector<PlainPercent>& plainPercents() {
+    static const std::vector<PlainPercent> keys = {
+        {"AchivementDescription_1094", "a rank in percent; the rewards panel shows it unformatted"},
+        {"AchivementDescription_1095", "a rank in percent; the rewards panel shows it unformatted"},
+        {"AchivementDescription_1096", "a rank in percent; the rewards panel shows it unformatted"},
+        {"AchivementDescription_1097", "a rank in percent; the rewards panel shows it unformatted"},
+        {"AchivementDescription_1098", "a rank in percent; the rewards panel shows it unformatted"},
+        {"AchivementDescription_1099", "a rank in percent; the rewards panel shows it unformatted"},
+    };
+    return keys;
+}
+
 std::filesystem::path defaultDenyList() { return std::filesystem::path(GAME_SOURCE_ROOT) / "tools" / "TextDenyList.txt"; }
 
 std::optional<std::vector<std::string>> readDenyList(const std::filesystem::path& path, std::string& error) {
@@ -292,6 +304,8 @@ Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<st
     std::map<std::string_view, std::string_view> differs;
     for (const auto& d : conversionDifferences()) differs[d.key] = d.why;
     std::set<std::string_view> differencesSeen;
+    std::set<std::string_view> plain;
+    for (const auto& p : plainPercents()) plain.insert(p.key);
     std::vector<std::string> deniedLower;
     for (const auto& word : denied) deniedLower.push_back(lower(word));
 
@@ -307,6 +321,7 @@ Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<st
                 for (std::size_t i = 0; i < denied.size(); ++i)
                     if (folded.find(deniedLower[i]) != std::string::npos)
                         out.push_back(where(name, row.ID, column) + "holds the denied name \"" + denied[i] + "\"");
+                if (plain.count(row.ID)) continue;
                 const auto found = string::conversions(text);
                 for (const auto& c : found)
                     if (std::find(std::begin(kAllowedConversions), std::end(kAllowedConversions), c.text) == std::end(kAllowedConversions))
@@ -316,7 +331,7 @@ Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<st
                 else if (!found.empty() && !pending)
                     out.push_back(where(name, row.ID, column) + "a conversion, but no argument kinds are listed for its callers");
             }
-            if (row.CN.empty() || row.EN.empty()) continue;
+            if (row.CN.empty() || row.EN.empty() || plain.count(row.ID)) continue;
             const bool same = letters(string::conversions(row.CN)) == letters(string::conversions(row.EN));
             const auto difference = differs.find(row.ID);
             if (difference != differs.end()) {
@@ -336,6 +351,8 @@ Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<st
     };
     for (const auto& k : argumentKinds())
         if (missing(k.key)) out.push_back(where("", k.key, "ID").substr(1) + "argument kinds are listed, but the row is missing");
+    for (const auto& p : plainPercents())
+        if (missing(p.key)) out.push_back(where("", p.key, "ID").substr(1) + "its percent sign is listed as plain, but the row is missing");
     for (const auto& d : conversionDifferences())
         if (missing(d.key)) out.push_back(where("", d.key, "ID").substr(1) + "a conversion difference is listed, but the row is missing");
     return out;

@@ -28,6 +28,13 @@ struct ConversionDifference {
 };
 [[nodiscard]] const std::vector<ConversionDifference>& conversionDifferences();
 
+// A key whose texts reach the screen as they stand, so that a "%" in them is a plain sign.
+struct PlainPercent {
+    std::string_view key;
+    std::string_view why;
+};
+[[nodiscard]] const std::vector<PlainPercent>& plainPercents();
+
 // The conversion forms a table text may hold.
 inline constexpr std::string_view kAllowedConversions[] = {"%d", "% d", "%s", "%.2f"};
 
@@ -38,7 +45,8 @@ inline constexpr std::string_view kAllowedConversions[] = {"%d", "% d", "%s", "%
 
 // Every text of every text table: each conversion is an allowed form; a key of argumentKinds() takes
 // its arguments in both languages and leaves no conversion unfilled; any other text with a
-// conversion fails, but in a table still short of its rows (reported as pending in `notes`); Chinese
+// conversion fails, but in a table still short of its rows (reported as pending in `notes`) and in
+// the texts of plainPercents(), which are never formatted; Chinese
 // and English take the same conversions in the same order, but for conversionDifferences() (an empty
 // cell takes none and is not compared); no text holds a word of `denied` (letter case aside).
 [[nodiscard]] Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<std::string>* notes = nullptr);

@@ -100,6 +100,20 @@ Json table(std::string_view name, const std::vector<Row>& rows) {
     return doc;
 }
 
+std::optional<std::vector<Row>> read(const std::filesystem::path& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why;
+    auto rows = parse(text.str(), why);
+    if (!rows) error = path.filename().string() + " " + why;
+    return rows;
+}
+
 std::filesystem::path defaultDirectory() { return std::filesystem::path(GAME_SOURCE_ROOT) / "tools" / "sheets"; }
 
 std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::filesystem::path& directory, std::string& error) {
@@ -114,19 +128,8 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
     std::sort(sheets.begin(), sheets.end());
     std::vector<std::pair<std::string, Json>> out;
     for (const auto& path : sheets) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.is_open()) {
-            error = "cannot read " + path.string();
-            return std::nullopt;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string why;
-        const auto rows = parse(text.str(), why);
-        if (!rows) {
-            error = path.filename().string() + " " + why;
-            return std::nullopt;
-        }
+        const auto rows = read(path, error);
+        if (!rows) return std::nullopt;
         const std::string name = path.stem().string();
         out.emplace_back(name, table(name, *rows));
     }

@@ -31,6 +31,10 @@ inline constexpr std::string_view kFromValues[] = {"given", "given-cn", "given-e
 // key, an unknown From, an unknown escape, a raw blank at either end of a cell, a carriage return).
 [[nodiscard]] std::optional<std::vector<Row>> parse(std::string_view text, std::string& error);
 
+// Reads and parses the sheet at `path`; nothing, with `error` naming the file and line, when it
+// cannot be read or is broken.
+[[nodiscard]] std::optional<std::vector<Row>> read(const std::filesystem::path& path, std::string& error);
+
 // The table file of a sheet's rows, in sheet order: {"_note": ..., "rows": [{"ID", "CN", "EN"}, ...]}.
 [[nodiscard]] Json table(std::string_view name, const std::vector<Row>& rows);
 

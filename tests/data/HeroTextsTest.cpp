@@ -9,28 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Config.hpp"
-#include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
 #include "tests/data/TablesFixture.hpp"
 #include "tools/HeroTexts.hpp"
-#include "tools/content/ContentCheck.hpp"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-class HeroTexts : public ShippedTables {
-protected:
-    void TearDown() override {
-        Config::reset();
-        ShippedTables::TearDown();
-    }
-    static std::string shown(const char* language, const std::string& key) {
-        Config::LanguageID = language;
-        return Global::getMessage(key);
-    }
-};
+using HeroTexts = ShippedTexts;
 
 TEST_F(HeroTexts, KeysShowTheirTextInEachLanguageOrThemselves) {
     struct Case {
@@ -206,13 +193,6 @@ TEST(HeroTextSheets, TheGeneratorRefusesABrokenSheet) {
     }
 }
 
-// The shipped table with each change, loaded through the game's loader and checked.
-struct Expected {
-    std::string key;
-    std::string column;
-    std::string rule;  // the start of the fault's rule
-};
-
 TEST(HeroTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     Json doc = Json::parse(*Data::defaultSource()("LangTowerCsv"));
     auto& rows = doc["rows"];
@@ -261,7 +241,7 @@ TEST(HeroTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     set("TowerSkillDescription_AThrowAxe0201", "EN", "The axes fly back.");
     set("TowerSkillDescription_AThrowAxe0202", "EN", "The axes fly back again, cutting.");
 
-    const Expected expected[] = {
+    const std::vector<ExpectedFault> expected = {
         {"TowerName_T0104_3", "CN", "not \"洋葱剑士+2\""},
         {"TowerName_T1603_2", "EN", "not \"\""},
         {"TowerName_T1705_5", "ID", "the hero name is missing"},
@@ -296,14 +276,7 @@ TEST(HeroTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     const auto outcome = ContentCheck::check(overlaySource({{"LangTowerCsv", doc.dump()}}));
     Data::reset();
     ASSERT_TRUE(outcome.loaded) << outcome.loadError;
-    std::string all;
-    for (const auto& f : outcome.faults) all += f.table + " " + f.key + " " + f.column + ": " + f.rule + "\n";
-    for (const auto& e : expected) {
-        bool named = false;
-        for (const auto& f : outcome.faults)
-            named = named || (f.table == "LangTowerCsv" && f.key == e.key && f.column == e.column && f.rule.find(e.rule) != std::string::npos);
-        EXPECT_TRUE(named) << e.key << " " << e.column << ": " << e.rule << "\nfound:\n" << all;
-    }
+    EXPECT_TRUE(holdsFaults(outcome.faults, "LangTowerCsv", expected));
 }
 
 }  // namespace
