@@ -1,6 +1,8 @@
-// The achievement texts from their source sheet and the achievement table.
+// The achievement and task texts from their source sheets and the tables they describe.
 #include "tools/MetaTexts.hpp"
 
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -63,7 +65,7 @@ Json LangAchievementCsv(const std::vector<TextSheets::Row>& sheet, const Json& a
     for (const auto& row : sheet) byId[row.id] = &row;
     std::set<std::string> used;
     auto pick = [&](const std::string& kind, int group, int level) -> const TextSheets::Row& {
-        for (const std::string id : {kind + "." + std::to_string(group) + "." + std::to_string(level), kind + "." + std::to_string(group)}) {
+        for (const std::string& id : {kind + "." + std::to_string(group) + "." + std::to_string(level), kind + "." + std::to_string(group)}) {
             const auto it = byId.find(id);
             if (it == byId.end()) continue;
             used.insert(id);
@@ -88,6 +90,190 @@ Json LangAchievementCsv(const std::vector<TextSheets::Row>& sheet, const Json& a
     for (const auto& row : sheet)
         if (!used.count(row.id)) refuse("the row " + row.id + " belongs to no tier");
     return document("written by tools/tablegen from tools/sheets/LangAchievement/Achievements.tsv and AchievementCsv: edit the sheet, not this file.",
+                    std::move(rows));
+}
+
+}  // namespace TableRules
+
+namespace TableRules {
+
+namespace {
+
+// The fruit or vegetable word the English task texts name a hero by, hero types 1 to 15.
+const char* const kHeroWords[] = {"onion", "mushroom", "broccoli", "peanut", "pumpkin", "potato", "blueberry", "tomato",
+                                  "pear",  "cherry",   "apple",    "eggplant", "green", "chestnut", "peach"};
+
+// The tools a task package holds, by the names the shop gives them.
+struct ToolName {
+    const char* id;
+    const char* cn;
+    const char* en;
+};
+const ToolName kPackageTools[] = {{"DJ202", "冰冻魔石", "Freeze Stone"}, {"DJ003", "时间魔石", "Time Stone"}};
+
+int heroOfPiece(const std::string& pieceId) {
+    // "T1301_pi": the hero type is the two digits after the T.
+    if (pieceId.size() < 3 || pieceId[0] != 'T' || !std::isdigit(static_cast<unsigned char>(pieceId[1])) ||
+        !std::isdigit(static_cast<unsigned char>(pieceId[2])))
+        return 0;
+    return std::stoi(pieceId.substr(1, 2));
+}
+
+const Json* rowOf(const Json& table, const char* keyField, const std::string& key) {
+    for (const auto& row : table.at("rows"))
+        if (row.at(keyField).get<std::string>() == key) return &row;
+    return nullptr;
+}
+
+std::string packageText(const Json& package, const std::string& order, bool chinese, const Json& langTowerCsv, const std::string& where) {
+    std::vector<std::string> parts;
+    int lastPieces = 0;
+    std::set<std::string> setsWritten;
+    for (const char slotDigit : order) {
+        if (slotDigit < '1' || slotDigit > '5') refuse(where + ": the package slot " + std::string(1, slotDigit));
+        const std::string slot(1, slotDigit);
+        const int type = package.at("Type" + slot).get<int>();
+        const std::string id = package.at("Tools" + slot + "ID").get<std::string>();
+        const long long count = package.at("Tools" + slot + "Number").get<long long>();
+        if (type == 0) continue;
+        if (type == 3) {
+            const ToolName* tool = nullptr;
+            for (const auto& t : kPackageTools)
+                if (id == t.id) tool = &t;
+            if (!tool) refuse(where + ": a package tool without a name, " + id);
+            parts.push_back(std::string(chinese ? tool->cn : tool->en) + "*" + std::to_string(count));
+            lastPieces = 0;
+        } else if (type == 6) {
+            const auto hero = taskHero(heroOfPiece(id), langTowerCsv);
+            if (!hero) refuse(where + ": pieces of no hero, " + id);
+            parts.push_back(chinese ? hero->cn + "碎片*" + std::to_string(count) : "Piece of " + hero->en + " *" + std::to_string(count));
+            lastPieces = heroOfPiece(id);
+        } else if (type == 7) {
+            // "4B1S2T1L9": hero type, slot, star and branch, then the level after the L.
+            const auto b = id.find('B'), l = id.rfind('L');
+            if (b == std::string::npos || b == 0 || l == std::string::npos || l + 1 >= id.size()) refuse(where + ": an equipment id without class or level, " + id);
+            const int heroType = std::stoi(id.substr(0, b));
+            const std::string level = id.substr(l + 1);
+            if (!setsWritten.insert(std::to_string(heroType) + "L" + level).second) continue;
+            const auto hero = taskHero(heroType, langTowerCsv);
+            if (!hero) refuse(where + ": equipment of no hero, " + id);
+            const bool named = lastPieces != heroType;
+            parts.push_back(chinese ? (named ? hero->cn : "") + "+" + level + "装备一套" : (named ? hero->en + " " : "") + "+" + level + " gear set");
+            lastPieces = 0;
+        } else {
+            refuse(where + ": a package slot of kind " + std::to_string(type));
+        }
+    }
+    std::string out;
+    for (const auto& part : parts) out += (out.empty() ? "" : chinese ? "，" : ", ") + part;
+    return out;
+}
+
+std::string expandTask(const std::string& cell, bool chinese, const Json& task, const Json& shopPackageCsv, const Json& langTowerCsv,
+                       const std::string& where) {
+    std::string out;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] != '{') {
+            out += cell[i];
+            continue;
+        }
+        const auto close = cell.find('}', i);
+        if (close == std::string::npos) refuse(where + ": a \"{\" without its \"}\"");
+        const std::string token = cell.substr(i + 1, close - i - 1);
+        i = close;
+        const long long condition = task.at("Condition1").get<long long>();
+        const long long reward = task.at("RewardNumber").get<long long>();
+        const std::string item = task.at("RewardItemID").get<std::string>();
+        if (token == "n" || token == "n,") {
+            out += groupedNumber(condition, token == "n," ? "," : "");
+        } else if (token == "n/100") {
+            if (condition % 100 != 0) refuse(where + ": Condition1 " + std::to_string(condition) + " is no whole hundred");
+            out += std::to_string(condition / 100);
+        } else if (token == "r" || token == "r,") {
+            out += groupedNumber(reward, token == "r," ? "," : "");
+        } else if (token == "tollgate") {
+            out += std::to_string(task.at("TaskType3").get<int>());
+        } else if (token == "hero" || token == "piece") {
+            const int type = token == "hero" ? task.at("TaskType3").get<int>() : heroOfPiece(item);
+            const auto hero = taskHero(type, langTowerCsv);
+            if (!hero) refuse(where + ": {" + token + "} names no hero");
+            out += chinese ? hero->cn : hero->en;
+        } else if (token == "pkg" || token.rfind("pkg:", 0) == 0) {
+            const Json* package = rowOf(shopPackageCsv, "PackageID", item);
+            if (task.at("RewardType").get<int>() != 10 || !package) refuse(where + ": {pkg} for a reward that is no package");
+            out += packageText(*package, token == "pkg" ? "12345" : token.substr(4), chinese, langTowerCsv, where);
+        } else {
+            refuse(where + ": unknown token {" + token + "}");
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<TextSheets::Row>> readTaskSheet(std::string& error) {
+    auto rows = TextSheets::read(sheetsDirectory() / "LangTask" / "Tasks.tsv", error);
+    if (!rows) error = "LangTask/" + error;
+    return rows;
+}
+
+std::optional<TaskHero> taskHero(int heroType, const Json& langTowerCsv) {
+    if (heroType < 1 || heroType > 15) return std::nullopt;
+    char key[32];
+    std::snprintf(key, sizeof key, "TowerName_T%02d01", heroType);
+    const Json* row = rowOf(langTowerCsv, "ID", key);
+    if (!row) return std::nullopt;
+    // The task texts call the greens hero 青菜射手, not by the hero table's name.
+    return TaskHero{heroType == 13 ? "青菜射手" : row->at("CN").get<std::string>(), kHeroWords[heroType - 1]};
+}
+
+Json LangTaskCsv(const std::vector<TextSheets::Row>& sheet, const Json& taskCsv, const Json& shopPackageCsv, const Json& langTowerCsv) {
+    std::set<int> taskIds;
+    for (const auto& task : taskCsv.at("rows")) taskIds.insert(task.at("TaskID").get<int>());
+    // Each sheet row stands for one task or a run of them.
+    std::map<std::string, const TextSheets::Row*> byKey;
+    std::vector<const TextSheets::Row*> loose;
+    for (const auto& row : sheet) {
+        const auto underscore = row.id.find('_');
+        const std::string prefix = underscore == std::string::npos ? "" : row.id.substr(0, underscore + 1);
+        if (prefix != "TaskName_" && prefix != "TaskDescription_") refuse(row.id + ": neither a task name nor a description");
+        const std::string ids = row.id.substr(underscore + 1);
+        const auto dots = ids.find("..");
+        int first = 0, last = 0;
+        try {
+            first = std::stoi(ids.substr(0, dots));
+            last = dots == std::string::npos ? first : std::stoi(ids.substr(dots + 2));
+        } catch (const std::exception&) {
+            refuse(row.id + ": no task id");
+        }
+        if (last < first) refuse(row.id + ": a run that ends before it starts");
+        if (first == last && !taskIds.count(first)) {
+            // A text kept for an id the task table does not hold: there is no row to take a number from.
+            if (row.cn.find('{') != std::string::npos || row.en.find('{') != std::string::npos) refuse(row.id + ": a token for no task");
+            if (!byKey.emplace(prefix + std::to_string(first), &row).second) refuse(row.id + ": again");
+            loose.push_back(&row);
+            continue;
+        }
+        for (int id = first; id <= last; ++id) {
+            if (!taskIds.count(id)) refuse(row.id + ": no task " + std::to_string(id));
+            if (!byKey.emplace(prefix + std::to_string(id), &row).second) refuse(row.id + ": task " + std::to_string(id) + " again");
+        }
+    }
+    Json rows = Json::array();
+    rows.push_back(Json{{"ID", ""}, {"CN", ""}, {"EN", ""}});
+    for (const auto& task : taskCsv.at("rows")) {
+        const std::string id = std::to_string(task.at("TaskID").get<int>());
+        for (const char* prefix : {"TaskName_", "TaskDescription_"}) {
+            const auto it = byKey.find(prefix + id);
+            if (it == byKey.end()) continue;
+            const std::string where = it->second->id + " for task " + id;
+            rows.push_back(Json{{"ID", prefix + id},
+                                {"CN", expandTask(it->second->cn, true, task, shopPackageCsv, langTowerCsv, where)},
+                                {"EN", expandTask(it->second->en, false, task, shopPackageCsv, langTowerCsv, where)}});
+        }
+    }
+    for (const auto* row : loose) rows.push_back(Json{{"ID", row->id}, {"CN", row->cn}, {"EN", row->en}});
+    return document("written by tools/tablegen from tools/sheets/LangTask/Tasks.tsv, TaskCsv, ShopPackageCsv and LangTowerCsv: edit the sheet, not this file.",
                     std::move(rows));
 }
 

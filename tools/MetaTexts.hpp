@@ -1,5 +1,5 @@
-// The achievement texts from their source sheet (tools/sheets/LangAchievement/Achievements.tsv) and
-// the achievement table, every number taken from the tier it describes.
+// The achievement and task texts from their source sheets (tools/sheets/LangAchievement,
+// tools/sheets/LangTask) and the tables they describe, every number taken from the row it states.
 #pragma once
 
 #include <optional>
@@ -25,5 +25,32 @@ namespace TableRules {
 // Ⅰ, Ⅱ or Ⅲ; {I} the letters I, II or III; {n}, {n,}, {n，} and {n,4} the tier's Condition1 in those
 // styles. Throws SheetError for a group without rows, a row of no tier, an unknown token.
 [[nodiscard]] Json LangAchievementCsv(const std::vector<TextSheets::Row>& sheet, const Json& achievementCsv);
+
+}  // namespace TableRules
+
+namespace TableRules {
+
+// The committed task sheet (tools/sheets/LangTask/Tasks.tsv).
+[[nodiscard]] std::optional<std::vector<TextSheets::Row>> readTaskSheet(std::string& error);
+
+// The hero a task text names: its Chinese name in the task texts (the hero table's name, but type 13,
+// which these texts call 青菜射手) and its English fruit or vegetable word; nothing out of 1 to 15.
+struct TaskHero {
+    std::string cn;
+    std::string en;
+};
+[[nodiscard]] std::optional<TaskHero> taskHero(int heroType, const Json& langTowerCsv);
+
+// LangTaskCsv: the blank row, then per task of `taskCsv`, in its order, "TaskName_" + id where the
+// sheet has one and "TaskDescription_" + id, then the sheet's rows of ids without a task, which hold no
+// token. A sheet key "TaskName_A..B" stands for every task A to B.
+// Tokens, from the task's own row: {n} Condition1, {n,} with thousands commas, {n/100} Condition1 in
+// hundredths written whole; {r} and {r,} RewardNumber; {tollgate} TaskType3; {hero} the hero of type
+// TaskType3; {piece} the hero whose pieces RewardItemID names; {pkg} the package RewardItemID names,
+// {pkg:4123} with its slots in that order (three equipment items of one hero and level are one set,
+// written without the hero right after that hero's pieces). Throws SheetError for a run over an id
+// without a task, a token in a row of no task, a key twice, an unknown token, a value the token cannot write.
+[[nodiscard]] Json LangTaskCsv(const std::vector<TextSheets::Row>& sheet, const Json& taskCsv, const Json& shopPackageCsv,
+                               const Json& langTowerCsv);
 
 }  // namespace TableRules

@@ -419,6 +419,16 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         error = std::string("achievement text sheet: ") + e.what();
         return std::nullopt;
     }
+    // The task texts, over the task table, its packages and the heroes' names.
+    const auto taskSheet = readTaskSheet(error);
+    const auto packages = readFile(directory / "ShopPackageCsv.json", error);
+    if (!taskSheet || !packages) return std::nullopt;
+    try {
+        out.emplace_back("LangTaskCsv", LangTaskCsv(*taskSheet, table("TaskCsv"), *packages, table("LangTowerCsv")));
+    } catch (const std::exception& e) {
+        error = std::string("task text sheet: ") + e.what();
+        return std::nullopt;
+    }
     return out;
 }
 

@@ -17,7 +17,7 @@ TEST(TableRules, ShippedFilesAreWhatTheGeneratorWrites) {
     std::string error;
     const auto tables = TableRules::generate(Data::defaultDirectory(), error);
     ASSERT_TRUE(tables) << error;
-    EXPECT_EQ(tables->size(), 20u);
+    EXPECT_EQ(tables->size(), 21u);
     for (const auto& [name, generated] : *tables) {
         std::ifstream in(Data::defaultDirectory() / (name + ".json"));
         ASSERT_TRUE(in) << name;
