@@ -38,7 +38,7 @@ DATA_RECORD(MonsterSkillCsvRecord, GLOBAL_MONSTERSKILLCSV_FIELDS)
     F(Text, ID) F(Text, Path) F(Text, Name) F(Num, DefaultScaleSize) F(Int, Scale) F(Text, SoundEvent)  \
     F(Text, Sound) F(Int, Isloop) F(Text, AttachType) F(Text, AttachBone) F(Text, Zorder) F(Int, Follow) \
     F(Text, Type) F(Num, Duration) F(Int, DebuffSort) F(Num, RotateT) F(Num, RotateB) F(Num, RotateL)   \
-    F(Num, RotateR) F(Text, Beizhu) F(Num, PlayType)
+    F(Num, RotateR) F(Num, Beizhu) F(Text, PlayType)
 DATA_RECORD(MonsterEffectCsvRecord, GLOBAL_MONSTEREFFECTCSV_FIELDS)
 #undef GLOBAL_MONSTEREFFECTCSV_FIELDS
 

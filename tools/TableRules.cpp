@@ -1,6 +1,7 @@
 // The data tables whose rows follow rules: each is written from its rule, never by hand.
 #include "tools/TableRules.hpp"
 
+#include "tools/ContentTables.hpp"
 #include "tools/HeroTables.hpp"
 #include "tools/HeroTexts.hpp"
 #include "tools/MetaTexts.hpp"
@@ -427,6 +428,17 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         out.emplace_back("LangTaskCsv", LangTaskCsv(*taskSheet, table("TaskCsv"), *packages, table("LangTowerCsv")));
     } catch (const std::exception& e) {
         error = std::string("task text sheet: ") + e.what();
+        return std::nullopt;
+    }
+    try {
+        out.emplace_back("TollgateScv", ContentTables::TollgateScv());
+        out.emplace_back("MonsterCsv", ContentTables::MonsterCsv());
+        out.emplace_back("MonsterSkillCsv", ContentTables::MonsterSkillCsv());
+        out.emplace_back("BlockCsv", ContentTables::BlockCsv());
+        out.emplace_back("TollgateDrop", ContentTables::TollgateDrop());
+        out.emplace_back("MonsterEffectCsv", ContentTables::MonsterEffectCsv());
+    } catch (const std::exception& e) {
+        error = std::string("content sheets: ") + e.what();
         return std::nullopt;
     }
     return out;
