@@ -7,6 +7,7 @@
 #include "battle/GameScene.hpp"
 #include "battle/WaveDelegate.hpp"
 #include "core/Global.hpp"
+#include "core/GlobalText.hpp"
 #include "engine/ArmatureData.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ std::shared_ptr<InteractionBlock> InteractionBlock::create(std::shared_ptr<const
     b->hp = b->maxHp;
     b->sprite = engine::Node::create();
     b->sprite->setPosition(b->centre_);
-    engine::ArmatureDataManager::getInstance().addArmatureFileInfo(csv.EffectPath + csv.ModelID + ".ExportJson");
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo(Global::concatPath(csv.EffectPath, csv.ModelID + ".ExportJson"));
     b->armature = engine::Armature::create(csv.ModelID);
     b->sprite->addChild(b->armature);
     b->play(csv.IdleAct);

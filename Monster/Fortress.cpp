@@ -11,6 +11,7 @@
 #include "battle/UserInterfaceLayer.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
+#include "core/GlobalText.hpp"
 #include "data/Tables.hpp"
 #include "engine/ArmatureData.hpp"
 #include "engine/Log.hpp"
@@ -51,7 +52,7 @@ FortressPtr Fortress::create(Mode mode, const std::string& id, bool attackable, 
 
     f->sprite = engine::Node::create();
     f->sprite->setPosition(centre);
-    f->armature = loadArmature(csv.EffectPath + csv.ModelID + ".ExportJson", csv.ModelID);
+    f->armature = loadArmature(Global::concatPath(csv.EffectPath, csv.ModelID + ".ExportJson"), csv.ModelID);
     f->sprite->addChild(f->armature);
     std::weak_ptr<Fortress> weak = f;
     f->armature->getAnimation().setMovementEventCallFunc(

@@ -146,7 +146,7 @@ void MonsterDisplay::build(float scale)
         shadow_ = engine::Node::create();
     shadow_->setScale(scale_);
     if (!row_->ModelFile.empty())
-        engine::ArmatureDataManager::getInstance().addArmatureFileInfo(row_->ModelFile + row_->ModelID + ".ExportJson");
+        engine::ArmatureDataManager::getInstance().addArmatureFileInfo(row_->ModelFile);
     body_ = engine::Armature::create(row_->ModelID);
     body_->setScale(scale_);
     std::weak_ptr<Monster> weakMonster = monster_;

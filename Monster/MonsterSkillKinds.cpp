@@ -136,7 +136,7 @@ void summonThrow(const RunPtr& run)
             deliver(id, at, level, rate);
             continue;
         }
-        engine::ArmatureDataManager::getInstance().addArmatureFileInfo(kind->ModelFile + kind->ModelID + ".ExportJson");
+        engine::ArmatureDataManager::getInstance().addArmatureFileInfo(kind->ModelFile);
         auto figure = engine::Armature::create(kind->ModelID);
         figure->setScale(static_cast<float>(kind->Scale));
         engine::Vec2 from = caster && caster->mDisplay ? caster->mDisplay->getPosition() : run->P;

@@ -53,12 +53,13 @@ inline Data::TableSource sceneTables()
         auto doc = nlohmann::json::parse(*text);
         auto& rows = doc["rows"];
         if (name == "MonsterCsv") {
-            auto flying = rows[0];
+            const auto plain = rowWithId(rows, "M00101");
+            auto flying = plain;
             flying["ID"] = "M09001";
             flying["IsFlight"] = 1;
             flying["Cost"] = 3;
             rows.push_back(flying);
-            auto stealth = rows[0];
+            auto stealth = plain;
             stealth["ID"] = "M09002";
             stealth["IsFlight"] = 2;
             rows.push_back(stealth);

@@ -33,15 +33,61 @@ namespace battletest {
 
 inline const std::string kFixtures = GAME_TEST_FIXTURES "/maps";
 
-// The shipped tables, but for the obstacle, equipment, tollgate and effect tables of the map tests;
-// the tollgate table also gets plain normal rows for every id up to 102 it lacks.
+// The row of `rows` whose "ID" is `id`, null when there is none.
+inline nlohmann::json rowWithId(const nlohmann::json& rows, std::string_view id)
+{
+    for (const auto& row : rows)
+        if (row["ID"] == id)
+            return row;
+    return nullptr;
+}
+
+// Puts a test row in place of the shipped row of its id, or after the rows when there is none.
+inline void putRow(nlohmann::json& rows, nlohmann::json row)
+{
+    for (auto& r : rows)
+        if (r["ID"] == row["ID"]) {
+            r = std::move(row);
+            return;
+        }
+    rows.push_back(std::move(row));
+}
+
+// The monster the battle tests walk and strike: the shipped M00101 made a plain ground monster (speed
+// level 3: 50 points a second; 100 HP at level 0, 0.2 more a level; no dodge, defence or skill; cost 1;
+// 10 gold) on the bug armature described in res/armature, so the tests' figures and the movements they
+// wait for follow from these values and not from the content's.
+inline std::string plainMonsterRows(const std::string& text)
+{
+    auto doc = nlohmann::json::parse(text);
+    for (auto& row : doc["rows"])
+        if (row["ID"] == "M00101") {
+            const nlohmann::json plain = {{"HP", 100}, {"HPperLevel", 0.2}, {"DdgLevel", 0}, {"DdgLevelPerLevel", 0},
+                                          {"PDefLevel", 0}, {"MDefLevel", 0}, {"ArmorType", 1}, {"MoveSpeedLevel", 3},
+                                          {"IsFlight", 0}, {"FlightHeight", 0}, {"Cost", 1}, {"GetMoney", 10},
+                                          {"Skill", ""}, {"BeiKe", 4}, {"Scale", 1}, {"AntiCrit", 0},
+                                          {"AntiCritPerLevel", 0}, {"MultipleLife", 0},
+                                          {"ModelFile", "Monster/Level1_M_Bug_01/Level1_M_Bug_01_Act.ExportJson"},
+                                          {"ModelID", "Level1_M_Bug_01_Act"}};
+            for (const auto& [key, value] : plain.items())
+                row[key] = value;
+        }
+    return doc.dump();
+}
+
+// The shipped tables, but for the obstacle, equipment, tollgate and effect tables of the map tests
+// and the plain M00101; the tollgate table also gets plain normal rows for every id up to 102 it lacks.
 inline Data::TableSource mapTables()
 {
     return [shipped = Data::defaultSource(), fixtures = Data::directorySource(kFixtures + "/tables")](
                std::string_view name) -> std::optional<std::string> {
         auto text = fixtures(name);
-        if (!text)
-            return shipped(name);
+        if (!text) {
+            auto text = shipped(name);
+            if (text && name == "MonsterCsv")
+                return plainMonsterRows(*text);
+            return text;
+        }
         if (name != "TollgateScv")
             return text;
         auto doc = nlohmann::json::parse(*text);

@@ -8,6 +8,7 @@
 #include "core/GlobalText.hpp"
 #include "core/ScriptError.hpp"
 #include "data/Data.hpp"
+#include "data/Tables.hpp"
 #include "engine/ArmatureData.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
@@ -271,7 +272,11 @@ TEST_F(ItemIconsTest, DropIconsFollowTheirKind)
 {
     EXPECT_EQ(pictures(Global::showTreasureIcon("T0101_pi")).count("Fragmentframe_blue.png"), 1u);
     EXPECT_EQ(pictures(Global::showTreasureIcon("T0301")).count("towerframe_white.png"), 1u);
-    EXPECT_EQ(pictures(Global::showTreasureIcon("Gold3")).count("Gold3.png"), 1u);
+    // A kind-0 drop shows its own picture, whatever it is.
+    const auto* gold = Global::TollgateDrop.find("Gold3");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_EQ(gold->IsPieces, 0);
+    EXPECT_EQ(pictures(Global::showTreasureIcon("Gold3")).count(gold->ModelID), 1u);
     EXPECT_THROW((void)Global::showTreasureIcon("NoDrop"), ScriptError);
 }
 

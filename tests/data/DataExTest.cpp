@@ -1,7 +1,13 @@
 // The derived indexes: achievements by group and level, and the tollgates that drop each item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
@@ -24,16 +30,37 @@ TEST_F(DataEx, AchievementsAreFoundByGroupThenLevelOnly) {
 }
 
 TEST_F(DataEx, DropListsAscendAndCountEachCellThatNamesTheItem) {
-    const auto* list = Global::DropTollgateMap.find("T0301");
-    ASSERT_NE(list, nullptr);
-    // 2028 names the item in two of its cells; lists mix campaign, elite and activity tollgates.
-    EXPECT_EQ(*list, (std::vector<long long>{78, 2028, 2028, 2090, 20001}));
-    EXPECT_EQ(*Global::DropTollgateMap.find("T0101_pi"), (std::vector<long long>{1, 2001}));
-    EXPECT_EQ(*Global::DropTollgateMap.find("Gold3"), (std::vector<long long>{2028}));
+    // 22002 names the tool in two of its cells.
+    ASSERT_NE(Global::DropTollgateMap.find("DJ015"), nullptr);
+    EXPECT_EQ(*Global::DropTollgateMap.find("DJ015"), (std::vector<long long>{21002, 22002, 22002}));
+    // Every list is the tollgates of the cells naming the item, one id per cell, ascending.
+    std::map<std::string, std::vector<long long>> cells;
+    for (const auto& entry : Global::TollgateScv)
+        for (const auto* cell : {&entry.record->NormalDrop1, &entry.record->NormalDrop2, &entry.record->NormalDrop3})
+            if (cell->size() > 1) cells[*cell].push_back(entry.key);
+    std::size_t lists = 0;
+    for (const auto& [item, tollgates] : Global::DropTollgateMap) {
+        ++lists;
+        EXPECT_TRUE(std::is_sorted(tollgates.begin(), tollgates.end())) << item;
+        auto want = cells[item];
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(tollgates, want) << item;
+    }
+    EXPECT_EQ(lists, cells.size());
 }
 
-TEST_F(DataEx, EmptyAndOneCharacterDropCellsAddNothing) {
-    // Tollgate 2 holds "0" in its first drop cell; row 0 holds none at all.
+TEST(DataExCells, EmptyAndOneCharacterDropCellsAddNothing) {
+    // Tollgate 2 with "0" in its first drop cell and nothing in the others.
+    std::ifstream in(Data::defaultDirectory() / "TollgateScv.json");
+    auto doc = nlohmann::ordered_json::parse(in);
+    for (auto& row : doc["rows"])
+        if (row["ID"] == 2) {
+            row["NormalDrop1"] = "0";
+            row["NormalDrop2"] = "";
+            row["NormalDrop3"] = "";
+        }
+    const auto status = Data::load(overlaySource({{"TollgateScv", doc.dump()}}));
+    ASSERT_TRUE(status.ok()) << status.message;
     EXPECT_EQ(Global::DropTollgateMap.find("0"), nullptr);
     EXPECT_EQ(Global::DropTollgateMap.find(""), nullptr);
     for (const auto& [item, tollgates] : Global::DropTollgateMap) {
@@ -41,6 +68,7 @@ TEST_F(DataEx, EmptyAndOneCharacterDropCellsAddNothing) {
         for (long long id : tollgates) EXPECT_NE(id, 2) << item;
         for (long long id : tollgates) EXPECT_NE(id, 0) << item;
     }
+    Data::reset();
 }
 
 TEST_F(DataEx, EveryDroppedItemHasADropRecord) {

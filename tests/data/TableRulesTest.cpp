@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <set>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,15 @@ TEST(TableRules, ShippedFilesAreWhatTheGeneratorWrites) {
     std::string error;
     const auto tables = TableRules::generate(Data::defaultDirectory(), error);
     ASSERT_TRUE(tables) << error;
-    EXPECT_EQ(tables->size(), 21u);
+    std::set<std::string> names;
+    for (const auto& table : *tables) names.insert(table.first);
+    const std::set<std::string> want = {"SerialKillCsv", "RoadGridConfig", "GoldPriceCsv", "TowerUpgrade", "RoleExp",
+                                        "EquipExp", "CorpsExp", "TalentCsv", "CorpsEquip", "fateCsv", "ChargePointCsv",
+                                        "TollgateScv", "MonsterCsv", "MonsterSkillCsv", "BlockCsv", "TollgateDrop",
+                                        "MonsterEffectCsv", "TowerCsv", "TowerBuff", "AfterSkill", "Corps", "TaskCsv",
+                                        "AchievementCsv", "TowerSkillCsv", "LangTowerCsv", "LangAchievementCsv",
+                                        "LangTaskCsv"};
+    EXPECT_EQ(names, want);
     for (const auto& [name, generated] : *tables) {
         std::ifstream in(Data::defaultDirectory() / (name + ".json"));
         ASSERT_TRUE(in) << name;

@@ -1,12 +1,12 @@
 // Test rows for the desert and snow bosses: the pharaoh, the four snow despot forms, the second
-// centipede, their summoning skill and the two obstacles they hunt. The shipped tables hold none of
-// them. Made from the shipped plain monster and the blank obstacle row.
+// centipede, their summoning skill and the two obstacles they hunt, made from the plain monster and
+// the blank obstacle row; a shipped row of the same id gives way to them.
 #pragma once
 #include "tests/monster/MonsterTestSupport.hpp"
 
 namespace desertsnow {
 
-// `withSummon` false leaves the pharaoh's skill row out.
+// `withSummon` false leaves the pharaoh's skill row out, the shipped one too.
 inline Data::TableSource bossTables(bool withSummon = true)
 {
     return [base = monstertest::monsterTables(), withSummon](std::string_view name) -> std::optional<std::string> {
@@ -15,12 +15,13 @@ inline Data::TableSource bossTables(bool withSummon = true)
             return text;
         auto doc = nlohmann::json::parse(*text);
         auto& rows = doc["rows"];
-        const auto first = rows[0];
+        // Monster rows are made from the plain monster, the others from the blank row.
+        const auto first = name == "MonsterCsv" ? battletest::rowWithId(rows, "M00101") : rows[0];
         auto add = [&](nlohmann::json fields) {
             auto row = first;
             for (auto& [k, v] : fields.items())
                 row[k] = v;
-            rows.push_back(row);
+            battletest::putRow(rows, row);
         };
         if (name == "MonsterCsv") {
             // Speed level 3 (50 points a second) like the plain monster; the first three snow forms
@@ -30,7 +31,10 @@ inline Data::TableSource bossTables(bool withSummon = true)
             for (const char* id : {"M00413", "M00414", "M00415"})
                 add({{"ID", id}, {"Type", "Boss"}, {"HP", 1000}, {"HPperLevel", 0}, {"Skill", ""}});
             add({{"ID", "M00416"}, {"Type", "Boss"}, {"HP", 500}, {"HPperLevel", 0}, {"Skill", ""}});
-        } else if (name == "MonsterSkillCsv" && withSummon) {
+        } else if (name == "MonsterSkillCsv" && !withSummon) {
+            for (auto it = rows.begin(); it != rows.end();)
+                it = (*it)["ID"] == "MS0003" ? rows.erase(it) : it + 1;
+        } else if (name == "MonsterSkillCsv") {
             // The pharaoh's summoning skill; it refuses to start while no tower is within 3 cells.
             add({{"ID", "MS0003"}, {"Type", "Debuff"}, {"Trigger", "None"}, {"TargetType", "tower"},
                  {"TargetArea", "circle"}, {"Range", 3}, {"TargetNumber", 1}, {"BuffProperty", "speed"},

@@ -48,10 +48,10 @@ inline void addCentipedeSkills(json& rows)
 inline const std::vector<BossRow>& bossRows()
 {
     static const std::vector<BossRow> rows = {
-        {"M00113", "Monster/Level1_Boss_Bear/", "Level1_Boss_Bear_Act", ""},
-        {"M00114", "Monster/Level1_Boss_Bear/", "Level1_Boss_Bear_Act", ""},
-        {"M00314", "Monster/Level3_Boss_Centipede/", "Level3_Boss_Centipede_Act", ""},
-        {"M00318", "Monster/Level3_Boss_Centipede/", "Level3_Boss_Centipede_Act", ""},
+        {"M00113", "Monster/Level1_Boss_Bear/Level1_Boss_Bear_Act.ExportJson", "Level1_Boss_Bear_Act", ""},
+        {"M00114", "Monster/Level1_Boss_Bear/Level1_Boss_Bear_Act.ExportJson", "Level1_Boss_Bear_Act", ""},
+        {"M00314", "Monster/Level3_Boss_Centipede/Level3_Boss_Centipede_Act.ExportJson", "Level3_Boss_Centipede_Act", ""},
+        {"M00318", "Monster/Level3_Boss_Centipede/Level3_Boss_Centipede_Act.ExportJson", "Level3_Boss_Centipede_Act", ""},
     };
     return rows;
 }
@@ -72,7 +72,7 @@ inline Data::TableSource bossTables(bool centipedeSkills = false)
             return text;
         auto doc = json::parse(*text);
         auto& rows = doc["rows"];
-        const auto plain = rows[0];
+        const auto plain = battletest::rowWithId(rows, "M00101");
         for (const auto& b : bossRows()) {
             auto row = plain;
             row["ID"] = b.id;
@@ -81,7 +81,7 @@ inline Data::TableSource bossTables(bool centipedeSkills = false)
             row["ModelID"] = b.modelID;
             if (centipedeSkills && b.id.rfind("M003", 0) == 0)
                 row["Skill"] = "MS0601;MS0602;MS0603;";
-            rows.push_back(row);
+            battletest::putRow(rows, row);
         }
         return doc.dump();
     };

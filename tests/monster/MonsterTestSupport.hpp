@@ -100,8 +100,8 @@ inline std::string effectRows(const std::string& text)
     return doc.dump();
 }
 
-// The map tests' tables and these monster test rows, all made from the shipped plain monster
-// M00101 (speed level 3: 50 points a second; 100 HP; cost 1; 10 gold): a mummy and what it
+// The map tests' tables and these monster test rows, all made from the plain monster M00101 of those
+// tables (speed level 3: 50 points a second; 100 HP; cost 1; 10 gold): a mummy and what it
 // releases, a sandworm that starts burrowed, and a boss.
 inline Data::TableSource monsterTables()
 {
@@ -143,12 +143,12 @@ inline Data::TableSource monsterTables()
             return text;
         auto doc = nlohmann::json::parse(*text);
         auto& rows = doc["rows"];
-        const auto plain = rows[0];
+        const auto plain = battletest::rowWithId(rows, "M00101");
         auto add = [&](const char* id, const char* type) {
             auto row = plain;
             row["ID"] = id;
             row["Type"] = type;
-            rows.push_back(row);
+            battletest::putRow(rows, row);
         };
         add("M00216", "Elite");
         add("M00217", "Elite");

@@ -76,14 +76,18 @@ inline Data::TableSource waveTables(std::map<long long, std::vector<json>> lists
             return text;
         auto doc = json::parse(*text);
         auto& rows = doc["rows"];
-        const auto plain = rows[0];
+        const auto plain = battletest::rowWithId(rows, "M00101");
+        // The endless pools hold the plain M00101 and the test kinds only, as the tests count them.
+        for (auto& row : rows)
+            if (row["ID"] != "M00101")
+                row["InfType"] = "";
         for (const auto& m : monsters) {
             auto row = plain;
             row["ID"] = m.id;
             row["Type"] = m.type;
             row["MoveSpeedLevel"] = m.speedLevel;
             row["InfType"] = m.infType;
-            rows.push_back(row);
+            battletest::putRow(rows, row);
         }
         return doc.dump();
     };
