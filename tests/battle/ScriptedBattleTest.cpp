@@ -99,6 +99,10 @@ TEST_F(ScriptedBattle, Tollgate1)
         EXPECT_FALSE(TowerSell::isOpened());
         EXPECT_FALSE(TowerSelect::isOpened());
     }
+    // The upgrade's effect plays out before the tower strikes again.
+    for (int i = 0; i < 240 && built[0]->upgrading; ++i)
+        script.frame();
+    ASSERT_FALSE(built[0]->upgrading) << "the upgrade ends with its effect";
 
     // A tap on the sealed tower beside it makes it the towers' target: untouched while the tower
     // stood idle in reach of it, it breaks at the focused tower's first strike (tollgate 1's seals
