@@ -5,6 +5,8 @@
 #include "ClearUp/ClearUpMng.hpp"
 #include "core/Effects.hpp"
 #include "engine/Actions.hpp"
+#include "engine/Armature.hpp"
+#include "engine/ArmatureData.hpp"
 #include "engine/Sprite.hpp"
 
 #include <array>
@@ -15,8 +17,9 @@ namespace {
 
 const std::array<std::string, 5> kPictures = {"huasheng.png", "mogu.png", "nangua.png", "xilanhua.png", "yangcong.png"};
 const std::string kLightning = "eff_swordsman_ChainLightning";
-// The game's own area-bomb marker (the effect first named for it has no registry row).
+// The game's own area-bomb marker: no effect row names it, so its armature is loaded by its file.
 const std::string kAreaMarker = "eff_clearup_area";
+const std::string kAreaMarkerFile = "Eff/UI/eff_clearup_area/eff_clearup_area.ExportJson";
 const std::string kBombMark = "cleanup_bomb.png";
 constexpr float kSecondsPerRow = 0.3f;
 
@@ -51,7 +54,13 @@ void ClearTile::setSpecialType(int type)
     switch (type) {
     case 1: mark = lightningMark(0.f); break;
     case 2: mark = lightningMark(90.f); break;
-    case 3: mark = Global::createCCSEffect(kAreaMarker)->armature(); break;
+    case 3: {
+        engine::ArmatureDataManager::getInstance().addArmatureFileInfo(kAreaMarkerFile);
+        auto marker = engine::Armature::create(kAreaMarker);
+        marker->getAnimation().playWithIndex(0);
+        mark = marker;
+        break;
+    }
     case 4:
         kind_ = ClearUpMng::gridDiff + 1;
         // The picture stays; a ring tells the player which tile holds the bomb.
