@@ -236,16 +236,15 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
             add(frames, file);
         }
     }
-    // A monster's body is its model folder and id.
+    // A monster's body is the file its row's ModelFile names, as the game loads it.
     if (auto text = readFile(sourceRoot / "data/tables/MonsterCsv.json"); !text.empty()) {
         nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         std::vector<std::string> models;
         if (j.is_object() && j.contains("rows"))
             for (const auto& row : j["rows"])
-                if (row.contains("ModelFile") && row.contains("ModelID") && row["ModelFile"].is_string()
-                    && row["ModelID"].is_string() && !row["ModelID"].get<std::string>().empty())
-                    models.push_back(row["ModelFile"].get<std::string>() + row["ModelID"].get<std::string>()
-                                     + ".ExportJson");
+                if (row.contains("ModelFile") && row["ModelFile"].is_string()
+                    && !row["ModelFile"].get<std::string>().empty())
+                    models.push_back(row["ModelFile"].get<std::string>());
         add(models, sourceRoot / "data/tables/MonsterCsv.json");
     }
 

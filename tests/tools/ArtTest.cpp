@@ -178,4 +178,24 @@ TEST(BuiltArt, EveryWorldHasItsBackgroundAndRoadTiles)
     }
 }
 
+// A monster row's ModelFile is the whole path of its armature, as the game loads it; the ModelID
+// (the armature's name inside the file) is not joined to it.
+TEST(ResourceCensus, MonsterBodiesAreTheirModelFiles)
+{
+    const fs::path root = fs::temp_directory_path() / ("census_mon_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path art = root / "art";
+    for (const auto& dir : {root / "data/tables", art})
+        fs::create_directories(dir);
+    std::ofstream(root / "data/tables/MonsterCsv.json")
+        << R"({"rows": [{"ModelFile": "Monster/M_a/M_a_Act.ExportJson", "ModelID": "M_a_Act"},)"
+           R"( {"ModelFile": "", "ModelID": "M_b_Act"}]})";
+    const census::Result result = census::run(root, art);
+    std::set<std::string> asked;
+    for (const auto& n : result.missing)
+        asked.insert(n.name);
+    EXPECT_EQ(asked, (std::set<std::string>{"Monster/M_a/M_a_Act.ExportJson"}));
+    fs::remove_all(root);
+}
+
 }  // namespace
