@@ -23,7 +23,7 @@ std::string withCell(const std::string& table, const Json& key, const std::strin
     Json doc = shippedFile(table);
     bool found = false;
     for (auto& row : doc["rows"])
-        if (row["ID"] == key) {
+        if (row.value("ID", row.value("id", Json())) == key) {
             row[column] = value;
             found = true;
         }
@@ -73,6 +73,9 @@ TEST(ContentCheck, RefusesABadCellNamingTableKeyAndColumn) {
         {"BlockCsv", "Level1_1x1ob1", "BossId", "M00101"},
         {"MonsterEffectCsv", "Wind_Hit", "Path", "Eff/../../Hit"},
         {"MonsterEffectCsv", "Wind_Hit", "Sound", "C:sound"},
+        {"MonsterEffectCsv", "eff_peach_BasicAttack02", "Path", "Eff/Tower/peach/eff_peach_BasicAttack"},
+        {"AfterSkill", "Pholdstep1", "effectName", "eff_nowhere"},
+        {"TowerBuff", "TB00001", "SustainEffect", "eff_nowhere"},
     };
     for (const auto& bad : cases) {
         const auto source = overlaySource({{bad.table, withCell(bad.table, bad.key, bad.column, bad.value)}});

@@ -83,6 +83,10 @@ void counts(Checker& c) {
         if (!r) c.fail(kTable, id, "", "equipment effect row missing");
         else if (r->Name != id || r->Path != std::string("Eff/Tower/") + model + "/" + id) c.fail(kTable, id, "Path", "not in its hero's folder");
     }
+    // The second branch of the peach's weapons strikes with its own effect, beside the first.
+    const std::string second = "eff_peach_BasicAttack02";
+    if (const auto* r = Global::MonsterEffectCsv.find(second); !r) c.fail(kTable, second, "", "equipment effect row missing");
+    else if (r->Name != second || r->Path != "Eff/Tower/peach/" + second) c.fail(kTable, second, "Path", "not in its hero's folder");
 }
 
 // Every effect id a reachable row names has a row.
@@ -113,6 +117,18 @@ void references(Checker& c) {
     for (const auto& e : Global::BlockInteraction) {
         effect("BlockInteraction", e.key, "Animation", e.record->Animation);
         effect("BlockInteraction", e.key, "HitedAnimation", e.record->HitedAnimation);
+    }
+    // The ground effects and tower statuses the tower skills start show effects of the registry too.
+    if (c.ready("the effect ids after-skills and tower buffs name", {"AfterSkill", "TowerBuff"})) {
+        for (const auto& e : Global::AfterSkill) {
+            effect("AfterSkill", e.key, "effectName", e.record->effectName);
+            effect("AfterSkill", e.key, "MonsterHitedEffect", e.record->MonsterHitedEffect);
+            effect("AfterSkill", e.key, "BulletEffect", e.record->BulletEffect);
+        }
+        for (const auto& e : Global::TowerBuff) {
+            effect("TowerBuff", e.key, "SustainEffect", e.record->SustainEffect);
+            effect("TowerBuff", e.key, "TriggerEffect", e.record->TriggerEffect);
+        }
     }
 }
 
