@@ -65,6 +65,22 @@ TEST_F(ScriptedBattle, Tollgate1)
     EXPECT_GE(countdown, 170) << "the countdown takes its three seconds";
     EXPECT_LE(countdown, 200);
 
+    // Every monster that comes, from the first wave on, and those that come while she walks: seen
+    // after every frame from here on, so one that comes and dies during a touch counts too.
+    std::set<int> spawned;
+    size_t whileWalking = 0;
+    int opened = 0;
+    script.afterFrame = [&] {
+        for (const auto& [id, monster] : MonsterManager::mAllMonsters)
+            if (spawned.insert(id).second && GameScene::terminalMng->walker->isVisible())
+                ++whileWalking;
+        opened = std::max(opened, OnionGridBlock::FromIndex);
+    };
+    struct Unwatch {
+        tollgate1::Script& script;
+        ~Unwatch() { script.afterFrame = nullptr; }
+    } unwatch{script};
+
     // Two towers beside path 1, each by a tap on the cell and one on the menu's first icon; the
     // second once the hero's build button has rested, after the first one's upgrade and seal.
     const auto cells = tollgate1::Script::cellsBesidePathOne();
@@ -121,23 +137,12 @@ TEST_F(ScriptedBattle, Tollgate1)
     EXPECT_EQ(BlockMng::nowBlock, nullptr) << "the focus ends with it";
     EXPECT_TRUE(sealCell->getTower()) << "the sealed hero is freed";
 
-    // Every monster that comes, from the first wave on, and those that come while she walks.
-    std::set<int> spawned;
-    size_t whileWalking = 0;
-    int opened = 0;
-    auto watch = [&] {
-        for (const auto& [id, monster] : MonsterManager::mAllMonsters)
-            if (spawned.insert(id).second && GameScene::terminalMng->walker->isVisible())
-                ++whileWalking;
-        opened = std::max(opened, OnionGridBlock::FromIndex);
-    };
-    watch();
-    script.waitBuildRest(built[0], watch);
+    script.waitBuildRest(built[0]);
     build(1);
     ASSERT_EQ(built.size(), 2u);
 
     // The battle plays itself out: escort waves while she walks, the towers' kills, her arrival.
-    ASSERT_TRUE(script.playOut(600.f, watch)) << "the battle ends";
+    ASSERT_TRUE(script.playOut(600.f)) << "the battle ends";
     ASSERT_TRUE(GameScene::isOver());
     const size_t died = spawned.size() - MonsterManager::mAllMonsters.size();
     const auto& path = GameMap::mPathArray.at(1);

@@ -72,6 +72,8 @@ void Script::frame()
     engine::Clock::setNowForTests(now_);
     engine::Director::getInstance().tick(kFrame);
     ++frames;
+    if (afterFrame)
+        afterFrame();
 }
 
 void Script::run(int n)

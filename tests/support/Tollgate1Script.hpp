@@ -38,8 +38,10 @@ public:
                      std::shared_ptr<const localserver::AccountFixture> fixture = nullptr);
     [[nodiscard]] std::string loginUrl() const;
 
-    // One frame of 1/60 s; every frame counts into `frames`.
+    // One frame of 1/60 s; every frame counts into `frames` and ends with `afterFrame` when set
+    // (so a watcher sees every frame, those a touch or a wait runs too).
     void frame();
+    std::function<void()> afterFrame;
     void run(int n);
     // Frames until the build button of `built`'s hero has rested (its row's TowerCD) and a second
     // more, calling `each` after every frame.
