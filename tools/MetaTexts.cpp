@@ -1,4 +1,4 @@
-// The achievement and task texts from their source sheets and the tables they describe.
+// The achievement, task and monster texts from their source sheets and the tables they describe.
 #include "tools/MetaTexts.hpp"
 
 #include <cctype>
@@ -274,6 +274,86 @@ Json LangTaskCsv(const std::vector<TextSheets::Row>& sheet, const Json& taskCsv,
     }
     for (const auto* row : loose) rows.push_back(Json{{"ID", row->id}, {"CN", row->cn}, {"EN", row->en}});
     return document("written by tools/tablegen from tools/sheets/LangTask/Tasks.tsv, TaskCsv, ShopPackageCsv and LangTowerCsv: edit the sheet, not this file.",
+                    std::move(rows));
+}
+
+}  // namespace TableRules
+
+namespace TableRules {
+
+namespace {
+
+// The ids a sheet key's id part stands for: "M00001..M00006", "M00216,M00218" or one id.
+std::vector<std::string> idsOf(const std::string& part, const std::string& where) {
+    std::vector<std::string> out;
+    const auto dots = part.find("..");
+    if (dots != std::string::npos) {
+        const std::string first = part.substr(0, dots), last = part.substr(dots + 2);
+        const auto digits = first.find_first_of("0123456789");
+        if (digits == std::string::npos || first.size() != last.size() || last.compare(0, digits, first, 0, digits) != 0 ||
+            first.find_first_not_of("0123456789", digits) != std::string::npos || last.find_first_not_of("0123456789", digits) != std::string::npos)
+            refuse(where + ": a run whose ends are not one prefix and digits");
+        const long long from = std::stoll(first.substr(digits)), to = std::stoll(last.substr(digits));
+        if (to < from) refuse(where + ": a run that ends before it starts");
+        for (long long n = from; n <= to; ++n) {
+            std::string number = std::to_string(n);
+            out.push_back(first.substr(0, digits) + std::string(first.size() - digits - number.size(), '0') + number);
+        }
+        return out;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = part.find(',', start);
+        out.push_back(part.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (out.back().empty()) refuse(where + ": an empty id");
+        if (comma == std::string::npos) return out;
+        start = comma + 1;
+    }
+}
+
+std::string weaknessSentence(int beiKe) {
+    static const char* const kinds[] = {"利器", "冰系", "远程", "火系", "钝器", "奥术"};
+    return beiKe >= 1 && beiKe <= 6 ? std::string("害怕") + kinds[beiKe - 1] + "类英雄。" : std::string();
+}
+
+}  // namespace
+
+std::optional<std::vector<TextSheets::Row>> readMonsterSheet(std::string& error) {
+    auto rows = TextSheets::read(sheetsDirectory() / "LangMonster" / "Monsters.tsv", error);
+    if (!rows) error = "LangMonster/" + error;
+    return rows;
+}
+
+Json LangMonsterCsv(const std::vector<TextSheets::Row>& sheet, const Json& monsterCsv) {
+    std::map<std::string, int> beiKe;
+    for (const auto& monster : monsterCsv.at("rows")) beiKe[monster.at("ID").get<std::string>()] = monster.at("BeiKe").get<int>();
+    std::set<std::string> seen;
+    Json rows = Json::array();
+    rows.push_back(Json{{"ID", ""}, {"CN", ""}, {"EN", ""}});
+    for (const auto& row : sheet) {
+        const auto underscore = row.id.find('_');
+        if (underscore == std::string::npos) refuse(row.id + ": a key without its family");
+        const std::string prefix = row.id.substr(0, underscore + 1);
+        for (const auto& id : idsOf(row.id.substr(underscore + 1), row.id)) {
+            const std::string key = prefix + id;
+            if (!seen.insert(key).second) refuse(row.id + ": " + key + " again");
+            auto fill = [&](const std::string& cell) {
+                std::string out = cell;
+                const std::string token = "{weakness}";
+                for (auto at = out.find('{'); at != std::string::npos; at = out.find('{', at)) {
+                    if (out.compare(at, token.size(), token) != 0) refuse(row.id + ": an unknown token in \"" + cell + "\"");
+                    const auto it = beiKe.find(id);
+                    const std::string sentence = it == beiKe.end() ? std::string() : weaknessSentence(it->second);
+                    if (sentence.empty()) refuse(key + ": {weakness} for a monster without a row or a weakness class");
+                    out.replace(at, token.size(), sentence);
+                    at += sentence.size();
+                }
+                return out;
+            };
+            rows.push_back(Json{{"ID", key}, {"CN", fill(row.cn)}, {"EN", fill(row.en)}});
+        }
+    }
+    return document("written by tools/tablegen from tools/sheets/LangMonster/Monsters.tsv and MonsterCsv: edit the sheet, not this file.",
                     std::move(rows));
 }
 

@@ -1,5 +1,6 @@
-// The achievement and task texts from their source sheets (tools/sheets/LangAchievement,
-// tools/sheets/LangTask) and the tables they describe, every number taken from the row it states.
+// The achievement, task and monster texts from their source sheets (tools/sheets/LangAchievement,
+// LangTask and LangMonster) and the tables they describe, every number and weakness taken from the row
+// it belongs to.
 #pragma once
 
 #include <optional>
@@ -52,5 +53,19 @@ struct TaskHero {
 // without a task, a token in a row of no task, a key twice, an unknown token, a value the token cannot write.
 [[nodiscard]] Json LangTaskCsv(const std::vector<TextSheets::Row>& sheet, const Json& taskCsv, const Json& shopPackageCsv,
                                const Json& langTowerCsv);
+
+}  // namespace TableRules
+
+namespace TableRules {
+
+// The committed monster sheet (tools/sheets/LangMonster/Monsters.tsv).
+[[nodiscard]] std::optional<std::vector<TextSheets::Row>> readMonsterSheet(std::string& error);
+
+// LangMonsterCsv: the blank row, then the sheet's rows in its order. A key "Prefix_A..B" stands for every
+// id A to B (one letter prefix, the digits counting up), "Prefix_A,B" for each id listed. {weakness} is
+// the weakness sentence of the monster the key names. Throws SheetError for a key twice, a broken run,
+// an unknown token, {weakness} for a monster without a row or a weakness class (BeiKe 1 to 6: "害怕" +
+// 利器, 冰系, 远程, 火系, 钝器 or 奥术 + "类英雄。").
+[[nodiscard]] Json LangMonsterCsv(const std::vector<TextSheets::Row>& sheet, const Json& monsterCsv);
 
 }  // namespace TableRules

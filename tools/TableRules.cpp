@@ -441,6 +441,15 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         error = std::string("content sheets: ") + e.what();
         return std::nullopt;
     }
+    // The monster texts, over the monster table's weakness classes.
+    const auto monsterSheet = readMonsterSheet(error);
+    if (!monsterSheet) return std::nullopt;
+    try {
+        out.emplace_back("LangMonsterCsv", LangMonsterCsv(*monsterSheet, table("MonsterCsv")));
+    } catch (const std::exception& e) {
+        error = std::string("monster text sheet: ") + e.what();
+        return std::nullopt;
+    }
     return out;
 }
 
