@@ -18,6 +18,7 @@
 #include "battle/GameData.hpp"
 #include "battle/GameSceneParts.hpp"
 #include "battle/InfinityDrop.hpp"
+#include "battle/LevelStartUI.hpp"
 #include "battle/Mission.hpp"
 #include "battle/NormalDrop.hpp"
 #include "battle/SerialKillDropMgr.hpp"
@@ -27,9 +28,6 @@
 #include "core/CommonFunc.hpp"
 #include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
-#include "core/Dialogs.hpp"
-#include "core/GlobalText.hpp"
-#include "core/StringUtil.hpp"
 #include "data/Tables.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/WorldMap.hpp"
@@ -126,16 +124,9 @@ void load()
     LoginScene::links.initGuideSteps = [](const engine::Json& steps) { GuildHelper::init(steps); };
     LoginScene::links.queueTeamResources = [] { TowerMng::load(); };
     AccountLinks::needGuildPvp = [](int step) { return GuildHelper::needGuildPvp(step); };
-    // The world map's level button. Until the level-start panel exists, a question stands in for it:
-    // confirming enters the tollgate, cancelling stays on the map.
-    WorldMap::openLevelStart = [](long long id) {
-        const std::string question =
-            string::format(Global::getMessage("HintUiMain_LevelStart"), {TollgateData::getTollgateIndex(id)});
-        Global::showMessageConfirmCancel(question, [id] {
-            TollgateData::setTollgate(id);
-            normalStart();
-        });
-    };
+    // The world map's level buttons open the level-start panel, which leads on into the battle.
+    WorldMap::openLevelStart = [](long long id) { LevelStartUI::show(id); };
+    LevelStartUI::load();
 
     // What the wave schedulers reach of the battle: the early call's rewards, the next-wave button
     // and its gauge, the endless boxes.

@@ -21,6 +21,7 @@
 #include "engine/ControlButton.hpp"
 #include "Tower/TowerSelect.hpp"
 #include "battle/GameMap.hpp"
+#include "battle/LevelStartUI.hpp"
 #include "battle/Grid.hpp"
 #include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
@@ -154,6 +155,16 @@ bool hubReady()
     if (mHubPage == HubPage::WorldMap)
         return WorldMap::mInstance && running == WorldMap::mInstance && WorldMap::mUI;
     return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel();
+}
+
+bool openLevelStart()
+{
+    auto button = WorldMap::button(WorldMap::markedIndex());
+    auto able = button ? std::dynamic_pointer_cast<engine::ControlButton>(button->outlet("ButtonAble")) : nullptr;
+    if (!able || !able->isVisible())
+        return false;
+    able->sendEvents(engine::ControlEvent::TouchUpInside);
+    return LevelStartUI::mInstance != nullptr;
 }
 
 bool ready()

@@ -28,6 +28,9 @@ inline constexpr long long kCastleTollgate = 9;
 [[nodiscard]] engine::ScenePtr hubScene(bool worldMap);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();
+// The page "levelstart": presses the world map's current level button, which opens its
+// level-start panel; false when the map shows no open button there.
+bool openLevelStart();
 // Why the page cannot go on: the text of a message dialog on the running scene (a server that
 // cannot be reached, a data folder that cannot be written), with the server's address; "" while the
 // road goes on.

@@ -37,6 +37,8 @@ constexpr const char* kClearUpPage = "clearup";
 // home carousel, or on the world map.
 constexpr const char* kMainPage = "main";
 constexpr const char* kWorldMapPage = "worldmap";
+// The level-start page: the world map, then its current level button pressed.
+constexpr const char* kLevelStartPage = "levelstart";
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
 constexpr int kBattleWaitSeconds = 60;
 // The castle page's frames at most from the objectives dialog until the first fortress stands open.
@@ -65,7 +67,8 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     auto& director = engine::Director::getInstance();
     const bool castle = cl.sceneName == kCastlePage;
     const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
-    const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage;
+    const bool levelStart = cl.sceneName == kLevelStartPage;
+    const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || levelStart;
     if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub) {
         // The server answers in its own time: frames run until the page's screen stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
@@ -145,6 +148,10 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             for (int i = 0; i < 600 && (reward || activity) && !GameSceneEntry::dropPanelReady() && !director.isEnding(); ++i)
                 guardedFrame(director, kFrameSeconds);
         }
+        if (levelStart && GameSceneEntry::hubReady() && !GameSceneEntry::openLevelStart()) {
+            engine::logError("game: the level-start page found no open level button on the world map");
+            return 1;
+        }
         if (raid && GameSceneEntry::atTheHub()) {
             // The sweep answer comes in the server's own time, then the list grows row by row.
             GameSceneEntry::sweepAll();
@@ -217,8 +224,9 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         Config::setDeploymentServer(cl.serverUrl);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
     // --scene castle the castle tollgate, the result pages a battle ended at once, --scene main and
-    // worldmap the hub as a guest, --scene clearup the match-3 scene; "demo" and "layout" are the
-    // engine's demo pages (the command line has refused any other name).
+    // worldmap the hub as a guest, --scene levelstart the world map's current level-start panel,
+    // --scene clearup the match-3 scene; "demo" and "layout" are the engine's demo pages (the
+    // command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
         if (page == kBattlePage || page == kBuildMenuPage)
             return GameSceneEntry::firstScene();
@@ -228,8 +236,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
         if (page == kRaidPage)
             return GameSceneEntry::firstSceneToTheHub();
-        if (page == kMainPage || page == kWorldMapPage)
-            return GameSceneEntry::hubScene(page == kWorldMapPage);
+        if (page == kMainPage || page == kWorldMapPage || page == kLevelStartPage)
+            return GameSceneEntry::hubScene(page != kMainPage);
         // No screen leads to the match-3 scene; only this page opens it.
         if (page == kClearUpPage)
             return ClearUpMainScene::create();

@@ -68,6 +68,31 @@ std::int64_t GameRules::scoreLimit(const TollgateRule& rule) const {
     return rule.scoreLimit > 0 ? rule.scoreLimit : fallbackScoreLimit;
 }
 
+std::int64_t UpgradeRules::playerLevel(std::int64_t exp) const {
+    std::int64_t level = 1;
+    for (std::int64_t required : roleExpRequired) {
+        if (exp < required) return level;
+        exp -= required;
+        if (level == static_cast<std::int64_t>(roleExpRequired.size())) break;
+        ++level;
+    }
+    return level;
+}
+
+std::int64_t UpgradeRules::equipLevel(std::string_view equipId, std::int64_t exp) const {
+    std::int64_t level = 1;
+    for (const auto& [at, total] : equipTotalExp)
+        if (at >= 1 && exp >= total) level = at + 1;
+    auto max = equipMaxLevel.find(equipId);
+    return max == equipMaxLevel.end() ? level : std::min(level, max->second);
+}
+
+std::int64_t UpgradeRules::equipStartExp(std::int64_t level) const {
+    if (level < 2) return 0;
+    auto it = equipTotalExp.find(level - 1);
+    return it == equipTotalExp.end() ? 0 : it->second;
+}
+
 std::vector<std::string> splitListText(std::string_view text) {
     std::vector<std::string> pieces;
     std::size_t start = 0;

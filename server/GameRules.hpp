@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace localserver {
@@ -86,6 +87,23 @@ struct BonusRule {
     std::string toolId;   // the tool of type 4
 };
 
+// What the automatic upgrade of the team works with: hero level costs, the player's level curve,
+// the weapon oils and the equipment level curve.
+struct UpgradeRules {
+    std::map<std::int64_t, std::int64_t> heroLevelCost;  // TowerUpgrade: gold from this level to the next
+    std::vector<std::int64_t> roleExpRequired;           // RoleExp: experience of level 1, 2, ...
+    std::vector<std::pair<std::string, std::int64_t>> oils;  // weapon oils and their experience, smallest first
+    std::map<std::int64_t, std::int64_t> equipTotalExp;  // EquipExp: total experience at the end of a level
+    std::map<std::string, std::int64_t, std::less<>> equipMaxLevel;  // EquipCsv MaxLevel by equipment id
+
+    // The player level of a total experience (the last level past the curve's end).
+    [[nodiscard]] std::int64_t playerLevel(std::int64_t exp) const;
+    // The level an item of that total experience has, capped at its MaxLevel.
+    [[nodiscard]] std::int64_t equipLevel(std::string_view equipId, std::int64_t exp) const;
+    // The total experience an item needs to stand at `level` (0 for level 1 and below).
+    [[nodiscard]] std::int64_t equipStartExp(std::int64_t level) const;
+};
+
 struct NamePart {
     std::string lastName, midName, firstName;
 };
@@ -102,6 +120,7 @@ public:
     // The random thief bosses a battle may bring (the monster ids of their groups).
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
     NewAccountRule newAccount;
+    UpgradeRules upgrade;
     // Used when a tollgate's score bound cannot be worked out from the wave tables.
     std::int64_t fallbackScoreLimit = 5'000'000;
 

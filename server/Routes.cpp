@@ -2,6 +2,7 @@
 #include "server/Routes.hpp"
 
 #include "server/BattleRequests.hpp"
+#include "server/HeroRequests.hpp"
 #include "server/ShopRequests.hpp"
 #include "server/Tollgates.hpp"
 #include "server/UserRequests.hpp"
@@ -23,7 +24,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 14> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 15> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -38,11 +39,12 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 14> Served{{
     {"get_tollgate_rank", getTollgateRank},
     {"buy_goods", buyGoods},
     {"fast_purchase", fastPurchase},
+    {"upgrade_select_character", upgradeSelectCharacter},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
-    "post_behavior", "update_tower_team", "check_tollgate_gift", "upgrade_character", "advance_character", "upgrade_select_character",
+    "post_behavior", "update_tower_team", "check_tollgate_gift", "upgrade_character", "advance_character",
     "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
     "sell_material", "get_random_shop_item", "buy_random_shop_item", "lottery", "get_daily_energy",
     "exchange_cdkey", "get_billno", "query_order", "iap_buy", "get_mission_reward", "get_login_reward",

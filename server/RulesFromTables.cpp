@@ -124,6 +124,25 @@ GameRules rulesFromLoadedTables() {
         const auto& row = *entry.record;
         rules.bonuses[row.ID] = {row.ID, row.Bonustype, row.Bonuscount, row.BonusToolID};
     }
+    for (const auto& entry : Global::TowerUpgrade) {
+        const auto& row = *entry.record;
+        rules.upgrade.heroLevelCost[row.ItemLevel] = row.TowerCost;
+    }
+    for (long long level = 1; const auto* row = Global::RoleExp.find(level); ++level)
+        rules.upgrade.roleExpRequired.push_back(row->ExpRequired);
+    for (const char* oil : {"DJ013", "DJ014", "DJ015"})
+        if (const auto* row = Global::ToolCsv.find(oil); row && row->toolEff1 > 0)
+            rules.upgrade.oils.emplace_back(oil, static_cast<std::int64_t>(row->toolEff1));
+    std::sort(rules.upgrade.oils.begin(), rules.upgrade.oils.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& entry : Global::EquipExp) {
+        const auto& row = *entry.record;
+        rules.upgrade.equipTotalExp[row.ItemLevel] = row.TotalExp;
+    }
+    for (const auto& entry : Global::EquipCsv) {
+        const auto& row = *entry.record;
+        rules.upgrade.equipMaxLevel[row.ID] = row.MaxLevel;
+    }
     for (const auto& entry : Global::TowerCsv) {
         const auto& row = *entry.record;
         rules.heroes[row.ID] = {row.ID, row.Prototype, row.Type, row.UpgradeMaterial, row.RegetTowerPieces};

@@ -184,7 +184,7 @@ const std::vector<Family>& hintFamilies() {
           "HintUiMainPanel_RewardUI", "HintUiMainPanel_ShopGoodsUI", "HintUiMainPanel_TreasureUI", "HintUiMainPanel_PvpMainUI",
           "HintUiMainPanel_ActivityStageUI", "HintUiMainPanel_WorldRandReward", "HintUiMainPanel_ChangeCharacterUI",
           "HintUiMainPanel_EquipmentUI", "HintUiMainPanel_PvpLegionManagerUI", "HintUiMainPanel_PvpLegionUI",
-          "HintUiMainPanel_PvpRewardListUI"},
+          "HintUiMainPanel_PvpRewardListUI", "HintUiMainPanel_FriendsAssistUI", "HintUiMainPanel_FriendInfoUI"},
          false, true},
     };
     return families;

@@ -25,7 +25,7 @@ inline std::shared_ptr<CCBNode> mLayerWay;
 // the reward panel lists a bonus only when this battle achieved it first.
 inline std::array<int, 3> Bonuses = {1, 1, 1};
 
-// Opens the level-start panel of a tollgate. Until that panel exists this starts its battle.
+// Opens the level-start panel of a tollgate (set by the battle's start-up).
 inline std::function<void(long long tollgateId)> openLevelStart;
 
 // Makes the map scene with its mask and touch ripple (not yet shown).

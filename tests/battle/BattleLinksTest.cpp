@@ -9,6 +9,7 @@
 #include "Tower/TowerMonsterLink.hpp"
 #include "account/AccountLinks.hpp"
 #include "battle/GameSceneEntry.hpp"
+#include "battle/LevelStartUI.hpp"
 #include "battle/SerialKillDropMgr.hpp"
 #include "core/GameLinks.hpp"
 #include "core/Startup.hpp"
@@ -112,6 +113,13 @@ std::map<std::string, bool> links()
     put("LoginScene.showMainScene", bool(login.showMainScene));
     put("LoginScene.startFirstBattle", bool(login.startFirstBattle));
     put("WorldMap.openLevelStart", bool(WorldMap::openLevelStart));
+    const auto& start = LevelStartUI::links;
+    put("LevelStartUI.showHeroScreen", bool(start.showHeroScreen));
+    put("LevelStartUI.showChangeCharacter", bool(start.showChangeCharacter));
+    put("LevelStartUI.showAssistPicker", bool(start.showAssistPicker));
+    put("LevelStartUI.showFriendInfo", bool(start.showFriendInfo));
+    put("LevelStartUI.showDropDetail", bool(start.showDropDetail));
+    put("LevelStartUI.levelUpLesson", bool(start.levelUpLesson));
 
     const auto& loading = LoadingScene::links;
     put("LoadingScene.tryDownload", bool(loading.tryDownload));

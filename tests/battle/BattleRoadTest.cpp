@@ -4,7 +4,12 @@
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "account/Backpack.hpp"
+#include "battle/LevelStartUI.hpp"
 #include "battle/RaidUI.hpp"
+#include "core/GameLinks.hpp"
+#include "ui/HomeUI.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/WorldMap.hpp"
 #include "server/Fixture.hpp"
 #include "data/Tables.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
@@ -212,6 +217,74 @@ TEST_F(BattleRoad, AThreeStarTollgateIsSweptThreeTimesAgainstTheLocalServer)
     ASSERT_TRUE(runUntil([] { return RaidUI::mIdle && !RaidUI::mEnding; }, std::chrono::seconds(30)));
     RaidUI::onClickCancel();
     EXPECT_FALSE(RaidUI::mInstance);
+}
+
+// A returning player goes from the hub's campaign entry to the world map, taps tollgate 2's button,
+// which opens its level-start panel, and the panel's Battle button enters the battle.
+TEST_F(BattleRoad, TheWorldMapsButtonOpensTheLevelStartWhoseBattleButtonEntersTheTollgate)
+{
+    localserver::AccountFixture fixture;
+    fixture.strength = 100;
+    fixture.tollgates.push_back({1, 900, {0, 0, 0}, {1, 1, 1}, std::nullopt});
+    linktest::LocalServerRun local(servertest::testRules(), std::make_shared<const localserver::AccountFixture>(fixture));
+    ASSERT_TRUE(local.started());
+    // The game's own start-up: the login chain ends at the hub.
+    GameLinks::install();
+    GameScene::load();
+    Config::ServerURL = local.loginUrl();
+    Config::GuestMode = 2;
+    engine::Director::getInstance().replaceScene(LoginScene::create());
+    tick(0.1f);
+    UserAgreementUI::onClickChooseButton();
+    UserAgreementUI::onClickStartButton();
+    ASSERT_TRUE(runUntil([] {
+        auto layout = LoginScene::getLayout();
+        auto node = layout ? layout->outlet("ConfirmButton") : nullptr;
+        return node && node->isVisibleOnStage();
+    }));
+    press(LoginScene::getLayout()->outlet("ConfirmButton"));
+    ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
+    CreateUserUI::getNameBox()->setText("菜园小明");
+    CreateUserUI::onClickStartGame();
+    // The notices open first after a login; the player goes home from them.
+    ASSERT_TRUE(runUntil([] {
+        return MainUI::mInstance && engine::Director::getInstance().getRunningScene() == MainUI::mInstance && MainUI::UI &&
+               MainUI::mShowUI;
+    }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
+    if (MainUI::mShowUI != &HomeUI::panel())
+        MainUI::showUI(HomeUI::panel());
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    ASSERT_TRUE(runUntil([&] {
+        return MainUI::mInstance && engine::Director::getInstance().getRunningScene() == MainUI::mInstance &&
+               MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
+    }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
+
+    // The campaign's figure in the carousel's centre, tapped.
+    auto figure = HomeUI::figure(HomeUI::currentPage());
+    ASSERT_TRUE(figure);
+    const auto size = figure->getContentSize();
+    const auto at = figure->convertToWorldSpace({size.width * figure->getAnchorPoint().x, size.height * figure->getAnchorPoint().y});
+    dispatcher.dispatchTouchBegan(1, at);
+    dispatcher.dispatchTouchEnded(1, at);
+    ASSERT_TRUE(runUntil([] {
+        return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance && WorldMap::mUI;
+    }, std::chrono::seconds(20)));
+
+    auto two = WorldMap::button(2);
+    ASSERT_TRUE(two);
+    press(two->outlet("ButtonAble"));
+    ASSERT_TRUE(LevelStartUI::mInstance) << "the level button opens the level start";
+    EXPECT_EQ(TollgateData::getCurrentID(), 2);
+    EXPECT_TRUE(WorldMap::mMaskLayer->isVisible());
+    press(LevelStartUI::mInstance->outlet("BattleButton"));
+    // Tollgate 2 suggests more power than a new team has: the player accepts the challenge.
+    if (!dialogs().empty())
+        press(dialogs().back()->getDialog()->outlet("ConfirmButton"));
+    ASSERT_TRUE(runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(20)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    EXPECT_EQ(TollgateData::getCurrentID(), 2);
+    EXPECT_EQ(GameData::mReq.data.tollgate_id, 2);
+    EXPECT_FALSE(LevelStartUI::mInstance);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(HintTexts, MissingRowsEmptyCellsAndStoredOdditiesShowAsStored) {
     EXPECT_EQ(shown("EN", "HintUiOpition_Help_20"), "BOSS");
     // The rewordings.
     EXPECT_EQ(shown("EN", "HintNothreeStar"), "Clear this tollgate with three stars to sweep it");
-    EXPECT_EQ(shown("EN", "HintCannotSweep"), "Clear this tollgate with three stars to sweep it.");
+    EXPECT_EQ(shown("EN", "HintCannotSweep"), "Three stars not yet reached; this level cannot be swept.");
     EXPECT_EQ(shown("EN", "HintOutOfGiftCard"), "Not enough treasure coupons");
 }
 

@@ -150,3 +150,55 @@ TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
     EXPECT_FALSE(localserver::loadFixture(dir->path() / "none.json", rules, message));
     EXPECT_NE(message.find("cannot read"), std::string::npos);
 }
+
+// The level start's automatic upgrade: the price run changes nothing; the upgrade levels the team
+// in team order as far as gold and the player's level go, feeds the worn items oil up to their
+// hero's level, and answers the heroes, the team and the bag; an unknown type is refused.
+TEST_F(ResultRequests, TheTeamUpgradeIsPricedThenCarriedOutByTheTablesRules) {
+    auto changed = rules;
+    changed.upgrade.heroLevelCost = {{1, 10}, {2, 20}, {3, 30}};
+    changed.upgrade.roleExpRequired = {35, 40, 45, 50};  // 80 experience: level 3
+    changed.upgrade.oils = {{"DJ013", 100}, {"DJ014", 300}};
+    changed.upgrade.equipTotalExp = {{0, 0}, {1, 10}, {2, 25}, {3, 45}};
+    localserver::AccountFixture account;
+    account.exp = 80;
+    account.gold = 100;
+    account.tools = {{"DJ013", 4}};
+    fixture = std::make_shared<const localserver::AccountFixture>(account);
+    restartWith(changed);
+    auto client = ServerFixture::player("device-1", "Alice");
+
+    auto refused = client.request("upgrade_select_character", {{"type", "all"}});
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error, "HintRequestDataError") << refused.text;
+
+    // 100 gold: heroes 1 to 3 from level 1 to 3 (30 each), hero 4 to level 2; four oils feed the
+    // three items of hero 1 and the first of hero 2, one oil each.
+    const auto expectedFee = nlohmann::json::parse(R"({"cost_gold": 100, "backpack": {"property": [{"DJ013": 0}, {"DJ014": 0}]}})");
+    for (int run = 0; run < 2; ++run) {
+        auto fee = client.request("upgrade_select_character", {{"type", "fee"}});
+        ASSERT_TRUE(fee.ok()) << fee.text;
+        EXPECT_EQ(*fee.data, expectedFee) << "the price run changes nothing (run " << run + 1 << ")";
+    }
+    EXPECT_EQ(player(client)["gold"], 100);
+
+    auto done = client.request("upgrade_select_character", {{"type", "normal"}});
+    ASSERT_TRUE(done.ok()) << done.text;
+    const auto& towers = (*done.data)["update_tower"];
+    ASSERT_EQ(towers.size(), 4u) << "the fifth hero is unchanged";
+    std::vector<int> levels;
+    for (const auto& tower : towers) levels.push_back(tower["lvl"].get<int>());
+    EXPECT_EQ(levels, (std::vector<int>{3, 3, 3, 2}));
+    std::vector<int> exps;
+    for (const auto& tower : towers)
+        for (const auto& item : tower["equipment"]) exps.push_back(item.begin().value()[1].get<int>());
+    // An item stops below its hero's next level: 44 experience stands at level 3.
+    EXPECT_EQ(exps, (std::vector<int>{44, 44, 44, 44, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ((*done.data)["update_tower_team"].size(), 5u);
+    EXPECT_EQ((*done.data)["player"]["gold"], 0);
+    EXPECT_EQ((*done.data)["update_backpack"]["property"], nlohmann::json::parse(R"([{"DJ013": 0}])")) << done.text;
+
+    auto after = client.request("upgrade_select_character", {{"type", "fee"}});
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ((*after.data)["cost_gold"], 0) << "nothing left to pay for";
+}

@@ -64,7 +64,7 @@ protected:
     {
         linktest::Fixture::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({"res"});
-        auto status = Global::load(1.f, hubTables());
+        auto status = Global::load(1.f, tables());
         ASSERT_TRUE(status.ok()) << status.message;
         Global::scaleFactor = 1.f;
         resetHub();
@@ -96,6 +96,8 @@ protected:
         GuildHelper::reset();
         GameScene::reset();
     }
+    // The tables the fixture loads; a suite may change rows of its own.
+    virtual Data::TableSource tables() { return hubTables(); }
     virtual std::string answerFor(const linktest::Received& r)
     {
         if (auto it = answers.find(r.path); it != answers.end())

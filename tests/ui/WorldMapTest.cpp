@@ -2,6 +2,7 @@
 // level button and the back button lead on.
 #include "tests/ui/HubTestSupport.hpp"
 
+#include "battle/LevelStartUI.hpp"
 #include "engine/ControlButton.hpp"
 #include "ui/WorldMapArrival.hpp"
 #include "core/GlobalText.hpp"
@@ -134,7 +135,11 @@ TEST_F(WorldMapTest, ALevelButtonEntersItsTollgateAndTheBackButtonReturnsToTheHu
     TollgateData::init(clearedUpTo(3));
     enterMap();
     press(WorldMap::button(2), "ButtonAble");
-    ASSERT_EQ(dialogTexts(), std::vector<std::string>{"进入第2关吗？"});
+    ASSERT_TRUE(LevelStartUI::mInstance) << "the level start opens";
+    EXPECT_TRUE(dialogs().empty());
+    linktest::Fixture::press(LevelStartUI::mInstance->outlet("BattleButton"));
+    // The team is weaker than the tollgate suggests: the challenge is confirmed.
+    ASSERT_EQ(dialogTexts(), std::vector<std::string>{Global::getMessage("HintTollgateChallenge")});
     linktest::Fixture::press(dialogs().back()->getDialog()->outlet("ConfirmButton"));
     ASSERT_TRUE(runUntil([&] { return game.count("enter_tollgate") == 1; }));
     EXPECT_EQ(game.last().field("tollgate_id"), "2");
