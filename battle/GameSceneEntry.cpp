@@ -3,11 +3,14 @@
 
 #include "Block/BlockMng.hpp"
 #include "Monster/Fortresses.hpp"
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterManager.hpp"
 #include "account/CreateUserUI.hpp"
 #include "account/LoginScene.hpp"
 #include "account/TollgateData.hpp"
 #include "account/UserAgreementUI.hpp"
 #include "battle/Condition.hpp"
+#include "battle/Fever.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "battle/PanelResult.hpp"
 #include "battle/RaidUI.hpp"
@@ -295,5 +298,21 @@ void sweepAll()
 }
 
 bool sweepShown() { return RaidUI::mInstance && RaidUI::mIdle && !RaidUI::mSweepLists.empty() && !RaidUI::mEnding; }
+
+bool showScoring()
+{
+    // Monsters of the kind the first waves send, each killed where it appears.
+    int killed = 0;
+    for (int i = 0; i < 12; ++i) {
+        auto monster = MonsterManager::spawnMonster("M00101", 1, 1, 1, 1, false);
+        if (!monster)
+            break;
+        monster->beAttackByHurt({nullptr, "ZD"}, 1, monster->mMaxHp * 10);
+        ++killed;
+    }
+    Fever::increase(250);
+    GameScene::increaseCurrScore(3000);
+    return killed > 0;
+}
 
 }  // namespace GameSceneEntry

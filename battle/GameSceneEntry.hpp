@@ -1,4 +1,4 @@
-// The battle pages of the command line ("battle1", "GameScene", "castle"): a guest login at the
+// The battle pages of the command line ("battle1", "GameScene", "castle", "scoring"): a guest login at the
 // configured server that goes on into a tollgate, so a battle can be looked at (a screenshot, a
 // window) without playing up to it.
 #pragma once
@@ -54,6 +54,10 @@ bool tapFirstBuildIcon();
 // The page "castle": one strike on the fortress that can be attacked, a third of its hit points,
 // so its bar shows beside the shields of the others; false when no fortress can be attacked.
 bool strikeFortress();
+// The page "scoring": a streak of twelve kills on monsters sent on path 1 (its count, bar and the
+// second stage's banner), the fever filled to two charges and a score that wins the score mission
+// (its toast); false when no monster could be sent.
+bool showScoring();
 
 // The result pages ("result-win", "result-loss", "reward", "result-endless", "result-activity"):
 // the tollgate each page enters, and the battle ended at once by its game over with `score`.

@@ -39,6 +39,10 @@ constexpr const char* kMainPage = "main";
 constexpr const char* kWorldMapPage = "worldmap";
 // The level-start page: the world map, then its current level button pressed.
 constexpr const char* kLevelStartPage = "levelstart";
+// Tollgate 1, started, with a streak of kills, two fever charges and the score mission's toast.
+constexpr const char* kScoringPage = "scoring";
+// Its frames from the objectives dialog past the countdown.
+constexpr int kCountdownFrames = 200;
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
 constexpr int kBattleWaitSeconds = 60;
 // The castle page's frames at most from the objectives dialog until the first fortress stands open.
@@ -69,7 +73,8 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
     const bool levelStart = cl.sceneName == kLevelStartPage;
     const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || levelStart;
-    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub) {
+    const bool scoring = cl.sceneName == kScoringPage;
+    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub || scoring) {
         // The server answers in its own time: frames run until the page's screen stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         auto standing = [hub, raid] {
@@ -115,6 +120,13 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             }
             if (!GameSceneEntry::tapBuildCell())
                 engine::logError("game: tollgate 1 has no free build cell to open the build menu on");
+        }
+        if (scoring && GameSceneEntry::ready()) {
+            GameSceneEntry::startBattle();
+            for (int i = 0; i < kCountdownFrames && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
+            if (!GameSceneEntry::showScoring())
+                engine::logError("game: the scoring page could not send its monsters");
         }
         if (castle && GameSceneEntry::ready()) {
             // Past the countdown and the last fortress's opening, then one strike to show its bar.
@@ -223,12 +235,12 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
-    // --scene castle the castle tollgate, the result pages a battle ended at once, --scene main and
-    // worldmap the hub as a guest, --scene levelstart the world map's current level-start panel,
-    // --scene clearup the match-3 scene; "demo" and "layout" are the engine's demo pages (the
-    // command line has refused any other name).
+    // --scene castle the castle tollgate, --scene scoring tollgate 1 scored, the result pages a battle
+    // ended at once, --scene main and worldmap the hub as a guest, --scene levelstart the world map's
+    // current level-start panel, --scene clearup the match-3 scene; "demo" and "layout" are the
+    // engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
-        if (page == kBattlePage || page == kBuildMenuPage)
+        if (page == kBattlePage || page == kBuildMenuPage || page == kScoringPage)
             return GameSceneEntry::firstScene();
         if (page == kCastlePage)
             return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);

@@ -2,6 +2,8 @@
 // tollgate 1, the countdown starts the battle, the princess walks path 1, the report goes out and
 // the answer unlocks tollgate 2; then a restart and a quit report success 2 and 1.
 #include "battle/GameScene.hpp"
+#include "battle/Fever.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "account/Backpack.hpp"
 #include "battle/LevelStartUI.hpp"
@@ -11,12 +13,14 @@
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
 #include "server/Fixture.hpp"
+#include "battle/SerialKill.hpp"
 #include "data/Tables.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/ResultPanels.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -166,6 +170,24 @@ TEST_F(BattleRoad, TheBuildMenuPagesTowersStrikeTheFirstWave)
     EXPECT_TRUE(GameSceneEntry::tapBuildCell());
     settle();
     EXPECT_TRUE(TowerSelect::isOpened()) << "and the page opens the menu on a free cell";
+}
+
+// The scoring page: its streak, fever and score come through the battle's own judges.
+TEST_F(BattleRoad, TheScoringPageShowsAStreakTwoFeverChargesAndTheScoreMissionsToast)
+{
+    linktest::LocalServerRun local;
+    ASSERT_NO_FATAL_FAILURE(enterBattlePage(local));
+    GameSceneEntry::startBattle();
+    tick(3.2f);
+    ASSERT_TRUE(GameScene::isPlaying());
+    ASSERT_TRUE(GameSceneEntry::showScoring());
+    tick(0.5f);
+    EXPECT_EQ(SerialKill::mKillCount, 12);
+    EXPECT_EQ(SerialKill::stage, 2);
+    EXPECT_TRUE(SerialKill::showBonusFlag) << "the second stage's banner";
+    EXPECT_EQ(Fever::number, 2);
+    EXPECT_EQ(std::count(GameBattleMain::missionUseCounts.begin(), GameBattleMain::missionUseCounts.end(), 1), 1)
+        << "the score mission's toast";
 }
 
 }  // namespace

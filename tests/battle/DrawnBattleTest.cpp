@@ -1,4 +1,4 @@
-// The login, account creation, the scripted tollgate-1 battle and the castle battle, drawn every
+// The login, account creation, the scripted tollgate-1 battle, the castle battle and the scoring page, drawn every
 // frame into the headless renderer over the built art: every resource they ask for has its file,
 // every sound they play is ours, and no frame draws a stand-in box. Names not drawn yet are listed
 // in res/art/still-to-draw.txt, and a listed name that now has its file fails too, so the list
@@ -188,6 +188,25 @@ TEST_F(DrawnBattle, CastleTollgate)
         frame();
     ASSERT_TRUE(GameSceneEntry::strikeFortress());
     for (int i = 0; i < 600; ++i)
+        frame();
+    EXPECT_GT(drawCalls, 100) << "the frames were drawn";
+    expectNothingMissing();
+}
+
+// The scoring page: the streak's count, bar and banner, the fever gauge charged, the mission toast.
+TEST_F(DrawnBattle, ScoringPage)
+{
+    std::string error;
+    ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
+    Config::ServerURL = script.loginUrl();
+    engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
+    ASSERT_TRUE(script.runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    GameSceneEntry::startBattle();
+    for (int i = 0; i < 200; ++i)
+        frame();
+    ASSERT_TRUE(GameSceneEntry::showScoring());
+    for (int i = 0; i < 120; ++i)
         frame();
     EXPECT_GT(drawCalls, 100) << "the frames were drawn";
     expectNothingMissing();
