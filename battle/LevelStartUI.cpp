@@ -28,6 +28,7 @@
 #include "engine/Audio.hpp"
 #include "engine/ClippingNode.hpp"
 #include "engine/ControlButton.hpp"
+#include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Log.hpp"
@@ -338,6 +339,13 @@ void selectTab(int tab)
             clip->addChild(preview);
             area->addChild(clip);
             mMapPreview = clip;
+            // A picture of the map: nothing in it takes a touch, the panel's own buttons included.
+            std::function<void(engine::Node*)> deafen = [&deafen](engine::Node* node) {
+                engine::Director::getInstance().getEventDispatcher().removeEventListenersForTarget(node);
+                for (const auto& child : node->getChildren())
+                    deafen(child.get());
+            };
+            deafen(clip.get());
         }
     }
 }

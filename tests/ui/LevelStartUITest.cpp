@@ -278,6 +278,19 @@ TEST_F(LevelStartTest, TheRankingIsAskedOnceWhenItHasEntriesAndShowsOnlyTheRowsI
     }
 }
 
+// The map preview is a picture: a tap on the ranking tab above it still reaches the tab.
+TEST_F(LevelStartTest, TheMapPreviewTakesNoTouchesSoTheTabsStillAnswer)
+{
+    answers["get_tollgate_rank"] = linktest::signedAnswer(engine::Json::parse(R"({"tollgate_rank_with_atk": []})"));
+    LevelStartUI::show(2);
+    tapAt(worldOf(outlet("P02Button")));
+    ASSERT_EQ(LevelStartUI::mTab, 2);
+    EXPECT_TRUE(shown("MapNode"));
+    EXPECT_GT(outlet("MapNode")->getChildrenCount(), 0u) << "the preview";
+    tapAt(worldOf(outlet("P03Button")));
+    EXPECT_TRUE(waitFor("get_tollgate_rank"));
+}
+
 TEST_F(LevelStartTest, OneShownDropSitsInTheMiddleAndAHeroDropGoesOnceTheNextTollgateOpens)
 {
     // Tollgate 8: one piece; its middle button shows NormalDrop1, as NormalDrop2 is empty.
