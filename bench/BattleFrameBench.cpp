@@ -2,7 +2,8 @@
 // real start path on the four-path castle map, about 100 monsters walking, 15 level-3 towers under
 // stat buffs firing at them, the map's obstacles and fortresses, the bullets in flight, the head-up
 // display, the clock and every layer's timers, with the built art, drawn into the null renderer and
-// into the software one.
+// into the software one; and the same frame during a fever (faster, larger towers throwing chain
+// lightning, the gauge draining), which must keep within the same budget.
 #include "MonsterBenchSupport.hpp"
 
 #include "Monster/Monster.hpp"
@@ -12,6 +13,7 @@
 #include "account/Equip.hpp"
 #include "account/TollgateData.hpp"
 #include "battle/Condition.hpp"
+#include "battle/Fever.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
@@ -84,8 +86,9 @@ bool runFramesUntil(const std::function<bool()>& done, int limit)
     return done();
 }
 
-// `software` draws into SDL's software renderer (what screenshots use) instead of the null one.
-void battleFrame(benchmark::State& state, bool software)
+// `software` draws into SDL's software renderer (what screenshots use) instead of the null one;
+// `fever` keeps a fever running through every measured frame.
+void battleFrame(benchmark::State& state, bool software, bool fever = false)
 {
     engine::setLogLevel(engine::LogLevel::Error);
     if (!loadTables()) {
@@ -166,6 +169,16 @@ void battleFrame(benchmark::State& state, bool software)
         director.tick(kFrame);
         topUp();
     }
+    // A fever is lit from three charges before the measured frames and again whenever it ends.
+    int fevers = 0, feverFrames = 0;
+    const auto keepFever = [&] {
+        if (!fever || Fever::flag)
+            return;
+        Fever::number = 3;
+        Fever::clickFeverButton();
+        ++fevers;
+    };
+    keepFever();
     double fielded = 0;
     const size_t nodesBefore = countNodes(*director.getRunningScene());
     for (auto _ : state) {
@@ -173,7 +186,9 @@ void battleFrame(benchmark::State& state, bool software)
         director.drawScene();
         state.PauseTiming();
         fielded += static_cast<double>(MonsterManager::mAllMonsters.size());
+        feverFrames += Fever::flag ? 1 : 0;
         topUp();
+        keepFever();
         state.ResumeTiming();
     }
     if (!GameScene::isPlaying())
@@ -182,6 +197,11 @@ void battleFrame(benchmark::State& state, bool software)
     state.counters["monsters"] = benchmark::Counter(fielded, benchmark::Counter::kAvgIterations);
     state.counters["replaced"] = benchmark::Counter(spawned - 100, benchmark::Counter::kAvgIterations);
     state.counters["towers"] = towers;
+    if (fever) {
+        // The share of measured frames a fever ran in (1 when it never lapsed), and the fevers lit.
+        state.counters["inFever"] = benchmark::Counter(feverFrames, benchmark::Counter::kAvgIterations);
+        state.counters["fevers"] = fevers;
+    }
     // The battle's pictures as the renderer holds them, in megabytes of 32-bit pixels.
     state.counters["textureMB"] =
         static_cast<double>(engine::SpriteFrameCache::getInstance().textureBytes()) / (1024.0 * 1024.0);
@@ -205,5 +225,8 @@ BENCHMARK(BM_BattleFrame81)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleFrame81Software(benchmark::State& state) { battleFrame(state, true); }
 BENCHMARK(BM_BattleFrame81Software)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleFrame81Fever(benchmark::State& state) { battleFrame(state, false, true); }
+BENCHMARK(BM_BattleFrame81Fever)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -276,9 +276,9 @@ Answer getEndlessGerm(GameCall& call) {
     Battle battle = openBattle(call, *rule);
     saveBattle(call.db, call.uin, battle, call.now);
     nlohmann::json data = battleAnswer(call, battle, player);
-    // Endless boxes are not given by this server yet: the run may drop none.
     data["rand_val"] = std::uniform_int_distribution<int>(1, 10000)(call.ctx.random);
-    data["count"] = 0;
+    // An endless run shows at most its row's boxes; an activity restart reads `cnt` instead.
+    data["count"] = restartOfActivity ? 0 : rule->maxDrop;
     return Answer::ok(std::move(data));
 }
 

@@ -33,6 +33,7 @@ struct TollgateRule {
     std::vector<std::string> sweepDrop;    // drop ids, each may be "id*count"
     std::vector<int> sweepPro;             // per 10000, paired with sweepDrop
     std::int64_t scoreLimit = 0;           // highest believable battle score; 0 when unknown
+    int maxDrop = 0;                       // endless: the boxes a run shows at most
     // The BonusCsv ids of the three bonuses, by slot ("" for none).
     std::array<std::string, 3> bonuses{};
     // The least time a win takes: the waves' timetable with every next wave called as soon as it

@@ -109,6 +109,7 @@ GameRules rulesFromLoadedTables() {
             rule.sweepPro.push_back(value ? static_cast<int>(*value) : 0);
         }
         rule.scoreLimit = scoreLimitOf(row.ID);
+        rule.maxDrop = std::max(0, row.MaxDrop);
         rule.fastestWinSeconds = fastestWinOf(row);
         rules.tollgates[rule.id] = std::move(rule);
     }

@@ -317,11 +317,14 @@ TEST_F(TollgateRequests, SweepingNeedsThreeStarsSweepTicketsAndEnergy) {
 }
 
 TEST_F(TollgateRequests, TheEndlessRunKeepsItsBestScore) {
+    stopServer();
+    rules.tollgates[10001].maxDrop = 2;
+    startServer();
     auto client = player("device-1", "Alice");
     auto endless = [&](long score) {
         auto start = endlessSeed(client);
         EXPECT_TRUE(start.ok()) << start.text;
-        EXPECT_EQ((*start.data)["count"], 0);
+        EXPECT_EQ((*start.data)["count"], 2) << "the endless row's boxes";
         return report(client, 10001, 0, {0, 0, 0}, score, {{"enddless_tollgate_count", 7}}, "endless_game_end");
     };
     auto first = endless(500);
