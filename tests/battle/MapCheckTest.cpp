@@ -28,7 +28,7 @@ protected:
 
 TEST_F(MapCheckTest, TheShippedMapsPass)
 {
-    for (const char* name : {"001road.json", "002road.json", "009road.json", "inf001road.json"}) {
+    for (const char* name : {"001road.json", "002road.json", "009road.json", "inf001road.json", "20001road.json"}) {
         const auto faults = MapCheck::checkFile(shipped(name));
         EXPECT_TRUE(faults.empty()) << name << ": " << (faults.empty() ? "" : faults.front());
     }
