@@ -8,7 +8,10 @@
 #include "account/Backpack.hpp"
 #include "battle/LevelStartUI.hpp"
 #include "battle/RaidUI.hpp"
+#include "account/PlayerData.hpp"
+#include "account/TollgateData.hpp"
 #include "core/GameLinks.hpp"
+#include "core/GlobalText.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
@@ -40,6 +43,51 @@ protected:
         engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
         ASSERT_TRUE(runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
             << (dialogs().empty() ? "" : dialogTexts().front());
+    }
+    // A new guest against `local` through the game's own start-up, from the login chain's end at
+    // the hub to the world map by the carousel's campaign figure.
+    void loginToTheWorldMap(linktest::LocalServerRun& local)
+    {
+        GameLinks::install();
+        GameScene::load();
+        Config::ServerURL = local.loginUrl();
+        Config::GuestMode = 2;
+        engine::Director::getInstance().replaceScene(LoginScene::create());
+        tick(0.1f);
+        UserAgreementUI::onClickChooseButton();
+        UserAgreementUI::onClickStartButton();
+        ASSERT_TRUE(runUntil([] {
+            auto layout = LoginScene::getLayout();
+            auto node = layout ? layout->outlet("ConfirmButton") : nullptr;
+            return node && node->isVisibleOnStage();
+        }));
+        press(LoginScene::getLayout()->outlet("ConfirmButton"));
+        ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
+        CreateUserUI::getNameBox()->setText("菜园小明");
+        CreateUserUI::onClickStartGame();
+        // The notices open first after a login; the player goes home from them.
+        ASSERT_TRUE(runUntil([] {
+            return MainUI::mInstance && engine::Director::getInstance().getRunningScene() == MainUI::mInstance && MainUI::UI &&
+                   MainUI::mShowUI;
+        }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
+        if (MainUI::mShowUI != &HomeUI::panel())
+            MainUI::showUI(HomeUI::panel());
+        auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+        ASSERT_TRUE(runUntil([&] {
+            return MainUI::mInstance && engine::Director::getInstance().getRunningScene() == MainUI::mInstance &&
+                   MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
+        }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
+
+        // The campaign's figure in the carousel's centre, tapped.
+        auto figure = HomeUI::figure(HomeUI::currentPage());
+        ASSERT_TRUE(figure);
+        const auto size = figure->getContentSize();
+        const auto at = figure->convertToWorldSpace({size.width * figure->getAnchorPoint().x, size.height * figure->getAnchorPoint().y});
+        dispatcher.dispatchTouchBegan(1, at);
+        dispatcher.dispatchTouchEnded(1, at);
+        ASSERT_TRUE(runUntil([] {
+            return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance && WorldMap::mUI;
+        }, std::chrono::seconds(20)));
     }
 };
 
@@ -250,47 +298,7 @@ TEST_F(BattleRoad, TheWorldMapsButtonOpensTheLevelStartWhoseBattleButtonEntersTh
     fixture.tollgates.push_back({1, 900, {0, 0, 0}, {1, 1, 1}, std::nullopt});
     linktest::LocalServerRun local(servertest::testRules(), std::make_shared<const localserver::AccountFixture>(fixture));
     ASSERT_TRUE(local.started());
-    // The game's own start-up: the login chain ends at the hub.
-    GameLinks::install();
-    GameScene::load();
-    Config::ServerURL = local.loginUrl();
-    Config::GuestMode = 2;
-    engine::Director::getInstance().replaceScene(LoginScene::create());
-    tick(0.1f);
-    UserAgreementUI::onClickChooseButton();
-    UserAgreementUI::onClickStartButton();
-    ASSERT_TRUE(runUntil([] {
-        auto layout = LoginScene::getLayout();
-        auto node = layout ? layout->outlet("ConfirmButton") : nullptr;
-        return node && node->isVisibleOnStage();
-    }));
-    press(LoginScene::getLayout()->outlet("ConfirmButton"));
-    ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
-    CreateUserUI::getNameBox()->setText("菜园小明");
-    CreateUserUI::onClickStartGame();
-    // The notices open first after a login; the player goes home from them.
-    ASSERT_TRUE(runUntil([] {
-        return MainUI::mInstance && engine::Director::getInstance().getRunningScene() == MainUI::mInstance && MainUI::UI &&
-               MainUI::mShowUI;
-    }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
-    if (MainUI::mShowUI != &HomeUI::panel())
-        MainUI::showUI(HomeUI::panel());
-    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
-    ASSERT_TRUE(runUntil([&] {
-        return MainUI::mInstance && engine::Director::getInstance().getRunningScene() == MainUI::mInstance &&
-               MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
-    }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
-
-    // The campaign's figure in the carousel's centre, tapped.
-    auto figure = HomeUI::figure(HomeUI::currentPage());
-    ASSERT_TRUE(figure);
-    const auto size = figure->getContentSize();
-    const auto at = figure->convertToWorldSpace({size.width * figure->getAnchorPoint().x, size.height * figure->getAnchorPoint().y});
-    dispatcher.dispatchTouchBegan(1, at);
-    dispatcher.dispatchTouchEnded(1, at);
-    ASSERT_TRUE(runUntil([] {
-        return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance && WorldMap::mUI;
-    }, std::chrono::seconds(20)));
+    ASSERT_NO_FATAL_FAILURE(loginToTheWorldMap(local));
 
     auto two = WorldMap::button(2);
     ASSERT_TRUE(two);
@@ -307,6 +315,64 @@ TEST_F(BattleRoad, TheWorldMapsButtonOpensTheLevelStartWhoseBattleButtonEntersTh
     EXPECT_EQ(TollgateData::getCurrentID(), 2);
     EXPECT_EQ(GameData::mReq.data.tollgate_id, 2);
     EXPECT_FALSE(LevelStartUI::mInstance);
+}
+
+
+// The whole road of a returning player: tollgate 1's level-start panel from the world map, its
+// power question accepted, the battle played through the real scene at a fixed step to the game-end
+// answer, the reward panel revealed, Again for a second run in place and Exit back to the map.
+TEST_F(BattleRoad, FromTheLevelStartThroughTheBattleAndItsRewardsAgainAndBackToTheMap)
+{
+    localserver::AccountFixture fixture;
+    fixture.strength = 100;
+    fixture.tollgates.push_back({1, 900, {1, 0, 1}, {1, 1, 1}, std::nullopt});
+    linktest::LocalServerRun local(servertest::testRules(), std::make_shared<const localserver::AccountFixture>(fixture));
+    ASSERT_TRUE(local.started());
+    ASSERT_NO_FATAL_FAILURE(loginToTheWorldMap(local));
+
+    auto one = WorldMap::button(1);
+    ASSERT_TRUE(one);
+    press(one->outlet("ButtonAble"));
+    ASSERT_TRUE(LevelStartUI::mInstance);
+    EXPECT_EQ(TollgateData::getCurrentID(), 1);
+    const int energy = PlayerData::mStrength;
+    press(LevelStartUI::mInstance->outlet("BattleButton"));
+    // A new team is below tollgate 1's suggested 500: the question comes before anything is sent.
+    ASSERT_EQ(dialogTexts().size(), 1u);
+    EXPECT_EQ(dialogTexts().front(), Global::getMessage("HintTollgateChallenge"));
+    EXPECT_TRUE(LevelStartUI::mInstance) << "nothing entered yet";
+    press(dialogs().back()->getDialog()->outlet("ConfirmButton"));
+    ASSERT_TRUE(runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(20)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    EXPECT_EQ(WorldMap::Bonuses, (StarFlags{1, 1, 1})) << "the stored bonus flags go with the battle";
+    EXPECT_LT(PlayerData::mStrength, energy) << "entering paid the energy";
+
+    // Both runs: the countdown, the princess's walk to the end point, the game-end answer and the
+    // reward panel's reveal to ready.
+    auto playToTheRewards = [this] {
+        Condition::onClickContinue();
+        tick(3.2f);
+        ASSERT_TRUE(GameScene::isPlaying());
+        for (int frame = 0; frame < 60 * 240 && GameScene::isPlaying(); ++frame)
+            engine::Director::getInstance().tick(1.f / 60.f);
+        ASSERT_TRUE(GameScene::isOver());
+        ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return runUntil(done); }));
+        EXPECT_TRUE(PanelResult::mResult && PanelResult::mResult->win);
+    };
+    ASSERT_NO_FATAL_FAILURE(playToTheRewards());
+    EXPECT_EQ(TollgateData::getLastUnlock(), 2) << "the answer's records reached the player";
+
+    PanelResult::onClickAgain();
+    ASSERT_TRUE(runUntil([] { return !GameScene::isOver() && Condition::isShowing(); }));
+    EXPECT_EQ(GameData::mReq.data.tollgate_id, 1);
+    EXPECT_EQ(WorldMap::Bonuses, TollgateData::getBonus()) << "the restart copies the flags again";
+    ASSERT_NO_FATAL_FAILURE(playToTheRewards());
+
+    PanelResult::onClickExit();
+    ASSERT_TRUE(runUntil([] {
+        return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance;
+    }, std::chrono::seconds(20)));
+    EXPECT_TRUE(dialogs().empty()) << (dialogs().empty() ? "" : dialogTexts().front());
 }
 
 }  // namespace

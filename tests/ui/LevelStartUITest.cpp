@@ -271,8 +271,9 @@ TEST_F(LevelStartTest, TheRankingIsAskedOnceWhenItHasEntriesAndShowsOnlyTheRowsI
         LevelStartUI::onClickTab(1);
         EXPECT_TRUE(shown("P01Node"));
         LevelStartUI::onClickTab(3);
-        if (c.askedAgain)
+        if (c.askedAgain) {
             EXPECT_TRUE(waitFor("get_tollgate_rank", before + 2)) << "none kept: asked again";
+        }
         tick(0.2f);
         EXPECT_EQ(sent("get_tollgate_rank"), before + (c.askedAgain ? 2u : 1u));
     }
