@@ -87,7 +87,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"ChangeTower", [](Callback c) { ChangeTower({"1", "2"}, c); }, Expect::NotYet},
         {"CharacterUpgrade", [](Callback c) { CharacterUpgrade("1", 1, c); }, Expect::NotYet},
         {"CharacterAdvance", [](Callback c) { CharacterAdvance("1", c); }, Expect::NotYet},
-        {"CharacterAutoUpgrade", [](Callback c) { CharacterAutoUpgrade("fee", c); }, Expect::NotYet},
+        {"CharacterAutoUpgrade", [](Callback c) { CharacterAutoUpgrade("fee", c); }, Expect::Ok},
         {"CharacterAutoUpgrade1", [](Callback c) { CharacterAutoUpgrade1("1", c); }, Expect::NotYet},
         {"composeTower", [](Callback c) { composeTower(std::nullopt, c); }, Expect::NotYet},
         {"replaceEquipment", [](Callback c) { replaceEquipment("1", "u1", "u2", c); }, Expect::NotYet},
