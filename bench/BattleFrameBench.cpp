@@ -4,6 +4,7 @@
 // display, the clock and every layer's timers, with the built art, drawn into the null renderer and
 // into the software one; and the same frame during a fever (faster, larger towers throwing chain
 // lightning, the gauge draining), which must keep within the same budget.
+#include "GamePaths.hpp"
 #include "MonsterBenchSupport.hpp"
 
 #include "Monster/Monster.hpp"

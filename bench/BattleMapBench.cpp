@@ -1,5 +1,6 @@
 // The battle map's hot paths: building the map of a castle tollgate from its file, the cell and path
 // questions every walker asks each frame, and one frame of a layer full of flying projectiles.
+#include "GamePaths.hpp"
 #include "MonsterBenchSupport.hpp"
 
 #include "battle/BulletLayer.hpp"

@@ -1,6 +1,7 @@
 // One match-3 clear step with its cascades: a column clearer swapped with an area bomb clears
 // three whole columns, their refill lands in lines, and the falls and clear steps run on until
 // the board is at rest. The clock runs in fixed frame steps; tile moves are the engine's actions.
+#include "GamePaths.hpp"
 #include "ClearUp/ClearGrid.hpp"
 #include "ClearUp/ClearUpMainScene.hpp"
 #include "ClearUp/ClearUpMng.hpp"

@@ -1,6 +1,7 @@
 // The late-battle monster frame: one registry update with a hundred live monsters on a four-path
 // map, each slowed, with a defence change, a repeating heal and a skill slot waiting, drawing included.
 #include "MonsterBenchSupport.hpp"
+#include "GamePaths.hpp"
 
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"

@@ -2,6 +2,7 @@
 // four-path map, waves that do nothing, a single wave of one plain monster kind, the statuses every
 // monster carries and the fifteen level-3 towers.
 #pragma once
+#include "GamePaths.hpp"
 #include "Monster/Monster.hpp"
 #include "Tower/TowerMng.hpp"
 #include "account/Equip.hpp"

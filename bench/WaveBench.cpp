@@ -1,6 +1,7 @@
 // The monster registry's frame with the castle scheduler: 100 monsters on the four paths of
 // the castle fixture, each as the late-battle frame has it, while PointWave runs its passes over four
 // open fortresses.
+#include "GamePaths.hpp"
 #include "MonsterBenchSupport.hpp"
 
 #include "Block/BlockMng.hpp"

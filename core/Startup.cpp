@@ -1,5 +1,6 @@
 // Start-up in the game's fixed order, and the script-error handler around it and every frame.
 #include "core/Startup.hpp"
+#include "GamePaths.hpp"
 
 #include "core/CommonFunc.hpp"
 #include "core/Config.hpp"

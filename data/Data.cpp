@@ -1,5 +1,6 @@
 // The table loader: builds all 66 data tables in the game's fixed order, then the derived indexes.
 #include "data/Data.hpp"
+#include "GamePaths.hpp"
 
 #include <fstream>
 #include <memory>

@@ -1,5 +1,6 @@
 // rescensus [SOURCE_ROOT ART_ROOT]: lists every resource name the game names and which have no
 // file after the build, with the sources that name each. Exit 1 with --strict when any is missing.
+#include "GamePaths.hpp"
 #include "tools/ResourceCensus.hpp"
 
 #include <cstring>

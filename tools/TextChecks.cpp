@@ -1,5 +1,6 @@
 // Checks of the text tables as the game loaded them.
 #include "tools/TextChecks.hpp"
+#include "GamePaths.hpp"
 
 #include <algorithm>
 #include <cctype>

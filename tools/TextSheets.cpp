@@ -1,5 +1,6 @@
 // The text sheets and their generator.
 #include "tools/TextSheets.hpp"
+#include "GamePaths.hpp"
 
 #include <algorithm>
 #include <fstream>

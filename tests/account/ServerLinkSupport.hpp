@@ -2,6 +2,7 @@
 // scratch writable folder, frames ticked with a fixed dt until answers arrive, the dialogs on screen,
 // and loopback servers (a recording one, and the real local server in-process).
 #pragma once
+#include "GamePaths.hpp"
 #include "account/CreateUserUI.hpp"
 #include "account/LoginScene.hpp"
 #include "account/Module.hpp"

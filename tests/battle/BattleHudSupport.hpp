@@ -2,6 +2,7 @@
 // battle entered through the real start path, maps for the tollgates the fixture tables lack, and
 // helpers to play sounds back, tap the map and read outlets.
 #pragma once
+#include "GamePaths.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "account/Backpack.hpp"

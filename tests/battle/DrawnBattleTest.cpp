@@ -3,6 +3,7 @@
 // every sound they play is ours, and no frame draws a stand-in box. Names not drawn yet are listed
 // in res/art/still-to-draw.txt, and a listed name that now has its file fails too, so the list
 // only shrinks.
+#include "GamePaths.hpp"
 #include "Monster/Fortresses.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/PanelResult.hpp"

@@ -1,5 +1,6 @@
 // A battle from entering the tollgate to its report: the assembly, the countdown, pauses, restarts,
 // quitting and the one game over, against a recording game server, with frames of 1/60 s.
+#include "GamePaths.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/ToolManager.hpp"
 #include "battle/TouchLayer.hpp"

@@ -1,4 +1,5 @@
 // MapCheck: the content check of map files: the reader's faults, tollgate rows and wave paths.
+#include "GamePaths.hpp"
 #include "tools/MapCheck.hpp"
 
 #include "tests/battle/BattleTestSupport.hpp"

@@ -1,5 +1,6 @@
 // The result panels after a battle entered through the real start path: the tollgate's result and
 // reward panels with their reveal and controls, the endless panels and the activity splash.
+#include "GamePaths.hpp"
 #include "account/MailCache.hpp"
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"

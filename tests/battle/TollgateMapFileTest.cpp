@@ -1,4 +1,5 @@
 // TollgateMapFile: what the reader takes from a level map file, and every fault it refuses.
+#include "GamePaths.hpp"
 #include "battle/TollgateMapFile.hpp"
 
 #include "tests/battle/BattleTestSupport.hpp"

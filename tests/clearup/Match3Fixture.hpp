@@ -1,6 +1,7 @@
 // The frame of the match-3 tests: the scene running on a reset director with the tables and the
 // drawn art, boards written as text, touches at cell centres and the clock in fixed steps.
 #pragma once
+#include "GamePaths.hpp"
 #include "ClearUp/ClearGrid.hpp"
 #include "ClearUp/ClearUpMainScene.hpp"
 #include "ClearUp/ClearUpMng.hpp"

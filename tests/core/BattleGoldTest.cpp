@@ -1,4 +1,5 @@
 // Battle gold: the pop-ups, the sound, and the price marks of the open menus.
+#include "GamePaths.hpp"
 #include "core/BattleGold.hpp"
 
 #include "core/Global.hpp"

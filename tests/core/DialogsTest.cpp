@@ -1,4 +1,5 @@
 // The message dialogs: their variants, the order of a button's work, and stacked dialogs.
+#include "GamePaths.hpp"
 #include "core/Dialogs.hpp"
 
 #include "core/CCBNode.hpp"

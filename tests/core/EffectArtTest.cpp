@@ -1,6 +1,7 @@
 // The drawn effects against the shipped effect registry: a free effect is kept by nobody and goes
 // only at its "onComplete" frame, so art whose movement lacks that event would stay on the field
 // for good, one more at every hit.
+#include "GamePaths.hpp"
 #include "core/Effects.hpp"
 
 #include "data/Data.hpp"

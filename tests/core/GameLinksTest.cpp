@@ -1,5 +1,6 @@
 // The foundation's hooks joined to the player model, the server link and the main hub: the
 // player's own avatar, the team's weapon sheets, the music switch, the way back to the main scene.
+#include "GamePaths.hpp"
 #include "core/GameLinks.hpp"
 
 #include "account/ThirdParty.hpp"

@@ -1,4 +1,5 @@
 // Avatars: built-in pictures, web pictures and their weekly cache, the level badge.
+#include "GamePaths.hpp"
 #include "core/HeadData.hpp"
 
 #include "core/CCBPool.hpp"

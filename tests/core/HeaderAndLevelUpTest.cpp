@@ -1,4 +1,5 @@
 // The player header kept current by its events, and the account level-up celebration.
+#include "GamePaths.hpp"
 #include "account/MonthCard.hpp"
 #include "account/PlayerData.hpp"
 #include "core/CCBNode.hpp"

@@ -1,4 +1,5 @@
 // Item ids to icons, names and popups; the resource icons' steps; the items-gained dialogs.
+#include "GamePaths.hpp"
 #include "core/ItemIcons.hpp"
 
 #include "core/CCBNode.hpp"

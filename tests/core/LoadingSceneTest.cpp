@@ -1,5 +1,6 @@
 // Scene switches through the loading scene: the direct switch, the loading screen with its world
 // downloads and file loads, the touch ripple, and the pinned sheets.
+#include "GamePaths.hpp"
 #include "core/LoadingScene.hpp"
 
 #include "core/CCBNode.hpp"

@@ -1,5 +1,6 @@
 // Quick purchases: the gold dialog's counts and fly-up, the energy offer and its refusals, the
 // hero-piece notice, and power recovery.
+#include "GamePaths.hpp"
 #include "core/PurchaseConfirm.hpp"
 
 #include "account/PlayerData.hpp"

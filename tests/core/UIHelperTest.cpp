@@ -1,4 +1,5 @@
 // The return jump to the hero screen, the experience bar and the switched-off frame log.
+#include "GamePaths.hpp"
 #include "core/UIHelper.hpp"
 
 #include "core/LoadingScene.hpp"

@@ -1,6 +1,7 @@
 // Whole battles of every scheduler through the real battle scene, at 1/60 s against a recording
 // game server: a normal and an escort tollgate won, a castle won by a scripted fall of its
 // fortresses, an endless run lost by a scripted game over, each to its battle-end report.
+#include "GamePaths.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
 
 #include "Monster/Fortresses.hpp"

@@ -1,6 +1,7 @@
 // The frame of the scene tests: a fresh running scene over the source tree's res/ folder, and the
 // shared state such a test leaves behind cleared again.
 #pragma once
+#include "GamePaths.hpp"
 #include "core/Global.hpp"
 #include "data/Data.hpp"
 #include "engine/ArmatureData.hpp"

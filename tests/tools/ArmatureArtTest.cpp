@@ -1,6 +1,7 @@
 // The built armatures: every hero of the hero table gets a drawn armature by its ModelFile and
 // ModelID; every hero and monster model has the movements the battle plays, each striking before
 // it ends; every skill row's movement, in each direction it can face, sends the row's frame events.
+#include "GamePaths.hpp"
 #include "data/Tables.hpp"
 #include "data/Data.hpp"
 #include "engine/Armature.hpp"

@@ -1,5 +1,6 @@
 // The built art: every sheet's frames lie inside its picture without overlapping, and the census
 // tells found from missing names the way the game's loaders find them.
+#include "GamePaths.hpp"
 #include "tools/ResourceCensus.hpp"
 
 #include "account/OwnedTower.hpp"

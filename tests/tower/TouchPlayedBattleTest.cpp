@@ -3,6 +3,7 @@
 // build menu, upgraded from the tower menu and by a slide, casts from the skill button, a sealed
 // tower is targeted and released, a tower is sold, and the towers play the wave out to the
 // battle-end report, which the server takes.
+#include "GamePaths.hpp"
 #include "Block/BlockMng.hpp"
 #include "Tower/SealTower.hpp"
 #include "Tower/TowerMng.hpp"
