@@ -50,21 +50,7 @@ protected:
     {
         GameLinks::install();
         GameScene::load();
-        Config::ServerURL = local.loginUrl();
-        Config::GuestMode = 2;
-        engine::Director::getInstance().replaceScene(LoginScene::create());
-        tick(0.1f);
-        UserAgreementUI::onClickChooseButton();
-        UserAgreementUI::onClickStartButton();
-        ASSERT_TRUE(runUntil([] {
-            auto layout = LoginScene::getLayout();
-            auto node = layout ? layout->outlet("ConfirmButton") : nullptr;
-            return node && node->isVisibleOnStage();
-        }));
-        press(LoginScene::getLayout()->outlet("ConfirmButton"));
-        ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
-        CreateUserUI::getNameBox()->setText("菜园小明");
-        CreateUserUI::onClickStartGame();
+        ASSERT_NO_FATAL_FAILURE(startNewGuest(local.loginUrl()));
         // The notices open first after a login; the player goes home from them.
         ASSERT_TRUE(runUntil([] {
             return MainUI::mInstance && engine::Director::getInstance().getRunningScene() == MainUI::mInstance && MainUI::UI &&
@@ -252,21 +238,7 @@ TEST_F(BattleRoad, AThreeStarTollgateIsSweptThreeTimesAgainstTheLocalServer)
     fixture.tollgates.push_back({1, 900, {0, 0, 0}, {1, 1, 1}, std::nullopt});
     linktest::LocalServerRun local(servertest::testRules(), std::make_shared<const localserver::AccountFixture>(fixture));
     ASSERT_TRUE(local.started());
-    Config::ServerURL = local.loginUrl();
-    Config::GuestMode = 2;
-    engine::Director::getInstance().replaceScene(LoginScene::create());
-    tick(0.1f);
-    UserAgreementUI::onClickChooseButton();
-    UserAgreementUI::onClickStartButton();
-    ASSERT_TRUE(runUntil([] {
-        auto layout = LoginScene::getLayout();
-        auto node = layout ? layout->outlet("ConfirmButton") : nullptr;
-        return node && node->isVisibleOnStage();
-    }));
-    press(LoginScene::getLayout()->outlet("ConfirmButton"));
-    ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
-    CreateUserUI::getNameBox()->setText("菜园小明");
-    CreateUserUI::onClickStartGame();
+    ASSERT_NO_FATAL_FAILURE(startNewGuest(local.loginUrl()));
     // A returning player's screen (the hub's stand-in until the hub exists).
     ASSERT_TRUE(runUntil([] { return GameSceneEntry::atTheHub(); }, std::chrono::seconds(20)))
         << (dialogs().empty() ? "" : dialogTexts().front());

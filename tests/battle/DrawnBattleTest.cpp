@@ -116,8 +116,9 @@ protected:
                 && engine::Audio::soundFile(call.path).empty() && !excused.count(call.path))
                 silent.insert(call.path);
         EXPECT_EQ(silent, std::set<std::string>{});
-        if (excused.empty())
+        if (excused.empty()) {
             EXPECT_EQ(placeholders, 0) << "a frame drew stand-in boxes, among them: " << testing::PrintToString(seen);
+        }
     }
 
     std::unique_ptr<engine::Backend> backend;

@@ -54,9 +54,9 @@ protected:
         std::ofstream(tablesDir() + name + ".json") << text;
     }
 
-    // A new guest accepts the agreement, confirms, takes a name and starts: a player who has
-    // cleared nothing is led into tollgate 1, whose objectives dialog then shows.
-    void loginNewGuest(const std::string& loginUrl)
+    // A new guest accepts the agreement, confirms, takes a name and starts the game; the caller
+    // waits for where the login chain leads.
+    void startNewGuest(const std::string& loginUrl)
     {
         Config::ServerURL = loginUrl;
         Config::GuestMode = 2;
@@ -73,6 +73,12 @@ protected:
         ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
         CreateUserUI::getNameBox()->setText("菜园小明");
         CreateUserUI::onClickStartGame();
+    }
+
+    // A player who has cleared nothing is led into tollgate 1, whose objectives dialog then shows.
+    void loginNewGuest(const std::string& loginUrl)
+    {
+        ASSERT_NO_FATAL_FAILURE(startNewGuest(loginUrl));
         ASSERT_TRUE(runUntil([] { return Condition::getPanel() != nullptr; }, std::chrono::seconds(20)))
             << (dialogs().empty() ? "" : dialogTexts().front());
     }
