@@ -12,6 +12,8 @@
 #include "engine/UserDefault.hpp"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace UserAgreementUI {
 namespace {
@@ -24,6 +26,7 @@ bool mAccepted = false;
 CCBNodePtr mLayout;
 CCBNodePtr mBackground;
 std::weak_ptr<engine::LayerColor> mLayer;
+std::weak_ptr<engine::ScrollView> mList;
 
 void setVisible(const std::string& name, bool visible)
 {
@@ -38,27 +41,74 @@ void showAcceptance()
     setVisible("StartButtonGray", !mAccepted);
 }
 
-// The terms in one cell of a vertical list the size of `area`, read from the top.
+// The terms as labels stacked down a vertical list the size of `area`, read from the top. One
+// label for all of it would need one texture taller than renderers take.
 void fillText(const engine::NodePtr& area)
 {
     const float s = Global::scaleFactor;
     const engine::Size size = area->getContentSize();
-    auto label = engine::Label::create(Global::getMessage("UserAgreementUI01"), "font/JYT.TTF", 15.f * s,
-                                       engine::Size(size.width, 0.f), engine::TextHAlign::Left);
-    label->setColor(engine::Color3B(0, 0, 0));
-    const float cellHeight = label->getContentSize().height + 10.f * s;
+    const float gap = 4.f * s;
+    std::vector<std::shared_ptr<engine::Label>> labels;
+    float height = 0.f;
+    for (const auto& piece : textPieces(Global::getMessage("UserAgreementUI01"), kPieceBytes)) {
+        auto label = engine::Label::create(piece, "font/JYT.TTF", 15.f * s, engine::Size(size.width, 0.f),
+                                           engine::TextHAlign::Left);
+        label->setColor(engine::Color3B(0, 0, 0));
+        label->setAnchorPoint({0.f, 1.f});
+        height += (labels.empty() ? 0.f : gap) + label->getContentSize().height;
+        labels.push_back(std::move(label));
+    }
     auto list = engine::ScrollView::create(size);
     list->setDirection(engine::ScrollDirection::Vertical);
-    list->setContainerSize({size.width, std::max(cellHeight, size.height)});
-    label->setAnchorPoint({0.f, 1.f});
-    label->setPosition(0.f, list->getContainerSize().height);
-    list->getContainer()->addChild(label);
+    list->setContainerSize({size.width, std::max(height + 10.f * s, size.height)});
+    float top = list->getContainerSize().height;
+    for (const auto& label : labels) {
+        label->setPosition(0.f, top);
+        top -= label->getContentSize().height + gap;
+        list->getContainer()->addChild(label);
+    }
     list->setContentOffset(list->minContainerOffset());
+    mList = list;
     area->addChild(list);
     area->addChild(CommonFunc::createScrollbar(list));
 }
 
 }  // namespace
+
+std::vector<std::string> textPieces(std::string_view text, std::size_t maxBytes)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    auto flush = [&] {
+        if (!piece.empty())
+            pieces.push_back(std::move(piece));
+        piece.clear();
+    };
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!piece.empty() && piece.size() + 1 + line.size() > maxBytes)
+            flush();
+        // A line longer than a piece is cut between characters, never inside one.
+        while (line.size() > maxBytes) {
+            std::size_t cut = maxBytes;
+            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+                --cut;
+            if (cut == 0)
+                cut = maxBytes;
+            if (!piece.empty())
+                flush();
+            pieces.emplace_back(line.substr(0, cut));
+            line.remove_prefix(cut);
+        }
+        if (!piece.empty())
+            piece += '\n';
+        piece += line;
+    }
+    flush();
+    return pieces;
+}
 
 void show(const engine::ScenePtr& scene)
 {
@@ -123,6 +173,8 @@ bool isAccepted() { return mAccepted; }
 
 CCBNodePtr getLayout() { return mLayout; }
 
+std::shared_ptr<engine::ScrollView> getTextList() { return mList.lock(); }
+
 engine::NodePtr getLayer() { return mLayer.lock(); }
 
 void reset()
@@ -130,6 +182,7 @@ void reset()
     mAccepted = false;
     mLayout.reset();
     mBackground.reset();
+    mList.reset();
     if (auto layer = mLayer.lock())
         layer->setOnExitCallback(nullptr);
     mLayer.reset();

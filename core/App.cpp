@@ -234,6 +234,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
     if (!cl.serverUrl.empty())
         Config::setDeploymentServer(cl.serverUrl);
+    if (!cl.language.empty())
+        Config::setDeploymentLanguage(cl.language);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
     // --scene castle the castle tollgate, --scene scoring tollgate 1 scored, the result pages a battle
     // ended at once, --scene main and worldmap the hub as a guest, --scene levelstart the world map's

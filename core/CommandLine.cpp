@@ -50,6 +50,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--server") {
             if (!value(cl.serverUrl))
                 return std::nullopt;
+        } else if (a == "--language") {
+            if (!value(cl.language))
+                return std::nullopt;
+            if (cl.language != "CN" && cl.language != "EN") {
+                error = "--language takes CN or EN, not \"" + cl.language + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -61,7 +68,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
 std::string commandLineUsage()
 {
     return "usage: game [--headless] [--screenshot FILE.png] [--frames N] [--scene NAME] [--data DIR] "
-           "[--server URL]";
+           "[--server URL] [--language CN|EN]";
 }
 
 } // namespace core

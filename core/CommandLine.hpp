@@ -13,6 +13,7 @@ struct CommandLine {
     std::string sceneName;          // --scene NAME: the screen to show first (one of kSceneNames)
     std::string dataDir;            // --data DIR: the writable folder
     std::string serverUrl;          // --server URL: the login server's address
+    std::string language;           // --language CN|EN: the text column to show
 };
 
 // The screens --scene can show first: the login (also the default), the battle pages that log in

@@ -6,6 +6,7 @@ namespace {
 
 const char* const kShippedServer = "http://127.0.0.1:8080";
 std::string mDeploymentServer;
+std::string mDeploymentLanguage;
 
 } // namespace
 
@@ -16,6 +17,8 @@ void setDeploymentServer(std::string url)
         mDeploymentServer.pop_back();
 }
 
+void setDeploymentLanguage(std::string language) { mDeploymentLanguage = std::move(language); }
+
 void load()
 {
     mDebugMode = 0;
@@ -25,7 +28,7 @@ void load()
     PlatformName = "登录";
     MinorVersion = 0;
     GuestMode = 0;
-    LanguageID = "CN";
+    LanguageID = mDeploymentLanguage.empty() ? "CN" : mDeploymentLanguage;
     CurrencyType = "￥";
     CDKey = true;
 }
@@ -33,6 +36,7 @@ void load()
 void reset()
 {
     mDeploymentServer.clear();
+    mDeploymentLanguage.clear();
     load();
     PlatformNameExtra.clear();
     AllowShare = false;

@@ -35,6 +35,10 @@ inline bool HideNovice = false;
 // value instead of the shipped one while it is set. Empty returns to the shipped address.
 void setDeploymentServer(std::string url);
 
+// The text column of this run (the command line's --language, "CN" or "EN"); `load()` gives
+// LanguageID this value instead of the shipped "CN" while it is set. Empty returns to the shipped one.
+void setDeploymentLanguage(std::string language);
+
 // Loads the configuration: every shipped key gets its default back, the unset keys keep what
 // they hold (the reload after an update package relies on this).
 void load();

@@ -5,6 +5,7 @@
 #include "tools/HeroTables.hpp"
 #include "tools/HeroTexts.hpp"
 #include "tools/MetaTexts.hpp"
+#include "tools/OtherTexts.hpp"
 #include "tools/TowerSkillTables.hpp"
 
 #include <array>
@@ -448,6 +449,15 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         out.emplace_back("LangMonsterCsv", LangMonsterCsv(*monsterSheet, table("MonsterCsv")));
     } catch (const std::exception& e) {
         error = std::string("monster text sheet: ") + e.what();
+        return std::nullopt;
+    }
+    // The general texts, one sheet per family.
+    const auto otherSheets = readOtherTextSheets(error);
+    if (!otherSheets) return std::nullopt;
+    try {
+        out.emplace_back("LangOtherCsv", LangOtherCsv(*otherSheets));
+    } catch (const std::exception& e) {
+        error = std::string("general text sheets: ") + e.what();
         return std::nullopt;
     }
     return out;

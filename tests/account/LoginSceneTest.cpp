@@ -3,6 +3,11 @@
 // requests, against a recording server and against the real local server.
 #include "account/LoginScene.hpp"
 #include "core/GlobalText.hpp"
+#include "account/UserAgreementUI.hpp"
+#include "core/Config.hpp"
+#include "core/Global.hpp"
+#include "data/Data.hpp"
+#include "engine/Label.hpp"
 
 #include "core/GameLinks.hpp"
 #include "account/ServerLogin.hpp"
@@ -130,6 +135,66 @@ protected:
     engine::Json stage = {{"base_tollgate", engine::Json::array()}};
     std::string package = makeZip({{"res/notes.json", "{}"}});
 };
+
+TEST(UserAgreementText, PiecesKeepEveryCharacterAndStayWithinTheirSize)
+{
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"", 8, {}},
+        {"one", 8, {"one"}},
+        {"ab\ncd\nef", 5, {"ab\ncd", "ef"}},
+        {"ab\ncd\nef", 8, {"ab\ncd\nef"}},
+        // A line longer than a piece is cut, a cut never lands inside a three-byte character.
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"ab\n协议条款", 4, {"ab", "协", "议", "条", "款"}},
+        {"协议条款", 7, {"协议", "条款"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UserAgreementUI::textPieces(c.text, c.maxBytes), c.pieces) << c.text;
+}
+
+TEST_F(LoginSceneTest, TheAgreementShowsWholeInSeveralLabelsAndScrollsToItsLastLine)
+{
+    // The tables as the start-up loads them before the first scene.
+    ASSERT_TRUE(Global::load().ok());
+    for (const char* language : {"CN", "EN"}) {
+        SCOPED_TRACE(language);
+        Config::setDeploymentLanguage(language);
+        UserAgreementUI::reset();
+        engine::Director::getInstance().replaceScene(LoginScene::create());
+        tick(0.5f);
+        auto list = UserAgreementUI::getTextList();
+        ASSERT_TRUE(list);
+        const std::string text = Global::getMessage("UserAgreementUI01");
+        ASSERT_GT(text.size(), 3 * UserAgreementUI::kPieceBytes) << "the agreement of the table, not its key";
+        std::string shown;
+        float above = list->getContainerSize().height;
+        float bottom = above;
+        const auto& labels = list->getContainer()->getChildren();
+        ASSERT_GT(labels.size(), 3u);
+        for (const auto& node : labels) {
+            auto label = std::dynamic_pointer_cast<engine::Label>(node);
+            ASSERT_TRUE(label);
+            EXPECT_LE(label->getString().size(), UserAgreementUI::kPieceBytes);
+            EXPECT_LE(label->getPositionY(), above) << "each label starts below the one before";
+            bottom = label->getPositionY() - label->getContentSize().height;
+            above = bottom;
+            shown += (shown.empty() ? "" : "\n") + label->getString();
+        }
+        EXPECT_EQ(shown, text);
+        EXPECT_GE(bottom, 0.f) << "the container holds the last line";
+        // Read from the top; scrolled to the far end the last line is in the window.
+        EXPECT_EQ(list->getContentOffset().y, list->minContainerOffset().y);
+        list->setContentOffset(list->maxContainerOffset());
+        EXPECT_GE(bottom + list->getContentOffset().y, 0.f);
+        EXPECT_LE(bottom + list->getContentOffset().y, list->getViewSize().height);
+    }
+    Data::reset();
+}
 
 TEST_F(LoginSceneTest, TheFirstRunAsksForTheAgreementBeforeAnythingIsSent)
 {

@@ -7,7 +7,7 @@ TEST(CommandLine, ReadsEveryOption)
 {
     std::string error;
     auto cl = core::parseCommandLine({"--headless", "--screenshot", "out.png", "--frames", "30", "--scene", "login",
-                                      "--data", "/tmp/d", "--server", "http://127.0.0.1:9"},
+                                      "--data", "/tmp/d", "--server", "http://127.0.0.1:9", "--language", "EN"},
                                      error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -16,6 +16,7 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(cl->sceneName, "login");
     EXPECT_EQ(cl->dataDir, "/tmp/d");
     EXPECT_EQ(cl->serverUrl, "http://127.0.0.1:9");
+    EXPECT_EQ(cl->language, "EN");
 }
 
 TEST(CommandLine, RefusesBadInputWithAReason)
@@ -31,6 +32,9 @@ TEST(CommandLine, RefusesBadInputWithAReason)
         {{"--scene", "battle2"}, "the scenes are: login, battle1"},
         {{"--scene", "gamescene"}, "unknown scene"},
         {{"--scene", ""}, "unknown scene"},
+        {{"--language"}, "needs a value"},
+        {{"--language", "en"}, "CN or EN, not \"en\""},
+        {{"--language", "FR"}, "CN or EN"},
     };
     for (const auto& c : cases) {
         std::string error;

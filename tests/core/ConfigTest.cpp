@@ -58,3 +58,17 @@ TEST_F(ConfigTest, TheDeploymentsServerOutlivesReloads)
     Config::load();
     EXPECT_EQ(Config::ServerURL, "http://127.0.0.1:8080");
 }
+
+TEST_F(ConfigTest, TheRunsLanguageOutlivesReloadsAndResetDropsIt)
+{
+    Config::setDeploymentLanguage("EN");
+    Config::load();
+    EXPECT_EQ(Config::LanguageID, "EN");
+    Config::LanguageID = "CN";
+    Config::load();
+    EXPECT_EQ(Config::LanguageID, "EN");
+    Config::reset();
+    EXPECT_EQ(Config::LanguageID, "CN");
+    Config::load();
+    EXPECT_EQ(Config::LanguageID, "CN");
+}
