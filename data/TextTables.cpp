@@ -19,12 +19,7 @@ const Data::TextTable<LangCsvRecord>& textTableFor(std::string_view key) {
 const LangCsvRecord* findText(std::string_view key) { return textTableFor(key).find(key); }
 
 std::string handbookFamilyKey(std::string_view memberId) {
-    const auto cut = [&](std::size_t n) { return std::string(memberId.substr(0, memberId.size() > n ? memberId.size() - n : 0)); };
-    const std::string usual = cut(3);
-    if (findText(usual + "_Name")) return usual;
-    const std::string shorter = cut(2);
-    if (findText(shorter + "_Name")) return shorter;
-    return usual;
+    return std::string(memberId.substr(0, memberId.size() > 3 ? memberId.size() - 3 : 0));
 }
 
 }  // namespace Global

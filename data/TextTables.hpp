@@ -18,8 +18,7 @@ namespace Global {
 
 // The family key of a collection-handbook prop: its title is the text of this key + "_Name" and its
 // description of this key + "_Describe". Taken from the family's first member id without its last
-// three characters; where the texts hold a family only without the last two characters, that form
-// is used instead, so that every family that has texts shows them.
+// three characters.
 [[nodiscard]] std::string handbookFamilyKey(std::string_view memberId);
 
 }  // namespace Global

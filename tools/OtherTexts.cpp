@@ -46,8 +46,8 @@ Json LangOtherCsv(const std::vector<OtherTextSheet>& sheets) {
         }
     }
     if (testRows)
-        return document("test rows and authored rows: tools/tablegen writes this file from tools/sheets/LangOther/*.tsv, and "
-                        "TestRows.tsv still keeps rows the data tests need until their family's sheet arrives. Edit the sheets.",
+        return document("test rows beside the authored rows: tools/tablegen writes this file from tools/sheets/LangOther/*.tsv, where "
+                        "TestRows.tsv keeps rows of families that have no sheet yet. Edit the sheets, not this file.",
                         std::move(rows));
     return document("written by tools/tablegen from tools/sheets/LangOther/*.tsv: edit the sheets, not this file.", std::move(rows));
 }

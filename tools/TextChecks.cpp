@@ -71,11 +71,12 @@ void checkKinds(Findings& out, std::string_view table, std::string_view key, std
         return;
     }
     for (std::size_t i = 0; i < found.size(); ++i)
-        if (found[i].letter != kinds[i])
+        if (found[i].letter != kinds[i] && !(kinds[i] == 'v' && (found[i].letter == 'd' || found[i].letter == 's')))
             out.push_back(where(table, key, column) + "conversion " + std::to_string(i + 1) + " \"" + found[i].text + "\" takes a '" +
                           std::string(1, kinds[i]) + "' argument");
     std::vector<string::FormatArg> args;
-    for (const char kind : kinds) args.push_back(sample(kind));
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        args.push_back(kinds[i] != 'v' ? sample(kinds[i]) : i < found.size() && found[i].letter == 'd' ? sample('d') : sample('s'));
     const std::string shown = string::format(text, args);
     if (text.find("%%") == std::string::npos && !string::conversions(shown).empty())
         out.push_back(where(table, key, column) + "a conversion stays unfilled: \"" + shown + "\"");
@@ -255,6 +256,16 @@ const std::vector<ArgumentKinds>& argumentKinds() {
         {"HintDataFolderReadOnly", "s"},
         {"HintDeviceRecordRenewed", "s"},
         {"HintUiMain_LevelStart", "d"},
+        // The general texts: mission and bonus slots pass the tollgate's values, the rest as their callers.
+        {"TG005_Describe", "v"}, {"TG006_Describe", "v"}, {"TG007_Describe", "v"}, {"TG009_Describe", "v"},
+        {"TG010_Describe", "vv"}, {"TG011_Describe", "vv"}, {"TG012_Describe", "vv"}, {"TG013_Describe", "v"},
+        {"TG014_Describe", "vv"}, {"TG015_Describe", "v"}, {"TG016_Describe", "v"}, {"TG017_Describe", "v"},
+        {"TG018_Describe", "v"}, {"TG019_Describe", "v"}, {"TG020_Describe", "vv"}, {"TG021_Describe", "v"},
+        {"Bonus3_Describe", "v"}, {"Bonus5_Describe", "vv"},
+        {"ActivityUnlock", "d"}, {"UnlockTollgate", "d"}, {"ChallengeChance_2", "d"}, {"ChallengeChance_3", "d"},
+        {"ChallengeChance_4", "dd"}, {"Raid_Times", "d"}, {"RaidGainGold", "d"}, {"MailTimeNMin", "d"}, {"MailTimeNHour", "d"},
+        {"MailTimeNDay", "d"}, {"Shopitem_TimeLimit", "d"}, {"TreasureOff", "d"}, {"ShareTemplate_T001", "ss"},
+        {"ShareTemplate_T003", "s"}, {"ShareTemplate_T005", "s"}, {"ShareTemplate_T007", "s"}, {"ShareTemplate_T008", "s"},
     };
     return kinds;
 }
@@ -262,6 +273,11 @@ const std::vector<ArgumentKinds>& argumentKinds() {
 const std::vector<ConversionDifference>& conversionDifferences() {
     static const std::vector<ConversionDifference> differences = {
         {"HintToLimitBackpackCapacity", "the English names no number: it reads the same for 100 and for 200"},
+        {"TG016_Describe", "a tollgate value fills \"%d\" and \"%s\" alike"},
+        {"TG017_Describe", "a tollgate value fills \"%d\" and \"%s\" alike"},
+        {"TG018_Describe", "a tollgate value fills \"%d\" and \"%s\" alike"},
+        {"TG021_Describe", "a tollgate value fills \"%d\" and \"%s\" alike"},
+        {"ChallengeChance_4", "the English names only the energy cost, as the game has it"},
     };
     return differences;
 }
@@ -274,6 +290,7 @@ const std::vector<PlainPercent>& plainPercents() {
         {"AchivementDescription_1097", "a rank in percent; the rewards panel shows it unformatted"},
         {"AchivementDescription_1098", "a rank in percent; the rewards panel shows it unformatted"},
         {"AchivementDescription_1099", "a rank in percent; the rewards panel shows it unformatted"},
+        {"CactusBom_Describe", "the props page shows it unformatted"},
     };
     return keys;
 }

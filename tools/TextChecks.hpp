@@ -14,7 +14,8 @@ namespace TextChecks {
 // What a check found, one line each: "table key column: rule".
 using Findings = std::vector<std::string>;
 
-// The kinds of the arguments a key's callers pass, in order: 'd' a whole number, 's' a text, 'f' a fraction.
+// The kinds of the arguments a key's callers pass, in order: 'd' a whole number, 's' a text, 'f' a fraction,
+// 'v' a tollgate value that fills "%s" as text and "%d" with the number it holds.
 struct ArgumentKinds {
     std::string_view key;
     std::string_view kinds;

@@ -164,7 +164,7 @@ TEST(TextChecks, ContentCheckReportsWhatTheyFindByTableKeyAndColumn) {
 
 TEST(TextChecks, ATableShortOfItsRowsIsPendingForUnlistedConversions) {
     const auto status = Data::load(overlaySource({{"LangOtherCsv", R"({"_note": "test rows only", "rows": [
-        {"ID": "ActivityUnlock", "CN": "通关第%d关后开启", "EN": ""},
+        {"ID": "Unlisted_1", "CN": "第%d个", "EN": ""},
         {"ID": "Samsung_1", "CN": "三星", "EN": "A samsung phone"},
         {"ID": "Odd", "CN": "%x", "EN": ""}]})"}}));
     ASSERT_TRUE(status.ok()) << status.message;

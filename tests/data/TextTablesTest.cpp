@@ -26,6 +26,7 @@ TEST_F(TextTables, KeysAreRoutedByTheirPrefixInOrder) {
         {"AchievementName_1001", &Global::LangOtherCsv}, {"TaskName_101", &Global::LangTaskCsv},
         {"MaterialName_x", &Global::LangMaterialCsv},  {"Fate1_Name", &Global::LangOtherCsv},
         {"hint_lowercase", &Global::LangOtherCsv},     {"", &Global::LangOtherCsv},
+        {"1B1S3T2_piDescribe", &Global::LangOtherCsv},
     };
     for (const auto& c : cases) EXPECT_EQ(&Global::textTableFor(c.key), c.table) << c.key;
 }
@@ -36,23 +37,22 @@ TEST_F(TextTables, ARowInATableRoutingDoesNotPickIsNeverFound) {
     EXPECT_EQ(Global::findText("Tower_Atktype"), Global::LangTowerCsv.find("Tower_Atktype"));
     EXPECT_EQ(Global::findText("EquipActive1Name"), nullptr);
     EXPECT_NE(Global::findText("MaterialDescribe_1B1S3T1_pi"), nullptr);
-    EXPECT_EQ(Global::findText("1B1S3T1_piDescribe"), Global::LangOtherCsv.find("1B1S3T1_piDescribe"));
     EXPECT_EQ(Global::findText("AchievementName_1001"), nullptr);
     // The empty key finds the general table's blank row.
     ASSERT_NE(Global::findText(""), nullptr);
     EXPECT_EQ(Global::findText("")->CN, "");
     // An empty English cell is a text of its own, not a missing row.
-    ASSERT_NE(Global::findText("ActivityUnlock"), nullptr);
-    EXPECT_EQ(Global::findText("ActivityUnlock")->EN, "");
+    ASSERT_NE(Global::findText("ShopItemName_MonthCard"), nullptr);
+    EXPECT_EQ(Global::findText("ShopItemName_MonthCard")->EN, "");
 }
 
 TEST_F(TextTables, EveryHandbookFamilyFindsItsTitle) {
-    // The usual form drops three characters; a family whose texts drop two is found too.
-    EXPECT_EQ(Global::handbookFamilyKey("Bomb001"), "Bomb");
-    EXPECT_EQ(Global::handbookFamilyKey("CandyBomb01"), "CandyBomb");
-    // Without texts under either form the usual form stands, and the title shows its key.
-    EXPECT_EQ(Global::handbookFamilyKey("Frozen02"), "Froze");
-    EXPECT_EQ(Global::handbookFamilyKey("ab"), "");
+    // The stem is the member id without its last three characters, whatever their digits.
+    for (const auto& [member, stem] : std::vector<std::pair<const char*, const char*>>{
+             {"Bomb001", "Bomb"}, {"CandyBomb01", "CandyBom"}, {"DragVimble01", "DragVimbl"}, {"Frozen02", "Froze"}, {"ab", ""}}) {
+        EXPECT_EQ(Global::handbookFamilyKey(member), stem) << member;
+        if (*stem) EXPECT_NE(Global::findText(std::string(stem) + "_Name"), nullptr) << stem;
+    }
 }
 
 TEST_F(TextTables, HandbookFamiliesShareOneSortAndHoldAtMostThreeMembers) {

@@ -264,7 +264,7 @@ TEST_F(HomeUITest, ALockedModeIsGreyAndTellsItsTollgate)
     const size_t before = dialogs().size();
     tapAt(centre());
     ASSERT_TRUE(runUntil([&] { return dialogs().size() > before; }));
-    EXPECT_EQ(dialogTexts().back(), "通关第16关后开启");
+    EXPECT_EQ(dialogTexts().back(), "达到普通难度第16关解锁");
     EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
 }
 
