@@ -14,5 +14,7 @@ using Json = nlohmann::ordered_json;
 [[nodiscard]] Json TollgateDrop();
 [[nodiscard]] Json BlockCsv();
 [[nodiscard]] Json MonsterEffectCsv();
+[[nodiscard]] Json MonsterGroupCsv();
+[[nodiscard]] Json EndlessConfig();
 
 }  // namespace ContentTables

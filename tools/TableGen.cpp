@@ -16,7 +16,8 @@ bool write(const std::filesystem::path& directory, const std::string& name, cons
         std::fprintf(stderr, "tablegen: cannot write %s\n", path.string().c_str());
         return false;
     }
-    std::printf("wrote %s (%zu rows)\n", path.string().c_str(), doc["rows"].size());
+    const auto& rows = doc.contains("rows") ? doc.at("rows") : doc.at("tollgates");
+    std::printf("wrote %s (%zu rows)\n", path.string().c_str(), rows.size());
     return true;
 }
 

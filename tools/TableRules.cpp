@@ -438,6 +438,8 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         out.emplace_back("BlockCsv", ContentTables::BlockCsv());
         out.emplace_back("TollgateDrop", ContentTables::TollgateDrop());
         out.emplace_back("MonsterEffectCsv", ContentTables::MonsterEffectCsv());
+        out.emplace_back("MonsterGroupCsv", ContentTables::MonsterGroupCsv());
+        out.emplace_back("EndlessConfig", ContentTables::EndlessConfig());
     } catch (const std::exception& e) {
         error = std::string("content sheets: ") + e.what();
         return std::nullopt;

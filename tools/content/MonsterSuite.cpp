@@ -117,9 +117,15 @@ void references(Checker& c) {
     for (const auto& e : Global::MonsterSkillCsv) known("MonsterSkillCsv", e.key, "SummonID", e.record->SummonID);
     for (const auto& e : Global::BlockCsv)
         for (const auto& id : string::split(e.record->BossId, ';')) known("BlockCsv", e.key, "BossId", id);
+    // Only groups a wave names are played; the others may name kinds without rows (the wave suite
+    // keeps that list exact).
+    std::set<std::string> named;
+    for (const auto& [tollgate, entries] : Global::WaveCsv)
+        for (const auto& entry : entries) named.insert(entry.record->Name);
     for (const auto& e : Global::MonsterGroupCsv)
-        for (const auto* id : {&e.record->MonsterID1, &e.record->MonsterID2, &e.record->MonsterID3})
-            known("MonsterGroupCsv", e.key, "MonsterID", *id);
+        if (named.count(e.key))
+            for (const auto* id : {&e.record->MonsterID1, &e.record->MonsterID2, &e.record->MonsterID3})
+                known("MonsterGroupCsv", e.key, "MonsterID", *id);
     // The forms a monster turns into, and the thieves the server may name.
     for (const char* id : {"M00201", "M00202", "M00203", "M00217", "M00219", "ExM10101", "ExM10102", "ExM10103"})
         known(kTable, id, "ID", id);
