@@ -72,4 +72,4 @@
     X(TalentCsv, TalentCsvRecord, TEXT, ID, _, 28)                                  \
     X(Restrain, RestrainRecord, NESTED, Type, TowerType, 23)                        \
     X(CorpsEquip, CorpsEquipRecord, NESTED, Type, LevelStart, 90)                   \
-    X(WaveCsv, WaveCsvRecord, WAVES, _, _, 6733)
+    X(WaveCsv, WaveCsvRecord, WAVES, _, _, 6561)

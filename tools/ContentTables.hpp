@@ -16,5 +16,7 @@ using Json = nlohmann::ordered_json;
 [[nodiscard]] Json MonsterEffectCsv();
 [[nodiscard]] Json MonsterGroupCsv();
 [[nodiscard]] Json EndlessConfig();
+// Reads the monster rows for the hit points the authored lists are weighed by.
+[[nodiscard]] Json WaveCsv();
 
 }  // namespace ContentTables

@@ -440,6 +440,7 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         out.emplace_back("MonsterEffectCsv", ContentTables::MonsterEffectCsv());
         out.emplace_back("MonsterGroupCsv", ContentTables::MonsterGroupCsv());
         out.emplace_back("EndlessConfig", ContentTables::EndlessConfig());
+        out.emplace_back("WaveCsv", ContentTables::WaveCsv());
     } catch (const std::exception& e) {
         error = std::string("content sheets: ") + e.what();
         return std::nullopt;

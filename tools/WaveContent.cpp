@@ -148,7 +148,9 @@ const std::set<std::string>& unnamedWorldGroups() {
     static const std::set<std::string> ids = {"G10203", "G10207", "G10402", "G10503", "G10603", "G10606", "G10607",
                                               "G10803", "G10807", "G10903", "G10906", "G11004", "G11006", "G11103",
                                               "G11105", "G11207", "G20205", "G20407", "G20601", "G20602", "G20603",
-                                              "G20604", "G20605", "G20606", "G20607", "G29901", "G31505"};
+                                              "G20604", "G20605", "G20606", "G20607", "G29901", "G31505",
+                                              // named only by a list of a tollgate without a row, which is not shipped
+                                              "G39906"};
     return ids;
 }
 

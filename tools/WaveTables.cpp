@@ -1,7 +1,7 @@
-// The group and endless tables, written from tools/WaveContent and the endless rules.
+// The group, endless and wave tables, written from tools/WaveContent.
 #include "tools/ContentTables.hpp"
 
-#include "tools/WaveContent.hpp"
+#include "tools/WaveLists.hpp"
 
 namespace ContentTables {
 
@@ -54,6 +54,32 @@ Json EndlessConfig() {
     Json doc = Json::object();
     doc["_note"] = "Written by tools/tablegen from the endless rules: waves 1 to 250, then index 0.";
     doc["rows"] = std::move(rows);
+    return doc;
+}
+
+Json WaveCsv() {
+    WaveContent::Kinds kinds;
+    const Json monsters = MonsterCsv();
+    for (const auto& row : monsters["rows"]) {
+        WaveContent::Kind k;
+        k.hp = row["HP"].get<double>();
+        k.hpPerLevel = row["HPperLevel"].get<double>();
+        k.moveSpeedLevel = row["MoveSpeedLevel"].get<int>();
+        k.type = row["Type"].get<std::string>();
+        kinds[row["ID"].get<std::string>()] = k;
+    }
+    Json tollgates = Json::array();
+    for (const auto& [id, list] : WaveContent::waveLists(kinds)) {
+        Json entries = Json::array();
+        for (const auto& e : list) {
+            Json rate = e.rate == static_cast<double>(static_cast<long long>(e.rate)) ? Json(static_cast<long long>(e.rate)) : Json(e.rate);
+            entries.push_back(Json{{"Wave", e.wave}, {"Name", e.name}, {"Path", e.path}, {"Level", e.level}, {"HPRate", rate}});
+        }
+        tollgates.push_back(Json{{"ID", id}, {"entries", std::move(entries)}});
+    }
+    Json doc = Json::object();
+    doc["_note"] = "Written by tools/tablegen from tools/sheets/wave_recipes.md, wave_lists.txt and wave_castles.md.";
+    doc["tollgates"] = std::move(tollgates);
     return doc;
 }
 

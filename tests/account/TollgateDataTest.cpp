@@ -247,6 +247,10 @@ TEST_F(TollgateDataTest, CurrentReadsComeFromTheRowAndTheRecord)
     TollgateData::setTollgate(40);
     EXPECT_EQ(TollgateData::getMission(), (StarFlags{1, 1, 1}));
     EXPECT_EQ(TollgateData::getMapID(), "2");
+    ASSERT_NE(TollgateData::getWaveCsv(), nullptr);
+    EXPECT_EQ(TollgateData::getWaveCsv()->size(), 52u);
+    // A test row has no list.
+    TollgateData::setTollgate(10002);
     EXPECT_EQ(TollgateData::getWaveCsv(), nullptr);
 
     const std::pair<long long, long long> blockLevels[] = {{2030, 30}, {45, 45}, {21001, 40}, {10002, 0}};

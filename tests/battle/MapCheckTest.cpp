@@ -47,13 +47,14 @@ TEST_F(MapCheckTest, EveryBrokenFixtureFailsWithALineNamingIt)
 
 TEST_F(MapCheckTest, APathTheWavesWalkMustBeOnTheMap)
 {
-    // Tollgate 1's waves walk paths 1 and 2.
+    // Tollgate 1's waves walk paths 1 to 3, three entries on each in every wave.
     MapDraft draft{{{124, 104}}};
     const std::string file = scratch / "001road.json";
     std::ofstream(file) << draft.json().dump();
     const auto faults = MapCheck::checkFile(file);
-    ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0], file + ": WaveCsv entry 3 of tollgate 1: walks path 2, the map has 1");
+    ASSERT_EQ(faults.size(), 36u);
+    EXPECT_EQ(faults[0], file + ": WaveCsv entry 4 of tollgate 1: walks path 2, the map has 1");
+    EXPECT_EQ(faults[35], file + ": WaveCsv entry 54 of tollgate 1: walks path 3, the map has 1");
 }
 
 TEST_F(MapCheckTest, AMapOfATollgateWithoutARowFails)

@@ -108,14 +108,15 @@ TEST_F(DataLoader, NumberedColumnsAreReachedByBaseNameAndIndex) {
 }
 
 TEST_F(DataLoader, WavesAreListedPerTollgateInSpawnOrder) {
-    const auto* waves = Global::WaveCsv.find(1);
+    const auto* waves = Global::WaveCsv.find(81);
     ASSERT_NE(waves, nullptr);
-    ASSERT_EQ(waves->size(), 4u);
-    EXPECT_EQ(waves->find(1)->Name, "G10101");
-    EXPECT_EQ(waves->find(4)->Wave, 3);
-    EXPECT_EQ(waves->find(5), nullptr);
+    ASSERT_EQ(waves->size(), 135u);
+    EXPECT_EQ(waves->find(1)->Name, "G31502");
+    EXPECT_EQ(waves->find(135)->Wave, 12);
+    EXPECT_EQ(waves->find(136), nullptr);
     EXPECT_EQ(Global::WaveCsv.find(10001), nullptr);
-    EXPECT_EQ(Global::WaveCsv.find(1, 3)->HPRate, 1.5);
+    EXPECT_EQ(Global::WaveCsv.find(81, 13)->HPRate, 6);
+    EXPECT_EQ(Global::WaveCsv.find(81, 12)->Path, 4);
 }
 
 TEST_F(DataLoader, ARebuildGivesEqualTablesWithNewRecords) {

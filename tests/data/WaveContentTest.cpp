@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Monster/SpawnList.hpp"
+#include "account/Formula.hpp"
 #include "tests/data/TablesFixture.hpp"
 
 namespace {
@@ -71,6 +72,118 @@ TEST_F(WaveContent, EndlessRowsCarryTheirMoneyAndChest) {
     EXPECT_EQ((Global::EndlessConfig.end() - 1)->key, 0);
 }
 
+// Hit points of a kind in a tollgate's entry n: floor(HP + HP x HPperLevel x Level) x HPRate, unrounded.
+double hitPoints(const char* kind, long long tollgate, long long n) {
+    const auto* monster = Global::MonsterCsv.find(kind);
+    const auto* entry = Global::WaveCsv.find(tollgate, n);
+    EXPECT_NE(monster, nullptr) << kind;
+    EXPECT_NE(entry, nullptr) << tollgate << " n " << n;
+    if (!monster || !entry) return -1;
+    return static_cast<double>(Formula::MonsterHp(monster->HP, monster->HPperLevel, entry->Level)) * entry->HPRate;
+}
+
+// The first entry of a wave.
+long long firstOfWave(long long tollgate, int wave) {
+    const auto* list = Global::WaveCsv.find(tollgate);
+    if (!list) return 0;
+    for (const auto& e : *list)
+        if (e.record->Wave == wave) return e.key;
+    return 0;
+}
+
+TEST_F(WaveContent, EntriesGiveTheirMonstersTheTaughtHitPoints) {
+    struct Case {
+        const char* kind;
+        long long tollgate;
+        long long n;
+        const char* group;  // "" where the entry's group is authored
+        double hp;
+    };
+    const Case cases[] = {
+        {"M00021", 82, 1, "G31501", 20944},
+        {"M00312", 82, firstOfWave(82, 8), "G39904", 676800},
+        {"M00001", 2005, 1, "G10201", 488},
+        {"M00112", 2005, firstOfWave(2005, 4) + 1, "G19904", 26000},
+        {"M00110", 2015, firstOfWave(2015, 2), "", 5778.75},
+        {"M00020", 2031, 1, "", 5100.56},
+        {"M00212", 2042, firstOfWave(2042, 5), "G29904", 470400},
+        {"ExA10101", 20001, 1, "GA0101", 13200},
+        {"ExA10106", 20001, 13, "GA0106", 140400},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(hitPoints(c.kind, c.tollgate, c.n), c.hp, 1e-6) << c.kind << " in " << c.tollgate << " n " << c.n;
+        if (*c.group) {
+            EXPECT_EQ(Global::WaveCsv.find(c.tollgate, c.n)->Name, c.group) << c.tollgate << " n " << c.n;
+        }
+    }
+}
+
+// A castle or escort list plays again with every monster at its last entry's level and rate.
+TEST_F(WaveContent, LaterPassesTakeTheLastEntrysValues) {
+    struct Case {
+        long long tollgate;
+        int level;
+        double rate;
+    };
+    const Case cases[] = {{9, 1, 1.4}, {81, 92, 34}, {90, 101, 32}, {2041, 52, 42}, {2089, 96, 28}, {2060, 71, 40}, {2071, 82, 35}};
+    for (const auto& c : cases) {
+        const auto* list = Global::WaveCsv.find(c.tollgate);
+        ASSERT_NE(list, nullptr) << c.tollgate;
+        const auto& last = *(list->end() - 1)->record;
+        EXPECT_EQ(last.Level, c.level) << c.tollgate;
+        EXPECT_DOUBLE_EQ(last.HPRate, c.rate) << c.tollgate;
+    }
+}
+
+TEST_F(WaveContent, ListsKeepTheirShapeAndSharedEntries) {
+    struct Size {
+        long long tollgate;
+        std::size_t entries;
+        int waves;
+    };
+    const Size sizes[] = {{1, 54, 6}, {2, 6, 3}, {21, 138, 8}, {60, 137, 12}, {90, 158, 12}, {2019, 69, 8}, {2071, 152, 12}, {22002, 20, 1}};
+    for (const auto& s : sizes) {
+        const auto* list = Global::WaveCsv.find(s.tollgate);
+        ASSERT_NE(list, nullptr) << s.tollgate;
+        EXPECT_EQ(list->size(), s.entries) << s.tollgate;
+        EXPECT_EQ((list->end() - 1)->record->Wave, s.waves) << s.tollgate;
+    }
+    auto names = [](long long id, int fromWave, int toWave) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const auto& e : *Global::WaveCsv.find(id))
+            if (e.record->Wave >= fromWave && e.record->Wave <= toWave) out.emplace_back(e.record->Name, e.record->Path);
+        return out;
+    };
+    // Shared lists: the same groups on the same roads.
+    for (const long long id : {41, 49, 50}) EXPECT_EQ(names(id, 1, 8), names(39, 1, 8)) << id;
+    EXPECT_EQ(names(71, 1, 12), names(81, 1, 12));
+    EXPECT_EQ(names(2071, 3, 12), names(81, 3, 12));
+    EXPECT_EQ(names(85, 1, 1), names(65, 1, 1));
+    EXPECT_EQ(names(89, 1, 8), names(79, 1, 8));
+    auto eleven = names(10, 2, 8), ten = names(11, 1, 7);
+    EXPECT_EQ(eleven, ten);
+    // Tollgate 21 sends each of 19's waves on road 1, then again on road 2.
+    for (int w = 1; w <= 8; ++w) {
+        auto once = names(19, w, w);
+        std::vector<std::pair<std::string, int>> twice;
+        for (int road = 1; road <= 2; ++road)
+            for (auto e : once) twice.emplace_back(e.first, road);
+        EXPECT_EQ(names(21, w, w), twice) << "wave " << w;
+    }
+    // Departures of single entries and roads.
+    EXPECT_EQ(Global::WaveCsv.find(17, 27)->Level, 22);
+    EXPECT_DOUBLE_EQ(Global::WaveCsv.find(17, 27)->HPRate, 20);
+    EXPECT_EQ(Global::WaveCsv.find(60, firstOfWave(60, 9) + 1)->Name, "G30102");
+    for (const auto& e : *Global::WaveCsv.find(56))
+        if (e.record->Wave == 8) {
+            EXPECT_EQ(e.record->Level, e.record->Path == 1 ? 62 : 63);
+        }
+    for (const auto& e : *Global::WaveCsv.find(23))
+        if (e.record->Wave == 1) {
+            EXPECT_EQ(e.record->Path, 2);
+        }
+}
+
 Json shipped(const std::string& table) { return Json::parse(*Data::defaultSource()(table)); }
 
 std::string faultList(const ContentCheck::Outcome& outcome) {
@@ -126,6 +239,52 @@ TEST(WaveContentCheck, RefusesEndlessRowsOutOfTheirRule) {
     ASSERT_TRUE(outcome.loaded) << outcome.loadError;
     EXPECT_TRUE(holds(outcome, "EndlessConfig", "5", "Prob")) << faultList(outcome);
     EXPECT_TRUE(holds(outcome, "EndlessConfig", "0", "WaveID")) << faultList(outcome);
+    Data::reset();
+}
+
+// A broken list is refused, naming the tollgate and the entry.
+TEST(WaveContentCheck, RefusesBrokenListsNamingTollgateAndEntry) {
+    struct Case {
+        const char* what;
+        long long tollgate;
+        int index;  // 0-based entry in the file
+        const char* column;
+        Json value;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a skipped wave", 22, 5, "Wave", 4, "Wave"},
+        {"a falling road", 22, 8, "Path", 1, "Path"},
+        {"an unknown group", 2, 0, "Name", "G19999", "Name"},
+        {"a level off its recipe", 2031, 2, "Level", 30, "Level"},
+    };
+    for (const auto& c : cases) {
+        Json doc = shipped("WaveCsv");
+        for (auto& t : doc["tollgates"])
+            if (t["ID"] == c.tollgate) t["entries"][c.index][c.column] = c.value;
+        const auto outcome = ContentCheck::check(overlaySource({{"WaveCsv", doc.dump()}}));
+        ASSERT_TRUE(outcome.loaded) << outcome.loadError;
+        const std::string key = std::to_string(c.tollgate) + " n " + std::to_string(c.index + 1);
+        EXPECT_TRUE(holds(outcome, "WaveCsv", key, c.named)) << c.what << " passed:\n" << faultList(outcome);
+    }
+    // An entry dropped from a list leaves it short of its recipe.
+    Json doc = shipped("WaveCsv");
+    for (auto& t : doc["tollgates"])
+        if (t["ID"] == 40) t["entries"].erase(t["entries"].end() - 1);
+    const auto outcome = ContentCheck::check(overlaySource({{"WaveCsv", doc.dump()}}));
+    EXPECT_TRUE(holds(outcome, "WaveCsv", "40", "")) << faultList(outcome);
+    Data::reset();
+}
+
+// A list lighter than the normal list before it, at levels and rates no lower, is refused: here 29,
+// the normal list before 31, is made far heavier.
+TEST(WaveContentCheck, RefusesAnAuthoredListLighterThanTheOneBefore) {
+    Json doc = shipped("WaveCsv");
+    for (auto& t : doc["tollgates"])
+        if (t["ID"] == 29)
+            for (auto& e : t["entries"]) e["HPRate"] = 1000;
+    const auto outcome = ContentCheck::check(overlaySource({{"WaveCsv", doc.dump()}}));
+    EXPECT_TRUE(holds(outcome, "WaveCsv", "31", "")) << faultList(outcome);
     Data::reset();
 }
 

@@ -6,6 +6,7 @@
 #include "data/Data.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -150,12 +151,14 @@ Outcome check(const Source& source) {
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::filesystem::path> tableDirs;
+    std::string report;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--tables" || i + 1 >= args.size()) {
-            err << "usage: content_check [--tables DIR]...\n";
+        if ((args[i] != "--tables" && args[i] != "--report") || i + 1 >= args.size()) {
+            err << "usage: content_check [--tables DIR]... [--report FILE]\n";
             return 2;
         }
-        tableDirs.emplace_back(args[++i]);
+        if (args[i] == "--report") report = args[++i];
+        else tableDirs.emplace_back(args[++i]);
     }
     const auto installed = Data::defaultSource();
     const Source source = [&](std::string_view name) -> std::optional<std::string> {
@@ -167,6 +170,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!outcome.loaded) {
         err << "content_check: the data tables do not load: " << outcome.loadError << "\n";
         return 2;
+    }
+    if (!report.empty()) {
+        std::ofstream file(report, std::ios::binary | std::ios::trunc);
+        waveReport(file);
+        if (!file) {
+            err << "content_check: cannot write " << report << "\n";
+            return 2;
+        }
     }
     for (const auto& f : outcome.faults) {
         out << f.table;

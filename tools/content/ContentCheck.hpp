@@ -91,7 +91,11 @@ struct Outcome {
 // Builds the tables from `source` through the game's loader (Global::load), then runs every suite.
 [[nodiscard]] Outcome check(const Source& source);
 
-// content_check [--tables DIR]...: each DIR's files are read before the installed tables. Prints a
+// Each wave list's pass (monsters, hit points at its entries' levels and rates, spawn span), one
+// tollgate a line, over the loaded tables.
+void waveReport(std::ostream& out);
+
+// content_check [--tables DIR]... [--report FILE]: with --report it writes the wave report to FILE. Each DIR's files are read before the installed tables. Prints a
 // line per fault ("table key column: rule") and per pending check; 0 when nothing fails, 1 when
 // something does, 2 for a wrong command line or tables that do not load.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

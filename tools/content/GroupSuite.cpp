@@ -104,8 +104,8 @@ void members(Checker& c, bool wavesReady) {
     }
     for (const auto& id : WaveContent::unnamedWorldGroups())
         if (named.count(id)) c.fail(kGroups, id, "", "a wave names a group kept for no wave");
-    c.count(kGroups, "groups waves name", static_cast<long long>(named.size()), 251);
-    c.count(kGroups, "world groups no wave names", worldUnnamed, 27);
+    c.count(kGroups, "groups waves name", static_cast<long long>(named.size()), 250);
+    c.count(kGroups, "world groups no wave names", worldUnnamed, 28);
 }
 
 void endless(Checker& c) {
