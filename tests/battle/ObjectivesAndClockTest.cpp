@@ -253,6 +253,22 @@ TEST_F(TimeLimit, TheCastleBubbleComesAtNineFiftySevenAndEveryTwentySecondsButNe
         }
         return shown;
     };
+    // Tollgate 4's own monsters would take the fortresses down within the minute watched here; the
+    // bubble's times want a castle that stands, so its list is left out.
+    const auto status = Global::load(1.f, [base = battletest::sceneTables()](std::string_view name) -> std::optional<std::string> {
+        auto text = base(name);
+        if (!text || name != "WaveCsv")
+            return text;
+        auto doc = nlohmann::json::parse(*text);
+        auto& tollgates = doc["tollgates"];
+        for (auto it = tollgates.begin(); it != tollgates.end(); ++it)
+            if ((*it)["ID"] == 4) {
+                tollgates.erase(it);
+                break;
+            }
+        return doc.dump();
+    });
+    ASSERT_TRUE(status.ok()) << status.message;
     enter(4, 20);
     ASSERT_TRUE(CastleBlock::deleate && CastleBlock::deleate->target()) << "the castle's bubble, over its last fortress";
     EXPECT_EQ(CastleBlock::deleate->target(), CastleBlock::list.back());
