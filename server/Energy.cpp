@@ -5,6 +5,25 @@ namespace localserver {
 
 namespace Energy {
 
+std::optional<std::int64_t> dailyWindowAt(const Clock& clock, std::int64_t moment) {
+    const int hour = clock.localHour(moment);
+    for (const DailyWindow& w : DailyWindows)
+        if (hour >= w.startHour && hour < w.endHour) return clock.localDay(moment) * 24 + w.startHour;
+    return std::nullopt;
+}
+
+std::int64_t secondsToDailyChange(const Clock& clock, std::int64_t moment) {
+    const std::int64_t toMidnight = clock.secondsToNextLocalDay(moment);
+    const std::int64_t secondOfDay = 86400 - toMidnight;
+    std::int64_t best = toMidnight;
+    for (const DailyWindow& w : DailyWindows)
+        for (int hour : {w.startHour, w.endHour}) {
+            const std::int64_t at = static_cast<std::int64_t>(hour) * 3600;
+            if (at > secondOfDay && at - secondOfDay < best) best = at - secondOfDay;
+        }
+    return best < 1 ? 1 : best;
+}
+
 int intervalAt(const Clock& clock, std::int64_t moment) { return clock.localHour(moment) >= 7 ? 900 : 300; }
 
 State settle(const Clock& clock, State state, std::int64_t now) {

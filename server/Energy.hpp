@@ -4,6 +4,7 @@
 #include "server/Clock.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace localserver::Energy {
 
@@ -25,5 +26,18 @@ struct State {
 
 // Seconds until the next point, the player record's `strength_cd`: a full interval while at the cap.
 [[nodiscard]] std::int64_t secondsToNextPoint(const Clock& clock, const State& state, std::int64_t now);
+
+// The daily free energy: claimable once in each of these local-time windows [start, end) hours.
+struct DailyWindow {
+    int startHour;
+    int endHour;
+};
+inline constexpr DailyWindow DailyWindows[] = {{12, 14}, {18, 20}, {21, 23}};
+inline constexpr int DailyEnergyGift = 50;
+
+// The window open at a moment, as local day * 24 + its start hour; none between windows.
+[[nodiscard]] std::optional<std::int64_t> dailyWindowAt(const Clock& clock, std::int64_t moment);
+// Seconds until a window opens or closes, so the client asks again then (at least 1).
+[[nodiscard]] std::int64_t secondsToDailyChange(const Clock& clock, std::int64_t moment);
 
 } // namespace localserver::Energy

@@ -106,6 +106,9 @@ CREATE TABLE IF NOT EXISTS guide_step(
   key TEXT NOT NULL,
   val TEXT NOT NULL,
   PRIMARY KEY(uin, key));
+CREATE TABLE IF NOT EXISTS daily_energy(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  claimed_window INTEGER NOT NULL);
 )sql";
 
 // The answers a retry may still ask for again (schema 1 kept only the last 16 of an account).

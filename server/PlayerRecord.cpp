@@ -44,6 +44,9 @@ std::optional<PlayerRow> loadPlayer(Database& db, std::int64_t uin) {
     row.strengthBuyTimes = st.getInt(15);
     row.strengthBuyDay = st.getInt(16);
     row.nextId = st.getInt(17);
+    auto claimed = db.prepare("SELECT claimed_window FROM daily_energy WHERE uin = ?1");
+    claimed.bind(1, uin);
+    if (claimed.step()) row.dailyEnergyWindow = claimed.getInt(0);
     return row;
 }
 
@@ -68,6 +71,11 @@ void settleEnergy(PlayerRow& row, const Clock& clock, std::int64_t now) {
     row.energy = Energy::settle(clock, row.energy, now);
 }
 
+bool dailyEnergyClaimable(const PlayerRow& row, const Clock& clock, std::int64_t now) {
+    auto window = Energy::dailyWindowAt(clock, now);
+    return window && *window != row.dailyEnergyWindow;
+}
+
 nlohmann::json playerRecord(const PlayerRow& row, const Clock& clock, std::int64_t now) {
     Energy::State energy = Energy::settle(clock, row.energy, now);
     nlohmann::json record = {
@@ -76,9 +84,8 @@ nlohmann::json playerRecord(const PlayerRow& row, const Clock& clock, std::int64
         {"strength", energy.strength},
         {"strength_cd", Energy::secondsToNextPoint(clock, energy, now)},
         {"exp", row.exp},
-        // Daily energy is not handed out by this server yet: never claimable, asked again tomorrow.
-        {"energy_status", 0},
-        {"energy_time", clock.secondsToNextLocalDay(now)},
+        {"energy_status", dailyEnergyClaimable(row, clock, now) ? 1 : 0},
+        {"energy_time", Energy::secondsToDailyChange(clock, now)},
         {"icon", std::to_string(row.icon)},
     };
     if (row.disName) record["dis_name"] = *row.disName;

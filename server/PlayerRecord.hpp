@@ -32,6 +32,7 @@ struct PlayerRow {
     std::int64_t strengthBuyTimes = 0;
     std::int64_t strengthBuyDay = 0;
     std::int64_t nextId = 1;             // next server id for a hero or an item of this account
+    std::int64_t dailyEnergyWindow = -1;  // the daily-energy window last claimed (daily_energy table)
 
     [[nodiscard]] bool newUser() const { return !disName.has_value(); }
     // Hands out the next hero or item id of this account.
@@ -41,6 +42,9 @@ struct PlayerRow {
 [[nodiscard]] std::optional<PlayerRow> loadPlayer(Database& db, std::int64_t uin);
 void insertPlayer(Database& db, const PlayerRow& row);
 void savePlayer(Database& db, const PlayerRow& row);
+
+// Whether a daily-energy window is open now and this account has not claimed it.
+[[nodiscard]] bool dailyEnergyClaimable(const PlayerRow& row, const Clock& clock, std::int64_t now);
 
 // Settles energy regeneration up to `now`; callers save the row when they change it anyway.
 void settleEnergy(PlayerRow& row, const Clock& clock, std::int64_t now);

@@ -24,11 +24,12 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 15> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 16> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
     {"sync_guide_step", syncGuideStep},
+    {"get_daily_energy", getDailyEnergy},
     {"enter_tollgate", enterTollgate},
     {"get_endless_germ", getEndlessGerm},
     {"game_end", gameEnd},
@@ -46,7 +47,7 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 15> Served{{
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "update_tower_team", "check_tollgate_gift", "upgrade_character", "advance_character",
     "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
-    "sell_material", "get_random_shop_item", "buy_random_shop_item", "lottery", "get_daily_energy",
+    "sell_material", "get_random_shop_item", "buy_random_shop_item", "lottery",
     "exchange_cdkey", "get_billno", "query_order", "iap_buy", "get_mission_reward", "get_login_reward",
     "get_achievement_reward", "get_activity_reward", "get_endless_rank_reward_config", "get_mail",
     "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",

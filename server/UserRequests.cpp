@@ -10,6 +10,9 @@ namespace localserver {
 namespace {
 
 constexpr std::size_t MaxSections = 32;
+// Refusals of the daily free energy: between the windows, and a second claim in one window.
+constexpr std::string_view DailyEnergyClosed = "HintDailyEnergy";
+constexpr std::string_view DailyEnergyClaimed = "HintDailyEnergyClaimed";
 
 nlohmann::json guideSteps(Database& db, std::int64_t uin) {
     nlohmann::json steps = nlohmann::json::array();
@@ -108,6 +111,24 @@ Answer syncGuideStep(GameCall& call) {
         .bind(2, *key)
         .run();
     return Answer::ok();
+}
+
+Answer getDailyEnergy(GameCall& call) {
+    PlayerRow player = call.player();
+    auto window = Energy::dailyWindowAt(call.ctx.clock, call.now);
+    if (!window) return Answer::fail(DailyEnergyClosed);
+    if (*window == player.dailyEnergyWindow) return Answer::fail(DailyEnergyClaimed);
+    settleEnergy(player, call.ctx.clock, call.now);
+    player.energy.strength += Energy::DailyEnergyGift;
+    player.energy = Energy::settle(call.ctx.clock, player.energy, call.now);
+    player.dailyEnergyWindow = *window;
+    savePlayer(call.db, player);
+    call.db.prepare("INSERT INTO daily_energy(uin, claimed_window) VALUES(?1, ?2) "
+                    "ON CONFLICT(uin) DO UPDATE SET claimed_window = excluded.claimed_window")
+        .bind(1, call.uin)
+        .bind(2, *window)
+        .run();
+    return Answer::ok({{"player", playerRecord(player, call.ctx.clock, call.now)}, {"energy", Energy::DailyEnergyGift}});
 }
 
 } // namespace localserver

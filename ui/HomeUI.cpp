@@ -3,11 +3,13 @@
 #include "ui/HomeUI.hpp"
 
 #include "account/Equip.hpp"
+#include "account/ShopCounts.hpp"
 #include "account/ServerRequests.hpp"
 #include "account/TollgateData.hpp"
 #include "core/CCBNode.hpp"
 #include "core/CCBResource.hpp"
 #include "core/CommonFunc.hpp"
+#include "core/Config.hpp"
 #include "core/Dialogs.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
@@ -22,6 +24,7 @@
 #include "engine/Layer.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/MainUIButton.hpp"
 #include "ui/WorldMap.hpp"
 
 #include <array>
@@ -320,6 +323,22 @@ void guideChecks()
     } else if (GuildHelper::needGuildActivity()) {
         mCurrent = 3;
         unlockPresentation();
+    } else if (GuildHelper::needGuildTreasure()) {
+        const std::string name = "eff_ui_Interface_Geocaching";
+        // The carousel is built at every return home; the column keeps one treasure icon.
+        for (const auto& entry : MainUIButton::mButtons)
+            if (entry.name == name)
+                return;
+        SideButtonDesc treasure{name, 2, [] {
+                                    MainUI::IsUpdateCdTimer = false;
+                                    MainUI::showUI("TreasureUI");
+                                }};
+        if (ShopData::finishBuyPacks() || Config::HideNovice) {
+            MainUIButton::pushButton(treasure);
+            MainUI::showClipOnUI(mainOutlet("Node2"));
+        } else {
+            MainUIButton::pushButton(treasure, true);
+        }
     }
 }
 

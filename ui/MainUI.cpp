@@ -2,6 +2,7 @@
 #include "ui/MainUI.hpp"
 
 #include "account/MailCache.hpp"
+#include "account/MonthCard.hpp"
 #include "account/NativeHandler.hpp"
 #include "account/PlayerData.hpp"
 #include "account/ServerRequests.hpp"
@@ -21,6 +22,7 @@
 #include "guide/GuideSpotlight.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/HomeUI.hpp"
+#include "ui/MainUIButton.hpp"
 #include "ui/MainUIParts.hpp"
 #include "ui/PlaceholderPanel.hpp"
 #include "ui/ShopGoodsUI.hpp"
@@ -123,6 +125,8 @@ void show()
     detail::newBuild();
     UI = CCBNode::create(CCBResource::UI::MAIN, &mOwner);
     refreshDailyEnergyButton();
+    MainUIButton::init();
+    MainUIButton::pushMainButtons();
     UIHelper::createHeadInfo(UI, 1);
     startDecoration(UI->outlet("DynamicEffect"), "eff_ui_Interface_Manual", "Eff/UI/eff_ui_Interface_Manual/eff_ui_Interface_Manual");
     startDecoration(UI->outlet("GoldEffect"), "eff_ui_Interface_Gold", "Eff/UI/eff_ui_Interface_Gold/eff_ui_Interface_Gold");
@@ -183,8 +187,13 @@ void show()
     CommonFunc::playMusic("music/Main_BGM.mp3", true);
     MailData::AddCallback("MainUI", [] { refreshMailTip(); });
     Server::GetUserInfo({"pro_state"}, [](int status, const engine::Json& data) {
-        if (status != 0)
+        if (status != 0) {
             Global::showMessageConfirmWithID(data.is_string() ? data.get<std::string>() : "HintSystemError");
+            return;
+        }
+        if (data.is_object() && data.contains("pro_state"))
+            PlayerData::initLimitTimerGoods(&data["pro_state"]);
+        MainUIButton::showLimitGift();
     });
 }
 
@@ -331,6 +340,7 @@ void reset()
     IsUpdateCdTimer = true;
     PlaceholderPanel::reset();
     HomeUI::reset();
+    MainUIButton::reset();
 }
 
 }  // namespace MainUI
