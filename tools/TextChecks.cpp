@@ -180,13 +180,15 @@ const std::vector<Family>& hintFamilies() {
           "HintUpgradeBuyGold", "Hintpvp04"},
          true},
         {"desktop build messages", {"HintDataFolderReadOnly", "HintDeviceRecordRenewed"}, true, true},
+        {"local server refusals", {"HintDailyEnergyClaimed"}, true, true},
         {"main hub words of the desktop build",
          {"HintUiMain_Back", "HintUiMain_LevelStart", "HintUiMainPanel_Later", "HintUiMainPanel_OptionUI", "HintUiMainPanel_CharacterMainUI",
           "HintUiMainPanel_HandbookUI", "HintUiMainPanel_DepotBagUI", "HintUiMainPanel_MailUI", "HintUiMainPanel_FriendUI",
           "HintUiMainPanel_RewardUI", "HintUiMainPanel_ShopGoodsUI", "HintUiMainPanel_TreasureUI", "HintUiMainPanel_PvpMainUI",
           "HintUiMainPanel_ActivityStageUI", "HintUiMainPanel_WorldRandReward", "HintUiMainPanel_ChangeCharacterUI",
           "HintUiMainPanel_EquipmentUI", "HintUiMainPanel_PvpLegionManagerUI", "HintUiMainPanel_PvpLegionUI",
-          "HintUiMainPanel_PvpRewardListUI", "HintUiMainPanel_FriendsAssistUI", "HintUiMainPanel_FriendInfoUI"},
+          "HintUiMainPanel_PvpRewardListUI", "HintUiMainPanel_FriendsAssistUI", "HintUiMainPanel_FriendInfoUI",
+          "HintUiMainPanel_NovicePacksUI", "HintUiMainPanel_SecretStoreShopUI"},
          false, true},
     };
     return families;
