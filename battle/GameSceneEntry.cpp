@@ -28,6 +28,7 @@
 #include "battle/Grid.hpp"
 #include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
+#include "ui/ActivityStageUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
@@ -43,7 +44,7 @@ long long mTollgate = 1;
 bool mAgreed = false;
 bool mLoggedIn = false;
 bool mNamed = false;
-enum class HubPage { None, Main, WorldMap };
+enum class HubPage { None, Main, WorldMap, Activity };
 HubPage mHubPage = HubPage::None;
 bool mWentHome = false;
 
@@ -76,11 +77,15 @@ bool pressIfShown(const char* outlet)
 void drive()
 {
     // The main page's first build after the login shows the notices; the page goes home from them.
-    if (mHubPage == HubPage::Main && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
+    const bool mainPage = mHubPage == HubPage::Main || mHubPage == HubPage::Activity;
+    if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         MainUI::mShowUI != &HomeUI::panel() && engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
         MainUI::showUI(HomeUI::panel());
     }
+    // The activity page goes on from home to the activity list, as the carousel's mode does.
+    if (mHubPage == HubPage::Activity && mWentHome && MainUI::mShowUI == &HomeUI::panel())
+        MainUI::showUI("ActivityStageUI");
     if (ready() || hubReady()) {
         engine::Director::getInstance().getScheduler().unscheduleUpdate(&kDriver);
         return;
@@ -138,6 +143,13 @@ bool atTheHub()
     return running && (running->getName() == "LoginDone" || running->getName() == "MainUI");
 }
 
+engine::ScenePtr activityScene()
+{
+    auto scene = hubScene(false);
+    mHubPage = HubPage::Activity;
+    return scene;
+}
+
 engine::ScenePtr hubScene(bool worldMap)
 {
     mTollgate = 1;
@@ -157,6 +169,8 @@ bool hubReady()
     auto running = engine::Director::getInstance().getRunningScene();
     if (mHubPage == HubPage::WorldMap)
         return WorldMap::mInstance && running == WorldMap::mInstance && WorldMap::mUI;
+    if (mHubPage == HubPage::Activity)
+        return MainUI::mInstance && running == MainUI::mInstance && ActivityStageUI::getPanel() != nullptr;
     return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel();
 }
 

@@ -26,6 +26,8 @@ inline constexpr long long kCastleTollgate = 9;
 // The hub pages ("main", "worldmap"): the same guest login, which goes where the login leads a player
 // past tollgate 1, the main scene with its home carousel, or on into the world map.
 [[nodiscard]] engine::ScenePtr hubScene(bool worldMap);
+// The page "activity": the main page's login, then the activity list from home.
+[[nodiscard]] engine::ScenePtr activityScene();
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();
 // The page "levelstart": presses the world map's current level button, which opens its

@@ -37,6 +37,7 @@ constexpr const char* kClearUpPage = "clearup";
 // home carousel, or on the world map.
 constexpr const char* kMainPage = "main";
 constexpr const char* kWorldMapPage = "worldmap";
+constexpr const char* kActivityPage = "activity";
 // The level-start page: the world map, then its current level button pressed.
 constexpr const char* kLevelStartPage = "levelstart";
 // Tollgate 1, started, with a streak of kills, two fever charges and the score mission's toast.
@@ -72,7 +73,7 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool castle = cl.sceneName == kCastlePage;
     const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
     const bool levelStart = cl.sceneName == kLevelStartPage;
-    const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || levelStart;
+    const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage || levelStart;
     const bool scoring = cl.sceneName == kScoringPage;
     if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub || scoring) {
         // The server answers in its own time: frames run until the page's screen stands, then --frames more.
@@ -238,7 +239,7 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         Config::setDeploymentLanguage(cl.language);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
     // --scene castle the castle tollgate, --scene scoring tollgate 1 scored, the result pages a battle
-    // ended at once, --scene main and worldmap the hub as a guest, --scene levelstart the world map's
+    // ended at once, --scene main and worldmap the hub as a guest, --scene activity its activity list, --scene levelstart the world map's
     // current level-start panel, --scene clearup the match-3 scene; "demo" and "layout" are the
     // engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
@@ -250,6 +251,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
         if (page == kRaidPage)
             return GameSceneEntry::firstSceneToTheHub();
+        if (page == kActivityPage)
+            return GameSceneEntry::activityScene();
         if (page == kMainPage || page == kWorldMapPage || page == kLevelStartPage)
             return GameSceneEntry::hubScene(page != kMainPage);
         // No screen leads to the match-3 scene; only this page opens it.

@@ -20,6 +20,7 @@
 #include "core/StringUtil.hpp"
 #include "core/UIHelper.hpp"
 #include "engine/Log.hpp"
+#include "ui/ActivityStageUI.hpp"
 #include "ui/MainUI.hpp"
 
 #include <cmath>
@@ -81,6 +82,10 @@ void install()
     UIHelper::links.showHome = [] { MainUI::showUI("HomeUI"); };
     // The login chain ends at the hub; the first build after a login opens the notices.
     LoginScene::links.markFirstOpen = [] { MainUI::firstOpenGame = true; };
+    LoginScene::links.refreshActivityStages = [] {
+        ActivityStageUI::clear();
+        ActivityStageUI::update();
+    };
     LoginScene::links.showMainScene = [] {
         LoadingScene::start(MainUI::create(), [] {
             MainUI::onSceneLoaded();

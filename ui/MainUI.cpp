@@ -21,6 +21,7 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "guide/GuideSpotlight.hpp"
 #include "guide/GuildHelper.hpp"
+#include "ui/ActivityStageUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUIButton.hpp"
 #include "ui/MainUIParts.hpp"
@@ -42,6 +43,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
 {
     static std::map<std::string, std::function<const MainPanel&()>> panels = {
         {"HomeUI", [] -> const MainPanel& { return HomeUI::panel(); }},
+        {"ActivityStageUI", []() -> const MainPanel& { return ActivityStageUI::panel(); }},
     };
     return panels;
 }
@@ -341,6 +343,7 @@ void reset()
     PlaceholderPanel::reset();
     HomeUI::reset();
     MainUIButton::reset();
+    ActivityStageUI::reset();
 }
 
 }  // namespace MainUI

@@ -29,7 +29,6 @@ namespace {
 const std::map<std::string, std::string> kWaiting = {
     {"LoginScene.forgetShopGoods", "the shop screens (no issue filed yet)"},
     {"LoginScene.initEndlessPools", "issue 22, wave content (the endless pools)"},
-    {"LoginScene.refreshActivityStages", "issue 38, the main hub (the activity stages)"},
 };
 
 // Every link member of the battle's modules, by name: true when it is set.
