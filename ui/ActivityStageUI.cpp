@@ -218,6 +218,8 @@ void build(int index)
     mLayout = CCBNode::create(CCBResource::UI::ACTIVITY_STAGE, &mOwner);
     if (auto tab = MainUI::tabNode())
         tab->addChild(mLayout->node());
+    // The cards are known before the table's first load, which starts it at the list's head.
+    buildList(index);
     auto size = mLayout->outlet("Size");
     if (size) {
         engine::TableViewDataSource source;
@@ -237,8 +239,8 @@ void build(int index)
         mTable = engine::TableView::create(std::move(source), size->getContentSize());
         mTable->setVerticalFillOrder(engine::TableFillOrder::TopDown);
         size->addChild(mTable);
+        mTable->reloadData();
     }
-    buildList(index);
     auto node = mLayout->node();
     std::weak_ptr<engine::Node> weak = node;
     engine::Director::getInstance().getEventDispatcher().addCustomEventListener(

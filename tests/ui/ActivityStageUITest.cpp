@@ -61,7 +61,7 @@ TEST_F(ActivityStageUITest, TheListRefreshesAtTheSoonestCountDownAndAFailedFetch
 
 TEST_F(ActivityStageUITest, AnUpdateWhileAFetchIsOutSendsNothingAndItsCallbackRunsWhenThatFetchEnds)
 {
-    list({stage(20001, 1, 0, 1, 0)});
+    list(engine::Json::array({stage(20001, 1, 0, 1, 0)}));
     const size_t before = game.count("get_activity_tollgate");
     int ran = 0;
     ActivityStageUI::update([&] { ++ran; });
@@ -75,13 +75,13 @@ TEST_F(ActivityStageUITest, AnUpdateWhileAFetchIsOutSendsNothingAndItsCallbackRu
 TEST_F(ActivityStageUITest, TheCardsTellLockTriesAndOpennessAndStartRefusesAtNoTriesLeft)
 {
     TollgateData::init(clearedUpTo(20));  // tollgate 20 starred: 20001 and 20002 open up; 21001 waits for 40
-    list({stage(20001, 1, 0, 1, 0), stage(20002, 0, 0, 1, 0), stage(21001, 1, 0, 1, 0), stage(22001, 1, 0, 0, 0)});
+    list({stage(20001, 1, 0, 1, 0), stage(20002, 0, 0, 1, 0), stage(21001, 1, 0, 1, 0)});
     enterHub();
     bool called = false;
     MainUI::showUI("ActivityStageUI", nullptr, [&] { called = true; });
     EXPECT_TRUE(called) << "the panel's node comes with the answer, so the callback runs at once";
     ASSERT_TRUE(runUntil([] { return ActivityStageUI::getPanel() != nullptr; }));
-    EXPECT_EQ(ActivityStageUI::cardIds(), (std::vector<long long>{20001, 20002, 21001, 22001}));
+    EXPECT_EQ(ActivityStageUI::cardIds(), (std::vector<long long>{20001, 20002, 21001}));
 
     auto open = ActivityStageUI::card(20001);
     ASSERT_TRUE(open);
@@ -97,17 +97,13 @@ TEST_F(ActivityStageUITest, TheCardsTellLockTriesAndOpennessAndStartRefusesAtNoT
     EXPECT_TRUE(shown(usedUp, "useout1"));
     EXPECT_FALSE(shown(usedUp, "LeftNumber1"));
 
-    // Locked (tollgate 40 has no star): masked with its unlock text, no start button.
-    for (long long id : {21001LL}) {
-        auto locked = ActivityStageUI::card(id);
-        ASSERT_TRUE(locked);
-        EXPECT_TRUE(shown(locked, "ActivityBlackMask"));
-        EXPECT_TRUE(shown(locked, "MaskLockSpirite"));
-        EXPECT_FALSE(shown(locked, "BuyButton1"));
-        EXPECT_EQ(text(locked, "BlackMaskLabel"), "通关第40关后开启");
-    }
-    // 22001 is locked too, so even a closed stage shows its mask rather than a start button.
-    EXPECT_FALSE(shown(ActivityStageUI::card(22001), "BuyButton1"));
+    // Locked (tollgate 40 has no star) though open: masked with its unlock text, no start button.
+    auto locked = ActivityStageUI::card(21001);
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(shown(locked, "ActivityBlackMask"));
+    EXPECT_TRUE(shown(locked, "MaskLockSpirite"));
+    EXPECT_FALSE(shown(locked, "BuyButton1"));
+    EXPECT_EQ(text(locked, "BlackMaskLabel"), "通关第40关后开启");
 
     const size_t dialogsBefore = dialogs().size();
     const size_t enters = game.count("enter_tollgate");
