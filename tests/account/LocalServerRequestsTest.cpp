@@ -101,7 +101,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"GetLimitShop", [](Callback c) { GetLimitShop(0, 0, c); }, Expect::NotYet},
         {"BuyLimitShopItem", [](Callback c) { BuyLimitShopItem(0, "9", c); }, Expect::NotYet},
         {"LotteryReward", [](Callback c) { LotteryReward("Lottery_31", c); }, Expect::NotYet},
-        {"GetDailyEnergy", [](Callback c) { GetDailyEnergy(c); }, Expect::NotYet},
+        {"GetDailyEnergy", [](Callback c) { GetDailyEnergy(c); }, Expect::Served},
         {"ExchangeCDKey", [](Callback c) { ExchangeCDKey("AB&C=D", c); }, Expect::NotYet},
         {"GetOrder", [](Callback c) { GetOrder("Dmd_101", "6", c); }, Expect::NotYet},
         {"QueryOrder", [](Callback c) { QueryOrder(0.f, "bill-1", c); }, Expect::NotYet},
