@@ -89,7 +89,7 @@ TEST_F(ActivityStageUITest, TheCardsTellLockTriesAndOpennessAndStartRefusesAtNoT
     EXPECT_FALSE(shown(open, "ActivityBlackMask"));
     EXPECT_EQ(text(open, "LeftNumber1"), "1/1");
     EXPECT_FALSE(shown(open, "useout1"));
-    EXPECT_EQ(text(open, "checkpoinkname"), "活动关卡");
+    EXPECT_EQ(text(open, "checkpoinkname"), "黑心工厂");
     EXPECT_EQ(open->outlet("Material21")->getChildren().size(), 2u) << "the drop icon beside its button";
 
     auto usedUp = ActivityStageUI::card(20002);
@@ -103,7 +103,7 @@ TEST_F(ActivityStageUITest, TheCardsTellLockTriesAndOpennessAndStartRefusesAtNoT
     EXPECT_TRUE(shown(locked, "ActivityBlackMask"));
     EXPECT_TRUE(shown(locked, "MaskLockSpirite"));
     EXPECT_FALSE(shown(locked, "BuyButton1"));
-    EXPECT_EQ(text(locked, "BlackMaskLabel"), "通关第40关后开启");
+    EXPECT_EQ(text(locked, "BlackMaskLabel"), "通过第40关可解锁此活动关卡");
 
     const size_t dialogsBefore = dialogs().size();
     const size_t enters = game.count("enter_tollgate");
