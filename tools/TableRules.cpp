@@ -2,6 +2,7 @@
 #include "tools/TableRules.hpp"
 
 #include "tools/ContentTables.hpp"
+#include "tools/EquipTables.hpp"
 #include "tools/HeroTables.hpp"
 #include "tools/HeroTexts.hpp"
 #include "tools/MetaTexts.hpp"
@@ -396,6 +397,16 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         out.emplace_back("TowerSkillCsv", TowerSkillCsv(skillSheets));
     } catch (const std::exception& e) {
         error = std::string("tower-skill sheets: ") + e.what();
+        return std::nullopt;
+    }
+    // The equipment and its materials, over the tower skills their items name.
+    const auto equipSheet = readFile(sheetsDirectory() / "EquipSheet.json", error);
+    if (!equipSheet) return std::nullopt;
+    try {
+        out.emplace_back("EquipCsv", EquipCsv(*equipSheet, out.back().second));
+        out.emplace_back("Material", Material(*equipSheet, out.back().second));
+    } catch (const std::exception& e) {
+        error = std::string("EquipSheet.json: ") + e.what();
         return std::nullopt;
     }
     // The hero and tower-skill texts, from one sheet per hero type over the two tables above.

@@ -25,7 +25,8 @@ TEST(TableRules, ShippedFilesAreWhatTheGeneratorWrites) {
                                         "TollgateScv", "MonsterCsv", "MonsterSkillCsv", "BlockCsv", "TollgateDrop",
                                         "MonsterEffectCsv", "TowerCsv", "TowerBuff", "AfterSkill", "Corps", "TaskCsv",
                                         "AchievementCsv", "TowerSkillCsv", "LangTowerCsv", "LangAchievementCsv",
-                                        "LangTaskCsv", "LangMonsterCsv", "LangOtherCsv", "MonsterGroupCsv", "EndlessConfig", "WaveCsv"};
+                                        "LangTaskCsv", "LangMonsterCsv", "LangOtherCsv", "MonsterGroupCsv", "EndlessConfig", "WaveCsv",
+                                        "EquipCsv", "Material"};
     EXPECT_EQ(names, want);
     for (const auto& [name, generated] : *tables) {
         std::ifstream in(Data::defaultDirectory() / (name + ".json"));
