@@ -53,7 +53,7 @@ void fillText(const engine::NodePtr& area)
     for (const auto& piece : textPieces(Global::getMessage("UserAgreementUI01"), kPieceBytes)) {
         auto label = engine::Label::create(piece, "font/JYT.TTF", 15.f * s, engine::Size(size.width, 0.f),
                                            engine::TextHAlign::Left);
-        label->setColor(engine::Color3B(0, 0, 0));
+        label->setColor(engine::Color3B{0, 0, 0});
         label->setAnchorPoint({0.f, 1.f});
         height += (labels.empty() ? 0.f : gap) + label->getContentSize().height;
         labels.push_back(std::move(label));

@@ -43,7 +43,7 @@ Dialog openDialog(const std::string& layout, const Buttons& buttons, const std::
     std::weak_ptr<MaskLayer> weakMask = mask;
     engine::LayoutCallbackTable owner;
     for (const auto& [name, fn] : buttons) {
-        owner.set(name, std::function<void()>([weakMask, fn] {
+        owner.set(name, std::function<void()>([weakMask, fn = fn] {
             engine::Audio::getInstance().playEffect(kButtonSound, false);
             // Hold the mask: the function runs while the dialog is still shown.
             auto keep = weakMask.lock();

@@ -90,7 +90,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
 
     int bad = 0;
     for (auto& [name, f] : doc["frames"].items()) {
-        auto num = [&](const char* k) { return f.is_object() && f.contains(k) && f[k].is_number(); };
+        auto num = [&f = f](const char* k) { return f.is_object() && f.contains(k) && f[k].is_number(); };
         if (!num("x") || !num("y") || !num("w") || !num("h") || f["w"].get<float>() <= 0.f
             || f["h"].get<float>() <= 0.f) {
             if (bad++ == 0)
