@@ -9,6 +9,8 @@
 #include "engine/SpriteFrameCache.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -18,6 +20,29 @@ namespace {
 [[noreturn]] void fail(const std::string& where, const std::string& what)
 {
     throw std::runtime_error(where + ": " + what);
+}
+
+// A whole number field (frames, indices, z): a number within int's range, or the file is refused.
+// Converting a larger one to int would be undefined behaviour.
+int wholeOf(const Json& v, const std::string& where, const char* field)
+{
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                   : v.get<std::int64_t>() >= std::numeric_limits<int>::min()
+                                         && v.get<std::int64_t>() <= std::numeric_limits<int>::max())
+            return static_cast<int>(v.get<std::int64_t>());
+    } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            return static_cast<int>(d);
+    }
+    fail(where, std::string(field) + " must be a whole number within range");
+}
+
+int wholeOf(const Json& object, const char* field, int fallback, const std::string& where)
+{
+    auto it = object.find(field);
+    return it == object.end() ? fallback : wholeOf(*it, where, field);
 }
 
 Vec2 pairOf(const Json& v, const std::string& where, const char* field)
@@ -53,14 +78,16 @@ ArmatureBoneTrack trackOf(const std::string& bone, const Json& t, const Armature
     track.bone = bone;
     const std::string tw = where + " bone " + bone;
     if (t.is_object()) {
-        const int every = t.at("every").get<int>();
+        const int every = wholeOf(t.at("every"), tw, "every");
         if (every < 1)
             fail(tw, "every is at least one frame");
-        int frame = 0;
+        long long frame = 0;
         for (const auto& d : t.at("displays")) {
+            if (frame > mv.duration)
+                fail(tw, "the displays run past the end of the movement");
             ArmatureKeyFrame k;
-            k.frame = frame;
-            k.pose.display = d.get<int>();
+            k.frame = static_cast<int>(frame);
+            k.pose.display = wholeOf(d, tw, "display");
             k.tween = ArmatureTween::None;
             track.keys.push_back(k);
             frame += every;
@@ -68,7 +95,7 @@ ArmatureBoneTrack trackOf(const std::string& bone, const Json& t, const Armature
     } else {
         for (const auto& key : t) {
             ArmatureKeyFrame k;
-            k.frame = key.at("frame").get<int>();
+            k.frame = wholeOf(key.at("frame"), tw, "frame");
             if (k.frame < 0 || k.frame > mv.duration)
                 fail(tw, "a key lies outside the movement");
             if (auto it = key.find("offset"); it != key.end())
@@ -77,7 +104,7 @@ ArmatureBoneTrack trackOf(const std::string& bone, const Json& t, const Armature
                 k.pose.scale = pairOf(*it, tw, "scale");
             k.pose.rotation = key.value("rotation", 0.f);
             k.pose.opacity = key.value("opacity", 255.f);
-            k.pose.display = key.value("display", -2);
+            k.pose.display = wholeOf(key, "display", -2, tw);
             k.tween = tweenOf(key, tw);
             track.keys.push_back(k);
         }
@@ -127,9 +154,9 @@ ArmatureData parseOne(const Json& j)
         if (auto it = b.find("scale"); it != b.end())
             bone.scale = pairOf(*it, bw, "scale");
         bone.rotation = b.value("rotation", 0.f);
-        bone.z = b.value("z", 0);
+        bone.z = wholeOf(b, "z", 0, bw);
         // Index 0 even without skins: a display the game puts there later shows at once.
-        bone.display = b.value("display", 0);
+        bone.display = wholeOf(b, "display", 0, bw);
         if (bone.display < -1)
             fail(bw, "display is an index, or -1 for none");
         a.bones.push_back(std::move(bone));
@@ -144,13 +171,13 @@ ArmatureData parseOne(const Json& j)
         const std::string mw = where + " movement " + mv.name;
         if (mv.name.empty() || !movements.insert(mv.name).second)
             fail(mw, "movement names must be present and distinct");
-        mv.duration = m.at("duration").get<int>();
+        mv.duration = wholeOf(m.at("duration"), mw, "duration");
         if (mv.duration < 1)
             fail(mw, "the duration is at least one frame");
         mv.loop = m.value("loop", false);
         for (const auto& e : m.value("events", Json::array())) {
             ArmatureFrameEventData ev;
-            ev.frame = e.at("frame").get<int>();
+            ev.frame = wholeOf(e.at("frame"), mw, "frame");
             ev.name = e.at("name").get<std::string>();
             if (ev.frame < 0 || ev.frame > mv.duration)
                 fail(mw, "event " + ev.name + " lies outside the movement");

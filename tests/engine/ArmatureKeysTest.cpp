@@ -144,7 +144,12 @@ TEST_F(ArmatureKeysTest, BrokenKeysAreRefusedWithTheReason)
                           Case{R"("arm": [{"frame": 99}])", "a key lies outside the movement"},
                           Case{R"("arm": [{"frame": 0, "tween": "wobble"}])", "tween is linear"},
                           Case{R"("arm": {"every": 0, "displays": [0]})", "every is at least one frame"},
-                          Case{R"("arm": [])", "needs a key"}}) {
+                          Case{R"("arm": [])", "needs a key"},
+                          // Frame numbers past int's range are refused, never converted.
+                          Case{R"("arm": [{"frame": 1e300}])", "frame must be a whole number within range"},
+                          Case{R"("arm": [{"frame": 4294967296}])", "frame must be a whole number within range"},
+                          Case{R"("arm": [{"frame": 0, "display": -1e12}])", "display must be a whole number"},
+                          Case{R"("arm": {"every": 2147483647, "displays": [0, 1, 2]})", "run past the end of the movement"}}) {
         const std::string text = std::string(R"({"name": "k", "bones": [{"name": "arm"}], "movements": [)")
                                  + R"({"name": "m", "duration": 10, "bones": {)" + c.keys + "}}]}";
         try {

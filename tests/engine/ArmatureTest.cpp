@@ -291,6 +291,8 @@ TEST_F(ArmatureTest, BrokenDescriptionsAreRefusedWithTheReason)
         R"({ "name": "x", "movements": [ { "name": "a", "duration": 5 }, { "name": "a", "duration": 5 } ] })",
         R"({ "name": "x", "movements": [ { "name": "a", "duration": 5, "events": [ { "frame": 6, "name": "late" } ] } ] })",
         R"({ "name": "x", "movements": [ { "name": "a", "duration": 0 } ] })",
+        R"({ "name": "x", "movements": [ { "name": "a", "duration": 1e300 } ] })",
+        R"({ "name": "x", "bones": [ { "name": "arm", "z": 99999999999 } ] })",
         R"({ "name": "x", "skins": { "ghost": ["a.png"] } })",
         R"({ "bones": [] })",
         "{ not json",
