@@ -3,6 +3,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,17 +35,56 @@ struct Move {
     fs::path backup;  // empty when nothing stood there before
 };
 
-void rollBack(const std::vector<Move>& moves)
+// What placing has changed in the storage so far, so a failure can undo all of it.
+struct Placed {
+    std::vector<Move> moves;
+    std::vector<fs::path> folders;  // made for the package, outer ones first
+};
+
+void rollBack(const Placed& placed)
 {
     std::error_code ec;
-    for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+    for (auto it = placed.moves.rbegin(); it != placed.moves.rend(); ++it) {
         fs::remove(it->target, ec);
         if (!it->backup.empty())
             fs::rename(it->backup, it->target, ec);
     }
+    // A refused package leaves no empty folders behind either.
+    for (auto it = placed.folders.rbegin(); it != placed.folders.rend(); ++it)
+        fs::remove(*it, ec);
 }
 
-UnpackResult extract(zip_t* archive, const fs::path& stage)
+// Makes the folders up to `dir` that are missing, remembering each one made.
+void makeFolders(const fs::path& dir, std::vector<fs::path>& made, std::error_code& ec)
+{
+    std::vector<fs::path> missing;
+    for (fs::path p = dir; !p.empty() && !fs::exists(p, ec); p = p.parent_path())
+        missing.push_back(p);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!fs::create_directory(*it, ec) || ec)
+            return;
+        made.push_back(*it);
+    }
+}
+
+// The first part of an entry's path that names something ("./a//b" is "a").
+std::string_view firstPart(std::string_view name)
+{
+    while (!name.empty()) {
+        const size_t end = name.find('/');
+        const std::string_view part = name.substr(0, end);
+        if (!part.empty() && part != ".")
+            return part;
+        if (end == std::string_view::npos)
+            break;
+        name.remove_prefix(end + 1);
+    }
+    return {};
+}
+
+// `reserved`: the unpacker's own names in the storage folder (its stage, its backups, the package
+// itself), where an entry would be moved onto the unpacker's work or thrown away with it.
+UnpackResult extract(zip_t* archive, const fs::path& stage, const std::vector<std::string>& reserved)
 {
     zip_int64_t count = zip_get_num_entries(archive, 0);
     // Every name is checked before anything is written.
@@ -52,6 +92,9 @@ UnpackResult extract(zip_t* archive, const fs::path& stage)
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (!name || !isSafeEntryName(name))
             return {UnpackStatus::BadPackage, std::string("entry leaves the folder: ") + (name ? name : "?")};
+        const std::string normal = normalisedName(name);
+        if (std::find(reserved.begin(), reserved.end(), firstPart(normal)) != reserved.end())
+            return {UnpackStatus::BadPackage, std::string("entry takes the unpacker's own place: ") + name};
     }
     std::vector<char> buffer(64 * 1024);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -92,7 +135,7 @@ UnpackResult extract(zip_t* archive, const fs::path& stage)
 UnpackResult moveIntoPlace(const fs::path& stage, const fs::path& storage, const fs::path& backupRoot,
                            const std::function<bool()>& commit)
 {
-    std::vector<Move> moves;
+    Placed placed;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(stage, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
@@ -101,9 +144,9 @@ UnpackResult moveIntoPlace(const fs::path& stage, const fs::path& storage, const
         fs::path rel = fs::relative(it->path(), stage, ec);
         fs::path target = storage / rel;
         Move move{target, {}};
-        fs::create_directories(target.parent_path(), ec);
+        makeFolders(target.parent_path(), placed.folders, ec);
         if (fs::is_directory(target, ec)) {
-            rollBack(moves);
+            rollBack(placed);
             return {UnpackStatus::WriteFailed, "a folder stands where " + rel.string() + " goes"};
         }
         if (fs::exists(target, ec)) {
@@ -111,7 +154,7 @@ UnpackResult moveIntoPlace(const fs::path& stage, const fs::path& storage, const
             fs::create_directories(move.backup.parent_path(), ec);
             fs::rename(target, move.backup, ec);
             if (ec) {
-                rollBack(moves);
+                rollBack(placed);
                 return {UnpackStatus::WriteFailed, "cannot set aside " + target.string() + ": " + ec.message()};
             }
         }
@@ -119,17 +162,17 @@ UnpackResult moveIntoPlace(const fs::path& stage, const fs::path& storage, const
         if (ec) {
             if (!move.backup.empty())
                 fs::rename(move.backup, target, ec);
-            rollBack(moves);
+            rollBack(placed);
             return {UnpackStatus::WriteFailed, "cannot place " + target.string()};
         }
-        moves.push_back(std::move(move));
+        placed.moves.push_back(std::move(move));
     }
     if (ec) {
-        rollBack(moves);
+        rollBack(placed);
         return {UnpackStatus::WriteFailed, "cannot walk the unpacked files: " + ec.message()};
     }
     if (commit && !commit()) {
-        rollBack(moves);
+        rollBack(placed);
         return {UnpackStatus::WriteFailed, "cannot record the new version"};
     }
     return {};
@@ -181,7 +224,10 @@ UnpackResult unpackPackage(const std::string& zipPath, const std::string& storag
 
     if (!fs::create_directories(stage, ec) && ec)
         return {UnpackStatus::WriteFailed, "cannot make " + stage.string() + ": " + ec.message()};
-    UnpackResult result = extract(archive.get(), stage);
+    std::vector<std::string> reserved = {stage.filename().string(), backup.filename().string()};
+    if ((fs::path(zipPath).parent_path() / "").lexically_normal() == (storage / "").lexically_normal())
+        reserved.push_back(fs::path(zipPath).filename().string());
+    UnpackResult result = extract(archive.get(), stage, reserved);
     archive.reset();
     if (result.status == UnpackStatus::Done)
         result = moveIntoPlace(stage, storage, backup, commit);

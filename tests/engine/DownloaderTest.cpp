@@ -256,4 +256,47 @@ TEST(PackageUnpacker, OnlyRelativeNamesInsideTheFolderAreSafe)
         EXPECT_FALSE(engine::isSafeEntryName(unsafe)) << unsafe;
 }
 
+// Every file and folder under a folder, as relative paths.
+std::vector<std::string> entriesUnder(const std::filesystem::path& dir)
+{
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+        out.push_back(std::filesystem::relative(e.path(), dir).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(PackageUnpacker, ARefusedPackageLeavesTheFolderExactlyAsItWas)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool commits;
+    } cases[] = {
+        {"the version is not recorded", {{"new/deep/a.txt", "a"}, {"res/w2/map.json", "map v2"}}, false},
+        {"a folder stands where a file goes", {{"new/deep/a.txt", "a"}, {"more/b.txt", "b"}, {"res", "not a folder"}}, true},
+        // The unpacker's own stage and backup folders, and the package itself, are no place for an entry.
+        {"an entry in the stage", {{"new/a.txt", "a"}, {"w2.unpack/x.txt", "x"}}, true},
+        {"an entry in the backups", {{"new/a.txt", "a"}, {"./w2.backup/y.txt", "y"}}, true},
+        {"an entry over the package", {{"new/a.txt", "a"}, {"w2.zip", "z"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const std::filesystem::path storage = folder.path();
+        std::filesystem::create_directories(storage / "res/w2");
+        std::ofstream(storage / "res/w2/map.json") << "map v1";
+        const std::string zip = makeZip(c.entries);
+        ASSERT_FALSE(zip.empty());
+        const auto zipPath = storage / "w2.zip";
+        std::ofstream(zipPath, std::ios::binary) << zip;
+        const auto before = entriesUnder(storage);
+
+        const auto result = engine::unpackPackage(zipPath.string(), storage.string(), "w2", [&] { return c.commits; });
+        EXPECT_NE(result.status, engine::UnpackStatus::Done) << result.message;
+        EXPECT_EQ(entriesUnder(storage), before);
+        EXPECT_EQ(readFile((storage / "res/w2/map.json").string()), "map v1");
+    }
+}
+
 } // namespace
