@@ -4,6 +4,7 @@
 #include "core/StringUtil.hpp"
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,10 @@ double number(const engine::Json& value, double fallback)
 
 long long whole(const engine::Json& value, long long fallback)
 {
+    // An unsigned number past the signed range would wrap to a negative one.
+    if (value.is_number_unsigned())
+        return static_cast<long long>(std::min<unsigned long long>(value.get<unsigned long long>(),
+                                                                   std::numeric_limits<long long>::max()));
     if (value.is_number_integer())
         return value.get<long long>();
     const double n = number(value, static_cast<double>(fallback));

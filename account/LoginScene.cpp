@@ -424,7 +424,7 @@ void DirectLoginCallback(int status, const engine::Json& payload)
     PlayerData::initPlayer(section(payload, "player"));
     PlayerData::initTower(sectionOrNull(payload, "tower"));
     PlayerData::initLoginReward(section(payload, "login_reward"));
-    PlayerData::strengthBuyTimes = static_cast<int>(AnswerValue::whole(payload, "strength_buy_times", 0)) + 1;
+    PlayerData::setStrengthBuyTimes(AnswerValue::whole(payload, "strength_buy_times", 0));
     if (links.initEndlessPools)
         links.initEndlessPools();
     if (AnswerValue::whole(payload, "new_user", 0) == 1) {

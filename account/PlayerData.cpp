@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace PlayerData {
 
@@ -253,6 +254,11 @@ ExpGain calcPlayerExpByLevelUp(long long gain)
         result.exp = row ? row->ExpRequired : 0;
     }
     return result;
+}
+
+void setStrengthBuyTimes(long long purchasesMade)
+{
+    strengthBuyTimes = static_cast<int>(std::clamp<long long>(purchasesMade, 0, std::numeric_limits<int>::max() - 1)) + 1;
 }
 
 void reset()

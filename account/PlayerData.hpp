@@ -38,6 +38,9 @@ inline int mSNotiSwitch = 1;
 inline int mStrenSwitch = 0;              // 1: friends' energy gifts are refused (gift_close)
 inline std::array<int, 3> mComicPlay = {0, 0, 0};  // entry n - 1: 1 once story comic n was shown
 inline int strengthBuyTimes = 1;          // the number of the next energy purchase
+// strengthBuyTimes from the server's count of today's purchases. A count below zero reads as none,
+// and one beyond int's range stops at its end instead of overflowing.
+void setStrengthBuyTimes(long long purchasesMade);
 inline engine::Json rankRewardShow;
 
 // Energy regeneration stops at this cap; energy above it (bought) is shown unchanged.

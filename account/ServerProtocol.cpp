@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace ServerProtocol {
 namespace {
@@ -141,8 +142,13 @@ Envelope envelopeOf(engine::Json answer)
     if (!e.raw.is_object())
         return e;
     if (auto it = e.raw.find("result"); it != e.raw.end()) {
-        if (it->is_number())
-            e.result = static_cast<int>(it->get<double>());
+        if (it->is_number()) {
+            // Only zero is success: a fraction or a number past int's range is a failure, never
+            // rounded or converted into zero.
+            const double r = it->get<double>();
+            const bool whole = r >= std::numeric_limits<int>::min() && r <= std::numeric_limits<int>::max() && r == std::trunc(r);
+            e.result = r == 0 ? 0 : whole ? static_cast<int>(r) : 1;
+        }
         else if (it->is_string())
             e.result = it->get<std::string>() == "0" ? 0 : 1;
     }

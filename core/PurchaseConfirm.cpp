@@ -1,6 +1,7 @@
 // The gold and energy purchase dialogs, the hero-piece notice and the full-bag warning.
 #include "core/PurchaseConfirm.hpp"
 
+#include "account/AnswerValue.hpp"
 #include "account/Equip.hpp"
 #include "account/PlayerData.hpp"
 #include "account/Server.hpp"
@@ -220,7 +221,7 @@ void showAddDynamicConfirm()
                     return;
                 }
                 if (payload.is_object() && payload.contains("strength_buy_times") && payload["strength_buy_times"].is_number())
-                    PlayerData::strengthBuyTimes = payload["strength_buy_times"].get<int>() + 1;
+                    PlayerData::setStrengthBuyTimes(AnswerValue::whole(payload["strength_buy_times"]));
                 showMessageConfirmWithID(string::format(getMessage("HintDailyBuyEnergy"),
                                                         {static_cast<long long>(purchases - PlayerData::strengthBuyTimes + 1)}));
             });

@@ -21,6 +21,7 @@ TEST(AnswerValueTest, WholeNumbersComeFromNumbersAndNumericTextsRoundedDown)
         {engine::Json::array({1}), -1},
         {1e30, top},                 // a broken answer's huge count stops at the range's end
         {"-1e30", bottom},
+        {std::numeric_limits<unsigned long long>::max(), top},
         {"inf", -1},
     };
     for (const auto& [value, expected] : cases)

@@ -89,6 +89,31 @@ TEST_F(ServerProtocolTest, OnlyDataWhoseSignatureHoldsIsAccepted)
     EXPECT_FALSE(ServerProtocol::decodeEnvelope("<html>busy</html>"));
 }
 
+TEST_F(ServerProtocolTest, OnlyAResultOfZeroIsSuccessWhateverNumberTheServerSends)
+{
+    const struct {
+        const char* answer;
+        bool success;
+    } cases[] = {
+        {R"({"result":0})", true},
+        {R"({"result":0.0})", true},
+        {R"({"result":"0"})", true},
+        {R"({"result":3})", false},
+        {R"({"result":0.5})", false},
+        {R"({"result":-0.5})", false},
+        {R"({"result":1e300,"data":{"x":1},"sign":7})", false},
+        {R"({"result":-1e300})", false},
+        {R"({"result":18446744073709551615})", false},
+        {R"({"result":"00"})", false},
+        {R"({})", false},
+    };
+    for (const auto& c : cases) {
+        auto envelope = ServerProtocol::decodeEnvelope(c.answer);
+        ASSERT_TRUE(envelope) << c.answer;
+        EXPECT_EQ(envelope->result == 0, c.success) << c.answer;
+    }
+}
+
 TEST_F(ServerProtocolTest, TheLogNeverShowsSessionsTokensOrReceipts)
 {
     const std::string body = ServerProtocol::buildGameBody("SECRET-SESSION", {{"receipt", "RECEIPT-TEXT"}}, 9);

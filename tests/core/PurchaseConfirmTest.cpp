@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -168,6 +169,36 @@ TEST_F(PurchaseConfirmTest, TheEnergyOfferCountsThePurchasesLeft)
     answer(0, Json{{"strength_buy_times", 1}});
     EXPECT_EQ(PlayerData::strengthBuyTimes, 2);
     EXPECT_EQ(text(topDialog(), "MessageText1"), "今天还能买7次");
+}
+
+// The server's count of purchases made may be anything a JSON number can hold.
+TEST_F(PurchaseConfirmTest, TheNextPurchaseNumberStaysInRangeWhateverCountTheServerSends)
+{
+    const struct {
+        Json count;
+        int next;
+    } cases[] = {
+        {Json(3), 4},
+        {Json(2.9), 3},
+        {Json(-5), 1},
+        {Json(std::numeric_limits<long long>::max()), std::numeric_limits<int>::max()},
+        {Json(std::numeric_limits<unsigned long long>::max()), std::numeric_limits<int>::max()},
+        {Json(1e300), std::numeric_limits<int>::max()},
+        {Json(-1e300), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count.dump());
+        PlayerData::strengthBuyTimes = 1;
+        asked.clear();
+        Global::showAddDynamicConfirm();
+        press(topDialog(), "ConfirmButton");
+        ASSERT_EQ(asked.size(), 1u);
+        answer(0, Json{{"strength_buy_times", c.count}});
+        EXPECT_EQ(PlayerData::strengthBuyTimes, c.next);
+        for (auto n = CommonFunc::MaskLayers.size(); n > 0; --n)
+            CommonFunc::MaskLayers.last()->mValue->removeFromParent();
+        ASSERT_EQ(CommonFunc::MaskLayers.size(), 0u);
+    }
 }
 
 TEST_F(PurchaseConfirmTest, NoEnergyIsOfferedPastTheEighthPurchaseOrAt800)
