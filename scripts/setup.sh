@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its local server, tests and benchmarks build against.
+# Installs the Debian packages the game, its local server, tests, benchmarks and fuzz targets build against.
 # Idempotent: quiet when everything is present; runs apt-get update only when something is missing.
 set -euo pipefail
 
@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libzip-dev
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 missing=()
