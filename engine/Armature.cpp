@@ -7,6 +7,7 @@
 #include "engine/Sprite.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 
 namespace engine {
@@ -206,7 +207,9 @@ void Armature::applyPose()
         bone.setPosition(restPositions_[static_cast<size_t>(i)] + p.offset);
         bone.setRotation(rest.rotation + p.rotation);
         bone.setScale(rest.scale.x * p.scale.x, rest.scale.y * p.scale.y);
-        bone.setOpacity(static_cast<uint8_t>(std::clamp(p.opacity, 0.f, 255.f) + 0.5f));
+        // Keys far apart can tween to NaN, which no cast may take.
+        const float opacity = std::isnan(p.opacity) ? 0.f : std::clamp(p.opacity, 0.f, 255.f);
+        bone.setOpacity(static_cast<uint8_t>(opacity + 0.5f));
         if (p.display != -2)
             bone.changeDisplayWithIndex(p.display);
     }

@@ -9,6 +9,7 @@
 #include "engine/SpriteFrameCache.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -45,13 +46,30 @@ int wholeOf(const Json& object, const char* field, int fallback, const std::stri
     return it == object.end() ? fallback : wholeOf(*it, where, field);
 }
 
+// A number that stays finite as a float: a larger one would tween into infinities and NaN.
+float floatOf(const Json& v, const std::string& where, const char* field)
+{
+    const float f = v.is_number() ? v.get<float>() : NAN;
+    if (!std::isfinite(f))
+        fail(where, std::string(field) + " must be a number within a float's range");
+    return f;
+}
+
+float floatOf(const Json& object, const char* field, float fallback, const std::string& where)
+{
+    auto it = object.find(field);
+    return it == object.end() ? fallback : floatOf(*it, where, field);
+}
+
 Vec2 pairOf(const Json& v, const std::string& where, const char* field)
 {
-    if (v.is_number())
-        return {v.get<float>(), v.get<float>()};
+    if (v.is_number()) {
+        const float f = floatOf(v, where, field);
+        return {f, f};
+    }
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         fail(where, std::string(field) + " must be [x, y]");
-    return {v[0].get<float>(), v[1].get<float>()};
+    return {floatOf(v[0], where, field), floatOf(v[1], where, field)};
 }
 
 ArmatureTween tweenOf(const Json& key, const std::string& where)
@@ -102,8 +120,8 @@ ArmatureBoneTrack trackOf(const std::string& bone, const Json& t, const Armature
                 k.pose.offset = pairOf(*it, tw, "offset");
             if (auto it = key.find("scale"); it != key.end())
                 k.pose.scale = pairOf(*it, tw, "scale");
-            k.pose.rotation = key.value("rotation", 0.f);
-            k.pose.opacity = key.value("opacity", 255.f);
+            k.pose.rotation = floatOf(key, "rotation", 0.f, tw);
+            k.pose.opacity = floatOf(key, "opacity", 255.f, tw);
             k.pose.display = wholeOf(key, "display", -2, tw);
             k.tween = tweenOf(key, tw);
             track.keys.push_back(k);
@@ -153,7 +171,7 @@ ArmatureData parseOne(const Json& j)
             bone.offset = pairOf(*it, bw, "offset");
         if (auto it = b.find("scale"); it != b.end())
             bone.scale = pairOf(*it, bw, "scale");
-        bone.rotation = b.value("rotation", 0.f);
+        bone.rotation = floatOf(b, "rotation", 0.f, bw);
         bone.z = wholeOf(b, "z", 0, bw);
         // Index 0 even without skins: a display the game puts there later shows at once.
         bone.display = wholeOf(b, "display", 0, bw);

@@ -149,7 +149,10 @@ TEST_F(ArmatureKeysTest, BrokenKeysAreRefusedWithTheReason)
                           Case{R"("arm": [{"frame": 1e300}])", "frame must be a whole number within range"},
                           Case{R"("arm": [{"frame": 4294967296}])", "frame must be a whole number within range"},
                           Case{R"("arm": [{"frame": 0, "display": -1e12}])", "display must be a whole number"},
-                          Case{R"("arm": {"every": 2147483647, "displays": [0, 1, 2]})", "run past the end of the movement"}}) {
+                          Case{R"("arm": {"every": 2147483647, "displays": [0, 1, 2]})", "run past the end of the movement"},
+                          // A number past a float's range would tween the pose into NaN.
+                          Case{R"("arm": [{"frame": 0, "opacity": 0}, {"frame": 5, "opacity": 2.55e116, "tween": "ease"}])", "opacity must be a number within a float's range"},
+                          Case{R"("arm": [{"frame": 0, "offset": [0, -1e39]}])", "offset must be a number within a float's range"}}) {
         const std::string text = std::string(R"({"name": "k", "bones": [{"name": "arm"}], "movements": [)")
                                  + R"({"name": "m", "duration": 10, "bones": {)" + c.keys + "}}]}";
         try {
