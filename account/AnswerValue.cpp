@@ -93,7 +93,9 @@ std::string text(const engine::Json& object, std::string_view key, std::string_v
 std::optional<long long> numberKey(const std::string& key)
 {
     const auto id = string::toNumber(key);
-    if (!id)
+    // A key past the whole numbers' range names nothing: converting it would be undefined.
+    constexpr double kTop = 9223372036854775807.0;  // rounds to 2^63
+    if (!id || !std::isfinite(*id) || *id >= kTop || *id < -kTop)
         return std::nullopt;
     return static_cast<long long>(*id);
 }

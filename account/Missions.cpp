@@ -59,21 +59,21 @@ void updateAchievement(const engine::Json* section)
         auto& levels = mAchievement[AnswerValue::whole(*groupId)];
         levels.clear();
         for (auto it = group.begin(); it != group.end(); ++it) {
-            const auto level = string::toNumber(it.key());
+            const auto level = AnswerValue::numberKey(it.key());
             if (!level || !it.value().is_object())
                 continue;
             // One achievement per level: of several, the last one read stays.
             for (auto a = it.value().begin(); a != it.value().end(); ++a) {
-                const auto id = string::toNumber(a.key());
+                const auto id = AnswerValue::numberKey(a.key());
                 if (!id)
                     continue;
                 AchievementRecord record;
-                record.id = static_cast<long long>(*id);
+                record.id = *id;
                 record.progress = at(a.value(), 0);
                 record.condition = at(a.value(), 1);
                 record.stat = at(a.value(), 2);
                 record.status = static_cast<int>(at(a.value(), 3));
-                levels[static_cast<long long>(*level)] = record;
+                levels[*level] = record;
             }
         }
     }

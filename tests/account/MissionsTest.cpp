@@ -19,6 +19,18 @@ protected:
     }
 };
 
+// Keys past the whole numbers' range (a fuzzed answer's) name no level and no achievement.
+TEST_F(MissionsTest, AchievementKeysBeyondTheWholeNumbersArePassedOver)
+{
+    const engine::Json section = engine::Json::parse(R"([
+        {"group_id": 1, "1": {"100888888888888888888888888888888888888888888888888888888888888888888888888888888801": [5, 5, 5, 3]},
+                        "1e300": {"10002": [1, 1, 1, 1]},
+                        "2": {"10002": [9, 10, 9, 1]}}])");
+    PlayerData::updateAchievement(&section);
+    ASSERT_EQ(PlayerData::mAchievement.at(1).size(), 1u);
+    EXPECT_EQ(PlayerData::mAchievement.at(1).at(2).id, 10002);
+}
+
 TEST_F(MissionsTest, SectionsFillMissionsAchievementsActivityAndSignIn)
 {
     loginSections();
