@@ -1,8 +1,9 @@
-// The least obstacle: its row, kind and cells.
+// What every obstacle shares: its row, kind, cells and clearing.
 #include "Block/Block.hpp"
 
 #include "Block/BlockMng.hpp"
 #include "Block/InteractionBlock.hpp"
+#include "Block/NormalBlock.hpp"
 #include "battle/Grid.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
@@ -21,6 +22,8 @@ BlockPtr Block::create(const std::string& id, engine::Vec2 corner)
     const int kind = row->IsInteractionOrNot;
     if (kind == 1)
         return InteractionBlock::create(std::move(row), corner);
+    if (kind == 0 || kind == 2 || kind > 7)
+        return NormalBlock::make(std::move(row), corner);
     auto block = std::make_shared<Block>(std::move(row), kind);
     block->centre_ = {corner.x + static_cast<float>(block->row_->Width) * Global::scaleFactor / 2,
                       corner.y + static_cast<float>(block->row_->Height) * Global::scaleFactor / 2};

@@ -1,6 +1,6 @@
-// The least an obstacle is for the map, the report and the towers' strikes until the obstacle code
-// lands: its row, its kind, the cells it covers, where it stands and its hit points. The obstacle
-// kinds (plain, interactive, traps, levers) replace it.
+// The interface of every obstacle kind, fortress and sealed tower: its row, its kind, the cells it
+// covers, where it stands, its hit points, its fall and its clearing. The registry (BlockMng) is the
+// only one that strikes it.
 #pragma once
 #include "battle/BattlePtrs.hpp"
 #include "data/Tables.hpp"
@@ -10,13 +10,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class Block {
 public:
-    // The obstacle of a BlockCsv row; nothing (logged) when the id has no row. Interactive rows
-    // (kind 1) make an InteractionBlock with its bottom-left corner at the map point `corner`.
+    // The obstacle of a BlockCsv row with its bottom-left corner at the map point `corner`, on no
+    // cell and unregistered; nothing (logged) when the id has no row. Plain rows make a
+    // NormalBlock, interactive ones (kind 1) an InteractionBlock.
     [[nodiscard]] static BlockPtr create(const std::string& id, engine::Vec2 corner = {});
     // `kind` is the interaction code the obstacle answers (IsInteractionOrNot, 3 for sealed towers).
     Block(std::shared_ptr<const Global::BlockCsvRecord> row, int kind);
@@ -70,6 +72,13 @@ public:
     // What the bosses do to the obstacles they hunt; nothing to other kinds.
     virtual void setBossAttackFlag(bool) {}
     virtual BiteAnswer interactionAttack() { return {}; }
+    // A touch that began on one of its cells ("began", "moved", "ended"; layer coordinates): no
+    // answer when the kind takes no touches, else whether it takes this one.
+    virtual std::optional<bool> onTouch(const std::string& phase, float x, float y)
+    {
+        (void)phase, (void)x, (void)y;
+        return std::nullopt;
+    }
     // Plays `animation`, then the idle one; `done` once it has played.
     virtual void playAnimBeforeIdle(const std::string& animation, std::function<void()> done)
     {

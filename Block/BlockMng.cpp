@@ -3,6 +3,14 @@
 
 #include "Block/BlockMngBattle.hpp"
 #include "Block/DropBlockMng.hpp"
+#include "Block/BlockInteraction.hpp"
+#include "Block/InteractionBlock.hpp"
+#include "Block/MoveBlock.hpp"
+#include "Block/NormalBlock.hpp"
+#include "Block/OrganBlock.hpp"
+#include "engine/Director.hpp"
+#include "engine/Events.hpp"
+#include "engine/Log.hpp"
 #include "Monster/Fortresses.hpp"
 #include "account/TollgateData.hpp"
 #include "battle/Fever.hpp"
@@ -39,21 +47,73 @@ std::vector<int> coveredCells(int id, const Global::BlockCsvRecord& row)
     return cells;
 }
 
+std::vector<BlockPtr> listed()
+{
+    std::vector<BlockPtr> out;
+    for (auto n = blockList.first(); n; n = n->mNext)
+        if (n->mValue)
+            out.push_back(n->mValue);
+    return out;
+}
+
+// The obstacle that holds the current touch, when it offered to.
+BlockPtr touchedBlock;
+
 void clearAll()
 {
-    std::vector<BlockPtr> blocks;
-    for (auto n = blockList.first(); n; n = n->mNext)
-        blocks.push_back(n->mValue);
-    for (const auto& b : blocks)
-        if (b)
-            b->clear();
+    for (const auto& unit : std::vector(interactionList))
+        unit->clear();
+    interactionList.clear();
+    for (const auto& b : listed())
+        b->clear();
     blockList.clear();
     nowBlock.reset();
+    touchedBlock.reset();
     mClearAllBlock = false;
+    mPlainBlockCount = 0;
     for (auto& cart : towerPosAll)
         if (cart.cart && cart.cart->getParent())
             cart.cart->removeFromParent();
     towerPosAll.clear();
+    OrganBlock::clear();
+}
+
+// Touches that begin on a cell whose obstacle answers them go to that obstacle.
+void listenForTouches(const engine::NodePtr& layer)
+{
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    std::weak_ptr<engine::Node> weak = layer;
+    listener->onTouchBegan = [weak](engine::Touch& touch) {
+        auto node = weak.lock();
+        if (!node)
+            return false;
+        const auto at = node->convertToNodeSpace(touch.getLocation());
+        auto grid = GameMap::getGrid(at);
+        auto block = grid ? grid->getBlock() : nullptr;
+        if (!block)
+            return false;
+        const auto taken = block->onTouch("began", at.x, at.y);
+        if (!taken || !*taken)
+            return false;
+        touchedBlock = block;
+        return true;
+    };
+    auto pass = [weak](const char* phase, engine::Touch& touch, bool last) {
+        auto node = weak.lock();
+        auto block = touchedBlock;
+        if (last)
+            touchedBlock.reset();
+        if (!node || !block)
+            return;
+        const auto at = node->convertToNodeSpace(touch.getLocation());
+        (void)block->onTouch(phase, at.x, at.y);
+    };
+    listener->onTouchMoved = [pass](engine::Touch& t) { pass("moved", t, false); };
+    listener->onTouchEnded = [pass](engine::Touch& t) { pass("ended", t, true); };
+    listener->onTouchCancelled = [pass](engine::Touch& t) { pass("ended", t, true); };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                                 layer.get());
 }
 
 }  // namespace
@@ -62,9 +122,26 @@ void create()
 {
     mInstance = engine::Layer::create();
     blockList.clear();
+    interactionList.clear();
     towerPosAll.clear();
     nowBlock.reset();
+    touchedBlock.reset();
     mClearAllBlock = false;
+    mPlainBlockCount = 0;
+    DropBlockMng::reset();
+    OrganBlock::clear();
+    listenForTouches(mInstance);
+    std::weak_ptr<engine::Node> weak = mInstance;
+    mInstance->setOnExitCallback([weak] {
+        // Only the layer of this battle empties the lists; a newer one may already own them.
+        if (weak.lock() != mInstance)
+            return;
+        blockList.clear();
+        interactionList.clear();
+        towerPosAll.clear();
+        nowBlock.reset();
+        touchedBlock.reset();
+    });
 }
 
 void reset()
@@ -78,40 +155,92 @@ void reset()
 
 void clear()
 {
-    clearAll();
+    blockList.clear();
+    interactionList.clear();
+    nowBlock.reset();
+    touchedBlock.reset();
+    mClearAllBlock = false;
+    mPlainBlockCount = 0;
+    towerPosAll.clear();
     DropBlockMng::reset();
-    if (mInstance && mInstance->getParent())
-        mInstance->removeFromParent();
+    OrganBlock::clear();
+    auto layer = std::move(mInstance);
     mInstance.reset();
+    if (layer && layer->getParent())
+        layer->removeFromParent();
     CastleBlock::reset();
 }
 
-BlockPtr createOneBlock(float x, float y, const std::string& id, const GridPtr& grid, int)
+double blockLevel()
 {
+    if (GameScene::IsInfinite())
+        return mHpLevel;
+    if (GameScene::WaveDelegate)
+        return static_cast<double>(GameScene::WaveDelegate->getBlockLevel());
+    return static_cast<double>(TollgateData::getTollgateBlockLevel());
+}
+
+double blockHp(const Global::BlockCsvRecord& row)
+{
+    const auto* tollgate = TollgateData::getCurrentCsv();
+    return (row.HP + row.HPperLevel * blockLevel()) * (tollgate ? tollgate->ObstacleHP : 1.0);
+}
+
+BlockPtr createOneBlock(float x, float y, const std::string& id, const GridPtr& grid, int track)
+{
+    auto row = Global::BlockCsv.share(id);
+    if (!row || id.empty()) {
+        engine::logError("name:" + id + " is nil");
+        return nullptr;
+    }
     // This obstacle of world 1 is built by no map: the cell stays free.
     if (id == "Level1_1x1ob7" || !grid)
         return nullptr;
+    const int kind = row->IsInteractionOrNot;
+    BlockPtr block;
+    if (kind == 1) {
+        block = InteractionBlock::create(row, {x, y});
+        blockList.pushFront(block);
+    } else if (kind == 3) {
+        block = OrganBlock::create(x, y, id);
+        if (!block)
+            return nullptr;
+        blockList.pushFront(block);
+    } else if (kind == 4) {
+        block = MoveBlock::create(x, y, id, track);
+        if (!block)
+            return nullptr;
+        blockList.pushFront(block);
+    } else if (kind >= 5 && kind <= 7) {
+        block = Block::create(id, {x, y});
+        block->containList = {grid->getID()};
+        blockList.pushFront(block);
+    } else {
+        block = NormalBlock::create(x, y, id);
+        blockList.pushBack(block);
+        ++mPlainBlockCount;
+    }
+    if (kind == 0 || kind == 1) {
+        // The table's cell count marks the cells again; a plain obstacle keeps its own order of them.
+        const auto cells = coveredCells(grid->getID(), *row);
+        if (block->containList.empty())
+            block->containList = cells;
+        for (int cell : cells)
+            if (auto g = GridTable.find(cell))
+                g->setBlock(block);
+    }
+    mDropCount = 0;
+    return block;
+}
+
+BlockPtr createDropTrap(float x, float y, const std::string& id)
+{
     auto block = Block::create(id, {x, y});
     if (!block)
         return nullptr;
-    const int kind = block->getIfCanInteraction();
-    if (kind == 0) {
-        const auto& row = block->getCsv();
-        const double level = GameScene::IsInfinite() ? mHpLevel
-                             : GameScene::WaveDelegate ? static_cast<double>(GameScene::WaveDelegate->getBlockLevel())
-                                                       : static_cast<double>(TollgateData::getTollgateBlockLevel());
-        const auto* tollgate = TollgateData::getCurrentCsv();
-        block->initHp((row.HP + row.HPperLevel * level) * (tollgate ? tollgate->ObstacleHP : 1.0));
-    }
-    if (kind == 0 || kind == 1) {
-        block->containList = coveredCells(grid->getID(), block->getCsv());
-        for (int cell : block->containList)
-            if (auto g = GridTable.find(cell))
-                g->setBlock(block);
-    } else {
-        block->containList = {grid->getID()};
-    }
-    blockList.pushBack(block);
+    if (auto g = GameMap::getGrid(x + Global::gridWidth / 2, y + Global::gridHeight / 2))
+        block->containList = {g->getID()};
+    blockList.pushFront(block);
     return block;
 }
 
@@ -182,6 +311,8 @@ bool judgeClickBlockDis(engine::Vec2 point, double range, double minimum)
 
 bool blockExist(const BlockPtr& block) { return block && registered(block) && block->getCanBeAttacked(); }
 
+bool getBlock(const BlockPtr& block) { return block && registered(block); }
+
 BlockPtr getCanAttackBlock(engine::Vec2 point, double range)
 {
     for (auto n = blockList.first(); n; n = n->mNext)
@@ -220,7 +351,7 @@ bool clickBlock(const BlockPtr& block)
     nowBlock = block;
     GameScene::clickFlag = 2;
     if (auto marker = Global::mBlockTargetEff) {
-        marker->setPosition(block->getPosition());
+        marker->setPosition(block->getArmaturePosition());
         marker->setVisible(true);
     }
     return true;
@@ -230,8 +361,7 @@ bool cancelClickBlock(const BlockPtr& block)
 {
     if (!block || nowBlock != block)
         return false;
-    if (Global::mBlockTargetEff)
-        Global::mBlockTargetEff->setVisible(false);
+    Global::hideTarget();
     GameScene::clickFlag = 0;
     nowBlock.reset();
     return true;

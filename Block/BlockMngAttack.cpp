@@ -42,13 +42,16 @@ bool attackBlock(const BlockPtr& block, double damage, int skillType, const std:
         Fever::thunderAttackBlock(block, tower, damage);
     }
     if (hp > 0) {
+        // No effect given: "" stands for none.
         if (!hitEffect.empty())
             block->playHitAnimation(hitEffect);
         return false;
     }
     auto keep = block;
+    // An obstacle that stays (it cools down, regenerates or waits) is down for this strike but paid
+    // for only when it goes for good.
     if (!block->die())
-        return false;
+        return true;
     SerialKillBonus::killBlockJudge();
     if (hitEffect.size() > 1)
         if (const auto* fx = Global::MonsterEffectCsv.find(hitEffect); fx && !fx->Sound.empty())

@@ -37,15 +37,12 @@ long long plainBlocks()
 
 }  // namespace
 
-void markBattleStart() { mStartBlockCount = plainBlocks(); }
-
 long long clearBlockPercent()
 {
-    if (mStartBlockCount <= 0)
+    if (mPlainBlockCount <= 0)
         return 0;
-    const long long left = plainBlocks();
-    const long long gone = std::max(0LL, mStartBlockCount - left);
-    return gone * 100 / mStartBlockCount;
+    const long long gone = std::max(0LL, mPlainBlockCount - plainBlocks());
+    return gone * 100 / mPlainBlockCount;
 }
 
 }  // namespace BlockMng

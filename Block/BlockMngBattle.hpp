@@ -6,15 +6,13 @@ namespace BlockMng {
 
 // The endless mode's obstacle level.
 inline double mHpLevel = 0;
-// The plain obstacles registered when the map was laid out for this battle.
-inline long long mStartBlockCount = 0;
+// Plain obstacles the factory made since the last create, reset or clear.
+inline long long mPlainBlockCount = 0;
 
 // mHpLevel = (the sum of the owned heroes' levels - the lowest of them) / 4.
 void getEquipLevel();
-// Remembers how many obstacles the map starts with (after every layout).
-void markBattleStart();
-// The share of the plain obstacles present at the start that are gone, in per cent, rounded down; 0 when
-// the map started without obstacles.
+// The share of the plain obstacles the factory made that are gone, in per cent, rounded down; 0 when
+// it made none.
 [[nodiscard]] long long clearBlockPercent();
 
 }  // namespace BlockMng

@@ -1,8 +1,10 @@
 // An interactive obstacle (kind 1): an animated map object the towers can shoot down that stays and
-// cools down, regenerating, before it is a target again; the bosses hunt and feed on it. The
-// player-side effects of its fall (bees, lasers, the bog's swallow) are not built here.
+// cools down, regenerating, before it is a target again. Its fall releases a bee, the sphinx's
+// lasers or the bog's swallow; the bosses hunt and feed on it. Only "Chest_1ob1" goes for good.
 #pragma once
 #include "Block/Block.hpp"
+#include "Block/BlockHpBar.hpp"
+#include "core/Effects.hpp"
 #include "engine/Node.hpp"
 
 #include <memory>
@@ -14,24 +16,36 @@ public:
                                                                   engine::Vec2 corner);
     explicit InteractionBlock(std::shared_ptr<const Global::BlockCsvRecord> row);
 
+    [[nodiscard]] engine::Vec2 getPosition() const override;
     [[nodiscard]] double getHp() const override { return hp; }
-    void setHp(double value) override { hp = value; }
+    void setHp(double value) override;
     [[nodiscard]] bool getCanBeAttacked() const override { return canBeAttacked && !bossAttackFlag; }
     [[nodiscard]] const engine::ArmaturePtr& getAnimation() const override { return armature; }
+    [[nodiscard]] long long getGold() const override { return getCsv().GetGold; }
     void setBossAttackFlag(bool flag) override { bossAttackFlag = flag; }
     // Not a target (fallen or cooling): nothing and done. Otherwise each bite before the last takes
     // 1/BossAttackTimes of the hit points it had at the first bite and plays BossHitAct + the bite
-    // number; the last one spends it (it falls and cools down).
+    // number; the last one spends it (it falls and only cools down, now and at every later fall).
     BiteAnswer interactionAttack() override;
     void playAnimBeforeIdle(const std::string& animation, std::function<void()> done) override;
-    // Brought to 0: no target until its cool-down is over.
-    bool die();
+    void playHitAnimation(const std::string& effect) override;
+    void beSkillSelected() override;
+    void resetColor() override;
+    // Brought to 0: its effect for the player, no target until its cool-down is over; true only for
+    // "Chest_1ob1", which is gone for good.
+    bool die() override;
     // CoolingTime ms of regeneration in 0.1 s ticks, then full hit points and a target again.
     void cool();
+    // Stops the cool-down timer.
+    void unScheduleUpdate();
     void clear() override;
 
-    engine::NodePtr sprite;
     engine::ArmaturePtr armature;
+    std::shared_ptr<BlockHpBar> hpBar;
+    Global::EffectArmaturePtr hitEffect;
+    float positionX = 0, positionY = 0;  // the bottom-left corner
+    float width = 0, height = 0;
+    double level = 0;
     double hp = 0;
     double maxHp = 0;
     bool canBeAttacked = true;

@@ -362,7 +362,6 @@ void preparePhase()
         terminalMng->init();
     if (WaveDelegate)
         WaveDelegate->init();
-    BlockMng::markBattleStart();
     MonsterManager::mHpLevel = TollgateData::getHpLevel();
     MonsterManager::reset();
     if (const auto* row = TollgateData::getCurrentCsv())

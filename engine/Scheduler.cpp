@@ -180,14 +180,34 @@ void Scheduler::update(float dt)
         scheduleUpdate(e.target, e.priority, std::move(e.callback));
 }
 
+namespace {
+
+// Moves the dead entries out of `list` so they can be destroyed after it is consistent again: a
+// callback may hold the last reference to a node, whose destructor unschedules and sweeps again.
+template <typename Entry>
+std::vector<Entry> takeDead(std::vector<Entry>& list)
+{
+    auto live = std::stable_partition(list.begin(), list.end(), [](const Entry& e) { return !e.dead; });
+    std::vector<Entry> dead(std::make_move_iterator(live), std::make_move_iterator(list.end()));
+    list.erase(live, list.end());
+    return dead;
+}
+
+} // namespace
+
 void Scheduler::sweep()
 {
-    std::erase_if(updates_, [](const UpdateEntry& e) { return e.dead; });
-    std::erase_if(timers_, [](const TimerEntry& e) { return e.dead; });
+    auto deadUpdates = takeDead(updates_);
+    auto deadTimers = takeDead(timers_);
 }
 
 void Scheduler::reset()
 {
+    // Same reason as sweep: empty the lists first, let the callbacks go afterwards.
+    auto updates = std::move(updates_);
+    auto timers = std::move(timers_);
+    auto pendingUpdates = std::move(pendingUpdates_);
+    auto pendingTimers = std::move(pendingTimers_);
     updates_.clear();
     timers_.clear();
     pendingUpdates_.clear();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,4 +103,42 @@ TEST(Scheduler, KeyedEntryReplacesTheOldOne)
     EXPECT_TRUE(s.isScheduled("tick", &target));
     s.unschedule("tick", &target);
     EXPECT_FALSE(s.isScheduled("tick", &target));
+}
+
+// A spent callback may hold the last reference to an object that unschedules itself when it dies
+// (as a node does); letting it go must not disturb the lists being settled.
+TEST(Scheduler, ASpentCallbackMayOwnATargetThatUnschedulesItself)
+{
+    Scheduler s;
+    struct Owned {
+        Owned(Scheduler& scheduler, int* counter) : s(scheduler), gone(counter) {}
+        Scheduler& s;
+        int* gone;
+        ~Owned()
+        {
+            s.forgetTarget(this);
+            ++*gone;
+        }
+    };
+    int gone = 0, ticks = 0, other = 0;
+    int keep;
+    for (int round = 0; round < 2; ++round) {
+        auto owned = std::make_shared<Owned>(s, &gone);
+        // Its own entries, left for its destructor to remove.
+        s.schedule([&](float) { ++ticks; }, owned.get(), 0.f);
+        s.scheduleUpdate(owned.get(), 0, [&](float) { ++ticks; });
+        s.scheduleOnce([owned](float) {}, &keep, 0.f);
+        owned.reset();
+        s.schedule([&](float) { ++other; }, &keep, 0.f);
+        if (round == 0) {
+            s.update(0.1f);
+        } else {
+            s.reset();
+        }
+    }
+    EXPECT_EQ(gone, 2);
+    EXPECT_EQ(ticks, 2);  // the first round's timer and update ran once before it died
+    EXPECT_EQ(other, 1);
+    s.update(0.1f);
+    EXPECT_EQ(ticks, 2);
 }

@@ -139,7 +139,8 @@ TEST_F(BossCentipedeTest, ABogFallingBeforeTheTargetCellIsGivenUpAndLaterSendsIt
         MonsterManager::reset();
         MonsterManager::start();
     }
-    tick(61.f, 0.1f);
+    // The fallen bog swallows for 30 s, then cools for 60 s.
+    tick(91.f, 0.1f);
     ASSERT_TRUE(bog->getCanBeAttacked());
     {
         auto m = spawnBoss("M00314");

@@ -142,7 +142,6 @@ TEST_F(SealTowerTest, BroughtDownItPaysItsGoldAndBecomesTheMapsTowerButIsNoClean
 {
     useTollgate(5, 5);
     layOut({{33, battletest::sealedTower(2)}});
-    BlockMng::markBattleStart();
     auto s = std::dynamic_pointer_cast<SealTower>(GridTable.find(33)->getBlock());
     ASSERT_TRUE(s);
     ASSERT_TRUE(BlockMng::clickBlock(s)) << "the player can make it the target";
