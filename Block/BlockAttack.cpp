@@ -1,6 +1,7 @@
 // The sphinx's lasers, the bog's swallow and the bee's beam.
 #include "Block/BlockAttack.hpp"
 
+#include "Block/BlockMng.hpp"
 #include "Block/InteractionBlock.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterDisplay.hpp"
@@ -76,6 +77,7 @@ struct Strike : std::enable_shared_from_this<Strike> {
     std::string hitEffect;
     std::string triggerIdle;
     bool ticking = false;
+    bool finished = false;
 
     void burn(const GridPtr& cell) const
     {
@@ -220,6 +222,7 @@ struct Strike : std::enable_shared_from_this<Strike> {
     void finish()
     {
         auto self = shared_from_this();
+        finished = true;
         if (holder) {
             holder->unschedule("lasers");
             auto h = std::move(holder);
@@ -283,6 +286,16 @@ void sphinxAttackEx(const std::shared_ptr<InteractionBlock>& block, const Global
     strike->holder = engine::Node::create();
     if (MonsterManager::mLayer)
         MonsterManager::mLayer->addChild(strike->holder, 1);
+    // Taken off with the monster layer before the lasers are done: the obstacle still cools down.
+    std::weak_ptr<Strike> weakStrike = strike;
+    strike->holder->setOnExitCallback([weakStrike] {
+        auto s = weakStrike.lock();
+        if (!s || s->finished)
+            return;
+        s->finished = true;
+        if (auto b = s->block.lock(); b && BlockMng::getBlock(b))
+            b->cool();
+    });
     if (!block->armature) {
         strike->start();
         return;
@@ -336,6 +349,7 @@ const std::vector<std::pair<int, const char*>>& ring()
 struct Swallow : std::enable_shared_from_this<Swallow> {
     std::weak_ptr<InteractionBlock> block;
     engine::NodePtr holder;
+    bool finished = false;
     double active = 0;
     double pause = 0;
     bool ready = true;
@@ -351,6 +365,7 @@ struct Swallow : std::enable_shared_from_this<Swallow> {
         if (!ready)
             return;
         if (active < 0) {
+            finished = true;
             b->unScheduleUpdate();
             if (holder) {
                 holder->unschedule("swallow");
@@ -477,6 +492,16 @@ void bogAttack(const std::shared_ptr<InteractionBlock>& block, const Global::Blo
     if (MonsterManager::mLayer)
         MonsterManager::mLayer->addChild(swallow->holder, 1);
     swallow->holder->schedule([swallow](float dt) { swallow->tick(dt); }, "swallow", kTick);
+    // Taken off with the monster layer before its time is up: the bog still cools down.
+    std::weak_ptr<Swallow> weak = swallow;
+    swallow->holder->setOnExitCallback([weak] {
+        auto s = weak.lock();
+        if (!s || s->finished)
+            return;
+        s->finished = true;
+        if (auto b = s->block.lock(); b && BlockMng::getBlock(b))
+            b->cool();
+    });
 }
 
 void bulletBeam(float x, float y, int monsterId, const std::string& hitEffect, const std::string& beamEffect,

@@ -145,6 +145,8 @@ TEST_F(BossCentipedeTest, ABogFallingBeforeTheTargetCellIsGivenUpAndLaterSendsIt
     {
         auto m = spawnBoss("M00314");
         auto& c = centipede(m);
+        // The fallen bog swallows at the boss beside it; enough hit points to outlive that.
+        m->mHp = m->mMaxHp = 1e12;
         ASSERT_TRUE(runUntil([&] { return c.getState() == "RunTo"; }, 20));
         tick(0.1f);
         bog->die();
