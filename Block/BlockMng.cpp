@@ -2,6 +2,7 @@
 #include "Block/BlockMng.hpp"
 
 #include "Block/BlockMngBattle.hpp"
+#include "Block/DropBlock.hpp"
 #include "Block/DropBlockMng.hpp"
 #include "Block/BlockInteraction.hpp"
 #include "Block/InteractionBlock.hpp"
@@ -212,8 +213,9 @@ BlockPtr createOneBlock(float x, float y, const std::string& id, const GridPtr& 
             return nullptr;
         blockList.pushFront(block);
     } else if (kind >= 5 && kind <= 7) {
-        block = Block::create(id, {x, y});
-        block->containList = {grid->getID()};
+        block = DropBlock::create(x, y, id);
+        if (!block)
+            return nullptr;
         blockList.pushFront(block);
     } else {
         block = NormalBlock::create(x, y, id);
@@ -235,13 +237,12 @@ BlockPtr createOneBlock(float x, float y, const std::string& id, const GridPtr& 
 
 BlockPtr createDropTrap(float x, float y, const std::string& id)
 {
-    auto block = Block::create(id, {x, y});
-    if (!block)
+    auto trap = DropBlock::create(x, y, id);
+    if (!trap)
         return nullptr;
-    if (auto g = GameMap::getGrid(x + Global::gridWidth / 2, y + Global::gridHeight / 2))
-        block->containList = {g->getID()};
-    blockList.pushFront(block);
-    return block;
+    trap->setIsDie(true);
+    blockList.pushFront(trap);
+    return trap;
 }
 
 void crateMoveBlockCase(int track, const GridPtr& grid, const std::string&)

@@ -1,26 +1,41 @@
-// The road traps the player has placed, as the monster registry meets them: every frame each live
-// monster passes every trap before its own update.
+// The trap registry: what placed traps do to the monsters and obstacles around them. Rocks and
+// bombs hold monsters back, springs fling them, bombs blow up an area (garlic slows, cactus pushes
+// back, candy splits), the mushroom rock poisons, the cactus rock punches.
 #pragma once
+#include "battle/BattlePtrs.hpp"
+#include "engine/Types.hpp"
+
 #include <memory>
 #include <vector>
 
 class Monster;
+class TrapBlock;
 
 namespace DropBlockMng {
 
-// One placed trap: it may hold, push back, hurt (damage type 5 from "ZD") or fling the monster.
-class Trap {
-public:
-    virtual ~Trap() = default;
-    virtual void stopMonster(Monster& monster, float dt) = 0;
-};
+// The cactus rocks' shared punch cycle.
+inline double restLeft = 0;
+inline double activeTime = 0;
+inline double punchCountdown = 0;
 
-// The traps on the road, in the order they were placed.
-inline std::vector<std::shared_ptr<Trap>> traps;
-
-// Every trap acts on the monster for this frame, until one removes it.
+// Resets the punch cycle and empties the placed-trap cells.
+void create();
+inline void reset() { create(); }
+// Every armed trap acts on the monster for this frame.
 void stopMonster(Monster& monster, float dt);
-// No trap left (a new map, the scene's exit).
-void reset();
+// Every held monster walks again.
+void reMonsterWalk();
+// Every armed bomb explodes.
+void checkBlomAllBlock();
+// A rock's time is over.
+void rockAllMonster(TrapBlock& rock);
+void blomEffect(TrapBlock& trap);
+void playEffect(TrapBlock& trap);
+// The spring's aiming tint on the monster under the point (map coordinates); flag 0 clears it.
+void rangeSeleMonster(int flag, engine::Vec2 point);
+// True when the cell refuses a trap: a path's first or end cell, a track cell, a placed trap's cell.
+[[nodiscard]] bool ByIsGirdExit(const GridPtr& cell);
+// The cell ids of a trap's area (3 x 3 for DamageGrid 2, else a plus of radius 2), on the map only.
+[[nodiscard]] std::vector<int> areaOf(const TrapBlock& trap);
 
 }  // namespace DropBlockMng

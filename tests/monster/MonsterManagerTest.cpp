@@ -1,6 +1,8 @@
 // Rules of the monster registry: ids, counts, the frame, the win test and the thief boss.
 #include "tests/monster/MonsterTestSupport.hpp"
 
+#include "Block/BlockMng.hpp"
+#include "Block/DropBlock.hpp"
 #include "Block/DropBlockMng.hpp"
 #include "battle/NormalDrop.hpp"
 #include "guide/GuildHelper.hpp"
@@ -173,31 +175,22 @@ TEST_F(MonsterTest, AKilledThiefDropsItsKindAndIsRecorded)
 
 TEST_F(MonsterTest, EveryLiveMonsterMeetsTheRoadTrapsBeforeItsOwnStep)
 {
-    // The first trap records what it finds and flings the second monster off; the second trap
-    // records too, so it shows who was left to meet it.
-    struct Trap : DropBlockMng::Trap {
-        std::vector<std::pair<int, double>> met;
-        int fling = 0;
-        void stopMonster(Monster& m, float) override
-        {
-            met.emplace_back(m.UUID, m.mPathDistance);
-            if (m.UUID == fling)
-                m.remove(false);
-        }
-    };
+    // An armed spring where both monsters stand flings the first one met; the second walks on.
     auto a = spawn();
     auto b = spawn();
-    auto first = std::make_shared<Trap>();
-    auto second = std::make_shared<Trap>();
-    first->fling = b->UUID;
-    DropBlockMng::traps = {first, second};
+    const auto start = a->getPosition();
+    auto spring = DropBlock::create(start.x - Global::gridWidth / 2, start.y - Global::gridHeight / 2,
+                                    "Level1_Spring_1ob");
+    ASSERT_TRUE(spring);
+    BlockMng::blockList.pushFront(spring);
+    spring->grid = GameMap::getGrid(start);
+    spring->changeState(spring->grid);
+    ASSERT_EQ(spring->getState(), 1);
     MonsterManager::update(1.f / 60.f);
-    EXPECT_EQ(first->met, (std::vector<std::pair<int, double>>{{a->UUID, 0}, {b->UUID, 0}}))
-        << "each monster is met before it walks";
-    EXPECT_EQ(second->met, (std::vector<std::pair<int, double>>{{a->UUID, 0}}));
-    EXPECT_GT(a->mPathDistance, 0);
-    EXPECT_DOUBLE_EQ(b->mPathDistance, 0) << "a monster the traps removed takes no step";
+    EXPECT_DOUBLE_EQ(a->mPathDistance, 0) << "a monster the traps took takes no step";
+    EXPECT_GT(b->mPathDistance, 0) << "the spring is spent on the first";
+    EXPECT_EQ(spring->getState(), 2);
     MonsterManager::update(1.f / 60.f);
-    EXPECT_EQ(first->met.size(), 3u) << "the removed monster meets no trap again";
-    DropBlockMng::reset();
+    EXPECT_DOUBLE_EQ(a->mPathDistance, 0);
+    BlockMng::reset();
 }
