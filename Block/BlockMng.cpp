@@ -219,6 +219,21 @@ BlockPtr createOneBlock(float x, float y, const std::string& id, const GridPtr& 
         blockList.pushFront(block);
     } else {
         block = NormalBlock::create(x, y, id);
+        // The map cell names the cells it covers, whatever point the caller gave.
+        if (!block->containList.empty() && block->containList.front() != grid->getID()) {
+            for (int cell : block->containList)
+                if (auto g = GridTable.find(cell); g && g->getBlock() == block)
+                    g->setBlock(nullptr);
+            const int columns = std::max(1, static_cast<int>(row->Width / 80 + 0.5));
+            const int rows = std::max(1, static_cast<int>(row->Height / 80 + 0.5));
+            block->containList.clear();
+            for (int c = 0; c < columns; ++c)
+                for (int r = 0; r < rows; ++r)
+                    block->containList.push_back(grid->getID() + c + 10 * r);
+            for (int cell : block->containList)
+                if (auto g = GridTable.find(cell))
+                    g->setBlock(block);
+        }
         blockList.pushBack(block);
         ++mPlainBlockCount;
     }
