@@ -7,6 +7,7 @@
 // at grades 1 and 10 and the top value times the grade's factor between, halves up, but for the rows
 // the sheet gives in full. The test weapons borrow the skill, art and speed of the row the sheet names.
 #include "tools/EquipTables.hpp"
+#include "tools/SheetSection.hpp"
 
 #include <array>
 #include <cmath>
@@ -18,37 +19,6 @@ namespace TableRules {
 namespace {
 
 [[noreturn]] void refuse(const std::string& what) { throw SheetError(what); }
-
-long long roundHalfUp(double value) { return static_cast<long long>(std::floor(value + 0.5 + 1e-9)); }
-
-// A sheet section {"columns": [...], "rows": [...]} read by column name.
-class Section {
-public:
-    Section(const Json& sheet, const char* name) : name_(name) {
-        if (!sheet.contains(name)) refuse(std::string("the sheet has no section ") + name);
-        const Json& columns = sheet[name].at("columns");
-        for (std::size_t i = 0; i < columns.size(); ++i) index_[columns[i].get<std::string>()] = i;
-        rows_ = &sheet[name].at("rows");
-    }
-    [[nodiscard]] std::size_t size() const { return rows_->size(); }
-    [[nodiscard]] const Json& at(std::size_t row, const std::string& column) const {
-        const auto it = index_.find(column);
-        if (it == index_.end()) refuse(name_ + " has no column " + column);
-        if (row >= rows_->size()) refuse(name_ + " has no row " + std::to_string(row + 1));
-        return (*rows_)[row].at(it->second);
-    }
-    // The row whose first cell is `key`.
-    [[nodiscard]] std::size_t find(long long key) const {
-        for (std::size_t i = 0; i < rows_->size(); ++i)
-            if ((*rows_)[i].at(0).get<long long>() == key) return i;
-        refuse(name_ + " has no row " + std::to_string(key));
-    }
-
-private:
-    std::string name_;
-    std::map<std::string, std::size_t> index_;
-    const Json* rows_ = nullptr;
-};
 
 // The columns as the table loader passes them.
 const std::array<const char*, 48> kEquipColumns = {

@@ -13,6 +13,7 @@
 // of the two types' 04_4 values. `Hit`, `HitPer` and `BroNumber` are the same for every type. Halves
 // round up. The generator refuses a sheet whose given endpoints the rule does not reproduce.
 #include "tools/HeroTables.hpp"
+#include "tools/SheetSection.hpp"
 
 #include <array>
 #include <cmath>
@@ -28,42 +29,10 @@ namespace TableRules {
 
 namespace {
 
-// Halves round up; the tolerance keeps a product such as 5.95 x 10 from falling just below its half.
-long long roundHalfUp(double value) { return static_cast<long long>(std::floor(value + 0.5 + 1e-9)); }
-
 long long rootRule(double growth) { return roundHalfUp(20.0 * std::sqrt(growth)); }
 
 [[noreturn]] void refuse(const std::string& what) { throw SheetError(what); }
 
-// A sheet section {"columns": [...], "rows": [[...], ...]} read by column name.
-class Section {
-public:
-    Section(const Json& sheet, const char* name) : name_(name) {
-        if (!sheet.contains(name)) refuse(std::string("the sheet has no section ") + name);
-        const Json& section = sheet[name];
-        const Json& columns = section.at("columns");
-        for (std::size_t i = 0; i < columns.size(); ++i) index_[columns[i].get<std::string>()] = i;
-        rows_ = &section.at("rows");
-    }
-    [[nodiscard]] std::size_t size() const { return rows_->size(); }
-    [[nodiscard]] const Json& at(std::size_t row, const std::string& column) const {
-        const auto it = index_.find(column);
-        if (it == index_.end()) refuse(name_ + " has no column " + column);
-        if (row >= rows_->size()) refuse(name_ + " has no row " + std::to_string(row + 1));
-        return (*rows_)[row].at(it->second);
-    }
-    // The row whose first cell is `key`.
-    [[nodiscard]] std::size_t find(long long key) const {
-        for (std::size_t i = 0; i < rows_->size(); ++i)
-            if ((*rows_)[i].at(0).get<long long>() == key) return i;
-        refuse(name_ + " has no row " + std::to_string(key));
-    }
-
-private:
-    std::string name_;
-    std::map<std::string, std::size_t> index_;
-    const Json* rows_ = nullptr;
-};
 
 // A value that is one for a whole block or a list of one per level.
 Json perLevel(const Json& value, std::size_t level, std::size_t levels, const std::string& where) {
