@@ -52,6 +52,12 @@ long long whole(const engine::Json& value, long long fallback)
     return static_cast<long long>(down);
 }
 
+int wholeInt(const engine::Json& value, int fallback)
+{
+    return static_cast<int>(std::clamp<long long>(whole(value, fallback), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
 double number(const engine::Json& object, std::string_view key, double fallback)
 {
     const engine::Json* v = member(object, key);

@@ -15,6 +15,8 @@ namespace AnswerValue {
 [[nodiscard]] double number(const engine::Json& value, double fallback = 0);
 // The same, rounded down to a whole number.
 [[nodiscard]] long long whole(const engine::Json& value, long long fallback = 0);
+// `whole`, stopped at the ends of int's range.
+[[nodiscard]] int wholeInt(const engine::Json& value, int fallback = 0);
 [[nodiscard]] double number(const engine::Json& object, std::string_view key, double fallback);
 [[nodiscard]] long long whole(const engine::Json& object, std::string_view key, long long fallback);
 

@@ -266,13 +266,13 @@ bool isUnlock(long long id)
     if (cell.empty())
         return true;
     if (cell.find(';') == std::string::npos) {
-        const auto n = string::toNumber(cell);
+        const auto n = string::toWhole(cell);
         // True while that tollgate has no star: the activity rows lock once it has one.
-        return !n || getStar(static_cast<long long>(*n)) == 0;
+        return !n || getStar(*n) == 0;
     }
     for (const auto& piece : string::split(cell, ';')) {
-        const auto n = string::toNumber(piece);
-        if (!n || getStar(static_cast<long long>(*n)) == 0)
+        const auto n = string::toWhole(piece);
+        if (!n || getStar(*n) == 0)
             return false;
     }
     return true;
@@ -390,8 +390,8 @@ long long getTollgateBlockLevel()
         return id - kHardOffset;
     if (isNormal(id))
         return id;
-    const auto n = currentRow ? string::toNumber(currentRow->Unlock) : std::nullopt;
-    return n ? static_cast<long long>(*n) : 0;
+    const auto n = currentRow ? string::toWhole(currentRow->Unlock) : std::nullopt;
+    return n.value_or(0);
 }
 
 int getHpLevel() { return Formula::MonsterHpLv(PlayerData::battlePower(), getExpectationsCombat()); }

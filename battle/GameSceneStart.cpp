@@ -2,6 +2,7 @@
 // the prepare phase, the start countdown, the map preview and the scene's exit handling.
 #include "battle/GameScene.hpp"
 
+#include "account/AnswerValue.hpp"
 #include "Block/BlockMng.hpp"
 #include "Block/BlockMngBattle.hpp"
 #include "Block/KillBonusItemFactor.hpp"
@@ -55,6 +56,8 @@
 #include "guide/GuildHelper.hpp"
 #include "host/Host.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <array>
 
 namespace GameScene {
@@ -149,7 +152,7 @@ std::optional<Seeds> readSeeds(const engine::Json& answer, const std::string& co
         for (size_t i = 0; numbers && i < list.size(); ++i) {
             numbers = list[i].is_number();
             if (numbers)
-                stars.push_back(list[i].get<int>());
+                stars.push_back(AnswerValue::wholeInt(list[i]));
         }
         if (numbers)
             seeds.starList = std::move(stars);

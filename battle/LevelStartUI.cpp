@@ -378,8 +378,13 @@ std::optional<long long> wholeOf(const engine::Json& value)
 {
     if (value.is_number_integer())
         return value.get<long long>();
-    if (value.is_number_float())
-        return static_cast<long long>(value.get<double>());
+    // A fraction is cut toward zero; a number past the range is no number.
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
+            return std::nullopt;
+        return static_cast<long long>(number);
+    }
     return std::nullopt;
 }
 
@@ -412,7 +417,8 @@ void fetchRank()
                 if (row.contains("avtar") && row["avtar"].is_string())
                     entry.avtar = row["avtar"].get<std::string>();
                 if (row.contains("icon"))
-                    if (auto icon = wholeOf(row["icon"]))
+                    if (auto icon = wholeOf(row["icon"]);
+                        icon && *icon >= std::numeric_limits<int>::min() && *icon <= std::numeric_limits<int>::max())
                         entry.icon = static_cast<int>(*icon);
                 mRank.push_back(std::move(entry));
             }

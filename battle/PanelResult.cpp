@@ -363,7 +363,8 @@ void showRanking(const CCBNodePtr& panel)
         if (entry.contains("icon") && entry["icon"].is_number_integer())
             icon = entry["icon"].get<int>();
         else if (entry.contains("icon") && entry["icon"].is_string())
-            if (auto n = string::toNumber(entry["icon"].get<std::string>()))
+            if (auto n = string::toWhole(entry["icon"].get<std::string>(), std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max()))
                 icon = static_cast<int>(*n);
         rankingRow(panel, position, textOf(entry.value("dis_name", engine::Json())), textOf(entry.value("score", engine::Json())),
                    avatar, icon);

@@ -30,8 +30,8 @@ namespace {
 
 std::optional<int> iconNumber(const std::string& text)
 {
-    auto n = string::toNumber(text);
-    if (!n || *n != std::floor(*n))
+    auto n = string::toWhole(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!n)
         return std::nullopt;
     return static_cast<int>(*n);
 }

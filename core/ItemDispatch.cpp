@@ -131,10 +131,10 @@ engine::NodePtr setItemIcon(const engine::NodePtr& parent, long long kind, std::
 
 engine::NodePtr setItemIcon(const engine::NodePtr& parent, std::string_view kind, std::string_view id, long long amount)
 {
-    const auto number = string::toNumber(kind);
+    const auto number = string::toWhole(kind);
     if (!number)
         return nullptr;
-    return setItemIcon(parent, static_cast<long long>(*number), id, amount);
+    return setItemIcon(parent, *number, id, amount);
 }
 
 engine::ArmaturePtr showTowerIconWithoutFrame(std::string_view heroId, std::optional<float> scale)

@@ -8,6 +8,7 @@
 #include "core/ScriptError.hpp"
 #include "data/Tables.hpp"
 #include "engine/ClippingNode.hpp"
+#include "engine/Log.hpp"
 #include "engine/Label.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
@@ -143,11 +144,24 @@ engine::NodePtr stacked(const std::function<engine::SpritePtr()>& makeFragment, 
     return icon.ccb->node();
 }
 
+// An item the tables lack (a broken answer, or an item newer than this client): logged, and drawn as an
+// empty white frame with its key, so the rest of the answer still shows.
+engine::SpritePtr unknownItemPicture(const std::string& logLine, std::string_view id)
+{
+    engine::logError(logLine);
+    auto bg = framedPicture(engine::Sprite::create(), 1, false);
+    auto name = engine::Label::create(std::string(id), "font/JYT.TTF", 14.f * scaleFactor);
+    name->setAnchorPoint({0.5f, 0.5f});
+    centre(bg, name);
+    return bg;
+}
+
 engine::SpritePtr equipmentPiecePicture(std::string_view pieceId)
 {
     const std::string equipId(pieceId.substr(0, pieceId.size() >= 3 ? pieceId.size() - 3 : 0));
     const auto* row = EquipCsv.find(equipId);
-    gameAssert(row != nullptr, "equip peice invalid:" + std::string(pieceId));
+    if (!row)
+        return unknownItemPicture("equip peice invalid:" + std::string(pieceId), pieceId);
     auto glow = row->Star >= 4 ? playEquipPieceEffect() : nullptr;
     return fragment(frame(equipmentSheet(row->Class), row->ItemShow), glow);
 }
@@ -210,7 +224,8 @@ std::string qualityColour(int quality)
 engine::NodePtr showEquipmentIcon(std::string_view id, std::optional<long long> count)
 {
     const auto* row = EquipCsv.find(id);
-    gameAssert(row != nullptr, "showEquipmentIcon id:" + std::string(id));
+    if (!row)
+        return unknownItemPicture("showEquipmentIcon id:" + std::string(id), id);
     auto glow = row->Star >= 4 ? playEquipEffect(std::nullopt, row->Star == 5) : nullptr;
     auto bg = framedPicture(frame(equipmentSheet(row->Class), row->ItemShow), row->Star, false, glow);
     ItemIcon icon = makeItemIcon();
@@ -296,7 +311,8 @@ engine::NodePtr showMaterialIconByModel(const std::string& frameName, int qualit
 engine::NodePtr showMaterialIcon(std::string_view id, std::optional<long long> count, bool stackedLook)
 {
     const auto* row = Material.find(id);
-    gameAssert(row != nullptr, "showMaterialIcon id:" + std::string(id));
+    if (!row)
+        return unknownItemPicture("showMaterialIcon id:" + std::string(id), id);
     if (row->Type == 1)
         return showEquipmentPieceIcon(id, count, stackedLook);
     return showMaterialIconByModel(row->ModelID, row->Star);

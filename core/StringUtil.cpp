@@ -205,6 +205,16 @@ std::optional<double> toNumber(std::string_view text) {
     return value;
 }
 
+std::optional<long long> toWhole(std::string_view text, long long low, long long high) {
+    const auto value = toNumber(text);
+    // 2^63 is exact as a double; anything from it up is past the range.
+    constexpr double kTop = 9223372036854775808.0;
+    if (!value || *value != std::floor(*value) || *value >= kTop || *value < -kTop) return std::nullopt;
+    const auto whole = static_cast<long long>(*value);
+    if (whole < low || whole > high) return std::nullopt;
+    return whole;
+}
+
 std::size_t utf8Length(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); i += charLength(text, i)) ++count;

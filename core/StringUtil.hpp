@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ struct Conversion {
 
 // Reads a whole text as a number (leading and trailing spaces allowed); nothing when it is not one.
 [[nodiscard]] std::optional<double> toNumber(std::string_view text);
+// Reads a whole text as a whole number within [low, high]; nothing for a fraction or a number past them,
+// so outside text never reaches an out-of-range conversion.
+[[nodiscard]] std::optional<long long> toWhole(std::string_view text, long long low = std::numeric_limits<long long>::min(),
+                                               long long high = std::numeric_limits<long long>::max());
 
 // Number of UTF-8 characters in `text` (a stray byte of a broken sequence counts as one character).
 [[nodiscard]] std::size_t utf8Length(std::string_view text);

@@ -105,7 +105,7 @@ GameRules rulesFromLoadedTables() {
                             static_cast<int>(row.Probability3)};
         rule.sweepDrop = splitListText(row.SweepDrop);
         for (const auto& chance : splitListText(row.SweepPro)) {
-            const auto value = string::toNumber(chance);
+            const auto value = string::toWhole(chance, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
             rule.sweepPro.push_back(value ? static_cast<int>(*value) : 0);
         }
         rule.scoreLimit = scoreLimitOf(row.ID);

@@ -148,7 +148,7 @@ engine::NodePtr buildCard(long long id)
         setShown(card, "StartTitle1", false);
         for (const char* name : {"ActivityBlackMask", "MaskLockSpirite", "BlackMaskLabel"})
             setShown(card, name, true);
-        const auto unlock = row ? static_cast<long long>(string::toNumber(row->Unlock).value_or(0)) : 0;
+        const auto unlock = row ? string::toWhole(row->Unlock).value_or(0) : 0;
         setText(card, "BlackMaskLabel", string::format(Global::getMessage("ActivityUnlock"), {static_cast<long long>(unlock)}));
     } else {
         setShown(card, "BuyButton1", open);

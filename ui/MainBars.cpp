@@ -1,5 +1,6 @@
 // The main scene's top and bottom bars: numbers, energy, buy buttons, month card, the daily free
 // energy, the six bottom buttons and the red dots.
+#include "account/AnswerValue.hpp"
 #include "account/Backpack.hpp"
 #include "account/MailCache.hpp"
 #include "account/Missions.hpp"
@@ -26,6 +27,8 @@
 #include "ui/MainUIParts.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <cstdio>
 
 namespace MainUI {
@@ -236,7 +239,7 @@ void dailyEnergyTick()
                 return;
             const auto& record = data["player"];
             if (record.contains("energy_status") && record["energy_status"].is_number())
-                PlayerData::mDailyEnergyFlag = record["energy_status"].get<int>();
+                PlayerData::mDailyEnergyFlag = AnswerValue::wholeInt(record["energy_status"]);
         });
         return;
     }

@@ -1,6 +1,7 @@
 // The main scene: its build, the panel switcher with its pop-in, the listeners and the menu spotlight.
 #include "ui/MainUI.hpp"
 
+#include "account/AnswerValue.hpp"
 #include "account/MailCache.hpp"
 #include "account/MonthCard.hpp"
 #include "account/NativeHandler.hpp"
@@ -28,10 +29,14 @@
 #include "ui/PlaceholderPanel.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 
 namespace MainUI {
 namespace {
+
+constexpr long long kMaxEnergyWait = 10LL * 365 * 24 * 3600;
 
 std::weak_ptr<GuideSpotlight> mClip;
 // The bound callbacks of the main layout (the layout keeps a pointer to its owner).
@@ -151,9 +156,11 @@ void show()
             if (data.is_object() && data.contains("player") && data["player"].is_object()) {
                 const auto& record = data["player"];
                 if (record.contains("energy_time") && record["energy_time"].is_number())
-                    PlayerData::mSyncTimeDailyEnergy = engine::Clock::now() + record["energy_time"].get<int64_t>();
+                    // A wait past a few years is a broken answer; the clamp keeps the sum in range.
+                    PlayerData::mSyncTimeDailyEnergy =
+                        engine::Clock::now() + std::clamp<long long>(AnswerValue::whole(record["energy_time"]), -kMaxEnergyWait, kMaxEnergyWait);
                 if (record.contains("energy_status") && record["energy_status"].is_number())
-                    PlayerData::mDailyEnergyFlag = record["energy_status"].get<int>();
+                    PlayerData::mDailyEnergyFlag = AnswerValue::wholeInt(record["energy_status"]);
             }
         });
     });

@@ -22,8 +22,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -217,7 +220,45 @@ TEST_F(ItemIconsTest, AStackedEquipmentPieceShowsThreeFragmentsAndItsCount)
     EXPECT_FALSE(part(single, "Number"));
     auto fromDispatch = Global::showItemIcon("1B1S1T1_pi", 3);
     EXPECT_EQ(pictures(fromDispatch).count("Fragmentframe_blue.png"), 1u) << "never stacked from showItemIcon";
-    EXPECT_THROW((void)Global::showEquipmentPieceIcon("9Z9_pi"), ScriptError);
+}
+
+// Labels anywhere under a node.
+std::set<std::string> labels(const engine::NodePtr& node)
+{
+    std::set<std::string> out;
+    if (auto l = std::dynamic_pointer_cast<engine::Label>(node))
+        out.insert(l->getString());
+    if (node)
+        for (auto& c : node->getChildren())
+            out.merge(labels(c));
+    return out;
+}
+
+TEST_F(ItemIconsTest, AnItemTheTablesLackIsLoggedAndShownWithItsKey)
+{
+    std::vector<std::string> lines;
+    engine::setLogSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    struct Case { const char* what; std::function<engine::NodePtr()> build; const char* key; const char* log; };
+    const Case cases[] = {
+        {"equipment", [] { return Global::showEquipmentIcon("99B1S1T1"); }, "99B1S1T1", "showEquipmentIcon id:99B1S1T1"},
+        {"piece", [] { return Global::showEquipmentPieceIcon("99B1S1T1_pi", 3, true); }, "99B1S1T1_pi",
+         "equip peice invalid:99B1S1T1_pi"},
+        {"material", [] { return Global::showMaterialIcon("99B1S1T1_pi"); }, "99B1S1T1_pi", "showMaterialIcon id:99B1S1T1_pi"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        engine::NodePtr icon;
+        ASSERT_NO_THROW(icon = c.build()) << c.what;
+        ASSERT_TRUE(icon) << c.what;
+        EXPECT_TRUE(labels(icon).count(c.key)) << c.what;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(c.log) != std::string::npos; }))
+            << c.what;
+    }
+    // Through the dispatch an unknown id has no kind at all: no icon, and the known item beside it still shows.
+    lines.clear();
+    EXPECT_FALSE(Global::showItemIcon("99B1S1T1", 2));
+    EXPECT_TRUE(Global::showItemIcon("1B1S1T1", 2));
+    engine::setLogSink({});
 }
 
 TEST_F(ItemIconsTest, GoldAndDiamondPicturesStepUpWithTheAmount)

@@ -94,6 +94,27 @@ TEST(StringUtil, NumbersReadAsTheGameWritesThem) {
     EXPECT_FALSE(string::toNumber("7x").has_value());
 }
 
+TEST(StringUtil, WholeNumbersStayInsideTheirRange) {
+    struct Case { const char* text; long long low, high; std::optional<long long> expected; };
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    const Case cases[] = {
+        {" 12 ", kMin, kMax, 12},
+        {"-3", kMin, kMax, -3},
+        {"4.0", kMin, kMax, 4},
+        {"4.5", kMin, kMax, std::nullopt},
+        {"1e30", kMin, kMax, std::nullopt},
+        {"9223372036854775808", kMin, kMax, std::nullopt},
+        {"-9223372036854775808", kMin, kMax, kMin},
+        {"2147483648", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::nullopt},
+        {"2147483647", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 2147483647},
+        {"0", 1, 3, std::nullopt},
+        {"abc", kMin, kMax, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(string::toWhole(c.text, c.low, c.high), c.expected) << c.text;
+}
+
 TEST(StringUtil, Utf8PrefixNeverCutsACharacter) {
     const std::string line = "怪物A要来了！";
     EXPECT_EQ(string::utf8Length(line), 7u);
