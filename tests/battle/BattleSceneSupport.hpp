@@ -4,6 +4,7 @@
 #pragma once
 #include "Block/BlockMng.hpp"
 #include "Block/BlockMngBattle.hpp"
+#include "Block/KillBonusItemFactor.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Monster/WaveSchedulers.hpp"
 #include "Tower/TowerMng.hpp"
@@ -135,6 +136,8 @@ inline void resetBattleModules()
     MonsterWave::links = {};
     InfiniteWave::links = {};
     SerialKillDropMgr::links = {};
+    KillBonusItemFactor::clear();
+    KillBonusItemFactor::setTouched(true);
     Fever::reset();
     SerialKill::clear();
     SerialKillBonus::clear();

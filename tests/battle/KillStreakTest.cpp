@@ -229,7 +229,10 @@ TEST_F(KillStreak, TheTwentiethKillOfARealStreakReachesTheKillItemFactory)
         EXPECT_EQ(SerialKillDropMgr::lastBonusID.empty(), kill < 20) << kill;
     }
     EXPECT_EQ(SerialKill::mKillCount, 20);
-    EXPECT_TRUE(logged("KillBonusItemFactor: the kill item " + SerialKillDropMgr::lastBonusID + " "));
+    ASSERT_EQ(KillBonusItemFactor::itemList.size(), 1u);
+    const auto item = KillBonusItemFactor::itemList.first()->mValue;
+    EXPECT_EQ(item->csvData.ID, SerialKillDropMgr::lastBonusID);
+    EXPECT_FALSE(item->isGone()) << "it falls";
 }
 
 }  // namespace

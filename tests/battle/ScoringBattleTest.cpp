@@ -3,6 +3,7 @@
 // drops its kill item at the twentieth and pays a kill-type award, the fever fills and is spent,
 // the star monsters drop their boxes, a mission shows its toast, the victory spills what is left,
 // and the report carries the stars, the bonuses, the seed, the longest streak and the fevers.
+#include "Block/KillBonusItemFactor.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "battle/Control.hpp"
@@ -79,6 +80,7 @@ TEST_F(ScoringBattle, Tollgate2FromItsEntryToItsReport)
     std::set<int> stages;
     int fevers = 0;
     bool filled = false;
+    std::set<std::string> fell;   // the kill items seen falling
     bool feverRan = false;
     bool awardShown = false;
     // The grades the boxes on the field showed.
@@ -117,6 +119,8 @@ TEST_F(ScoringBattle, Tollgate2FromItsEntryToItsReport)
         if (auto holder = GameBattleMain::mCCB ? GameBattleMain::mCCB->outlet("LianSha") : nullptr)
             awardShown = awardShown || holder->getChildByTag(SerialKillBonus::kToastTag) != nullptr;
         watchBoxes();
+        for (auto n = KillBonusItemFactor::itemList.first(); n; n = n->mNext)
+            fell.insert(n->mValue->csvData.ID);
         mostToasts = std::max(mostToasts, static_cast<int>(std::count(GameBattleMain::missionUseCounts.begin(),
                                                                         GameBattleMain::missionUseCounts.end(), 1)));
     };
@@ -125,7 +129,7 @@ TEST_F(ScoringBattle, Tollgate2FromItsEntryToItsReport)
     EXPECT_EQ(extra, 30);
     EXPECT_GE(*stages.rbegin(), 3) << "the streak climbed its stages";
     EXPECT_FALSE(SerialKillDropMgr::lastBonusID.empty()) << "the twentieth kill dropped an item";
-    EXPECT_TRUE(logged("KillBonusItemFactor: the kill item " + SerialKillDropMgr::lastBonusID));
+    EXPECT_TRUE(fell.count(SerialKillDropMgr::lastBonusID)) << "the item fell in the battle";
     EXPECT_GE(fevers, 1) << "the fever filled and was spent";
     EXPECT_TRUE(feverRan);
     EXPECT_GT(GameScene::getCurrScore() - scoreBefore, 0);
