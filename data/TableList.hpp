@@ -39,7 +39,7 @@
     X(CorpsExp, CorpsExpRecord, NUMBER, CorpsLevel, _, 90)                          \
     X(PvpRank, PvpRankRecord, RUNNING, _, _, 14)                                    \
     X(AudioCsv, AudioCsvRecord, TEXT, id, _, 22)                                    \
-    X(LangMaterialCsv, LangCsvRecord, TEXT, ID, _, 699)                             \
+    X(LangMaterialCsv, LangCsvRecord, TEXT, ID, _, 429)                             \
     X(ToolCsv, ToolCsvRecord, TEXT, toolID, _, 17)                                  \
     X(AfterSkill, AfterSkillRecord, TEXT, id, _, 67)                                \
     X(LangOtherCsv, LangCsvRecord, TEXT, ID, _, 945)                                \

@@ -22,6 +22,10 @@ using OtherTextSheet = std::pair<std::string, std::vector<TextSheets::Row>>;
 // is there the table is marked as holding test rows.
 inline constexpr const char* kOtherTestRowsSheet = "TestRows.tsv";
 
+// The equipment and piece rows made from the equipment texts (tools/EquipTexts.hpp), merged as a
+// sheet of this name after the family sheets.
+inline constexpr const char* kEquipGeneralSheet = "LangEquip/GeneralRows.tsv";
+
 // LangOtherCsv: the blank row, then every sheet's rows in sheet and row order. Throws SheetError for a
 // key in two sheets or a sheet holding the empty key.
 [[nodiscard]] Json LangOtherCsv(const std::vector<OtherTextSheet>& sheets);

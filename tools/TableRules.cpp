@@ -3,6 +3,7 @@
 
 #include "tools/ContentTables.hpp"
 #include "tools/EquipTables.hpp"
+#include "tools/EquipTexts.hpp"
 #include "tools/HeroTables.hpp"
 #include "tools/HeroTexts.hpp"
 #include "tools/MetaTexts.hpp"
@@ -465,9 +466,22 @@ std::optional<std::vector<std::pair<std::string, Json>>> generate(const std::fil
         error = std::string("monster text sheet: ") + e.what();
         return std::nullopt;
     }
-    // The general texts, one sheet per family.
-    const auto otherSheets = readOtherTextSheets(error);
+    // The equipment and material texts, and their rows of the general table.
+    const auto equipTexts = readEquipTextSheets(error);
+    if (!equipTexts) return std::nullopt;
+    std::vector<TextSheets::Row> equipGeneral;
+    try {
+        out.emplace_back("LangEquipCsv", LangEquipCsv(*equipTexts));
+        out.emplace_back("LangMaterialCsv", LangMaterialCsv(*equipTexts));
+        equipGeneral = equipGeneralRows(*equipTexts);
+    } catch (const std::exception& e) {
+        error = std::string("equipment text sheets: ") + e.what();
+        return std::nullopt;
+    }
+    // The general texts, one sheet per family, and the equipment rows after them.
+    auto otherSheets = readOtherTextSheets(error);
     if (!otherSheets) return std::nullopt;
+    otherSheets->emplace_back(kEquipGeneralSheet, std::move(equipGeneral));
     try {
         out.emplace_back("LangOtherCsv", LangOtherCsv(*otherSheets));
     } catch (const std::exception& e) {

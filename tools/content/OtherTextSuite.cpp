@@ -2,7 +2,8 @@
 // game's own lists, not from the sheets), their counts, English empty exactly where the game has it,
 // plain one-line texts but the agreement, the keys stored under a prefix that routes them elsewhere,
 // the publisher's name of the about page, the share templates and the goods names that leave the
-// device. The equipment and piece rows keyed by bare equipment ids are only told apart here.
+// device. The equipment and piece rows keyed by bare equipment ids are only told apart here; the
+// equipment text suite checks them.
 #include "tools/content/ContentCheck.hpp"
 
 #include "core/StringUtil.hpp"
@@ -189,7 +190,6 @@ bool equipmentKey(const std::string& key) {
 const std::string kTitleCn = "蔬菜防线";
 
 void runSuite(Checker& c) {
-    // The table stays marked while the equipment and piece rows have no sheet; these families are whole.
     if (!c.ready("the general texts", {"VersionCsv"})) return;
     std::map<std::string, const Family*> familyOf;
     std::size_t listed = 0;
