@@ -212,6 +212,9 @@ TEST(EquipTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     set(equip, "EquipName_2B3S2T1", "CN", "铁剑");
     set(equip, "EquipName_7B1S3T2", "EN", "Peacock Plume");
     set(equip, "EquipName_12B2S3T1", "CN", "定仙咒");
+    set(equip, "EquipName_15B2S3T2", "EN", "Shrine Bell");
+    set(equip, "EquipName_2B1S4T1", "EN", "Polar Ice Wand");
+    set(equip, "EquipName_19B2S3T2", "CN", "碧玉十字章");
     set(equip, "EquipName_12B1S4T1Describe", "EN", "Azure dragon");
     set(equip, "EquipName_2B1S3T2_1Describe", "CN", "水晶杖头");
     set(equip, "EquipName_6B1S1T1Describe", "CN", "一把老猎枪。");
@@ -236,6 +239,9 @@ TEST(EquipTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         {"EquipName_2B3S2T1", "CN", "the name of 1B1S2T1 too"},
         {"EquipName_7B1S3T2", "EN", "lacks the kind noun"},
         {"EquipName_12B2S3T1", "CN", "lacks \"符\""},
+        {"EquipName_15B2S3T2", "EN", "lacks its branch's \"Ritual\""},
+        {"EquipName_2B1S4T1", "EN", "keeps \"Ice\" of its star-3 name"},
+        {"EquipName_19B2S3T2", "CN", "lacks its branch's \"灵玉\""},
         {"EquipName_12B1S4T1Describe", "EN", "meant to be empty"},
         {"EquipName_2B1S3T2_1Describe", "CN/EN", "not its base's description"},
         {"EquipName_6B1S1T1Describe", "CN", "a \"。\""},

@@ -26,7 +26,7 @@ TEST(TableRules, ShippedFilesAreWhatTheGeneratorWrites) {
                                         "MonsterEffectCsv", "TowerCsv", "TowerBuff", "AfterSkill", "Corps", "TaskCsv",
                                         "AchievementCsv", "TowerSkillCsv", "LangTowerCsv", "LangAchievementCsv",
                                         "LangTaskCsv", "LangMonsterCsv", "LangOtherCsv", "MonsterGroupCsv", "EndlessConfig", "WaveCsv",
-                                        "EquipCsv", "Material"};
+                                        "EquipCsv", "Material", "LangEquipCsv", "LangMaterialCsv"};
     EXPECT_EQ(names, want);
     for (const auto& [name, generated] : *tables) {
         std::ifstream in(Data::defaultDirectory() / (name + ".json"));

@@ -252,6 +252,57 @@ void names(Checker& c) {
     c.count(kEquip, "slots whose star-3 Chinese names match in length and last character", parallel, 53);
 }
 
+// The theme words a branch carries across a class's slots: English in classes 1 to 15, Chinese in
+// 16 to 20.
+struct BranchWord {
+    int cls;
+    std::vector<int> slots;
+    int star, branch;
+    const char* word;
+};
+const std::vector<BranchWord>& branchWords() {
+    static const std::vector<BranchWord> w = {
+        {1, {1, 3}, 3, 1, "Lightning"}, {1, {1, 3}, 4, 1, "Storm"}, {1, {1, 3}, 3, 2, "Thunder"}, {1, {1}, 4, 2, "Sword of Thor"},
+        {1, {3}, 4, 2, "Helmet of Zeus"}, {2, {1, 3}, 3, 1, "Ice"}, {2, {1, 3}, 4, 1, "Polar"}, {2, {1, 3}, 3, 2, "Crystal"},
+        {2, {1, 3}, 4, 2, "Jade"}, {3, {1, 2}, 3, 1, "Wind"}, {3, {1, 2}, 3, 2, "Shadow"}, {3, {3}, 3, 1, "Windfury Hood"},
+        {5, {1, 2}, 3, 2, "Flame"}, {5, {1, 2}, 4, 2, "Firestorm"}, {9, {1, 2, 3}, 4, 1, "Purge"}, {9, {1, 2}, 4, 2, "Buddha"},
+        {10, {1, 2}, 3, 1, "Witch's"}, {10, {1, 3}, 4, 1, "Shadow"}, {12, {2, 3}, 3, 1, "Purge"}, {12, {2, 3}, 4, 1, "The Plough"},
+        {12, {2, 3}, 3, 2, "Seal"}, {12, {2, 3}, 4, 2, "Immortal"}, {13, {2, 3}, 3, 1, "Hunter's"}, {13, {2, 3}, 3, 2, "Archer's"},
+        {13, {2, 3}, 4, 1, "星辰"}, {13, {1, 2, 3}, 4, 2, "风之"}, {14, {1, 2}, 3, 1, "Ninja"}, {14, {1, 2}, 3, 2, "Assassin"},
+        {14, {3}, 3, 1, "Assassin"}, {14, {3}, 3, 2, "Ninja"}, {15, {1, 2, 3}, 3, 1, "Psychic's"}, {15, {1, 2, 3}, 4, 1, "Celebration"},
+        {15, {1, 2, 3}, 3, 2, "Ritual"}, {15, {1, 2, 3}, 4, 2, "Blessing"}, {16, {1, 2, 3}, 3, 1, "呼魂"}, {16, {1, 2, 3}, 4, 1, "雷神"},
+        {16, {1, 2, 3}, 3, 2, "引魂"}, {16, {1, 2, 3}, 4, 2, "风暴"}, {17, {1, 2, 3}, 3, 1, "舞"}, {17, {1, 2, 3}, 3, 2, "击"},
+        {18, {1, 2, 3}, 1, 1, "重"}, {18, {1, 2, 3}, 2, 1, "黑铁"}, {18, {1, 2, 3}, 3, 1, "寒铁"}, {18, {1, 2, 3}, 4, 1, "神圣"},
+        {18, {1, 2, 3}, 3, 2, "精金"}, {18, {1, 2, 3}, 4, 2, "熔岩"}, {19, {1, 2, 3}, 2, 1, "灵木"}, {19, {1, 2, 3}, 3, 1, "白玉"},
+        {19, {1, 2, 3}, 4, 1, "神权"}, {19, {1, 2, 3}, 3, 2, "灵玉"}, {19, {1, 2, 3}, 4, 2, "神威"}, {20, {1, 2, 3}, 2, 1, "黑铁"},
+        {20, {1, 2, 3}, 3, 1, "亮银"}, {20, {1}, 3, 2, "龙胆"}, {20, {2}, 3, 2, "龙鳞"}, {20, {3}, 3, 2, "龙翼"}};
+    return w;
+}
+
+void branches(Checker& c) {
+    for (const auto& w : branchWords())
+        for (const int slot : w.slots) {
+            const std::string key = "EquipName_" + baseOf(w.cls, slot, w.star, w.branch)->id();
+            const Row name = textOf(Global::LangEquipCsv, key);
+            const bool chinese = w.cls >= 16 || static_cast<unsigned char>(w.word[0]) >= 0x80;
+            if ((chinese ? name.cn : name.en).find(w.word) == std::string::npos) c.fail(kEquip, key, chinese ? "CN" : "EN", std::string("lacks its branch's \"") + w.word + "\"");
+        }
+    // English star-4 names are made afresh: no word of the star-3 name but the kind noun and "of".
+    for (const auto& b : bases()) {
+        if (b.cls > 15 || b.star != 4 || b.id() == "6B2S4T2") continue;
+        const std::string four = textOf(Global::LangEquipCsv, "EquipName_" + b.id()).en;
+        const std::string three = " " + textOf(Global::LangEquipCsv, "EquipName_" + baseOf(b.cls, b.slot, 3, b.branch)->id()).en + " ";
+        std::size_t start = 0;
+        for (std::size_t blank = four.find(' '); start <= four.size(); blank = four.find(' ', start)) {
+            const std::string word = four.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+            if (word != "of" && word != kindNoun(b.cls, b.slot, 3) && three.find(" " + word + " ") != std::string::npos)
+                c.fail(kEquip, "EquipName_" + b.id(), "EN", "keeps \"" + word + "\" of its star-3 name");
+            if (blank == std::string::npos) break;
+            start = blank + 1;
+        }
+    }
+}
+
 // Chain bases sharing a description, by language; every other pair of classes 1 to 15 differs.
 const std::vector<std::vector<std::string>>& sharedChinese() {
     static const std::vector<std::vector<std::string>> s = {{"3B1S1T1", "3B2S1T1", "3B3S1T1"}, {"3B1S2T1", "3B2S2T1", "3B3S2T1"},
@@ -491,6 +542,7 @@ void run(Checker& c) {
     keysAndCells(c);
     steps(c);
     names(c);
+    branches(c);
     descriptions(c);
     materials(c);
     if (c.ready("the general table's equipment and piece rows", {kOther})) generalRows(c);
