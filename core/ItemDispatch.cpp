@@ -90,6 +90,17 @@ void showItemDetail(std::string_view id, std::optional<long long> amount)
     noKind(id);
 }
 
+std::optional<LevelledEquipment> levelledEquipment(std::string_view id)
+{
+    const auto l = id.rfind('L');
+    if (EquipCsv.find(id) || l == std::string_view::npos || l == 0)
+        return std::nullopt;
+    const std::string_view digits = id.substr(l + 1);
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return LevelledEquipment{std::string(id.substr(0, l)), std::stoi(std::string(digits))};
+}
+
 engine::NodePtr showTreasureIcon(std::string_view dropId)
 {
     const auto* row = TollgateDrop.find(dropId);

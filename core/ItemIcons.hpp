@@ -78,6 +78,14 @@ struct PackageEntry {
     std::string id;
     std::optional<long long> count;
 };
+// A package's equipment may carry "L" and a level after its id ("13B1S3T1L5"): the id before the last
+// "L" and the level (up to three digits), when `id` is no equipment row itself.
+struct LevelledEquipment {
+    std::string equipId;
+    int level = 0;
+};
+[[nodiscard]] std::optional<LevelledEquipment> levelledEquipment(std::string_view id);
+
 // The items-gained dialog of a package, nine entries a page: Yes shows the next page, and on the
 // last one runs `done` and closes.
 std::shared_ptr<MaskLayer> showMessageShop(const std::vector<PackageEntry>& entries, std::function<void()> done = {});

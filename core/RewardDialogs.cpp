@@ -6,6 +6,7 @@
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
+#include "data/Tables.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
@@ -115,7 +116,12 @@ std::shared_ptr<MaskLayer> showMessageShop(const std::vector<PackageEntry>& entr
         case 5:
         case 6:
         case 7:
-        case 8: slot.makeIcon = [id = e.id, count] { return showItemIcon(id, count); }; break;
+        case 8:
+            if (auto levelled = levelledEquipment(e.id); levelled && EquipCsv.find(levelled->equipId))
+                slot.makeIcon = [id = levelled->equipId, count] { return showEquipmentIcon(id, count); };
+            else
+                slot.makeIcon = [id = e.id, count] { return showItemIcon(id, count); };
+            break;
         default: break;
         }
         slots.push_back(std::move(slot));

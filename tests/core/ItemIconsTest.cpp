@@ -383,6 +383,30 @@ TEST_F(ItemIconsTest, AGiftPackageFillsSlotsInOrderAndSkipsItemsWithoutIcons)
     EXPECT_FALSE(mask->getParent());
 }
 
+TEST_F(ItemIconsTest, PackageEquipmentWithALevelShowsItsItem)
+{
+    struct Case { const char* id; std::optional<std::pair<std::string, int>> expected; };
+    const Case cases[] = {
+        {"1B1S1T1L5", std::pair<std::string, int>{"1B1S1T1", 5}},
+        {"99B1S1T1L60", std::pair<std::string, int>{"99B1S1T1", 60}},
+        {"1B1S1T1", std::nullopt},
+        {"1B1S1T1L", std::nullopt},
+        {"1B1S1T1L5x", std::nullopt},
+        {"1B1S1T1L1234", std::nullopt},
+        {"L5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = Global::levelledEquipment(c.id);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.id;
+        if (got) {
+            EXPECT_EQ(got->equipId, c.expected->first) << c.id;
+            EXPECT_EQ(got->level, c.expected->second) << c.id;
+        }
+    }
+    auto mask = Global::showMessageShop({{7, "1B1S1T1L5", 1}, {7, "99B1S1T1L5", 1}, {7, "1B1S1T1", 2}});
+    EXPECT_EQ(shownSlots(mask), 2) << "the levelled item and the plain one; the id without a row is skipped";
+}
+
 TEST_F(ItemIconsTest, APackageOfMoreThanNineEntriesGoesOnOverPages)
 {
     std::vector<Global::PackageEntry> entries;

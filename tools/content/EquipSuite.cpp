@@ -2,6 +2,7 @@
 // grade rule, skills, speeds and effects against the tables they name, and every id other tables name.
 #include "tools/content/ContentCheck.hpp"
 
+#include "core/ItemIcons.hpp"
 #include "data/Tables.hpp"
 
 #include <algorithm>
@@ -368,12 +369,10 @@ void namedElsewhere(Checker& c) {
             const auto& [kind, id] = slots[n];
             if (kind != 7) continue;
             const std::string column = "Tools" + std::to_string(n + 1) + "ID";
-            static const std::regex levelled("(.+)L([0-9]+)");
-            std::smatch m;
-            const bool withLevel = std::regex_match(*id, m, levelled) && !Global::EquipCsv.find(*id);
-            item("ShopPackageCsv", e.key, column.c_str(), withLevel ? m[1].str() : *id, 0, 0);
-            const int level = withLevel && m[2].length() <= 3 ? std::stoi(m[2]) : 0;
-            if (withLevel && (level < 1 || level > 60)) c.fail("ShopPackageCsv", e.key, column, *id + ": a level outside 1 to 60");
+            const auto levelled = Global::levelledEquipment(*id);
+            item("ShopPackageCsv", e.key, column.c_str(), levelled ? levelled->equipId : *id, 0, 0);
+            if (levelled && (levelled->level < 1 || levelled->level > 60))
+                c.fail("ShopPackageCsv", e.key, column, *id + ": a level outside 1 to 60");
         }
     }
     // Drops: every equipment-shaped id of the classes 1 to 15 has a row; every material and S1T1 item drops somewhere.
