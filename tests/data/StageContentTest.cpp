@@ -1,13 +1,20 @@
 // The shipped tollgate, obstacle and monster rows as the battle reads them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "account/Formula.hpp"
 #include "account/PlayerData.hpp"
 #include "account/TollgateData.hpp"
 #include "account/TowerCollection.hpp"
 #include "Block/BlockMngBattle.hpp"
+#include "GamePaths.hpp"
+#include "data/Tables.hpp"
 #include "tests/data/TablesFixture.hpp"
 
 namespace {
@@ -86,6 +93,32 @@ TEST_F(StageContent, EndlessObstacleLevelIsNotRounded) {
     EXPECT_DOUBLE_EQ(BlockMng::mHpLevel, 3.25);
     PlayerData::towers.clear();
     BlockMng::mHpLevel = 0;
+}
+
+// The battle plays an obstacle's rest, cooling, trigger and hit movements by the names of its row: an
+// armature without one of them stands still and logs every time.
+TEST_F(StageContent, ObstacleArmaturesHaveTheMovementsTheirRowsName) {
+    int checked = 0;
+    for (const auto& e : Global::BlockCsv) {
+        const auto& r = *e.record;
+        if (r.ModelID.empty() || r.EffectPath.empty())
+            continue;
+        const std::filesystem::path file =
+            std::filesystem::path(GAME_SOURCE_ROOT) / "res/armature" / (r.EffectPath + r.ModelID + ".json");
+        if (!std::filesystem::exists(file))
+            continue;
+        std::ifstream in(file);
+        const auto description = nlohmann::json::parse(in);
+        std::set<std::string> movements;
+        for (const auto& m : description["movements"])
+            movements.insert(m["name"].get<std::string>());
+        for (const auto& [column, name] : {std::pair{"IdleAct", &r.IdleAct}, std::pair{"CoolingAct", &r.CoolingAct},
+                                           std::pair{"TriggerIdle", &r.TriggerIdle}, std::pair{"PlayerHitAct", &r.PlayerHitAct}})
+            if (!name->empty())
+                EXPECT_TRUE(movements.count(*name)) << e.key << " " << column << " \"" << *name << "\" is no movement of " << file;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
 }
 
 }  // namespace
