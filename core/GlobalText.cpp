@@ -2,7 +2,10 @@
 #include "core/GlobalText.hpp"
 
 #include "core/Config.hpp"
+#include "core/StringUtil.hpp"
 #include "data/TextTables.hpp"
+
+#include <algorithm>
 
 namespace Global {
 
@@ -43,6 +46,36 @@ std::string concatPath(std::optional<std::string_view> folder, std::string_view 
         path += '/';
     path += name;
     return path;
+}
+
+namespace {
+
+std::string ago(const char* key, long long count) { return string::format(getMessage(key), {count}); }
+
+}  // namespace
+
+std::string mailAge(long long seconds)
+{
+    if (seconds <= 60)
+        return getMessage("MailTimeJust");
+    if (seconds < 3600)
+        return ago("MailTimeNMin", seconds / 60);
+    if (seconds < 86400)
+        return ago("MailTimeNHour", seconds / 3600);
+    return ago("MailTimeNDay", seconds / 86400);
+}
+
+std::string friendAge(long long seconds)
+{
+    if (seconds < 60)
+        return getMessage("MailTimeJust");
+    const long long minutes = seconds / 60;
+    if (minutes < 60)
+        return ago("MailTimeNMin", minutes);
+    const long long hours = minutes / 60;
+    if (hours < 24)
+        return ago("MailTimeNHour", hours);
+    return ago("MailTimeNDay", std::min<long long>(hours / 24, 7));
 }
 
 }  // namespace Global

@@ -16,6 +16,12 @@ namespace Global {
 // Nothing for nothing; the hero name for a value beginning with "T"; any other value unchanged.
 [[nodiscard]] std::optional<std::string> getTowerNameByString(std::optional<std::string_view> value);
 
+// How long ago a mail came, from its age in seconds: "just now" up to a minute (and for a clock that
+// runs behind), then whole minutes, hours and days.
+[[nodiscard]] std::string mailAge(long long seconds);
+// How long ago a friend last logged in: the same steps, a week or more reads as seven days.
+[[nodiscard]] std::string friendAge(long long seconds);
+
 // Joins a folder and a file name with exactly one '/': no folder gives the name alone, a folder
 // ending in '/' gets none added, any other folder (the empty one too) gets one.
 [[nodiscard]] std::string concatPath(std::optional<std::string_view> folder, std::string_view name);

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/Mission.hpp"
+#include "core/Config.hpp"
+#include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
 #include "data/TextTables.hpp"
 #include "tests/data/TablesFixture.hpp"
@@ -82,6 +84,36 @@ TEST_F(OtherTexts, MissionAndBonusWordsTakeTheTollgatesValuesInEitherConversion)
         Config::LanguageID = c.language;
         EXPECT_EQ(describe(c.id, c.prop1, c.prop2), c.words) << c.language << " " << c.id;
     }
+}
+
+TEST_F(OtherTexts, MailAndFriendAgesStepFromNowToDays) {
+    struct Case {
+        long long seconds;
+        const char* mail;
+        const char* friendSeen;
+    };
+    const Case cases[] = {
+        {-5, "now", "now"},
+        {59, "now", "now"},
+        {60, "now", "1min ago"},
+        {61, "1min ago", "1min ago"},
+        {3599, "59min ago", "59min ago"},
+        {3600, "1hour ago", "1hour ago"},
+        {86399, "23hour ago", "23hour ago"},
+        {86400, "1day ago", "1day ago"},
+        {7 * 86400 - 3600, "6day ago", "6day ago"},
+        {10 * 86400, "10day ago", "7day ago"},
+        {30 * 86400, "30day ago", "7day ago"},
+    };
+    Config::LanguageID = "EN";
+    for (const auto& c : cases) {
+        EXPECT_EQ(Global::mailAge(c.seconds), c.mail) << c.seconds;
+        EXPECT_EQ(Global::friendAge(c.seconds), c.friendSeen) << c.seconds;
+    }
+    Config::LanguageID = "CN";
+    EXPECT_EQ(Global::mailAge(61), "1分钟前");
+    EXPECT_EQ(Global::friendAge(8 * 86400), "7天前");
+    EXPECT_EQ(Global::mailAge(30), "刚刚");
 }
 
 TEST_F(OtherTexts, GoodsNamesStayThemselvesThroughTheFormatRoutine) {
