@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace TollgateMapFile {
 namespace {
@@ -47,6 +48,14 @@ std::optional<std::pair<double, double>> pointOf(const engine::Json& p)
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
+std::string number(double v)
+{
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+std::string pointText(const std::pair<double, double>& p) { return "(" + number(p.first) + ", " + number(p.second) + ")"; }
+
 // Point cells of a path or track; consecutive points must lie on one row or column, in two cells.
 std::optional<Fault> readRun(const engine::Json& list, const std::string& name, std::vector<int>& out)
 {
@@ -61,7 +70,7 @@ std::optional<Fault> readRun(const engine::Json& list, const std::string& name, 
             return Fault{where, "has no numbers X and Y"};
         const auto cell = cellAt(mapX(p->first), mapY(p->second));
         if (!cell)
-            return Fault{where, "is off the map"};
+            return Fault{where + " " + pointText(*p), "leaves the 8 x 12 grid"};
         if (!out.empty()) {
             const int a = out.back();
             const int b = *cell;
@@ -118,7 +127,7 @@ void readGroups(const engine::Json& groups, MapData& map, std::vector<Fault>& fa
             // A lever point names the cell above the one it lies in.
             const auto cell = cellAt(mapX(p->first), mapY(p->second) + Global::gridHeight);
             if (!cell) {
-                faults.push_back({where, "names a cell off the map"});
+                faults.push_back({where + " " + pointText(*p), "names a cell off the map"});
                 continue;
             }
             map.levers.push_back(*cell);

@@ -33,7 +33,7 @@ void loadTables()
     loaded = true;
 }
 
-const std::string kCastleMap = std::string(GAME_SOURCE_ROOT) + "/res/tollgate/009road.json";
+const std::string kCastleMap = std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/three_paths_road.json";
 
 void BM_GameMapCreate(benchmark::State& state)
 {

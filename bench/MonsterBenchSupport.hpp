@@ -77,7 +77,7 @@ public:
 // The castle map with a fourth path beside its second, written to `fileName` in the temp folder.
 inline std::string fourPathMap(const std::string& fileName)
 {
-    std::ifstream in(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/009road.json");
+    std::ifstream in(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/three_paths_road.json");
     auto doc = nlohmann::json::parse(in);
     doc["Groups"]["PATH4"] = nlohmann::json::array(
         {{{"X", 240}, {"Y", 240}}, {{"X", 240}, {"Y", 1360}}, {{"X", 400}, {"Y", 1360}}, {{"X", 400}, {"Y", 1840}}});

@@ -47,9 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!result.map && result.key == kErrorKey && !result.message.empty() && !result.faults.empty());
     }
 
-    // mapcheck lists the reader's faults first and only adds its own to a file the reader takes.
+    // map_check gives the reader's faults, each with its rule, and only adds its own to a file the
+    // reader takes.
     const auto faults = MapCheck::checkText(text, kName);
-    FUZZ_CHECK(result.ok() || faults == result.faults);
+    if (!result.ok()) {
+        FUZZ_CHECK(faults.size() == result.faults.size());
+        for (size_t i = 0; i < faults.size() && i < result.faults.size(); ++i)
+            FUZZ_CHECK(faults[i].rfind(result.faults[i] + " (rule ", 0) == 0, faults[i]);
+    }
 
     // The battle reads the same bytes from disk and must come to the same verdict.
     {

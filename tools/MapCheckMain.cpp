@@ -1,4 +1,4 @@
-// mapcheck FILE...: checks level map files; see tools/MapCheck.hpp.
+// map_check [--png OUT.png] FILE...: checks level map files; see tools/MapCheck.hpp.
 #include "tools/MapCheck.hpp"
 
 #include <iostream>

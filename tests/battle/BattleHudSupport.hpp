@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(status.ok()) << status.message;
         std::filesystem::create_directories(folder.path() + "/tollgate");
         for (const char* name : {"003", "004", "005", "016", "031", "2002", "2031", "2090", "20001", "20002"})
-            std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/002road.json",
+            std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/two_paths_road.json",
                                        folder.path() + "/tollgate/" + name + "road.json");
         engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
         engine::Clock::setNowForTests(1000.0);

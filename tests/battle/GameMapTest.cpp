@@ -168,18 +168,22 @@ TEST_F(GameMapTest, ABrokenMapLeavesAnEmptyGridAndTheFault)
 
 TEST_F(GameMapTest, TheCurrentTollgateNamesItsMapFile)
 {
+    // The shipped maps name obstacles the test tables leave out.
+    ASSERT_TRUE(Data::load(Data::defaultSource()).ok());
     useTollgate(9);
     const auto check = GameMap::checkMapFile();
     ASSERT_TRUE(check.ok()) << check.message;
     EXPECT_EQ(check.map->file, "tollgate/009road.json");
     EXPECT_TRUE(GameMap::create().ok());
-    EXPECT_EQ(GameMap::getPathCount(), 3);
+    EXPECT_EQ(GameMap::getPathCount(), 1);
     useTollgate(10001);
     EXPECT_EQ(GameMap::checkMapFile().map->file, "tollgate/inf001road.json");
+    EXPECT_TRUE(GameMap::create().ok());
+    EXPECT_EQ(GameMap::getPathCount(), 3);
     useTollgate(2001);
-    const auto missing = GameMap::checkMapFile();
-    EXPECT_FALSE(missing.ok()) << "elite maps print every digit: tollgate/2001road.json";
-    EXPECT_NE(missing.message.find("tollgate/2001road.json"), std::string::npos);
+    const auto elite = GameMap::checkMapFile();
+    ASSERT_TRUE(elite.ok()) << elite.message;
+    EXPECT_EQ(elite.map->file, "tollgate/2001road.json") << "elite maps print every digit";
 }
 
 TEST_F(GameMapTest, TheLayoutPlacesObstaclesByColumnsAndCoversTheirCells)
@@ -411,6 +415,8 @@ TEST_F(GameMapTest, OnePathsArrowsRepeatItsFirstFiveSpots)
 
 TEST_F(GameMapTest, TheShippedMapsLayOut)
 {
+    // The shipped maps name obstacles the test tables leave out.
+    ASSERT_TRUE(Data::load(Data::defaultSource()).ok());
     useTollgate(1);
     ASSERT_TRUE(GameMap::create().ok());
     GameMap::initBlock();
@@ -436,22 +442,25 @@ TEST_F(GameMapTest, TheShippedMapsLayOut)
     GameMap::initBlock();
     EXPECT_GE(countKind(Grid::TYPE_Block), 6);
     EXPECT_EQ(kind(121), Grid::TYPE_BlockOnRoad);
-    EXPECT_EQ(TowerMng::towers.size(), 1u);
+    EXPECT_EQ(TowerMng::towers.size(), 2u) << "two preset towers";
+    EXPECT_EQ(kind(92), Grid::TYPE_Build);
+    EXPECT_EQ(GridTable.find(93)->getBlock()->ID, "Level1_Tower");
     EXPECT_EQ(BlockMng::towerPosAll.size(), 1u);
 
     useTollgate(9, 9);
     ASSERT_TRUE(GameMap::create().ok());
     GameMap::initBlock();
-    EXPECT_EQ(GameMap::getPathCount(), 3);
+    EXPECT_EQ(GameMap::getPathCount(), 1);
+    EXPECT_EQ(GridTable.find(94)->getBlock()->ID, "Level1_Spring_1ob");
     int buffCells = 0;
     for (const auto& g : GridTable)
         buffCells += g->getRoadGrid() != nullptr;
-    EXPECT_EQ(buffCells, 3);
+    EXPECT_EQ(buffCells, 1);
 
     useTollgate(10001, 9);
     ASSERT_TRUE(GameMap::create().ok());
     GameMap::initBlock();
-    EXPECT_EQ(GameMap::getPathCount(), 2);
+    EXPECT_EQ(GameMap::getPathCount(), 3);
     for (const auto& g : GridTable)
         EXPECT_EQ(g->getRoadGrid(), nullptr) << "endless maps make no buff cells";
 }

@@ -24,7 +24,7 @@ protected:
         // Tollgates without a shipped map file borrow tollgate 2's; tollgate 7 keeps none.
         std::filesystem::create_directories(folder.path() + "/tollgate");
         for (const char* name : {"003", "031", "2002", "2031", "20001", "20002"})
-            std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/002road.json",
+            std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/two_paths_road.json",
                                        folder.path() + "/tollgate/" + name + "road.json");
         engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
     }

@@ -59,7 +59,7 @@ protected:
         battletest::BattleSceneTest::SetUp();
         // The activity tollgate borrows tollgate 2's map.
         std::filesystem::create_directories(folder.path() + "/tollgate");
-        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/002road.json", folder.path() + "/tollgate/20001road.json");
+        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/two_paths_road.json", folder.path() + "/tollgate/20001road.json");
         engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
         InfinityRank::reset();
         PanelResult::links.showGetTowerEffect = [this](const std::string& id, std::function<void()> closed) {

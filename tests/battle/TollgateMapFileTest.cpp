@@ -118,7 +118,7 @@ TEST_F(TollgateMapFileTest, EachBrokenFixtureIsRefusedNamingTheFileAndThePlace)
         {"no_gtable.json", "\"GTable\""},
         {"gtable_95_records.json", "GTable: holds 95 records"},
         {"point_without_numbers.json", "PATH1 point 3: has no numbers"},
-        {"point_off_map.json", "PATH1 point 1: is off the map"},
+        {"point_off_map.json", "PATH1 point 1 (400, -100): leaves the 8 x 12 grid"},
         {"points_off_one_line.json", "PATH1 point 2: is on neither the row nor the column"},
         {"points_in_one_cell.json", "PATH1 point 2: is in the same cell"},
         {"unknown_obstacle.json", "GTable record 4 (cell 124): Block names an unknown obstacle id \"Level9_1x1ob1\""},
@@ -128,7 +128,7 @@ TEST_F(TollgateMapFileTest, EachBrokenFixtureIsRefusedNamingTheFileAndThePlace)
         {"level_4.json", "GTable record 21 (cell 105): Tower Level is not 1, 2 or 3"},
         {"obstacle_off_map.json", "GTable record 8 (cell 128): Block \"Level1_2x2ob1\" covers cells off the map"},
         {"road_not_text.json", "GTable record 1 (cell 121): Road is neither a text nor a whole number"},
-        {"lever_off_map.json", "TP point 1: names a cell off the map"},
+        {"lever_off_map.json", "TP point 1 (40, 80): names a cell off the map"},
     };
     size_t seen = 0;
     for (const auto& c : cases) {
@@ -211,6 +211,8 @@ TEST_F(TollgateMapFileTest, TheFileNameNamesTheTollgate)
 // (the sanitizer builds watch the reader while it runs).
 TEST_F(TollgateMapFileTest, DamagedFilesAreReadOrRefusedNeverACrash)
 {
+    // The shipped maps name obstacles the test tables leave out.
+    ASSERT_TRUE(Data::load(Data::defaultSource()).ok());
     std::vector<std::string> texts;
     for (const char* name : {"001road.json", "002road.json", "009road.json", "inf001road.json"})
         texts.push_back(fileText(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/" + name));

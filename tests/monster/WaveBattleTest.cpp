@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(status.ok()) << status.message;
         // The castle tollgate 4 (10 minutes) plays on the three-path castle map.
         std::filesystem::create_directories(folder.path() + "/tollgate");
-        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/009road.json",
+        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/three_paths_road.json",
                                    folder.path() + "/tollgate/004road.json");
         engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
     }

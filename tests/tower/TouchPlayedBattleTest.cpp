@@ -60,7 +60,7 @@ protected:
             }
         writeTable("WaveCsv", waves.dump());
         std::filesystem::create_directories(folder.path() + "/tollgate");
-        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/002road.json",
+        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/two_paths_road.json",
                                    folder.path() + "/tollgate/031road.json");
         engine::Clock::setNowForTests(now);
         TouchLayer::setSlideEnabled(true);
