@@ -11,8 +11,8 @@
 
 namespace GameSceneEntry {
 
-// The castle tollgate of the shipped tables, on the three-path castle map.
-inline constexpr long long kCastleTollgate = 9;
+// The castle tollgate of the shipped tables with three paths, so three fortresses.
+inline constexpr long long kCastleTollgate = 30;
 
 // The login scene with a driver that accepts the agreement, logs in as a guest, names a new
 // player and enters `tollgate`, wherever the login would have led.
