@@ -96,3 +96,53 @@ void Block::clear()
             break;
         }
 }
+
+void Block::beSkillSelected()
+{
+    skillSelect_ = true;
+    if (auto picture = tintedPicture())
+        picture->setColor({255, 48, 48});
+}
+
+void Block::resetColor()
+{
+    skillSelect_ = false;
+    if (auto picture = tintedPicture())
+        picture->setColor({255, 255, 255});
+}
+
+void Block::addHpBar()
+{
+    hpBar = CCBBlock::createHpBar();
+    if (sprite)
+        sprite->addChild(hpBar, 1);
+}
+
+void Block::removeHpBar()
+{
+    if (hpBar && hpBar->getParent())
+        hpBar->removeFromParent();
+    hpBar.reset();
+}
+
+const Global::MonsterEffectCsvRecord* Block::startHitEffect(const std::string& effect)
+{
+    if (effect.size() < 2 || !sprite)
+        return nullptr;
+    const auto* row = Global::MonsterEffectCsv.find(effect);
+    if (!row) {
+        engine::logError("id:" + effect);
+        return nullptr;
+    }
+    if (hitEffect)
+        hitEffect->clear();
+    return row;
+}
+
+void Block::placeHitEffect(const Global::MonsterEffectCsvRecord& row, float height)
+{
+    if (!hitEffect || !sprite)
+        return;
+    hitEffect->armature()->setPosition({0, row.AttachType == "Bottom" ? -height / 2 : 0.f});
+    sprite->addChild(hitEffect->armature());
+}

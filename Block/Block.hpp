@@ -2,7 +2,9 @@
 // covers, where it stands, its hit points, its fall and its clearing. The registry (BlockMng) is the
 // only one that strikes it.
 #pragma once
+#include "Block/BlockHpBar.hpp"
 #include "battle/BattlePtrs.hpp"
+#include "core/Effects.hpp"
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Types.hpp"
@@ -41,9 +43,9 @@ public:
     // Its node on the obstacle layer and its picture inside it; none where nothing draws it.
     engine::NodePtr sprite;
     engine::NodePtr model;
-    // The aiming mark.
-    virtual void beSkillSelected() { skillSelect_ = true; }
-    virtual void resetColor() { skillSelect_ = false; }
+    // The aiming mark: the kind's picture turns red, and back.
+    virtual void beSkillSelected();
+    virtual void resetColor();
     [[nodiscard]] bool getSkillSelect() const { return skillSelect_; }
 
     // One boss bite: the heal percent it gives and whether the boss is done with it.
@@ -87,8 +89,22 @@ public:
             done();
     }
 
+    // The hit-point bar of the kinds that have one, and the last hit effect played on it.
+    std::shared_ptr<BlockHpBar> hpBar;
+    Global::EffectArmaturePtr hitEffect;
+    // A bar over the obstacle's node (z 1), where the kind carries it on its own node.
+    void addHpBar();
+    void removeHpBar();
+
 protected:
     engine::Vec2 centre_;
+    // The picture the aiming mark tints; none by default.
+    [[nodiscard]] virtual engine::NodePtr tintedPicture() const { return nullptr; }
+    // The registry row of a hit effect to play on the node, the last one cleared first; none for
+    // an id under 2 characters, without a node, or one the registry lacks ("id:" logged).
+    const Global::MonsterEffectCsvRecord* startHitEffect(const std::string& effect);
+    // Puts hitEffect on the node: at its bottom edge when its row attaches it there.
+    void placeHitEffect(const Global::MonsterEffectCsvRecord& row, float height);
 
 private:
     std::shared_ptr<const Global::BlockCsvRecord> row_;

@@ -2,6 +2,7 @@
 #include "Block/BlockAttack.hpp"
 
 #include "Block/BlockMng.hpp"
+#include "Block/BlockMngBattle.hpp"
 #include "Block/InteractionBlock.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterDisplay.hpp"
@@ -27,16 +28,6 @@ namespace {
 
 constexpr float kTick = 0.1f;
 const MonsterAttacker kNoTower{};
-
-// The monsters still alive, in the registry's order.
-std::vector<MonsterPtr> alive()
-{
-    std::vector<MonsterPtr> out;
-    for (const auto& [id, m] : MonsterManager::mAllMonsters)
-        if (m && !m->mDeleted && m->mHp > 0)
-            out.push_back(m);
-    return out;
-}
 
 void hurt(Monster& monster, double damage, const std::string& hitEffect)
 {
@@ -81,7 +72,7 @@ struct Strike : std::enable_shared_from_this<Strike> {
 
     void burn(const GridPtr& cell) const
     {
-        for (const auto& m : alive())
+        for (const auto& m : BlockMng::liveMonsters())
             if (auto c = pathCell(*m); c && c == cell)
                 hurt(*m, damage, hitEffect);
     }
@@ -93,7 +84,7 @@ struct Strike : std::enable_shared_from_this<Strike> {
         std::vector<GridPtr> order;
         MonsterPtr priority;
         bool bossFound = false;
-        for (const auto& m : alive()) {
+        for (const auto& m : BlockMng::liveMonsters()) {
             if (auto c = pathCell(*m)) {
                 if (!groups.count(c))
                     order.push_back(c);
@@ -387,7 +378,7 @@ struct Swallow : std::enable_shared_from_this<Swallow> {
     {
         const int base = b.containList.empty() ? 0 : b.containList.front();
         const auto centre = b.getPosition();
-        for (const auto& m : alive()) {
+        for (const auto& m : BlockMng::liveMonsters()) {
             if (m->getPosition().distance(centre) > 2.1 * Global::gridWidth)
                 continue;
             auto cell = GameMap::getGrid(m->getPosition());

@@ -2,6 +2,8 @@
 #include "Block/BlockMngBattle.hpp"
 
 #include "Block/BlockMng.hpp"
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterManager.hpp"
 #include "account/TowerCollection.hpp"
 
 #include <algorithm>
@@ -43,6 +45,15 @@ long long clearBlockPercent()
         return 0;
     const long long gone = std::max(0LL, mPlainBlockCount - plainBlocks());
     return gone * 100 / mPlainBlockCount;
+}
+
+std::vector<MonsterPtr> liveMonsters()
+{
+    std::vector<MonsterPtr> out;
+    for (const auto& [id, m] : MonsterManager::mAllMonsters)
+        if (m && !m->mDeleted && m->mHp > 0)
+            out.push_back(m);
+    return out;
 }
 
 }  // namespace BlockMng

@@ -188,21 +188,13 @@ std::string DragToMonsterItem::bombRow(const std::string& itemId)
 
 ItemBlock::Touch DragToMonsterItem::onTouch(const std::string& phase, float x, float y)
 {
-    if (refusing())
-        return Touch::Refused;
-    if (phase == "began")
-        return pickUp();
-    if (phase == "moved") {
-        follow(x, y);
-        return Touch::Taken;
-    }
-    const auto cell = phase == "ended" ? cellAt(x, y) : nullptr;
+    return dragOntoCell(phase, x, y);
+}
+
+bool DragToMonsterItem::acceptsCell(const GridPtr& cell) const
+{
     const int kind = cell ? cell->getGridType() : 0;
-    if (isFree(cell) && (kind == Grid::TYPE_Build || kind == Grid::TYPE_Road))
-        onUsed(cell);
-    else
-        returnOrigPoint();
-    return Touch::Taken;
+    return isFree(cell) && (kind == Grid::TYPE_Build || kind == Grid::TYPE_Road);
 }
 
 void DragToMonsterItem::onUsed(const GridPtr& cell)
@@ -257,20 +249,12 @@ void AddTowerItem::onAppear()
 
 ItemBlock::Touch AddTowerItem::onTouch(const std::string& phase, float x, float y)
 {
-    if (refusing())
-        return Touch::Refused;
-    if (phase == "began")
-        return pickUp();
-    if (phase == "moved") {
-        follow(x, y);
-        return Touch::Taken;
-    }
-    const auto cell = phase == "ended" ? cellAt(x, y) : nullptr;
-    if (isFree(cell) && cell->getGridType() == Grid::TYPE_Build && !towerID.empty())
-        onUsed(cell);
-    else
-        returnOrigPoint();
-    return Touch::Taken;
+    return dragOntoCell(phase, x, y);
+}
+
+bool AddTowerItem::acceptsCell(const GridPtr& cell) const
+{
+    return isFree(cell) && cell->getGridType() == Grid::TYPE_Build && !towerID.empty();
 }
 
 void AddTowerItem::onUsed(const GridPtr& cell)

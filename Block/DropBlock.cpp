@@ -470,9 +470,7 @@ void TrapBlock::clear()
 {
     auto self = shared_from_this();
     unScheduleUpdate();
-    if (hpBar && hpBar->getParent())
-        hpBar->removeFromParent();
-    hpBar.reset();
+    removeHpBar();
     if (homeMarker && homeMarker->getParent())
         homeMarker->removeFromParent();
     if (sprite) {
@@ -487,18 +485,4 @@ void TrapBlock::clear()
     if (grid)
         DropBlock::list.eraseByValue(grid);
     Block::clear();
-}
-
-void TrapBlock::beSkillSelected()
-{
-    Block::beSkillSelected();
-    if (armature)
-        armature->setColor({255, 48, 48});
-}
-
-void TrapBlock::resetColor()
-{
-    Block::resetColor();
-    if (armature)
-        armature->setColor({255, 255, 255});
 }

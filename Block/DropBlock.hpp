@@ -25,8 +25,6 @@ public:
     // The end of a use: true for a single-use trap (it counts a kill and frees its home cells).
     bool die() override;
     void clear() override;
-    void beSkillSelected() override;
-    void resetColor() override;
 
     // 1 spring, 2 rock, 3 bomb, 0 otherwise.
     [[nodiscard]] int getType() const;
@@ -55,7 +53,6 @@ public:
 
     engine::ArmaturePtr armature;
     engine::ArmaturePtr homeMarker;
-    std::shared_ptr<BlockHpBar> hpBar;
     float x = 0, y = 0;  // the home cell's bottom-left corner
     float width = 0, height = 0;
     double level = 0;
@@ -76,6 +73,9 @@ public:
     void onFrameEvent(const std::string& event);
     void onMovement(engine::MovementEventType type, const std::string& movement);
     [[nodiscard]] engine::Vec2 barPoint(engine::Vec2 cellCentre) const;
+
+protected:
+    [[nodiscard]] engine::NodePtr tintedPicture() const override { return armature; }
 
 private:
     void goHome();

@@ -2,6 +2,7 @@
 #include "Block/DropBlockMng.hpp"
 
 #include "Block/BlockMng.hpp"
+#include "Block/BlockMngBattle.hpp"
 #include "Block/DropBlock.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterDisplay.hpp"
@@ -43,15 +44,6 @@ std::vector<std::shared_ptr<TrapBlock>> armedTraps()
         if (trap && trap->getState() == 1)
             out.push_back(trap);
     }
-    return out;
-}
-
-std::vector<MonsterPtr> alive()
-{
-    std::vector<MonsterPtr> out;
-    for (const auto& [id, m] : MonsterManager::mAllMonsters)
-        if (m && !m->mDeleted && m->mHp > 0)
-            out.push_back(m);
     return out;
 }
 
@@ -263,7 +255,7 @@ void stopMonster(Monster& monster, float dt)
 
 void reMonsterWalk()
 {
-    for (const auto& m : alive())
+    for (const auto& m : BlockMng::liveMonsters())
         if (m->IsMoving) {
             m->IsMoving = false;
             m->continueMoving();
@@ -286,7 +278,7 @@ void checkBlomAllBlock()
                 if (auto g = GridTable.find(id); g && g->getBlock())
                     (void)BlockMng::attackBlock(g->getBlock(), damage, 0, "", nullptr);
             const bool small = bomb->ID == "Level3_Bomb_tangguo1ob" && bomb->isSmallBlom;
-            for (const auto& m : alive()) {
+            for (const auto& m : BlockMng::liveMonsters()) {
                 if (std::find(area.begin(), area.end(), cellOf(*m)) == area.end())
                     continue;
                 const int kind = m->getType() == "Boss" ? 1 : 0;
@@ -317,7 +309,7 @@ void checkBlomAllBlock()
                 launchSmallCandy(*bomb, g);
         }
         if (bomb->ID == "Level2_Bomb_xianrenzhang1ob" && bomb->getGirdID())
-            for (const auto& m : alive())
+            for (const auto& m : BlockMng::liveMonsters())
                 if (std::find(area.begin(), area.end(), cellOf(*m)) != area.end() &&
                     GameMap::getPathGrid(m->mPath, m->mCurPoint - 2)) {
                     m->mCurPoint -= 2;
@@ -335,7 +327,7 @@ void rockAllMonster(TrapBlock& rock)
         return;
     const auto area = areaOf(rock);
     const auto poison = Formula::getBlomEffect(2);
-    for (const auto& m : alive())
+    for (const auto& m : BlockMng::liveMonsters())
         if (std::find(area.begin(), area.end(), cellOf(*m)) != area.end())
             m->propertyChange("MSubHp", poison.val.value_or(0.07), poison.time.value_or(5), "", "", 0, "", 3);
 }
@@ -387,7 +379,7 @@ void playEffect(TrapBlock& trap)
 
 void rangeSeleMonster(int flag, engine::Vec2 point)
 {
-    const auto monsters = alive();
+    const auto monsters = BlockMng::liveMonsters();
     if (flag != 1) {
         for (const auto& m : monsters)
             m->resetColor();

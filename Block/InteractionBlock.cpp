@@ -39,8 +39,7 @@ std::shared_ptr<InteractionBlock> InteractionBlock::create(std::shared_ptr<const
     b->armature = engine::Armature::create(csv.ModelID);
     b->sprite->addChild(b->armature);
     b->play(csv.IdleAct);
-    b->hpBar = CCBBlock::createHpBar();
-    b->sprite->addChild(b->hpBar, 1);
+    b->addHpBar();
     if (BlockMng::mInstance)
         BlockMng::mInstance->addChild(b->sprite, Global::UNDER_ZORDER_BLOCK);
     return b;
@@ -53,10 +52,8 @@ engine::Vec2 InteractionBlock::getPosition() const { return sprite ? sprite->get
 void InteractionBlock::setHp(double value)
 {
     hp = value;
-    if (hpBar) {
-        hpBar->setHp(maxHp > 0 ? hp / maxHp : 0.0);
-        hpBar->setVisibleTime(2);
-    }
+    if (hpBar)
+        hpBar->setRatio(maxHp > 0 ? hp / maxHp : 0.0);
 }
 
 void InteractionBlock::play(const std::string& movement, std::function<void()> done)
@@ -96,34 +93,11 @@ void InteractionBlock::playHitAnimation(const std::string& effect)
     const auto& csv = getCsv();
     if (!csv.PlayerHitAct.empty())
         play(csv.PlayerHitAct, [] {});
-    if (effect.size() < 2 || !sprite)
+    const auto* row = startHitEffect(effect);
+    if (!row)
         return;
-    const auto* row = Global::MonsterEffectCsv.find(effect);
-    if (!row) {
-        engine::logError("id:" + effect);
-        return;
-    }
-    if (hitEffect)
-        hitEffect->clear();
     hitEffect = Global::createCCSEffect(effect, {}, Global::removeWhenPlayed());
-    if (!hitEffect)
-        return;
-    hitEffect->armature()->setPosition({0, row->AttachType == "Bottom" ? -height / 2 : 0.f});
-    sprite->addChild(hitEffect->armature());
-}
-
-void InteractionBlock::beSkillSelected()
-{
-    Block::beSkillSelected();
-    if (armature)
-        armature->setColor({255, 48, 48});
-}
-
-void InteractionBlock::resetColor()
-{
-    Block::resetColor();
-    if (armature)
-        armature->setColor({255, 255, 255});
+    placeHitEffect(*row, height);
 }
 
 Block::BiteAnswer InteractionBlock::interactionAttack()

@@ -29,8 +29,6 @@ public:
     BiteAnswer interactionAttack() override;
     void playAnimBeforeIdle(const std::string& animation, std::function<void()> done) override;
     void playHitAnimation(const std::string& effect) override;
-    void beSkillSelected() override;
-    void resetColor() override;
     // Brought to 0: its effect for the player, no target until its cool-down is over; true only for
     // "Chest_1ob1", which is gone for good.
     bool die() override;
@@ -41,8 +39,6 @@ public:
     void clear() override;
 
     engine::ArmaturePtr armature;
-    std::shared_ptr<BlockHpBar> hpBar;
-    Global::EffectArmaturePtr hitEffect;
     float positionX = 0, positionY = 0;  // the bottom-left corner
     float width = 0, height = 0;
     double level = 0;
@@ -54,6 +50,9 @@ public:
     int biteCount = 0;
     double firstBiteHp = 0;
     double coolLeft = 0;
+
+protected:
+    [[nodiscard]] engine::NodePtr tintedPicture() const override { return armature; }
 
 private:
     void play(const std::string& movement, std::function<void()> done = {});

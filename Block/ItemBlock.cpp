@@ -101,6 +101,24 @@ void ItemBlock::follow(float x, float y)
         sprite->setPosition({x, y});
 }
 
+ItemBlock::Touch ItemBlock::dragOntoCell(const std::string& phase, float x, float y)
+{
+    if (refusing())
+        return Touch::Refused;
+    if (phase == "began")
+        return pickUp();
+    if (phase == "moved") {
+        follow(x, y);
+        return Touch::Taken;
+    }
+    const auto cell = phase == "ended" ? cellAt(x, y) : nullptr;
+    if (acceptsCell(cell))
+        onUsed(cell);
+    else
+        returnOrigPoint();
+    return Touch::Taken;
+}
+
 void ItemBlock::returnOrigPoint()
 {
     if (!touchBeginPos || !sprite)

@@ -10,9 +10,11 @@
 #include "engine/Node.hpp"
 #include "engine/Types.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ItemBlock : public std::enable_shared_from_this<ItemBlock> {
 public:
@@ -62,6 +64,10 @@ protected:
     // The shared pick-up of "began" and follow of "moved".
     Touch pickUp();
     void follow(float x, float y);
+    // The touch of a kind dropped on a map cell: pick-up, follow, and at the drop the use on the
+    // cell it accepts, else the flight back (a cancelled touch drops it nowhere).
+    Touch dragOntoCell(const std::string& phase, float x, float y);
+    [[nodiscard]] virtual bool acceptsCell(const GridPtr& cell) const { (void)cell; return false; }
     // The cell under a head-up display point, or none outside the map.
     [[nodiscard]] static GridPtr cellAt(float x, float y);
 
@@ -98,6 +104,7 @@ public:
     void onAppear() override;
     Touch onTouch(const std::string& phase, float x, float y) override;
     void onUsed(const GridPtr& cell) override;
+    [[nodiscard]] bool acceptsCell(const GridPtr& cell) const override;
     // The obstacle row of the bomb an item id drops.
     [[nodiscard]] static std::string bombRow(const std::string& itemId);
 };
@@ -118,6 +125,7 @@ public:
     void onAppear() override;
     Touch onTouch(const std::string& phase, float x, float y) override;
     void onUsed(const GridPtr& cell) override;
+    [[nodiscard]] bool acceptsCell(const GridPtr& cell) const override;
 };
 
 // Tapped items: power, protection, fever time or points, or a battle tool for free.

@@ -71,8 +71,7 @@ std::shared_ptr<LeverBlock> create(float x, float y, const std::string& blockId,
     b->armature = engine::Armature::create(row->ModelID);
     b->armature->getAnimation().play(row->IdleAct);
     b->sprite->addChild(b->armature);
-    b->hpBar = CCBBlock::createHpBar();
-    b->sprite->addChild(b->hpBar, 1);
+    b->addHpBar();
     if (BlockMng::mInstance)
         BlockMng::mInstance->addChild(b->sprite);
 
@@ -331,18 +330,4 @@ void LeverBlock::clear()
         occupiedEnd->setGridType(Grid::TYPE_Road);
     occupiedEnd.reset();
     Block::clear();
-}
-
-void LeverBlock::beSkillSelected()
-{
-    Block::beSkillSelected();
-    if (armature)
-        armature->setColor({255, 48, 48});
-}
-
-void LeverBlock::resetColor()
-{
-    Block::resetColor();
-    if (armature)
-        armature->setColor({255, 255, 255});
 }

@@ -21,8 +21,6 @@ public:
     // A use: the focus drops and the missions count it; it stays.
     bool die() override;
     void clear() override;
-    void beSkillSelected() override;
-    void resetColor() override;
     [[nodiscard]] bool isMoving() const { return moving; }
 
     // The tap, as its touch listener delivers it.
@@ -37,7 +35,6 @@ public:
     float width = 0, height = 0;
     int track = 0;
     engine::ArmaturePtr armature;
-    std::shared_ptr<BlockHpBar> hpBar;
 
     int direction = 0;  // 0 outward (first cell to last), 1 back
     bool moving = false;
@@ -51,6 +48,9 @@ public:
     GridPtr departure;
     int loopSound = 0;
     bool soundPending = false;
+
+protected:
+    [[nodiscard]] engine::NodePtr tintedPicture() const override { return armature; }
 
 private:
     void advance(double distance);

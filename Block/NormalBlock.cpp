@@ -75,15 +75,9 @@ void NormalBlock::setHp(double hp)
 
 void NormalBlock::playHitAnimation(const std::string& effect)
 {
-    if (effect.size() < 2 || !sprite)
+    const auto* row = startHitEffect(effect);
+    if (!row)
         return;
-    const auto* row = Global::MonsterEffectCsv.find(effect);
-    if (!row) {
-        engine::logError("id:" + effect);
-        return;
-    }
-    if (hitEffect)
-        hitEffect->clear();
     std::weak_ptr<NormalBlock> weak = shared_from_this();
     hitEffect = Global::createCCSEffect(effect, {}, [weak](engine::Armature& a, engine::MovementEventType type,
                                                            const std::string&) {
@@ -95,17 +89,7 @@ void NormalBlock::playHitAnimation(const std::string& effect)
         if (auto self = weak.lock(); self && self->hitEffect && self->hitEffect->armature().get() == &a)
             self->hitEffect.reset();
     });
-    if (!hitEffect)
-        return;
-    hitEffect->armature()->setPosition({0, row->AttachType == "Bottom" ? -height_ / 2 : 0.f});
-    sprite->addChild(hitEffect->armature());
-}
-
-void NormalBlock::removeBar()
-{
-    if (hpBar && hpBar->getParent())
-        hpBar->removeFromParent();
-    hpBar.reset();
+    placeHitEffect(*row, height_);
 }
 
 bool NormalBlock::die()
@@ -120,7 +104,7 @@ bool NormalBlock::die()
                 freed.push_back(g);
         }
     hitEffect.reset();
-    removeBar();
+    removeHpBar();
     if (BlockMng::mInstance) {
         engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/All/eff_death/eff_death.ExportJson");
         auto death = engine::Armature::create("eff_death");
@@ -143,27 +127,13 @@ bool NormalBlock::die()
 
 void NormalBlock::clear()
 {
-    removeBar();
+    removeHpBar();
     hitEffect.reset();
     if (sprite && sprite->getParent())
         sprite->removeFromParent();
     auto self = shared_from_this();
     Block::clear();
     BlockMng::cancelClickBlock(self);
-}
-
-void NormalBlock::beSkillSelected()
-{
-    Block::beSkillSelected();
-    if (model)
-        model->setColor({255, 48, 48});
-}
-
-void NormalBlock::resetColor()
-{
-    Block::resetColor();
-    if (model)
-        model->setColor({255, 255, 255});
 }
 
 const engine::ArmaturePtr& NormalBlock::getAnimation() const { return Block::getAnimation(); }

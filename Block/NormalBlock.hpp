@@ -24,17 +24,14 @@ public:
     void playHitAnimation(const std::string& effect) override;
     bool die() override;
     void clear() override;
-    void beSkillSelected() override;
-    void resetColor() override;
     [[nodiscard]] const engine::ArmaturePtr& getAnimation() const override;
 
-    std::shared_ptr<BlockHpBar> hpBar;
-    Global::EffectArmaturePtr hitEffect;
+protected:
+    [[nodiscard]] engine::NodePtr tintedPicture() const override { return model; }
 
 private:
     float width_ = 0, height_ = 0;
     engine::Vec2 corner_;
-    void removeBar();
 };
 
 namespace RandomBlock {

@@ -77,8 +77,7 @@ std::shared_ptr<TriggerBlock> create(float x, float y, const std::string& blockI
                 self->onMovementEnd(name);
         });
     b->armature->getAnimation().play(row->IdleAct);
-    b->hpBar = CCBBlock::createHpBar();
-    b->sprite->addChild(b->hpBar, 1);
+    b->addHpBar();
     if (BlockMng::mInstance)
         BlockMng::mInstance->addChild(b->sprite);
     addOrgan(b);
@@ -258,15 +257,9 @@ Block::BiteAnswer TriggerBlock::interactionAttack()
 void TriggerBlock::playHitAnimation(const std::string& effect)
 {
     play(getCsv().PlayerHitAct);
-    if (effect.size() < 2 || !sprite)
+    const auto* row = startHitEffect(effect);
+    if (!row)
         return;
-    const auto* row = Global::MonsterEffectCsv.find(effect);
-    if (!row) {
-        engine::logError("id:" + effect);
-        return;
-    }
-    if (hitEffect)
-        hitEffect->clear();
     hitEffectDone = false;
     std::weak_ptr<TriggerBlock> weak = shared_from_this();
     hitEffect = Global::createCCSEffect(effect, {}, [weak](engine::Armature& a, engine::MovementEventType type,
@@ -277,10 +270,7 @@ void TriggerBlock::playHitAnimation(const std::string& effect)
         if (auto self = weak.lock())
             self->hitEffectDone = true;
     });
-    if (!hitEffect)
-        return;
-    hitEffect->armature()->setPosition({0, row->AttachType == "Bottom" ? -height / 2 : 0.f});
-    sprite->addChild(hitEffect->armature());
+    placeHitEffect(*row, height);
 }
 
 void TriggerBlock::onMovementEnd(const std::string& movement)
@@ -315,16 +305,3 @@ void TriggerBlock::clear()
     Block::clear();
 }
 
-void TriggerBlock::beSkillSelected()
-{
-    Block::beSkillSelected();
-    if (armature)
-        armature->setColor(kRed);
-}
-
-void TriggerBlock::resetColor()
-{
-    Block::resetColor();
-    if (armature)
-        armature->setColor(kWhite);
-}

@@ -25,8 +25,6 @@ public:
     bool die() override;
     BiteAnswer interactionAttack() override;
     void clear() override;
-    void beSkillSelected() override;
-    void resetColor() override;
     [[nodiscard]] bool ticking() const;
     // The 0.1 s tick: hit effect, cool-down, bar timer, activity.
     void tick(float dt);
@@ -45,13 +43,14 @@ public:
     int target = 0;             // the monster aimed at during activity, 0 for none
     bool canBeAttacked = true;
     engine::ArmaturePtr armature;
-    std::shared_ptr<BlockHpBar> hpBar;
-    Global::EffectArmaturePtr hitEffect;
     bool hitEffectDone = false;
     double barTimer = 0;
     int biteCount = 0;
     double bittenHp = 0;
     bool bitten = false;
+
+protected:
+    [[nodiscard]] engine::NodePtr tintedPicture() const override { return armature; }
 
 private:
     void play(const std::string& movement);
