@@ -2,6 +2,8 @@
 #include "battle/GameSceneEntry.hpp"
 
 #include "Block/BlockMng.hpp"
+#include "Block/DropBlock.hpp"
+#include "Block/KillBonusItemFactor.hpp"
 #include "Monster/Fortresses.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
@@ -312,6 +314,29 @@ void sweepAll()
 }
 
 bool sweepShown() { return RaidUI::mInstance && RaidUI::mIdle && !RaidUI::mSweepLists.empty() && !RaidUI::mEnding; }
+
+bool dropKillItem() { return KillBonusItemFactor::createItemBlockById("Supply001") != nullptr; }
+
+bool showObstacles()
+{
+    int struck = 0;
+    for (auto n = BlockMng::blockList.first(); n; n = n->mNext)
+        if (n->mValue && n->mValue->getCanBeAttacked() && n->mValue->getHp() > 0) {
+            BlockMng::attackBlock(n->mValue, n->mValue->getHp() * 0.4, 4, "", nullptr);
+            ++struck;
+        }
+    const auto cell = GameMap::getPathGrid(1, 4);
+    if (!cell)
+        return false;
+    const auto p = cell->getPosition();
+    auto spring = std::dynamic_pointer_cast<TrapBlock>(
+        BlockMng::createDropTrap(p.x - Global::gridWidth / 2, p.y - Global::gridHeight / 2, "Level1_Spring_1ob"));
+    if (!spring)
+        return false;
+    DropBlock::list.pushBack(cell);
+    spring->changeState(cell);
+    return struck > 0;
+}
 
 bool showScoring()
 {

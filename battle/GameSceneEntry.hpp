@@ -60,6 +60,11 @@ bool strikeFortress();
 // second stage's banner), the fever filled to two charges and a score that wins the score mission
 // (its toast); false when no monster could be sent.
 bool showScoring();
+// The page "obstacles": the tollgate it enters (its map's plain obstacles), a kill item let fall
+// first, then every plain obstacle struck once (its bar) and a spring armed on path 1.
+inline constexpr long long kObstacleTollgate = 2;
+[[nodiscard]] bool dropKillItem();
+bool showObstacles();
 
 // The result pages ("result-win", "result-loss", "reward", "result-endless", "result-activity"):
 // the tollgate each page enters, and the battle ended at once by its game over with `score`.

@@ -42,6 +42,10 @@ constexpr const char* kActivityPage = "activity";
 constexpr const char* kLevelStartPage = "levelstart";
 // Tollgate 1, started, with a streak of kills, two fever charges and the score mission's toast.
 constexpr const char* kScoringPage = "scoring";
+// Tollgate 2 with a kill item falling, its obstacles struck once and a spring armed on the road.
+constexpr const char* kObstaclesPage = "obstacles";
+// Its frames from the item's drop to the strikes, so the item has come into view.
+constexpr int kItemFallFrames = 150;
 // Its frames from the objectives dialog past the countdown.
 constexpr int kCountdownFrames = 200;
 // How long a headless run waits for the battle page's login and assembly, in wall-clock seconds.
@@ -74,8 +78,9 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
     const bool levelStart = cl.sceneName == kLevelStartPage;
     const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage || levelStart;
-    const bool scoring = cl.sceneName == kScoringPage;
-    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub || scoring) {
+    const bool scoring = cl.sceneName == kScoringPage, obstacles = cl.sceneName == kObstaclesPage;
+    if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub || scoring
+        || obstacles) {
         // The server answers in its own time: frames run until the page's screen stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         auto standing = [hub, raid] {
@@ -128,6 +133,17 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
                 guardedFrame(director, kFrameSeconds);
             if (!GameSceneEntry::showScoring())
                 engine::logError("game: the scoring page could not send its monsters");
+        }
+        if (obstacles && GameSceneEntry::ready()) {
+            GameSceneEntry::startBattle();
+            for (int i = 0; i < kCountdownFrames && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
+            if (!GameSceneEntry::dropKillItem())
+                engine::logError("game: the obstacles page could not drop its kill item");
+            for (int i = 0; i < kItemFallFrames && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
+            if (!GameSceneEntry::showObstacles())
+                engine::logError("game: the obstacles page found no obstacle to strike or no road for its trap");
         }
         if (castle && GameSceneEntry::ready()) {
             // Past the countdown and the last fortress's opening, then one strike to show its bar.
@@ -247,6 +263,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstScene();
         if (page == kCastlePage)
             return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
+        if (page == kObstaclesPage)
+            return GameSceneEntry::firstScene(GameSceneEntry::kObstacleTollgate);
         if (isResultPage(page))
             return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
         if (page == kRaidPage)
