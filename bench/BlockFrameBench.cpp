@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,38 +36,30 @@ void BM_BlockFrame(benchmark::State& state)
         state.SkipWithError("four-path map refused");
         return;
     }
-    auto scene = monsterbench::startScene();
-    auto under = engine::Layer::create();
-    scene->addChild(under);
-    MonsterManager::resetModule();
-    MonsterDisplayInit(under);
-    MonsterManager::init();
-    under->addChild(MonsterManager::mLayer);
+    engine::NodePtr under;
+    auto scene = monsterbench::startMonsterField(&under);
     BlockMng::create();
     under->addChild(BlockMng::mInstance);
-    GameScene::WaveDelegate = std::make_shared<monsterbench::QuietWaves>();
     GameScene::setStatus(GameScene::GS_Start);
-    engine::Random::seed(11);
 
-    // 40 plain obstacles on free ground, 4 traps armed on path cells.
+    // 40 plain obstacles on free ground and the free cells of the top and bottom rows, 4 traps armed
+    // on cells of the four paths.
     int obstacles = 0;
-    std::vector<GridPtr> road;
-    for (int id = 1; id < GridTableMap::kMaxId; ++id) {
+    for (int id = 1; id < GridTableMap::kMaxId && obstacles < 40; ++id) {
         auto g = GridTable.find(id);
-        if (!g)
+        const bool edge = g && g->getGridType() == Grid::TYPE_Road && (g->gridY == 1 || g->gridY == 12);
+        if (!g || (g->getGridType() != Grid::TYPE_Build && !edge))
             continue;
-        if (g->getGridType() == Grid::TYPE_Road && g->gridY > 2 && g->gridY < 11 && !g->getRoadGrid())
-            road.push_back(g);
-        if (obstacles < 40 && g->getGridType() == Grid::TYPE_Build) {
-            const auto p = g->getPosition();
-            if (BlockMng::createOneBlock(p.x - Global::gridWidth / 2, p.y - Global::gridHeight / 2, "Level1_1x1ob1", g, 0))
-                ++obstacles;
-        }
+        const auto p = g->getPosition();
+        if (BlockMng::createOneBlock(p.x - Global::gridWidth / 2, p.y - Global::gridHeight / 2, "Level1_1x1ob1", g, 0))
+            ++obstacles;
     }
     int armed = 0;
     const char* traps[] = {"Level1_Rock_1ob", "Level1_Bomb_1ob", "Level1_Rock_1ob", "Level1_Spring_1ob"};
-    for (size_t i = 0; i < 4 && i * 5 < road.size(); ++i) {
-        const auto cell = road[i * 5];
+    for (int i = 0; i < 4; ++i) {
+        const auto cell = GameMap::getPathGrid(i + 1, 4);
+        if (!cell)
+            continue;
         const auto p = cell->getPosition();
         auto trap = std::dynamic_pointer_cast<TrapBlock>(
             BlockMng::createDropTrap(p.x - Global::gridWidth / 2, p.y - Global::gridHeight / 2, traps[i]));
@@ -77,7 +70,8 @@ void BM_BlockFrame(benchmark::State& state)
         armed += trap->getState() == 1;
     }
     if (obstacles != 40 || armed != 4) {
-        state.SkipWithError("obstacles or traps refused");
+        const auto why = std::to_string(obstacles) + " obstacles and " + std::to_string(armed) + " traps placed";
+        state.SkipWithError(why.c_str());
         return;
     }
     for (int i = 0; i < 100; ++i)

@@ -24,20 +24,6 @@
 
 namespace {
 
-// The monster layers on a fresh running scene, with waves that send nothing.
-std::shared_ptr<engine::Scene> startMonsterField()
-{
-    auto scene = monsterbench::startScene();
-    auto under = engine::Layer::create();
-    scene->addChild(under);
-    MonsterManager::resetModule();
-    MonsterDisplayInit(under);
-    MonsterManager::init();
-    under->addChild(MonsterManager::mLayer);
-    GameScene::WaveDelegate = std::make_shared<monsterbench::QuietWaves>();
-    engine::Random::seed(11);
-    return scene;
-}
 
 void BM_MonsterManagerUpdate100(benchmark::State& state)
 {
@@ -51,7 +37,7 @@ void BM_MonsterManagerUpdate100(benchmark::State& state)
         state.SkipWithError("four-path map refused");
         return;
     }
-    auto scene = startMonsterField();
+    auto scene = monsterbench::startMonsterField();
     for (int i = 0; i < 100; ++i) {
         const int path = i % 4 + 1;
         auto m = MonsterManager::spawnMonster("M00101", path, 1 + i / 4 % 3, 0, 1);
@@ -91,7 +77,7 @@ void BM_MonsterSpawn(benchmark::State& state)
         state.SkipWithError("four-path map refused");
         return;
     }
-    auto scene = startMonsterField();
+    auto scene = monsterbench::startMonsterField();
     int spawned = 0;
     for (auto _ : state) {
         for (int i = 0; i < kPerRound; ++i)

@@ -4,6 +4,11 @@
 #pragma once
 #include "GamePaths.hpp"
 #include "Monster/Monster.hpp"
+#include "Monster/MonsterDisplay.hpp"
+#include "Monster/MonsterManager.hpp"
+#include "battle/GameScene.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Random.hpp"
 #include "Tower/TowerMng.hpp"
 #include "account/Equip.hpp"
 #include "battle/Grid.hpp"
@@ -44,6 +49,10 @@ inline std::shared_ptr<engine::Scene> startScene()
     director.tick(0.f);
     return scene;
 }
+
+// The monster layers on a fresh running scene, with waves that send nothing; the layer under them
+// for what else the bench puts on the map.
+inline std::shared_ptr<engine::Scene> startMonsterField(engine::NodePtr* underLayer = nullptr);
 
 // Fifteen level-3 towers of "T0101" (with one item): ten in rows 3 and 7, five in row 12; fewer
 // when the tables refuse some.
@@ -121,6 +130,22 @@ inline void loadLateBattleStatuses(Monster& m)
     m.propertyChange("PDefence", 0.2, 1e9, "guard");
     m.propertyChange("Hp", 0.0001, 1e9, "regen", "", 1);
     m.mSkills.push_back({waiting, 1e9});
+}
+
+inline std::shared_ptr<engine::Scene> startMonsterField(engine::NodePtr* underLayer)
+{
+    auto scene = startScene();
+    auto under = engine::Layer::create();
+    scene->addChild(under);
+    MonsterManager::resetModule();
+    MonsterDisplayInit(under);
+    MonsterManager::init();
+    under->addChild(MonsterManager::mLayer);
+    GameScene::WaveDelegate = std::make_shared<QuietWaves>();
+    engine::Random::seed(11);
+    if (underLayer)
+        *underLayer = under;
+    return scene;
 }
 
 }  // namespace monsterbench
