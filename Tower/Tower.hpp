@@ -249,6 +249,7 @@ public:
     bool getChanging() const override;
     void setChanging(bool flag) override;
     const TowerBuff* getBuffHolder() const override { return buff.get(); }
+    bool getDieFlag() const override { return mDeleted; }
 
     TowerDisplay* getDisplay() const { return display_.get(); }
     // Puts another behaviour on the tower (a hero's own, or a test's scripted one).

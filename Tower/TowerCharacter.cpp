@@ -1,10 +1,13 @@
-// The plain hero behaviour every hero type uses until its own lands: each strike hits the target.
+// The plain hero behaviour the hero types without their own module use: each strike hits the target.
 #include "Tower/TowerCharacter.hpp"
 
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSkill.hpp"
 
+#include "engine/Log.hpp"
+
 #include <array>
+#include <string>
 
 void TowerCharacter::normalSkillAttack(int hit) { strike(1, hit); }
 void TowerCharacter::triggerSkillAttack() { strike(2, 1); }
@@ -33,11 +36,6 @@ TowerCharacterPtr plain(const TowerHostPtr& host) { return std::make_shared<Towe
 
 }  // namespace
 
-TowerCharacterPtr createOnionTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createMushroomTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createBroccoliTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createPeanutTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createPumpkinTower(const TowerHostPtr& host) { return plain(host); }
 TowerCharacterPtr createPotatoTower(const TowerHostPtr& host) { return plain(host); }
 TowerCharacterPtr createBlueBerryTower(const TowerHostPtr& host) { return plain(host); }
 TowerCharacterPtr createTomatoTower(const TowerHostPtr& host) { return plain(host); }
@@ -65,5 +63,6 @@ TowerCharacterPtr createTowerCharacter(int type, const TowerHostPtr& host)
     };
     if (type >= 1 && type <= 20)
         return creators[static_cast<size_t>(type - 1)](host);
-    return plain(host);
+    engine::logError("no hero behaviour for tower type " + std::to_string(type));
+    return nullptr;
 }

@@ -42,6 +42,7 @@ public:
 
 protected:
     TowerHostPtr host() const { return host_.lock(); }
+    const std::weak_ptr<TowerHost>& weakHost() const { return host_; }
     // The strike of one slot's skill on the unit's target.
     void strike(int slot, int hit);
 
@@ -50,7 +51,7 @@ private:
     bool changing_ = false;
 };
 
-// The behaviour of a hero type 1..20 (the plain one for any other), set up on its unit.
+// The behaviour of a hero type 1..20, set up on its unit; none (logged) for any other type.
 [[nodiscard]] TowerCharacterPtr createTowerCharacter(int type, const TowerHostPtr& host);
 
 TowerCharacterPtr createOnionTower(const TowerHostPtr& host);

@@ -108,6 +108,9 @@ void TowerDisplay::onFrameEvent(const std::string& event)
     TowerSkill* active = host->getSkill();
     TowerSkill* trigger = host->getTriggerSkill();
     TowerCharacter* hero = host->getTower();
+    // A type without a behaviour: its frame events do nothing.
+    if (!hero)
+        return;
     if (normal && event == normal->getCallBack1()) {
         if (host->judgeTargetExist(host->getIsRanged(1))) {
             host->judgeRotationFlag(host->getTargetPt());

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class Equip;
 class Grid;
@@ -233,6 +234,14 @@ public:
         (void)attacker, (void)slot, (void)damage, (void)hitEffect;
         return false;
     }
+    // Gone from the battle (a sold tower, a dead or removed arena unit): what it started stops.
+    virtual bool getDieFlag() const { return false; }
+    // The arena's sides as units: the enemies it fights and its own army; a battle tower has none
+    // (its enemies are the monsters of getOtherPlayerData).
+    virtual std::vector<TowerHostPtr> getOtherPlayerUnits() const { return {}; }
+    virtual std::vector<TowerHostPtr> getMyPlayerData() const { return {}; }
+    // The unit's box (an arena unit's), in its battle's space.
+    virtual engine::Rect getRect() const { return {}; }
     // A unit that walks (the arena's) stops its walk and waits before a bounce; a tower never walks.
     virtual bool isMoving() const { return false; }
     virtual void changeStatus(const std::string& status) { (void)status; }

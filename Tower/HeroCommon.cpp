@@ -1,0 +1,274 @@
+#include "Tower/HeroCommon.hpp"
+
+#include "Monster/MonsterManager.hpp"
+#include "Tower/TowerBuffSkill.hpp"
+#include "Tower/TowerMng.hpp"
+#include "Tower/TowerSkill.hpp"
+#include "account/Equip.hpp"
+#include "battle/BulletLayer.hpp"
+#include "core/BattleHelpers.hpp"
+#include "core/Effects.hpp"
+#include "core/Global.hpp"
+#include "data/Tables.hpp"
+#include "engine/Actions.hpp"
+#include "engine/Armature.hpp"
+#include "engine/Director.hpp"
+#include "guide/GuildHelper.hpp"
+
+#include <cmath>
+
+namespace Hero {
+
+TowerHostPtr alive(const HostWeak& host)
+{
+    auto h = host.lock();
+    return h && !h->getDieFlag() ? h : nullptr;
+}
+
+float flightTime(engine::Vec2 from, engine::Vec2 to, double secondsPerCell)
+{
+    return static_cast<float>(from.distance(to) / Global::gridWidth * secondsPerCell);
+}
+
+MonsterPtr liveMonster(int uuid) { return uuid ? MonsterManager::getMonster(uuid) : nullptr; }
+
+MonsterPtr presentMonster(int uuid)
+{
+    const auto it = MonsterManager::mAllMonsters.find(uuid);
+    if (it == MonsterManager::mAllMonsters.end() || !it->second || it->second->mDeleted || !it->second->mDisplay)
+        return nullptr;
+    return it->second;
+}
+
+MonsterPtr retarget(engine::Vec2 point, int skyOrGround)
+{
+    const auto uuid = TowerMng::findAnotherMonsterToAttack(point, skyOrGround);
+    return uuid ? liveMonster(*uuid) : nullptr;
+}
+
+Answer strike(TowerHost& host, Monster& monster, const std::string& hitEffect, int slot, double rate, int hit,
+              const MonsterAttackOptions& options)
+{
+    const auto r = monster.beAttacked(host, hitEffect, slot, rate, hit, options);
+    return {r.killed, r.hitKind, r.damage};
+}
+
+Answer strike(TowerHost& host, TowerHost& unit, const std::string& hitEffect, int slot, double rate, int hit)
+{
+    const auto r = unit.beAttacked(host, hitEffect, slot, rate, hit);
+    return {r.killed, r.state, 0};
+}
+
+bool hurt(TowerHost& host, Monster& monster, int slot, double damage, const std::string& hitEffect)
+{
+    MonsterAttacker attacker{&host, host.getHostTowerID()};
+    return monster.beAttackByHurt(attacker, slot, damage, hitEffect).value_or(false);
+}
+
+bool hurt(TowerHost& host, TowerHost& unit, int slot, double damage, const std::string& hitEffect)
+{
+    return unit.beAttackByHurt(host, slot, damage, hitEffect);
+}
+
+void buff(const TowerSkill* skill, TowerHost& source, const MonsterPtr& monster)
+{
+    if (skill && monster)
+        TowerBuffSkill::buffSkill(*skill, source, monster);
+}
+
+void buff(const TowerSkill* skill, TowerHost& source, TowerHost& unit)
+{
+    if (!skill)
+        return;
+    TowerBuffSkill::HostTarget target(unit);
+    TowerBuffSkill::buffSkill(*skill, source, target);
+}
+
+std::vector<MonsterPtr> monsters(const TowerHost& host)
+{
+    std::vector<MonsterPtr> out;
+    for (const auto& [id, m] : host.getOtherPlayerData())
+        if (m)
+            out.push_back(m);
+    return out;
+}
+
+TowerHostPtr targetUnit(TowerHost& host)
+{
+    auto unit = host.getTarget().tower.lock();
+    return unit && !unit->getDieFlag() ? unit : nullptr;
+}
+
+std::vector<TowerHostPtr> liveUnits(const TowerHost& host)
+{
+    std::vector<TowerHostPtr> out;
+    for (auto& u : host.getOtherPlayerUnits())
+        if (u && !u->getDieFlag())
+            out.push_back(u);
+    return out;
+}
+
+MonsterPtr targetMonster(TowerHost& host)
+{
+    if (host.getAttackFlag() != AttackFlagMonster)
+        return nullptr;
+    return liveMonster(host.getTarget().monsterUUID);
+}
+
+void refillPower(TowerHost& host) { host.increasePower(100000); }
+
+void sendUseSkill(const TowerHost& host)
+{
+    if (host.getType() >= 1 && host.getType() <= 5)
+        GuildHelper::sendGuildMessage("GuildMessageUseSkill");
+}
+
+engine::Vec2 toScreen(const TowerHost& host, engine::Vec2 map)
+{
+    if (host.getAttackFlag() == AttackFlagArena)
+        return map;
+    return {map.x + Global::diffX, map.y + Global::diffY};
+}
+
+engine::Vec2 toMap(const TowerHost& host, engine::Vec2 screen)
+{
+    if (host.getAttackFlag() == AttackFlagArena)
+        return screen;
+    return {screen.x - Global::diffX, screen.y - Global::diffY};
+}
+
+engine::NodePtr container(engine::Vec2 at)
+{
+    auto node = engine::Node::create();
+    node->setPosition(at);
+    BulletLayer::addChild(node, BulletLayer::kTagContainer);
+    return node;
+}
+
+engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& effectId, float scale,
+                             const std::function<void()>& onEffect,
+                             const std::function<void(engine::MovementEventType, const std::string&)>& onMovement,
+                             std::optional<bool> soundOn)
+{
+    if (effectId.size() < 2 || !Global::MonsterEffectCsv.find(effectId))
+        return nullptr;
+    Global::FrameHandlers handlers;
+    if (onEffect)
+        handlers["onEffect"] = [onEffect](const Global::MonsterEffectCsvRecord&) { onEffect(); };
+    auto effect = Global::createCCSEffect(effectId, handlers, {}, soundOn);
+    if (!effect || !effect->armature())
+        return nullptr;
+    auto armature = effect->armature();
+    armature->setScale(armature->getScaleX() * scale);
+    if (onMovement)
+        armature->getAnimation().setMovementEventCallFunc(
+            [onMovement](engine::Armature&, engine::MovementEventType type, const std::string& movement) {
+                onMovement(type, movement);
+            });
+    if (parent)
+        parent->addChild(armature);
+    return armature;
+}
+
+engine::ArmaturePtr flash(engine::Vec2 at, const std::string& effectId, float scale,
+                          const std::function<void()>& onEffect)
+{
+    if (!BulletLayer::mInstance)
+        return nullptr;
+    auto armature = effectOn(nullptr, effectId, scale, onEffect);
+    if (!armature)
+        return nullptr;
+    armature->setPosition(at);
+    std::weak_ptr<engine::Armature> weak = armature;
+    armature->getAnimation().setMovementEventCallFunc(
+        [weak](engine::Armature&, engine::MovementEventType type, const std::string&) {
+            if (type == engine::MovementEventType::Start)
+                return;
+            if (auto a = weak.lock())
+                BulletLayer::removeChild(a);
+        });
+    BulletLayer::addChild(armature, BulletLayer::kTagArmature);
+    // Without a movement (no description yet) the waited events come at once.
+    if (armature->getAnimation().getMovementCount() == 0) {
+        if (onEffect)
+            onEffect();
+        BulletLayer::removeChild(armature);
+    }
+    return armature;
+}
+
+void moveTo(const engine::NodePtr& node, engine::Vec2 to, float seconds, std::function<void()> arrived)
+{
+    node->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(seconds, to), engine::CallFunc::create(std::move(arrived))}));
+}
+
+void every(const engine::NodePtr& node, float interval, std::function<void(float)> tick)
+{
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    const auto handle = scheduler.schedule(std::move(tick), node.get(), interval);
+    BulletLayer::setSpriteSchedule(node, handle);
+}
+
+void remove(const engine::NodePtr& node)
+{
+    if (!node)
+        return;
+    for (const auto& child : node->getChildren())
+        if (auto* a = dynamic_cast<engine::Armature*>(child.get()))
+            a->getAnimation().stop();
+    node->stopAllActions();
+    BulletLayer::removeChild(node);
+    if (node->getParent())
+        node->removeFromParent();
+}
+
+void fireWeapon(const TowerHost& host, engine::Vec2 from, engine::Vec2 to, std::function<void()> arrived, float scale)
+{
+    const Equip* weapon = host.getEquip(1);
+    engine::ArmaturePtr bullet = weapon ? weapon->createBulletEffect() : nullptr;
+    if (!bullet || !BulletLayer::mInstance) {
+        if (arrived)
+            arrived();
+        return;
+    }
+    auto node = container(from);
+    bullet->getAnimation().play("bullet_" + std::to_string(host.getLevel()));
+    bullet->setScale(scale);
+    bullet->setRotation(static_cast<float>(Global::countAngleForUp(from, to)));
+    node->addChild(bullet);
+    std::weak_ptr<engine::Node> weak = node;
+    moveTo(node, to, flightTime(from, to, weapon->getBulletSpeed()), [weak, arrived = std::move(arrived)] {
+        if (auto n = weak.lock())
+            remove(n);
+        if (arrived)
+            arrived();
+    });
+}
+
+void fireEffect(const std::string& effectId, engine::Vec2 from, engine::Vec2 to, double secondsPerCell, bool rotate,
+                std::function<void()> arrived, float scale)
+{
+    if (!BulletLayer::mInstance) {
+        if (arrived)
+            arrived();
+        return;
+    }
+    auto node = container(from);
+    if (auto a = effectOn(node, effectId, scale); a && rotate)
+        a->setRotation(static_cast<float>(Global::countAngleForUp(from, to)));
+    std::weak_ptr<engine::Node> weak = node;
+    moveTo(node, to, flightTime(from, to, secondsPerCell), [weak, arrived = std::move(arrived)] {
+        if (auto n = weak.lock())
+            remove(n);
+        if (arrived)
+            arrived();
+    });
+}
+
+bool onScreen(engine::Vec2 p)
+{
+    return p.x >= 0 && p.y >= 0 && p.x <= Global::realSize.width && p.y <= Global::realSize.height;
+}
+
+}  // namespace Hero
