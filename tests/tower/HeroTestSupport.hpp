@@ -56,6 +56,7 @@ protected:
         engine::ArmatureDataManager::getInstance().addArmatureData({towertest::heroArmature()},
                                                                     "Tower/testhero/testhero.ExportJson");
         engine::Random::seed(2027);
+        Global::realSize = {640, 960};
         gold = engine::Label::create("100000", "", 20);
         scene->addChild(gold);
         Global::battleLink.goldLabel = [this] { return gold; };
@@ -65,10 +66,12 @@ protected:
     {
         TowerMng::reset();
         BulletLayer::reset();
+        Global::realSize = {};
         RoadSkillTest::TearDown();
     }
 
-    // A tower of hero type `type` at `level` with the items of the three skills (empty: none), on the
+    // A tower of hero type `type` at `level` with the items of the three skills (empty: none; an id
+    // starting "IT" names an item of its own), on the
     // cell at column `c`, row `r`.
     TowerPtr hero(int type, const std::string& normal, const std::string& trigger = "",
                   const std::string& active = "", int level = 3, int c = 2, int r = 2)
@@ -77,7 +80,7 @@ protected:
         const std::string ids[3] = {normal, trigger, active};
         for (size_t i = 0; i < 3; ++i)
             if (!ids[i].empty())
-                equips[i] = Equip::createLocalWithLevel("I" + ids[i], 1);
+                equips[i] = Equip::createLocalWithLevel(ids[i].rfind("IT", 0) == 0 ? ids[i] : "I" + ids[i], 1);
         char id[16];
         std::snprintf(id, sizeof id, "THero%02d", type);
         auto cell = GameMap::getGrid(static_cast<float>((c - 0.5) * Global::gridWidth),
@@ -88,11 +91,20 @@ protected:
         return t;
     }
 
+    // The normal skill of a hero whose own attack reaches no monster of the path, for the tests of
+    // its casts.
+    static constexpr const char* kQuiet = "ITQuietN0001";
+
     // A still test monster `along` px down the path from its first cell (cell 11 at x 40).
     MonsterPtr monster(double along, const std::string& id = "TMPlain") { return monsterAt(along, false, id); }
 
-    // The tower picks its target as its attack timer does.
-    static void aim(const TowerPtr& t) { (void)t->findTargetForAttack(); }
+    // The tower picks its target as its attack timer does; then the timer stops, so that only the
+    // test's own calls strike.
+    static void aim(const TowerPtr& t)
+    {
+        (void)t->findTargetForAttack();
+        t->stopUpdate();
+    }
 
     static double lost(const MonsterPtr& m) { return m->getMaxHp() - m->getHp(); }
 
