@@ -169,6 +169,7 @@ public:
     std::string judgeAnimationDirection(int mode) override;
     void correctArmature() override;
     int getRotationFlag() const override { return rotationFlag; }
+    void setRotationFlag(int flag) override { rotationFlag = flag; }
     engine::Vec2 getWayOut1(int slot) const override;
     engine::Vec2 getWayOut2(int slot) const override;
     engine::Vec2 getHeadEffectPoint() const override;

@@ -36,11 +36,6 @@ TowerCharacterPtr plain(const TowerHostPtr& host) { return std::make_shared<Towe
 
 }  // namespace
 
-TowerCharacterPtr createPotatoTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createBlueBerryTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createTomatoTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createPearTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createCherryTower(const TowerHostPtr& host) { return plain(host); }
 TowerCharacterPtr createAppleTower(const TowerHostPtr& host) { return plain(host); }
 TowerCharacterPtr createEggplantTower(const TowerHostPtr& host) { return plain(host); }
 TowerCharacterPtr createGreenTower(const TowerHostPtr& host) { return plain(host); }

@@ -127,6 +127,8 @@ public:
     virtual std::string judgeAnimationDirection(int mode) = 0;
     virtual void correctArmature() = 0;
     virtual int getRotationFlag() const = 0;
+    // The facing code of the generic facing rule (6 left, 12 right); a hero that aims by itself sets it.
+    virtual void setRotationFlag(int flag) { (void)flag; }
     virtual engine::Vec2 getWayOut1(int slot) const = 0;
     virtual engine::Vec2 getWayOut2(int slot) const = 0;
     virtual engine::Vec2 getHeadEffectPoint() const = 0;

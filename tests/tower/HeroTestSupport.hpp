@@ -46,6 +46,16 @@ inline Data::TableSource heroTables(Data::TableSource base)
     };
 }
 
+// The beam hero's test armature: "up" (0.5 s, "onAttackCB" at frame 10), "sustain" looping, the
+// cast's "Skill" and the sale's "Sell".
+inline engine::ArmatureData berryArmature()
+{
+    auto a = towertest::heroArmature("testberry");
+    a.movements.push_back({"up", 30, false, {{10, "onAttackCB"}}});
+    a.movements.push_back({"sustain", 30, true, {}});
+    return a;
+}
+
 class HeroTest : public roadskilltest::RoadSkillTest {
 protected:
     void SetUp() override
@@ -55,6 +65,8 @@ protected:
         ASSERT_TRUE(status.ok()) << status.message;
         engine::ArmatureDataManager::getInstance().addArmatureData({towertest::heroArmature()},
                                                                     "Tower/testhero/testhero.ExportJson");
+        engine::ArmatureDataManager::getInstance().addArmatureData({berryArmature()},
+                                                                    "Tower/testberry/testberry.ExportJson");
         engine::Random::seed(2027);
         Global::realSize = {640, 960};
         gold = engine::Label::create("100000", "", 20);

@@ -195,7 +195,12 @@ protected:
         for (size_t i = 0; i < 3 && i < items.size(); ++i)
             if (!items[i].empty())
                 equips[i] = Equip::createLocalWithLevel(items[i], 1);
-        return TowerMng::createTower(hero, equips, cell(c, r), level, true);
+        auto t = TowerMng::createTower(hero, equips, cell(c, r), level, true);
+        // These tests are of the tower itself: its hero strikes as the plain behaviour does, through
+        // the scripted monsters' link (the heroes' own behaviours have tests of their own).
+        if (t)
+            t->setCharacter(std::make_shared<TowerCharacter>(t));
+        return t;
     }
 
     // The tower's behaviour replaced by a recording one.
