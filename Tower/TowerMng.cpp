@@ -175,7 +175,11 @@ void musicFlagChange()
 bool monsterExist(int uuid)
 {
     const auto& link = monsterLink;
-    if (uuid == 0 || !link.liveMonsters)
+    if (uuid == 0)
+        return false;
+    if (link.isLive)
+        return link.isLive(uuid);
+    if (!link.liveMonsters)
         return false;
     for (int id : link.liveMonsters())
         if (id == uuid)

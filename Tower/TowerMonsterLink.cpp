@@ -30,6 +30,10 @@ MonsterLink registryMonsterLink()
                 out.push_back(uuid);
         return out;
     };
+    link.isLive = [](int uuid) {
+        const auto it = MonsterManager::mAllMonsters.find(uuid);
+        return it != MonsterManager::mAllMonsters.end() && it->second && it->second->isAlive();
+    };
     link.position = [](int uuid) -> std::optional<engine::Vec2> {
         if (auto m = alive(uuid))
             return m->getPosition();

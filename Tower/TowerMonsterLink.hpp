@@ -16,6 +16,9 @@ namespace TowerMng {
 struct MonsterLink {
     // UUIDs of the live monsters (not deleted, with a display, hit points above 0), ascending.
     std::function<std::vector<int>()> liveMonsters;
+    // Whether one monster is live, without listing them all (the towers ask it per monster per frame);
+    // when unset the list is searched.
+    std::function<bool(int)> isLive;
     // A live monster's path position and display position (map points), its armature position
     // (window point); nothing for a monster that is not alive.
     std::function<std::optional<engine::Vec2>(int)> position;

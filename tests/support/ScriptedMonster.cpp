@@ -14,6 +14,10 @@ ScriptedMonsters::ScriptedMonsters()
                 out.push_back(id);
         return out;
     };
+    link.isLive = [this](int id) {
+        auto* m = find(id);
+        return m && m->hp > 0;
+    };
     auto at = [this](int id) -> std::optional<engine::Vec2> {
         auto* m = find(id);
         if (!m || m->hp <= 0)
