@@ -39,16 +39,7 @@ public:
         const int flag = h->getAttackFlag();
         const TowerTarget target = h->getTarget();
         const double damage = h->getDamage(1, 2);
-        std::optional<engine::Vec2> to;
-        if (flag == AttackFlagMonster) {
-            if (auto m = Hero::liveMonster(target.monsterUUID))
-                to = m->getArmaturePosition();
-        } else if (flag == AttackFlagBlock) {
-            if (target.block)
-                to = target.block->getArmaturePosition();
-        } else if (flag == AttackFlagArena) {
-            to = h->getTargetPt();
-        }
+        const std::optional<engine::Vec2> to = Hero::targetPoint(*h);
         if (!to)
             return;
         const engine::Vec2 point = *to;

@@ -1,5 +1,6 @@
 #include "Tower/HeroCommon.hpp"
 
+#include "Block/Block.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerMng.hpp"
@@ -31,6 +32,25 @@ float flightTime(engine::Vec2 from, engine::Vec2 to, double secondsPerCell)
 }
 
 MonsterPtr liveMonster(int uuid) { return uuid ? MonsterManager::getMonster(uuid) : nullptr; }
+
+std::optional<engine::Vec2> targetPoint(TowerHost& host)
+{
+    const TowerTarget target = host.getTarget();
+    switch (host.getAttackFlag()) {
+    case AttackFlagMonster:
+        if (auto m = liveMonster(target.monsterUUID))
+            return m->getArmaturePosition();
+        return std::nullopt;
+    case AttackFlagBlock:
+        if (target.block)
+            return target.block->getArmaturePosition();
+        return std::nullopt;
+    case AttackFlagArena:
+        return host.getTargetPt();
+    default:
+        return std::nullopt;
+    }
+}
 
 MonsterPtr presentMonster(int uuid)
 {

@@ -30,6 +30,9 @@ using HostWeak = std::weak_ptr<TowerHost>;
 
 // A registered monster that is not dying (alive, displayed, hit points left), else null.
 [[nodiscard]] MonsterPtr liveMonster(int uuid);
+// Where the host's target stands on the screen for its attack flag: a live monster's or the obstacle's
+// armature, or the arena point; nothing when the target is gone.
+[[nodiscard]] std::optional<engine::Vec2> targetPoint(TowerHost& host);
 // A registered monster, dying or not, that still has a display; else null.
 [[nodiscard]] MonsterPtr presentMonster(int uuid);
 // The first live attackable monster less than one cell from the screen point.
