@@ -140,20 +140,16 @@ bool Tower::useSkill(std::optional<double> angle, std::optional<engine::Vec2> po
         return false;
     if (nowPower < getNeedPower() || getNoSkill() || upgrading || isSkilling == 1)
         return false;
-    const int aim = GuildHelper::getUserSkillGrid();
-    if (aim >= 1000) {
-        const double want = aim - 1000;
+    // A lesson may want the drag in one direction or onto one cell.
+    if (GuildHelper::getUserSkillGrid() != 0) {
         double a = angle.value_or(0);
         if (a == 0)
             a = Global::countAngleForUp(getPosition(), point);
-        if (!(want - 15 < a && a < want + 15))
-            return false;
-    } else if (aim != 0) {
-        // The lesson names the cell the skill must be aimed at.
-        if (!point)
-            return false;
-        auto cell = GameMap::getGrid(point->x + 1, point->y + 1);
-        if (!cell || cell->getID() != aim)
+        int endCell = 0;
+        if (point)
+            if (auto cell = GameMap::getGrid(point->x + 1, point->y + 1))
+                endCell = cell->getID();
+        if (!GuildHelper::skillCastAllowed(a, endCell))
             return false;
     }
     increasePower(Global::powerHit);

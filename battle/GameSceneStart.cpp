@@ -394,6 +394,8 @@ void countDown()
         else if (isCastle())
             CastleBlock::playShowMonster();
         changeStatus(GS_Prepare);
+        // A battle left in the middle of a lesson must not start held.
+        GuildHelper::restoreBattleSwitches();
         GameBattleMain::startGame();
         GameBattleMain::setMenuBtnEnable(true);
         GuildHelper::GuildTollgate(TollgateData::getCurrentID());

@@ -1,5 +1,13 @@
-// The tutorial guide's step flags, predicates and finger, and its battle hooks with no lesson registered.
+// The tutorial guide's step flags, predicates and finger, and its battle hooks: the guide layer, the
+// lesson table and its start, the one-shot lesson messages and the skill-drag target.
 #include "guide/GuildHelper.hpp"
+
+#include "Block/DropBlock.hpp"
+#include "Block/KillBonusItemFactor.hpp"
+#include "Tower/TowerSelect.hpp"
+#include "battle/ToolManager.hpp"
+#include "battle/TouchLayer.hpp"
+#include "guide/LessonKit.hpp"
 
 #include "account/Lord.hpp"
 #include "account/PlayerData.hpp"
@@ -11,6 +19,9 @@
 #include "engine/Layer.hpp"
 #include "guide/GuideSpotlight.hpp"
 
+#include <cmath>
+#include <optional>
+
 namespace GuildHelper {
 namespace {
 
@@ -18,6 +29,15 @@ std::shared_ptr<engine::Layer> mLayer;
 std::map<std::string, std::function<void()>> mHandlers;
 int mUserSkillGrid = 0;
 std::weak_ptr<engine::Armature> mFinger;
+std::optional<LessonTable> mLessons;
+
+LessonTable everyLesson()
+{
+    LessonTable table;
+    addLesson1(table);
+    addEarlyLessons(table);
+    return table;
+}
 
 std::string stepKey(long long n) { return "Tollgate" + std::to_string(n); }
 
@@ -179,11 +199,52 @@ engine::NodePtr create()
     return mLayer;
 }
 
-void GuildTollgate(long long /*tollgateId*/)
+LessonTable& TollgateFunc()
+{
+    if (!mLessons)
+        mLessons = everyLesson();
+    return *mLessons;
+}
+
+void initHandler()
 {
     mHandlers.clear();
+    mUserSkillGrid = 0;
+    DropBlock::setTouched(true);
+}
+
+void clearGuildMessageHandlers() { mHandlers.clear(); }
+
+bool hasGuildMessageHandler(const std::string& name) { return mHandlers.count(name) > 0; }
+
+void removeAllChildren()
+{
     if (mLayer)
         mLayer->removeAllChildren();
+}
+
+void GuildTollgate(long long tollgateId)
+{
+    initHandler();
+    removeAllChildren();
+    const auto& lessons = TollgateFunc();
+    auto it = lessons.find(tollgateId);
+    if (it == lessons.end() || !it->second)
+        return;
+    // The table may change while the lesson runs (a test replacing it).
+    auto lesson = it->second;
+    lesson();
+}
+
+void restoreBattleSwitches()
+{
+    isShowMonster = true;
+    TouchLayer::setSlideEnabled(true);
+    TouchLayer::setUpgradeEnable(true);
+    TowerSelect::setBuildTower(false);
+    DropBlock::setTouched(false);
+    KillBonusItemFactor::setTouched(true);
+    ToolManager::setGuildCanUser(false);
 }
 
 engine::NodePtr guideLayer() { return mLayer; }
@@ -193,26 +254,43 @@ void sendGuildMessage(const std::string& name)
     auto it = mHandlers.find(name);
     if (it == mHandlers.end())
         return;
-    auto handler = std::move(it->second);
-    mHandlers.erase(it);
+    // The handler may change the table while it runs; the name goes from the table as it is then.
+    auto handler = it->second;
     if (handler)
         handler();
+    mHandlers.erase(name);
 }
 
 void setGuildMessageHandler(const std::string& name, std::function<void()> handler) { mHandlers[name] = std::move(handler); }
 
-bool IsGuildLvl() { return false; }
+bool IsGuildLvl() { return !isShowMonster && TollgateFunc().count(TollgateData::getCurrentID()) > 0; }
 
 int getUserSkillGrid() { return mUserSkillGrid; }
 void setUserSkillGrid(int value) { mUserSkillGrid = value; }
 
-bool getIsAddPower(int heroType) { return TollgateData::getCurrentID() == 2 && heroType == 4 && isAddPower; }
+bool skillCastAllowed(double angle, int endGridId)
+{
+    const int aim = mUserSkillGrid;
+    if (aim == 0)
+        return true;
+    if (aim < 1000)
+        return endGridId == aim;
+    // The difference taken round the circle, so a target near straight down works too.
+    double off = std::fmod(angle - (aim - 1000), 360.0);
+    if (off > 180)
+        off -= 360;
+    else if (off <= -180)
+        off += 360;
+    return std::fabs(off) < 15;
+}
+
+bool getIsAddPower(int /*heroType*/) { return false; }
 
 void reset()
 {
     isShowMonster = true;
-    isAddPower = false;
     mHandlers.clear();
+    mLessons.reset();
     mStages.clear();
     mUserSkillGrid = 0;
     mFinger.reset();

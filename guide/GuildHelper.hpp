@@ -1,6 +1,7 @@
 // The tutorial guide: the step flags the server keeps and the predicates screens ask, the spotlight
 // and finger it puts over the screen, and the hooks the battle calls (the guide layer, the lesson
-// hook and messages, the holds a lesson puts on the battle). No battle lesson is registered yet.
+// hook and messages, the holds a lesson puts on the battle). What lessons are built from is in
+// guide/LessonKit.hpp.
 #pragma once
 #include "engine/Json.hpp"
 #include "engine/Node.hpp"
@@ -20,8 +21,6 @@ inline std::map<std::string, double, std::less<>> mStages;
 
 // False while a lesson holds the monsters back; the monster registry then updates nothing.
 inline bool isShowMonster = true;
-// Tollgate 2's lesson flag for the extra power of hero type 4.
-inline bool isAddPower = false;
 
 // The login's step_guide list of {key, val}: replaces the whole table. Anything but a list empties it;
 // a record without a text key and a number value is skipped.
@@ -62,22 +61,33 @@ void hideFinger();
 
 // Makes the guide layer once and returns it; the battle scene carries it at z 100.
 engine::NodePtr create();
-// Clears the lesson handlers and the guide layer's children, then runs the lesson registered for
-// the tollgate when it is due. No lesson is registered, so nothing more happens.
+// The battle has just started after its count-down: the handlers forgotten, the skill-drag target
+// 0, traps refusing drags while the battle stops, the guide layer emptied, then the tollgate's
+// lesson when it has one. A lesson runs on every play of its tollgate.
 void GuildTollgate(long long tollgateId);
+// Every battle start, before GuildTollgate: the monsters not held and the touch and tool switches
+// a lesson may have left changed (a battle left in the middle of a lesson) back to their defaults.
+void restoreBattleSwitches();
 // The guide layer while it exists (null before the first battle).
 [[nodiscard]] engine::NodePtr guideLayer();
-// Runs once, and forgets, the current lesson's handler of that name; nothing when none is set.
+// Runs the current handler of that name once and forgets it (a handler that registers itself
+// again under its own name loses that too); nothing when none waits: a message is never queued.
 void sendGuildMessage(const std::string& name);
-// A lesson registers its handler for a message name (and the battle's hooks call it).
+// A lesson registers its handler for a message name, replacing one that waits there.
 void setGuildMessageHandler(const std::string& name, std::function<void()> handler);
-// True when the current tollgate has a lesson holding the monsters back: never while none exists.
+// True when the current tollgate has a lesson and the monsters are held: the battle's UI layer then
+// lets touches through while it forbids them.
 [[nodiscard]] bool IsGuildLvl();
 
-// The current lesson's aim requirement for an active skill: 0 none.
+// The skill-drag target the tower's cast reads: 0 any cast; 1000 or more a drag direction, clockwise
+// degrees from straight up strictly within 15 of v - 1000; anything else the GridID the drag must
+// end on. A successful cast sets it back to 0.
 [[nodiscard]] int getUserSkillGrid();
 void setUserSkillGrid(int value);
-// Only tollgate 2's lesson gives hero type 4 extra power, while its flag is set.
+// Whether a cast dragged at `angle` (degrees clockwise from up, -180..180) ending on the cell
+// `endGridId` (0 for none) meets the target.
+[[nodiscard]] bool skillCastAllowed(double angle, int endGridId);
+// No lesson adds extra skill power.
 [[nodiscard]] bool getIsAddPower(int heroType);
 
 // Everything back to the start (tests).

@@ -99,14 +99,27 @@ TEST_F(TowerPowerTest, RefusedCastsChangeNothing)
 
 TEST_F(TowerPowerTest, ALessonAimAcceptsAnglesWithinFifteenDegrees)
 {
-    const std::pair<double, bool> cases[] = {{76, true}, {104, true}, {75, false}, {105, false}};
-    int column = 2;
-    for (const auto& [angle, ok] : cases) {
-        auto t = build(column++, 4, 3);
+    struct Case {
+        int aim;
+        double angle;
+        bool ok;
+    };
+    // 1001: straight up; 1090: to the right. Left of up is a negative angle.
+    const Case cases[] = {{1090, 76, true},  {1090, 104, true}, {1090, 75, false}, {1090, 105, false},
+                          {1090, 80, true},  {1090, 70, false}, {1001, 14, true},  {1001, 16, false},
+                          {1001, -13, true}, {1001, -14, false}};
+    int column = 1;
+    int row = 4;
+    for (const auto& [aim, angle, ok] : cases) {
+        if (column > 8) {
+            column = 1;
+            row += 2;
+        }
+        auto t = build(column++, row, 3);
         t->nowPower = 100;
-        GuildHelper::setUserSkillGrid(1090);
-        EXPECT_EQ(t->useSkill(angle, beside(*t, 1)), ok) << "angle " << angle;
-        EXPECT_EQ(GuildHelper::getUserSkillGrid(), ok ? 0 : 1090) << "a cast uses the aim up";
+        GuildHelper::setUserSkillGrid(aim);
+        EXPECT_EQ(t->useSkill(angle, beside(*t, 1)), ok) << "aim " << aim << " angle " << angle;
+        EXPECT_EQ(GuildHelper::getUserSkillGrid(), ok ? 0 : aim) << "a cast uses the aim up";
         EXPECT_DOUBLE_EQ(t->getTargetAngle(), ok ? angle : 0);
     }
 }
