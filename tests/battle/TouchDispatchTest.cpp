@@ -309,15 +309,11 @@ TEST_F(TouchDispatch, ARestartReplacesTheBackgroundPicture)
     EXPECT_EQ(pictures, 1);
 }
 
-TEST_F(TouchDispatch, TheSwitchesOfTheLessonsSurviveABattleAndStopMenusAndSlides)
+TEST_F(TouchDispatch, TheSwitchesOfTheLessonsStopMenusAndSlidesUntilTheNextBattleStarts)
 {
     battle();
     TouchLayer::setUpgradeEnable(false);
     TouchLayer::setSlideEnabled(false);
-    GameScene::restartGame();
-    EXPECT_FALSE(TouchLayer::isUpgradeEnabled());
-    EXPECT_FALSE(TouchLayer::isSlideEnabled());
-    play();
     const auto cells = buildCells(2);
     tap(cells[0]->getPosition());
     EXPECT_FALSE(TowerSelect::isOpened());
@@ -327,6 +323,18 @@ TEST_F(TouchDispatch, TheSwitchesOfTheLessonsSurviveABattleAndStopMenusAndSlides
     TouchLayer::onTouchEnded({from.x, from.y + Global::gridHeight});
     tick(2.f);
     EXPECT_EQ(tower->getLevel(), 1);
+
+    // Left off by a lesson, they stay off through the restart's preparation; the battle's start puts
+    // them back, so no battle starts with its menus and slides dead.
+    GameScene::restartGame();
+    EXPECT_FALSE(TouchLayer::isUpgradeEnabled());
+    EXPECT_FALSE(TouchLayer::isSlideEnabled());
+    play();
+    EXPECT_TRUE(TouchLayer::isUpgradeEnabled());
+    EXPECT_TRUE(TouchLayer::isSlideEnabled());
+    advanceClock(0.5);
+    tap(cells[0]->getPosition());
+    EXPECT_TRUE(TowerSelect::isOpened());
 }
 
 class SkillAim : public TouchDispatch {};
