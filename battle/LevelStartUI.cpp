@@ -34,6 +34,7 @@
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+#include "ui/ItemView.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/WorldMap.hpp"
 
@@ -588,7 +589,7 @@ void load()
     links.showFriendInfo = [](const RankEntry&, const engine::NodePtr& parent) {
         showStandIn("FriendInfoUI", parent, [] {});
     };
-    links.showDropDetail = [](const std::string& id) { Global::showItemDetail(id); };
+    links.showDropDetail = [](const std::string& id) { ItemView::showDropDetail(id); };
     links.levelUpLesson = [](const engine::NodePtr&) {
         engine::logInfo("LevelStartUI: the hero level-up lesson is due; it comes with the hero screen");
     };

@@ -21,6 +21,7 @@
 #include "core/UIHelper.hpp"
 #include "engine/Log.hpp"
 #include "ui/ActivityStageUI.hpp"
+#include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
 
 #include <cmath>
@@ -93,6 +94,7 @@ void install()
         });
     };
     Global::openBag = [] { MainUI::showUI("DepotBagUI"); };
+    ItemView::install();
     // The new-hero popup belongs to the item views, not built yet: the greeting is logged and
     // counts as closed at once, so the reward panel goes on to the level-up.
     PanelResult::links.showGetTowerEffect = [](const std::string& heroId, std::function<void()> closed) {

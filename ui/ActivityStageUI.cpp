@@ -23,6 +23,7 @@
 #include "engine/TableView.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/HomeUI.hpp"
+#include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
 
 #include <limits>
@@ -115,7 +116,7 @@ void onClickMaterial(long long id, int slot)
     const auto* row = Global::TollgateScv.find(id);
     if (!row || isLocked(id) || !dropSet(dropOf(*row, slot)))
         return;
-    Global::showItemDetail(dropOf(*row, slot));
+    ItemView::showDropDetail(dropOf(*row, slot));
 }
 
 engine::NodePtr buildCard(long long id)

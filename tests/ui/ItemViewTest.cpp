@@ -1,0 +1,303 @@
+// The item detail popups over the shipped tables, reached as the game reaches them: the start-up's
+// links behind the item-id dispatch, and the drop-kind routing.
+#include "GamePaths.hpp"
+#include "ui/ItemView.hpp"
+
+#include "account/Equip.hpp"
+#include "battle/GameScene.hpp"
+#include "core/CommonFunc.hpp"
+#include "core/GameLinks.hpp"
+#include "core/GlobalText.hpp"
+#include "core/ItemIcons.hpp"
+#include "core/LoadingScene.hpp"
+#include "core/TipsLayer.hpp"
+#include "engine/ControlButton.hpp"
+#include "engine/Label.hpp"
+#include "engine/Log.hpp"
+#include "engine/TableView.hpp"
+#include "tests/support/TestScene.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+using Json = nlohmann::json;
+
+class ItemViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene = testscene::start(7);
+        engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);
+        load({});
+        Global::itemViews = {};
+        GameLinks::install();
+    }
+    void TearDown() override
+    {
+        LoadingScene::mInstance.reset();
+        GameScene::mInstance.reset();
+        Global::itemViews = {};
+        CommonFunc::reset();
+        testscene::finish();
+    }
+    // The shipped tables, with some rows of `table` changed by id.
+    void load(const std::map<std::string, std::map<std::string, Json>>& changes)
+    {
+        Data::reset();
+        auto shipped = Data::defaultSource();
+        auto status = Data::load([shipped, changes](std::string_view name) -> std::optional<std::string> {
+            auto text = shipped(name);
+            const auto it = changes.find(std::string(name));
+            if (!text || it == changes.end())
+                return text;
+            auto doc = Json::parse(*text);
+            for (auto& row : doc["rows"]) {
+                const auto change = it->second.find(row["ID"].get<std::string>());
+                if (change != it->second.end())
+                    for (auto& [k, v] : change->second.items())
+                        row[k] = v;
+            }
+            return doc.dump();
+        });
+        ASSERT_TRUE(status.ok()) << status.message;
+    }
+    // The popups on the scene, oldest first.
+    std::vector<std::shared_ptr<TipsLayer>> popups() const
+    {
+        std::vector<std::shared_ptr<TipsLayer>> out;
+        for (const auto& child : scene->getChildren())
+            if (auto layer = std::dynamic_pointer_cast<TipsLayer>(child))
+                out.push_back(layer);
+        return out;
+    }
+    // The layout of the newest popup: its root's name ("" when none is open).
+    std::string shownLayout() const
+    {
+        auto all = popups();
+        return all.empty() ? "" : all.back()->getShownNode()->getName();
+    }
+    engine::NodePtr part(const std::string& name) const
+    {
+        auto all = popups();
+        return all.empty() ? nullptr : engine::findNodeByName(all.back()->getShownNode(), name);
+    }
+    std::string text(const std::string& name) const
+    {
+        auto l = std::dynamic_pointer_cast<engine::Label>(part(name));
+        return l ? l->getString() : "<none>";
+    }
+    bool shown(const std::string& name) const
+    {
+        auto n = part(name);
+        return n && n->isVisible();
+    }
+    size_t filled(const std::string& name) const
+    {
+        auto n = part(name);
+        return n ? n->getChildren().size() : 0;
+    }
+    // Presses the newest popup's button of that name (its outlet, or else its callback).
+    void press(const std::string& button)
+    {
+        auto all = popups();
+        ASSERT_FALSE(all.empty());
+        ASSERT_TRUE(pressIn(all.back()->getShownNode(), button)) << button;
+    }
+    static bool pressIn(const engine::NodePtr& root, const std::string& button)
+    {
+        auto b = std::dynamic_pointer_cast<engine::ControlButton>(engine::findNodeByName(root, button));
+        if (!b)
+            return false;
+        b->sendEvents(engine::ControlEvent::TouchUpInside);
+        return true;
+    }
+    void closeAll()
+    {
+        for (auto& p : popups())
+            p->removeFromParent();
+    }
+    engine::ScenePtr scene;
+};
+
+TEST_F(ItemViewTest, TheStartUpRoutesEveryKindOfItemIdToItsPopup)
+{
+    const std::string pieceHero = Global::TowerPieces.find("T0801_pi")->Compose;
+    struct Case {
+        const char* id;
+        const char* layout;
+        const char* nameOutlet;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"1B1S1T1", "VIEW_EQUIP", "ItemName", Global::getMessage("EquipName_1B1S1T1")},
+        {"T0101", "VIEW_TOWER", "Name", Global::getMessage("TowerName_" + Global::TowerCsv.find("T0101")->Prototype)},
+        {"T0801_pi", "VIEW_TOWER", "Name", Global::getMessage("TowerName_" + Global::TowerCsv.find(pieceHero)->Prototype)},
+        {"gold", "VIEW_MATERIAL", "ItemName", Global::getMessage("Gold")},
+        {"DJ202", "VIEW_MATERIAL", "ItemName", Global::getMessage("ShopItemName_Freeze_1")},
+        {"Diamonds", "VIEW_MATERIAL", "ItemName", Global::getMessage("DiamondInfo")},
+        {"PlayerExp", "VIEW_MATERIAL", "ItemName", Global::getMessage("EXPInfo")},
+    };
+    for (const auto& c : cases) {
+        Global::showItemDetail(c.id, 250);
+        EXPECT_EQ(shownLayout(), c.layout) << c.id;
+        EXPECT_EQ(text(c.nameOutlet), c.name) << c.id;
+        EXPECT_EQ(popups().size(), 1u) << c.id;
+        closeAll();
+    }
+    // An unknown id, "Gold1" (a drop id, not an item id) and a tool id without a row show nothing.
+    for (const char* id : {"nothing", "Gold1", "DJ999"}) {
+        Global::showItemDetail(id);
+        EXPECT_EQ(shownLayout(), "") << id;
+    }
+}
+
+TEST_F(ItemViewTest, DropsGoToThePopupOfTheirKind)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"T0301", "VIEW_TOWER"},      // a hero
+        {"1B1S1T1", "VIEW_EQUIP"},    // equipment
+        {"T0201_pi", "VIEW_TOWER"},   // a hero piece: the hero without "_pi"
+        {"Gold1", "VIEW_MATERIAL"},   // gold by its drop name
+        {"DJ013", "VIEW_MATERIAL"},   // anything else: the item-id dispatch
+        {"DJ014*1", ""},              // a tool id without its row
+    };
+    for (auto [id, layout] : cases) {
+        ItemView::showDropDetail(id);
+        EXPECT_EQ(shownLayout(), layout) << id;
+        closeAll();
+    }
+    ItemView::showDropDetail("T0201_pi");
+    EXPECT_EQ(text("Name"), Global::getMessage("TowerName_" + Global::TowerCsv.find("T0201")->Prototype));
+}
+
+TEST_F(ItemViewTest, TheHeroPopupShowsItsWeaknessesByTheSemicolonRule)
+{
+    const std::pair<const char*, size_t> cases[] = {{"5", 0}, {"5;", 1}, {"5;6;", 2}, {"5;6", 1}};
+    for (auto [xiangKe, icons] : cases) {
+        load({{"TowerCsv", {{"T0301", {{"XiangKe", xiangKe}}}}}});
+        ItemView::showTowerDetail("T0301");
+        EXPECT_EQ(filled("SubNode1") + filled("SubNode2"), icons) << xiangKe;
+        // A class's button shows its tip; a button without a class shows none.
+        for (size_t n = 1; n <= 2; ++n) {
+            if (auto toast = CommonFunc::Toast.lock())
+                toast->removeFromParent();
+            CommonFunc::Toast.reset();
+            press("onClickSubButton" + std::to_string(n));
+            EXPECT_EQ(CommonFunc::Toast.lock() != nullptr, n <= icons) << xiangKe << " " << n;
+        }
+        closeAll();
+    }
+}
+
+TEST_F(ItemViewTest, TheHeroPopupShowsTheBaseSkillsAndLeadsToEachSkill)
+{
+    const auto* hero = Global::TowerCsv.find("T0101");
+    ItemView::showTowerDetail("T0101");
+    EXPECT_EQ(shown("CCSpriteSword"), hero->AtkType != 2);
+    EXPECT_EQ(shown("CCSpriteStaff"), hero->AtkType == 2);
+    EXPECT_FALSE(shown("GreenButton"));
+    EXPECT_FALSE(shown("RedText"));
+    EXPECT_TRUE(shown("Button")) << "the where-to-get button outside a battle";
+    const auto* weapon = Global::EquipCsv.find(hero->BaseWeapon);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(filled("SkillNode1"), 1u);
+    press("onClickChoose1");
+    ASSERT_EQ(popups().size(), 1u) << "the hero popup closes before the skill popup opens";
+    EXPECT_EQ(shownLayout(), "VIEW_SKILL");
+    EXPECT_EQ(text("ItemName"), Global::getMessage("TowerSkillName_" + weapon->Skill));
+    // The skill leads back to its owner, the first hero of the equipment's class.
+    press("onClickPiecesIcon");
+    EXPECT_EQ(shownLayout(), "VIEW_TOWER");
+    closeAll();
+
+    // In a battle there is no where-to-get button.
+    GameScene::mInstance = engine::Scene::create();
+    LoadingScene::mInstance = GameScene::mInstance;
+    engine::Director::getInstance().replaceScene(GameScene::mInstance);
+    engine::Director::getInstance().tick(0.f);
+    scene = GameScene::mInstance;
+    ItemView::showTowerDetail("T0101");
+    ASSERT_EQ(shownLayout(), "VIEW_TOWER");
+    EXPECT_FALSE(shown("Button"));
+    EXPECT_FALSE(shown("AccessT"));
+}
+
+TEST_F(ItemViewTest, TheEquipmentPopupColoursItsNameByStarAndShowsItsSlotsValues)
+{
+    const std::pair<int, engine::Color3B> colours[] = {
+        {1, {237, 237, 237}}, {2, {90, 255, 113}}, {3, {44, 221, 254}}, {4, {238, 117, 253}}, {5, {237, 237, 237}}};
+    for (auto [star, colour] : colours) {
+        load({{"EquipCsv", {{"1B1S1T1", {{"Star", star}}}}}});
+        ItemView::showEquipDetail("1B1S1T1");
+        auto name = std::dynamic_pointer_cast<engine::Label>(part("ItemName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->getColor(), colour) << star;
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ(shown("Star" + std::to_string(i)), i <= star) << star << " " << i;
+        closeAll();
+    }
+    load({});
+    for (const char* id : {"1B1S1T1", "1B2S1T1", "1B3S1T1"}) {
+        const auto* row = Global::EquipCsv.find(id);
+        ItemView::showEquipDetail(id);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(shown("Icon2_" + std::to_string(i)), i == row->Slot) << id;
+            EXPECT_EQ(shown("Icon3_" + std::to_string(i)), i == row->Slot) << id;
+        }
+        const auto level1 = Equip::createLocalWithLevel(id, 1);
+        EXPECT_EQ(text("Attack"), std::to_string(static_cast<long long>(std::llround(level1->getAttack())))) << id;
+        EXPECT_EQ(filled("Pieces"), 1u) << "the owner hero's piece";
+        press("onClickPiecesIcon");
+        EXPECT_EQ(shownLayout(), "VIEW_TOWER") << id;
+        EXPECT_EQ(popups().size(), 1u);
+        closeAll();
+    }
+}
+
+TEST_F(ItemViewTest, TheWeaknessClassPopupListsEachCounteringHeroOnceInTypeOrder)
+{
+    ItemView::showDamageSort("5");
+    ASSERT_EQ(shownLayout(), "VIEWITEM_FEAR");
+    EXPECT_FALSE(shown("RightButton"));
+    auto size = part("Size");
+    ASSERT_NE(size, nullptr);
+    std::shared_ptr<engine::TableView> table;
+    for (const auto& c : size->getChildren())
+        if (auto t = std::dynamic_pointer_cast<engine::TableView>(c))
+            table = t;
+    ASSERT_NE(table, nullptr);
+    auto cell = table->cellAtIndex(0);
+    ASSERT_NE(cell, nullptr);
+    std::vector<std::string> names;
+    for (int j = 1; j <= 3; ++j)
+        if (auto l = std::dynamic_pointer_cast<engine::Label>(engine::findNodeByName(cell, "ItemName" + std::to_string(j))))
+            names.push_back(l->getString());
+    const std::vector<std::string> expected = {Global::getTowerName("T0301"), Global::getTowerName("T0901"),
+                                               Global::getTowerName("T1101")};
+    EXPECT_EQ(names, expected);
+    // A hero of the list opens on top; the class popup stays beneath it.
+    ASSERT_TRUE(pressIn(cell, "PiecesIcon2"));
+    ASSERT_EQ(popups().size(), 2u);
+    EXPECT_EQ(shownLayout(), "VIEW_TOWER");
+    EXPECT_EQ(text("Name"), Global::getMessage("TowerName_" + Global::TowerCsv.find("T0901")->Prototype));
+}
+
+TEST_F(ItemViewTest, CancelClosesAndCurrenciesOutsideTheTableShowTheBarePopup)
+{
+    ItemView::showResDetail(8, 30);
+    EXPECT_EQ(text("ItemName"), Global::getMessage("MeritInfo"));
+    EXPECT_EQ(filled("ItemIcon"), 1u);
+    press("onClickCancel");
+    EXPECT_TRUE(popups().empty());
+    ItemView::showResDetail(5, 30);
+    EXPECT_EQ(shownLayout(), "VIEW_MATERIAL");
+    EXPECT_EQ(filled("ItemIcon"), 0u);
+    EXPECT_FALSE(shown("StarBG1"));
+}
+
+} // namespace

@@ -1,0 +1,498 @@
+// The item detail popups and the drop-kind routing.
+#include "ui/ItemView.hpp"
+
+#include "account/Equip.hpp"
+#include "account/OwnedTower.hpp"
+#include "account/TowerCollection.hpp"
+#include "battle/GameScene.hpp"
+#include "core/CCBResource.hpp"
+#include "core/CommonFunc.hpp"
+#include "core/Dialogs.hpp"
+#include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "core/ItemIcons.hpp"
+#include "core/LoadingScene.hpp"
+#include "core/StringUtil.hpp"
+#include "core/TipsLayer.hpp"
+#include "engine/Armature.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Label.hpp"
+#include "engine/Log.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "engine/TableView.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace ItemView {
+namespace {
+
+const std::string kAttributeSheet = "ui/icn_attribute.plist";
+const std::string kTowerAtlas = "ui/towerAtlas.plist";
+
+void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
+
+// Lets a popup's own buttons close it without keeping it alive.
+using Handle = std::shared_ptr<std::weak_ptr<TipsLayer>>;
+
+void close(const Handle& handle)
+{
+    if (auto layer = handle->lock())
+        layer->removeFromParent();
+}
+
+// Opens `key` with the callbacks of `owner` on a dimming layer, 60 units above the centre.
+Shown open(const std::string& key, engine::LayoutCallbackTable& owner, const Handle& handle)
+{
+    click();
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/ItemView.plist");
+    owner.set("onClickCancel", [handle] {
+        click();
+        close(handle);
+    });
+    auto ccb = CCBNode::create(key, &owner);
+    ccb->node()->setPosition(Global::centerPoint + engine::Vec2{0.f, 60.f});
+    auto layer = TipsLayer::create(ccb->node());
+    *handle = layer;
+    return {layer, ccb};
+}
+
+// Empties an outlet and puts `piece` in it.
+void fill(const CCBNodePtr& ccb, const std::string& outlet, const engine::NodePtr& piece, float scale = 1.f)
+{
+    auto holder = ccb->outlet(outlet);
+    if (!holder)
+        return;
+    holder->removeAllChildren();
+    if (!piece)
+        return;
+    piece->setScale(scale);
+    holder->addChild(piece);
+}
+
+engine::SpritePtr frameFrom(const std::string& sheet, const std::string& name)
+{
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    if (!cache.hasFrame(name))
+        cache.addSpriteFramesWithFile(sheet);
+    return engine::Sprite::createWithSpriteFrameName(name);
+}
+
+std::string heroOfClass(int equipmentClass)
+{
+    char id[16];
+    std::snprintf(id, sizeof id, "T%02d01", equipmentClass);
+    return id;
+}
+
+// A stat as the popups write it: whole numbers bare, others to two decimals at most.
+std::string number(double value)
+{
+    if (std::abs(value - std::round(value)) < 1e-6)
+        return std::to_string(static_cast<long long>(std::llround(value)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string s = text;
+    while (s.back() == '0')
+        s.pop_back();
+    return s;
+}
+
+// The weakness classes of a hero's XiangKe: only the pieces a ";" follows.
+std::vector<std::string> weaknessClasses(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t semi = text.find(';'); semi != std::string::npos; semi = text.find(';', start)) {
+        if (semi > start)
+            out.push_back(text.substr(start, semi - start));
+        start = semi + 1;
+    }
+    return out;
+}
+
+// Outlets a popup's buttons point at after it is built, held weakly with the popup's nodes.
+using Outlets = std::shared_ptr<std::map<std::string, std::weak_ptr<engine::Node>>>;
+
+void remember(const Outlets& outlets, const CCBNodePtr& ccb, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (auto node = ccb->outlet(name))
+            (*outlets)[name] = node;
+}
+
+// A tip bubble over a remembered outlet.
+void tip(const Outlets& outlets, const std::string& outlet, const std::string& key)
+{
+    const auto it = outlets->find(outlet);
+    if (it != outlets->end())
+        if (auto node = it->second.lock())
+            CommonFunc::showToast(node, Global::getMessage(key));
+}
+
+bool inBattle() { return LoadingScene::mInstance && LoadingScene::mInstance == GameScene::mInstance; }
+
+Shown showMaterialPopup(const std::string& nameKey, const engine::NodePtr& icon, const std::string& describeKey)
+{
+    auto owner = std::make_shared<engine::LayoutCallbackTable>();
+    auto handle = std::make_shared<std::weak_ptr<TipsLayer>>();
+    auto shown = open(CCBResource::UI::VIEW_MATERIAL, *owner, handle);
+    setOutletShown(shown.ccb, "StarBG1", false);
+    setOutletShown(shown.ccb, "GetExperience", false);
+    setOutletShown(shown.ccb, "GetExperienceTitle", false);
+    if (!nameKey.empty())
+        setOutletText(shown.ccb, "ItemName", Global::getMessage(nameKey));
+    if (icon)
+        fill(shown.ccb, "ItemIcon", icon);
+    if (!describeKey.empty())
+        setOutletText(shown.ccb, "MaterialDescribe1", Global::getMessage(describeKey));
+    return shown;
+}
+
+} // namespace
+
+Shown showTowerDetail(const std::string& heroId)
+{
+    const auto* row = Global::TowerCsv.find(heroId);
+    if (!row) {
+        engine::logWarning("showTowerDetail: no hero row " + heroId);
+        return {};
+    }
+    auto owner = std::make_shared<engine::LayoutCallbackTable>();
+    auto handle = std::make_shared<std::weak_ptr<TipsLayer>>();
+    // The (skill, equipment) pair of each of the three positions, kept for the skill popup.
+    struct Pair {
+        const Global::TowerSkillCsvRecord* skill = nullptr;
+        const Global::EquipCsvRecord* equip = nullptr;
+    };
+    auto pairs = std::make_shared<std::array<Pair, 3>>();
+    const auto classes = weaknessClasses(row->XiangKe);
+    for (int i = 0; i < 3; ++i)
+        owner->set("onClickChoose" + std::to_string(i + 1), [handle, pairs, i] {
+            const Pair p = (*pairs)[i];
+            if (!p.skill || !p.equip)
+                return;
+            close(handle);
+            showSkillDetail(*p.skill, *p.equip);
+        });
+    owner->set("onClickButton", [handle, heroId] {
+        close(handle);
+        // The where-to-get guide of hero pieces comes with the guide screens.
+        engine::logInfo("where-to-get guide of " + heroId + " is not built yet");
+    });
+    auto outlets = std::make_shared<Outlets::element_type>();
+    for (size_t n = 0; n < 2; ++n)
+        owner->set("onClickSubButton" + std::to_string(n + 1), [outlets, classes, n] {
+            if (n < classes.size())
+                tip(outlets, "SubNode" + std::to_string(n + 1), "HintDamageSort_" + classes[n]);
+        });
+
+    auto shown = open(CCBResource::UI::VIEW_TOWER, *owner, handle);
+    remember(outlets, shown.ccb, {"SubNode1", "SubNode2"});
+    const auto& ccb = shown.ccb;
+    setOutletText(ccb, "Name", Global::getMessage("TowerName_" + row->Prototype));
+    setOutletText(ccb, "Title", Global::getMessage("TowerDescription_" + heroId));
+    if (ccb->outlet("MonsterNode")) {
+        auto model = Global::showTowerIconWithoutFrame(heroId, 3.f);
+        if (model)
+            model->getAnimation().stop();
+        fill(ccb, "MonsterNode", model, 3.f);
+    }
+    setOutletShown(ccb, "CCSpriteStaff", row->AtkType == 2);
+    setOutletShown(ccb, "CCSpriteSword", row->AtkType != 2);
+
+    const std::string iconSheet = "tower/" + row->Prototype + "/icon.plist";
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(iconSheet);
+    std::array<std::string, 3> equipIds{row->BaseWeapon, row->BaseOffWeapon, row->BaseHat};
+    if (auto hero = PlayerData::getTowerDetail(heroId)) {
+        const bool full = std::all_of(hero->mEquips.begin(), hero->mEquips.end(), [](const auto& e) { return e != nullptr; });
+        if (full)
+            for (int i = 0; i < 3; ++i)
+                equipIds[i] = hero->mEquips[i]->getEquipID();
+    }
+    static const char* const kSkillNodes[] = {"SkillNode1", "SkillNode2", "IconNode3"};
+    for (int i = 0; i < 3; ++i) {
+        fill(ccb, kSkillNodes[i], nullptr);
+        const auto* equip = Global::EquipCsv.find(equipIds[i]);
+        const auto* skill = equip ? Global::TowerSkillCsv.find(equip->Skill) : nullptr;
+        if (!skill)
+            continue;
+        (*pairs)[i] = {skill, equip};
+        fill(ccb, kSkillNodes[i], frameFrom(iconSheet, skill->SkillFile), 0.4f);
+    }
+    for (const char* hidden : {"GreenButton", "GreenText", "RedButton", "RedText"})
+        setOutletShown(ccb, hidden, false);
+    for (size_t n = 0; n < 2; ++n) {
+        const std::string outlet = "SubNode" + std::to_string(n + 1);
+        fill(ccb, outlet, nullptr);
+        if (n < classes.size())
+            fill(ccb, outlet, frameFrom(kAttributeSheet, "damage_sort_" + classes[n] + ".png"), 0.35f);
+    }
+    if (inBattle()) {
+        setOutletShown(ccb, "Button", false);
+        setOutletShown(ccb, "AccessT", false);
+    }
+    return shown;
+}
+
+Shown showGoldDetail(std::optional<long long> amount)
+{
+    return showMaterialPopup("Gold", Global::showGoldIcon(amount), "GoldInfo");
+}
+
+Shown showExpDatail(std::optional<long long> amount)
+{
+    return showMaterialPopup("EXPInfo", Global::showPlayExp(amount), "EXPInfo1");
+}
+
+Shown showResDetail(int kind, std::optional<long long> amount)
+{
+    switch (kind) {
+    case 1: return showMaterialPopup("Gold", Global::showGoldIcon(amount), "GoldInfo");
+    case 2: return showMaterialPopup("DiamondInfo", Global::showDiamondIcon(amount), "DiamondInfo1");
+    case 3: return showMaterialPopup("PhysicalPowerInfo", Global::showPowerIcon(amount), "PhysicalPowerInfo1");
+    case 8: return showMaterialPopup("MeritInfo", Global::showSuccessIcon(amount), "MeritInfo1");
+    default: return showMaterialPopup("", nullptr, "");
+    }
+}
+
+Shown showToolDetail(const std::string& toolId)
+{
+    if (!Global::ToolCsv.find(toolId))
+        return {};
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    cache.addSpriteFramesWithFile("ui/CommonIcon.plist");
+    cache.addSpriteFramesWithFile("ui/icn_material.plist");
+    static const std::pair<std::string_view, std::pair<const char*, const char*>> kTexts[] = {
+        {"DJ202", {"ShopItemName_Freeze_1", "ShopItemDescription_Freeze_1"}},
+        {"DJ003", {"ShopItemName_Bomb_1", "ShopItemDescription_Time_1"}},
+        {"DJ011", {"ShopItemName_RefreshCard_1", "ShopItemDescription_RefreshCard_1"}},
+        {"DJ012", {"ShopItemName_TollgateCard_1", "ShopItemDescription_TollgateCard_1"}},
+        {"DJ013", {"ShopItemName_IndianOil_S", "ShopItemDescription_IndianOil_S"}},
+        {"DJ014", {"ShopItemName_IndianOil_M", "ShopItemDescription_IndianOil_M"}},
+        {"DJ015", {"ShopItemName_IndianOil_L", "ShopItemDescription_IndianOil_L"}},
+        {"DJ016", {"GiftCardInfo", "GiftCardInfo01"}},
+    };
+    std::string name;
+    std::string describe;
+    for (const auto& [id, keys] : kTexts)
+        if (id == toolId) {
+            name = Global::getMessage(keys.first);
+            describe = Global::getMessage(keys.second);
+        }
+    auto shown = showMaterialPopup("", Global::showToolIcon(toolId), "");
+    setOutletText(shown.ccb, "ItemName", name);
+    setOutletText(shown.ccb, "MaterialDescribe1", describe);
+    return shown;
+}
+
+void showDropDetail(const std::string& dropId)
+{
+    const auto* drop = Global::TollgateDrop.find(dropId);
+    if (!drop) {
+        engine::logWarning("showDropDetail: no drop row " + dropId);
+        return;
+    }
+    switch (drop->IsPieces) {
+    case 2: showTowerDetail(dropId); return;
+    case 3: showEquipDetail(dropId, 1); return;
+    case 4:
+        if (Global::itemViews.showMaterialGuide)
+            Global::itemViews.showMaterialGuide(dropId);
+        return;
+    case 1: showTowerDetail(dropId.size() > 3 ? dropId.substr(0, dropId.size() - 3) : dropId); return;
+    default: break;
+    }
+    if (dropId.rfind("Gold", 0) == 0)
+        showGoldDetail(std::nullopt);
+    else
+        Global::showItemDetail(dropId);
+}
+
+Shown showEquipDetail(const std::string& equipId, int level)
+{
+    const auto* row = Global::EquipCsv.find(equipId);
+    auto object = row ? Equip::createLocalWithLevel(equipId, level) : nullptr;
+    if (!object) {
+        engine::logWarning("showEquipDetail: no equipment row " + equipId);
+        return {};
+    }
+    const auto* skill = Global::TowerSkillCsv.find(row->Skill);
+    // The first hero of the equipment's class with an upgrade piece wears it.
+    std::string ownerHero;
+    std::string pieceFrame;
+    for (const auto& entry : Global::TowerCsv) {
+        const auto& hero = *entry.record;
+        if (hero.Type != row->Class || hero.UpgradeMaterial.empty())
+            continue;
+        ownerHero = hero.ID;
+        if (const auto* piece = Global::TowerPieces.find(hero.UpgradeMaterial))
+            pieceFrame = piece->ModelID;
+        break;
+    }
+    auto owner = std::make_shared<engine::LayoutCallbackTable>();
+    auto handle = std::make_shared<std::weak_ptr<TipsLayer>>();
+    auto outlets = std::make_shared<Outlets::element_type>();
+    const int slot = row->Slot;
+    const std::string skillId = skill ? skill->SkillID : row->Skill;
+    owner->set("onClickAbilityButton", [outlets, skillId] {
+        click();
+        tip(outlets, "Ability", "TowerSkillDescription_" + skillId);
+    });
+    owner->set("onClickPiecesIcon", [handle, ownerHero] {
+        click();
+        if (ownerHero.empty())
+            return;
+        close(handle);
+        showTowerDetail(ownerHero);
+    });
+    owner->set("onClickAttackIcon", [outlets] { tip(outlets, "Icon1", "DamageRate"); });
+    owner->set("onClickIcon2", [outlets, slot] {
+        tip(outlets, "Icon2", slot == 3 ? "SpellResistance" : slot == 2 ? "ArmorClass" : "SpeedRate");
+    });
+    owner->set("onClickIcon3", [outlets, slot] {
+        tip(outlets, "Icon3", slot == 3 ? "HealthPoint" : slot == 2 ? "CritRate" : "HitRate");
+    });
+
+    auto shown = open(CCBResource::UI::VIEW_EQUIP, *owner, handle);
+    remember(outlets, shown.ccb, {"Ability", "Icon1", "Icon2", "Icon3"});
+    const auto& ccb = shown.ccb;
+    if (auto name = ccb->outlet<engine::Label>("ItemName")) {
+        name->setString(Global::getMessage("EquipName_" + equipId));
+        const engine::Color3B colour = row->Star == 4 ? engine::Color3B{238, 117, 253}
+                                       : row->Star == 3 ? engine::Color3B{44, 221, 254}
+                                       : row->Star == 2 ? engine::Color3B{90, 255, 113}
+                                                        : engine::Color3B{237, 237, 237};
+        name->setColor(colour);
+    }
+    fill(ccb, "ItemIcon", Global::showEquipmentIcon(equipId));
+    for (int i = 1; i <= 6; ++i)
+        setOutletShown(ccb, "Star" + std::to_string(i), i <= row->Star);
+    setOutletText(ccb, "Attack", number(object->getAttack()));
+    for (int i = 1; i <= 3; ++i) {
+        setOutletShown(ccb, "Icon2_" + std::to_string(i), i == slot % 10);
+        setOutletShown(ccb, "Icon3_" + std::to_string(i), i == slot % 10);
+    }
+    setOutletText(ccb, "TTF_Prop1", number(object->getPMAttrBySlot()));
+    setOutletText(ccb, "TTF_Prop2", number(object->getHCAttrBySlot()));
+    setOutletText(ccb, "Skill", Global::getMessage("TowerSkillName_" + row->Skill));
+    setOutletText(ccb, "Local", Global::getMessage("SlotName_" + std::to_string(slot)));
+    setOutletShown(ccb, "Local", true);
+    if (auto ability = ccb->outlet("Ability")) {
+        ability->removeAllChildren();
+        if (skill) {
+            auto icon = frameFrom(kTowerAtlas, skill->SkillFile);
+            const auto s = ability->getContentSize();
+            icon->setPosition(s.width / 2.f, s.height / 2.f);
+            ability->addChild(icon);
+        }
+        ability->setScale(0.6f);
+    }
+    setOutletText(ccb, "SkillExplain", Global::getMessage("TowerSkillDescription_" + row->Skill));
+    setOutletShown(ccb, "SkillExplain", true);
+    setOutletShown(ccb, "Pieces", true);
+    fill(ccb, "Pieces", pieceFrame.empty() ? nullptr : frameFrom(kTowerAtlas, pieceFrame), 0.5f);
+    return shown;
+}
+
+Shown showSkillDetail(const Global::TowerSkillCsvRecord& skill, const Global::EquipCsvRecord& equip)
+{
+    const std::string ownerHero = heroOfClass(equip.Class);
+    auto owner = std::make_shared<engine::LayoutCallbackTable>();
+    auto handle = std::make_shared<std::weak_ptr<TipsLayer>>();
+    owner->set("onClickPiecesIcon", [handle, ownerHero] {
+        close(handle);
+        showTowerDetail(ownerHero);
+    });
+    auto shown = open(CCBResource::UI::VIEW_SKILL, *owner, handle);
+    const auto& ccb = shown.ccb;
+    setOutletText(ccb, "ItemName", Global::getMessage("TowerSkillName_" + skill.SkillID));
+    setOutletText(ccb, "SkillDescribe", Global::getMessage("TowerSkillDescription_" + skill.SkillID));
+    std::string sheet = kTowerAtlas;
+    if (const auto* hero = Global::TowerCsv.find(ownerHero))
+        sheet = "tower/" + hero->Prototype + "/icon.plist";
+    fill(ccb, "ItemIcon", frameFrom(sheet, skill.SkillFile));
+    fill(ccb, "Pieces", Global::TowerCsv.find(ownerHero) ? Global::showTowerIcon(ownerHero) : nullptr, 0.6f);
+    return shown;
+}
+
+Shown showDamageSort(std::string_view weakClass)
+{
+    const std::string cls(weakClass);
+    const auto code = string::toWhole(cls);
+    std::set<long long> types;
+    for (const auto& group : Global::Restrain)
+        for (const auto& entry : group.second)
+            if (code && entry.record->Restrain == *code)
+                types.insert(entry.record->TowerType);
+    auto heroes = std::make_shared<std::vector<std::string>>();
+    for (long long t : types)
+        heroes->push_back(heroOfClass(static_cast<int>(t)));
+
+    auto owner = std::make_shared<engine::LayoutCallbackTable>();
+    auto handle = std::make_shared<std::weak_ptr<TipsLayer>>();
+    auto shown = open(CCBResource::UI::VIEWITEM_FEAR, *owner, handle);
+    const auto& ccb = shown.ccb;
+    setOutletShown(ccb, "RightButton", false);
+    setOutletShown(ccb, "RightSprite", false);
+    setOutletText(ccb, "ItemName", Global::getMessage("HintDamageSort_" + cls));
+    fill(ccb, "ItemIcon", frameFrom(kAttributeSheet, "damage_sort_" + cls + ".png"), 0.8f);
+
+    auto size = ccb->outlet("Size");
+    if (!size)
+        return shown;
+    const float s = Global::scaleFactor;
+    engine::TableViewDataSource source;
+    source.numberOfCells = [heroes](engine::TableView&) { return (heroes->size() + 2) / 3; };
+    source.cellSize = [s](engine::TableView&, size_t) { return engine::Size{300.f * s, 160.f * s}; };
+    source.cellAtIndex = [heroes](engine::TableView& table, size_t row) {
+        auto cell = table.dequeueCell();
+        if (!cell)
+            cell = engine::TableViewCell::create();
+        cell->removeAllChildren();
+        // The row's own callbacks open its heroes' popups over this one.
+        auto rowOwner = std::make_shared<engine::LayoutCallbackTable>();
+        for (size_t j = 0; j < 3; ++j) {
+            const size_t k = row * 3 + j;
+            if (k < heroes->size())
+                rowOwner->set("onClickPiecesIcon" + std::to_string(j + 1), [hero = (*heroes)[k]] { showTowerDetail(hero); });
+        }
+        auto tab = CCBNode::create(CCBResource::UI::VIEWITEM_FEAR_TAB, rowOwner.get());
+        for (size_t j = 0; j < 3; ++j) {
+            const size_t k = row * 3 + j;
+            const std::string n = std::to_string(j + 1);
+            if (k < heroes->size()) {
+                fill(tab, "MaterialNode" + n, Global::showTowerIcon((*heroes)[k]));
+                setOutletText(tab, "ItemName" + n, Global::getTowerName((*heroes)[k]));
+            } else {
+                setOutletShown(tab, "ItemName" + n, false);
+                setOutletShown(tab, "PiecesIcon" + n, false);
+                setOutletShown(tab, "MaterialNode" + n, false);
+            }
+        }
+        cell->addChild(tab->node());
+        return cell;
+    };
+    auto table = engine::TableView::create(std::move(source), size->getContentSize());
+    table->setVerticalFillOrder(engine::TableFillOrder::TopDown);
+    size->addChild(table);
+    table->reloadData();
+    return shown;
+}
+
+void install()
+{
+    auto& views = Global::itemViews;
+    views.showEquipDetail = [](const std::string& id, int level) { showEquipDetail(id, level); };
+    views.showTowerDetail = [](const std::string& id) { showTowerDetail(id); };
+    views.showGoldDetail = [](std::optional<long long> amount) { showGoldDetail(amount); };
+    views.showToolDetail = [](const std::string& id) { showToolDetail(id); };
+    views.showResDetail = [](int kind, std::optional<long long> amount) { showResDetail(kind, amount); };
+    views.showExpDatail = [](std::optional<long long> amount) { showExpDatail(amount); };
+}
+
+} // namespace ItemView

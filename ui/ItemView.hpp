@@ -1,0 +1,46 @@
+// The item detail popups: what a hero, an equipment piece, a skill, a tool, a currency or a
+// weakness class is. Read-only: they change nothing and send no request. Each sits on a dimming
+// layer over the current main scene and closes on Cancel or a touch that ends outside it.
+#pragma once
+#include "core/CCBNode.hpp"
+#include "data/Tables.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TipsLayer;
+
+namespace ItemView {
+
+// The popup on screen, for the caller that wants to look at or close it.
+struct Shown {
+    std::shared_ptr<TipsLayer> layer;
+    CCBNodePtr ccb;
+};
+
+// A hero by its TowerCsv key ("T0101", "T0103_2"): name, description, model, attack kind, the skills
+// of its three pieces of equipment (the player's own hero's, else the row's base ones), its weakness
+// classes; the where-to-get button is hidden in a battle.
+Shown showTowerDetail(const std::string& heroId);
+// Gold and player experience; without an amount the icon is the bare picture.
+Shown showGoldDetail(std::optional<long long> amount);
+Shown showExpDatail(std::optional<long long> amount);
+// A currency by kind: 1 gold, 2 diamonds, 3 energy, 8 merit points; any other kind shows the bare popup.
+Shown showResDetail(int kind, std::optional<long long> amount);
+// A tool ("DJ" and three digits); nothing for an id without a ToolCsv row.
+Shown showToolDetail(const std::string& toolId);
+// A drop of a tollgate (a TollgateDrop key), routed by its kind to the popup that shows it.
+void showDropDetail(const std::string& dropId);
+// An equipment piece at a level: name in its star colour, stars, attack and slot values, its skill
+// and the piece of the hero that wears it.
+Shown showEquipDetail(const std::string& equipId, int level = 1);
+// The skill an equipment piece carries, with its owner hero's icon.
+Shown showSkillDetail(const Global::TowerSkillCsvRecord& skill, const Global::EquipCsvRecord& equip);
+// A weakness class (1-7, or its text): the heroes that counter it, three a row.
+Shown showDamageSort(std::string_view weakClass);
+
+// Points the foundation's item-id dispatch (Global::itemViews) at these popups; the start-up runs it.
+void install();
+
+} // namespace ItemView
