@@ -2,9 +2,11 @@
 #include "ui/ItemView.hpp"
 
 #include "account/Equip.hpp"
+#include "account/TollgateData.hpp"
 #include "account/OwnedTower.hpp"
 #include "account/TowerCollection.hpp"
 #include "battle/GameScene.hpp"
+#include "battle/LevelStartUI.hpp"
 #include "core/CCBResource.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Dialogs.hpp"
@@ -14,13 +16,18 @@
 #include "core/LoadingScene.hpp"
 #include "core/StringUtil.hpp"
 #include "core/TipsLayer.hpp"
+#include "core/UIHelper.hpp"
+#include "engine/Actions.hpp"
 #include "engine/Armature.hpp"
+#include "engine/Director.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "engine/TableView.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/WorldMap.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -153,7 +160,146 @@ Shown showMaterialPopup(const std::string& nameKey, const engine::NodePtr& icon,
     return shown;
 }
 
+// A jumping guide is hidden at once and removed a moment later, so the touch that jumped ends first.
+void hideThenRemove(const Handle& handle)
+{
+    auto layer = handle->lock();
+    if (!layer)
+        return;
+    layer->setVisible(false);
+    std::weak_ptr<TipsLayer> weak = layer;
+    layer->runAction(engine::Sequence::create({engine::DelayTime::create(0.01f), engine::CallFunc::create([weak] {
+        if (auto l = weak.lock())
+            l->removeFromParent();
+    })}));
+}
+
+void activityJump(const Handle& handle, long long tollgate)
+{
+    hideThenRemove(handle);
+    MainUI::showUI("ActivityStageUI", engine::Json((tollgate / 1000) % 10 + 1));
+    UIHelper::commitJump();
+}
+
+void tollgateJump(const Handle& handle, long long tollgate)
+{
+    TollgateData::setTollgate(tollgate);
+    if (WorldMap::mInstance && WorldMap::mInstance == LoadingScene::mInstance) {
+        hideThenRemove(handle);
+        LevelStartUI::show(tollgate);
+        engine::Director::getInstance().getEventDispatcher().dispatchCustomEvent(Global::MSG_TOLLGATE);
+    } else {
+        MainUI::hide();
+        LoadingScene::start(WorldMap::create(), [tollgate] { WorldMap::show(tollgate); });
+    }
+    UIHelper::commitJump();
+}
+
+// One source row for tollgate t; returns its jump (empty when the row cannot jump).
+std::function<void()> fillSource(const CCBNodePtr& tab, long long t, const Handle& handle)
+{
+    setOutletShown(tab, "Elite", false);
+    setOutletShown(tab, "Ordinary", false);
+    setOutletShown(tab, "CCNode1", false);
+    setOutletShown(tab, "Below2", true);
+    const auto* row = Global::TollgateScv.find(t);
+    setOutletText(tab, "TopTitle", row ? Global::getMessage("TollgateName_" + row->MapID) : std::string());
+    std::function<void()> jump;
+    bool locked = false;
+    if (t == 0) {
+        setOutletText(tab, "Below2", Global::getMessage("HintFromTreasure"));
+    } else if (t > 10000 && t < 20000) {
+        setOutletText(tab, "Below2", Global::getMessage("HintFromInfinity"));
+    } else if (t > 20000) {
+        setOutletText(tab, "Below2", Global::getMessage("HintFromActivity"));
+        setOutletShown(tab, "Nomber", false);
+        const auto need = row ? string::toWhole(row->Unlock) : std::nullopt;
+        locked = need && TollgateData::getTotalStar() < *need;
+        if (!locked)
+            jump = [handle, t] { activityJump(handle, t); };
+    } else if (t < 10000) {
+        setOutletShown(tab, "CCNode1", true);
+        setOutletShown(tab, "Below2", false);
+        locked = !TollgateData::isUnlock(t);
+        setOutletShown(tab, "Nomber", !locked);
+        if (!locked) {
+            const auto times = TollgateData::getRemainTimes(t);
+            const auto tries = times ? *times : TollgateData::RemainTimes{};
+            setOutletText(tab, "Nomber", std::to_string(tries.remain) + "/" + std::to_string(tries.restrictions));
+            jump = [handle, t] { tollgateJump(handle, t); };
+        }
+        setOutletShown(tab, t < 2000 ? "Ordinary" : "Elite", true);
+        char below[128];
+        std::snprintf(below, sizeof below, Global::getMessage("HintTollgate").c_str(),
+                      static_cast<int>(TollgateData::getTollgateIndex(t)));
+        setOutletText(tab, "Below", below);
+    }
+    setOutletShown(tab, "Unlocked", locked);
+    setOutletShown(tab, "ButtonStartBattle", !locked);
+    return jump;
+}
+
+Shown showGuide(const std::string& title, const engine::NodePtr& icon, const std::string& itemId)
+{
+    auto sources = std::make_shared<std::vector<long long>>();
+    if (const auto* list = Global::DropTollgateMap.find(itemId))
+        *sources = *list;
+    auto owner = std::make_shared<engine::LayoutCallbackTable>();
+    auto handle = std::make_shared<std::weak_ptr<TipsLayer>>();
+    auto shown = open(CCBResource::UI::HANDBOOK_CHARACTER_PANEL, *owner, handle);
+    setOutletText(shown.ccb, "ItemName", title);
+    fill(shown.ccb, "ItemIcon", icon, Global::scaleFactor == 1.f ? 0.8f : 0.4f);
+    auto size = shown.ccb->outlet("Size2");
+    if (!size)
+        return shown;
+    // Each row's jump, fixed when the row is built.
+    auto jumps = std::make_shared<std::map<size_t, std::function<void()>>>();
+    const float s = Global::scaleFactor;
+    engine::TableViewDataSource source;
+    source.numberOfCells = [sources](engine::TableView&) { return sources->size(); };
+    source.cellSize = [s](engine::TableView&, size_t) { return engine::Size{300.f * s, 75.f * s}; };
+    source.cellAtIndex = [sources, jumps, handle](engine::TableView& table, size_t i) {
+        auto cell = table.dequeueCell();
+        if (!cell)
+            cell = engine::TableViewCell::create();
+        cell->removeAllChildren();
+        auto rowOwner = std::make_shared<engine::LayoutCallbackTable>();
+        rowOwner->set("onClickBattle", [jumps, i] {
+            const auto it = jumps->find(i);
+            if (it != jumps->end() && it->second)
+                it->second();
+        });
+        auto tab = CCBNode::create(CCBResource::UI::HANDBOOK_CHARACTER_TAB, rowOwner.get());
+        (*jumps)[i] = fillSource(tab, (*sources)[i], handle);
+        cell->addChild(tab->node());
+        return cell;
+    };
+    auto table = engine::TableView::create(std::move(source), size->getContentSize());
+    table->setVerticalFillOrder(engine::TableFillOrder::TopDown);
+    table->setCellTouchedHandler([jumps](engine::TableView&, engine::TableViewCell& cell) {
+        const auto it = jumps->find(cell.getIdx());
+        if (it != jumps->end() && it->second)
+            it->second();
+    });
+    size->addChild(table);
+    table->reloadData();
+    return shown;
+}
+
 } // namespace
+
+Shown showMaterialGuide(const std::string& itemId)
+{
+    const std::string title = Global::getMessage((Global::EquipCsv.find(itemId) ? "EquipName_" : "MaterialName_") + itemId);
+    return showGuide(title, Global::showItemIcon(itemId), itemId);
+}
+
+Shown showTowerPieceGuide(const Global::TowerCsvRecord& hero)
+{
+    const std::string& piece = hero.UpgradeMaterial;
+    auto icon = Global::TowerPieces.find(piece) ? Global::showTowerPieceIcon(piece) : nullptr;
+    return showGuide(Global::getMessage("TowerName_" + hero.Prototype + "_pi"), icon, piece);
+}
 
 Shown showTowerDetail(const std::string& heroId)
 {
@@ -181,8 +327,8 @@ Shown showTowerDetail(const std::string& heroId)
         });
     owner->set("onClickButton", [handle, heroId] {
         close(handle);
-        // The where-to-get guide of hero pieces comes with the guide screens.
-        engine::logInfo("where-to-get guide of " + heroId + " is not built yet");
+        if (const auto* hero = Global::TowerCsv.find(heroId))
+            showTowerPieceGuide(*hero);
     });
     auto outlets = std::make_shared<Outlets::element_type>();
     for (size_t n = 0; n < 2; ++n)
@@ -300,10 +446,7 @@ void showDropDetail(const std::string& dropId)
     switch (drop->IsPieces) {
     case 2: showTowerDetail(dropId); return;
     case 3: showEquipDetail(dropId, 1); return;
-    case 4:
-        if (Global::itemViews.showMaterialGuide)
-            Global::itemViews.showMaterialGuide(dropId);
-        return;
+    case 4: showMaterialGuide(dropId); return;
     case 1: showTowerDetail(dropId.size() > 3 ? dropId.substr(0, dropId.size() - 3) : dropId); return;
     default: break;
     }
@@ -493,6 +636,7 @@ void install()
     views.showToolDetail = [](const std::string& id) { showToolDetail(id); };
     views.showResDetail = [](int kind, std::optional<long long> amount) { showResDetail(kind, amount); };
     views.showExpDatail = [](std::optional<long long> amount) { showExpDatail(amount); };
+    views.showMaterialGuide = [](const std::string& id) { showMaterialGuide(id); };
 }
 
 } // namespace ItemView

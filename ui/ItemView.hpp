@@ -40,6 +40,11 @@ Shown showSkillDetail(const Global::TowerSkillCsvRecord& skill, const Global::Eq
 // A weakness class (1-7, or its text): the heroes that counter it, three a row.
 Shown showDamageSort(std::string_view weakClass);
 
+// Where to get an item (an equipment or material id) or a hero's pieces: every tollgate that drops
+// it, whether it is open and how many tries are left; an open row takes the player there.
+Shown showMaterialGuide(const std::string& itemId);
+Shown showTowerPieceGuide(const Global::TowerCsvRecord& hero);
+
 // Points the foundation's item-id dispatch (Global::itemViews) at these popups; the start-up runs it.
 void install();
 

@@ -4,6 +4,8 @@
 #include "ui/ItemView.hpp"
 
 #include "account/Equip.hpp"
+#include "account/TollgateData.hpp"
+#include "battle/LevelStartUI.hpp"
 #include "battle/GameScene.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/GameLinks.hpp"
@@ -16,6 +18,7 @@
 #include "engine/Log.hpp"
 #include "engine/TableView.hpp"
 #include "tests/support/TestScene.hpp"
+#include "ui/WorldMap.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -39,6 +42,10 @@ protected:
     }
     void TearDown() override
     {
+        LevelStartUI::mInstance.reset();
+        WorldMap::mMaskLayer.reset();
+        WorldMap::mInstance.reset();
+        TollgateData::init(engine::Json::object());
         LoadingScene::mInstance.reset();
         GameScene::mInstance.reset();
         Global::itemViews = {};
@@ -57,7 +64,8 @@ protected:
                 return text;
             auto doc = Json::parse(*text);
             for (auto& row : doc["rows"]) {
-                const auto change = it->second.find(row["ID"].get<std::string>());
+                const auto& id = row["ID"];
+                const auto change = it->second.find(id.is_string() ? id.get<std::string>() : id.dump());
                 if (change != it->second.end())
                     for (auto& [k, v] : change->second.items())
                         row[k] = v;
@@ -141,6 +149,7 @@ TEST_F(ItemViewTest, TheStartUpRoutesEveryKindOfItemIdToItsPopup)
         {"DJ202", "VIEW_MATERIAL", "ItemName", Global::getMessage("ShopItemName_Freeze_1")},
         {"Diamonds", "VIEW_MATERIAL", "ItemName", Global::getMessage("DiamondInfo")},
         {"PlayerExp", "VIEW_MATERIAL", "ItemName", Global::getMessage("EXPInfo")},
+        {"1B1S3T1_pi", "HANDBOOK_CHARACTER_PANEL", "ItemName", Global::getMessage("MaterialName_1B1S3T1_pi")},
     };
     for (const auto& c : cases) {
         Global::showItemDetail(c.id, 250);
@@ -165,6 +174,7 @@ TEST_F(ItemViewTest, DropsGoToThePopupOfTheirKind)
         {"Gold1", "VIEW_MATERIAL"},   // gold by its drop name
         {"DJ013", "VIEW_MATERIAL"},   // anything else: the item-id dispatch
         {"DJ014*1", ""},              // a tool id without its row
+        {"1B1S3T1_pi", "HANDBOOK_CHARACTER_PANEL"},   // a material: where to get it
     };
     for (auto [id, layout] : cases) {
         ItemView::showDropDetail(id);
@@ -298,6 +308,132 @@ TEST_F(ItemViewTest, CancelClosesAndCurrenciesOutsideTheTableShowTheBarePopup)
     EXPECT_EQ(shownLayout(), "VIEW_MATERIAL");
     EXPECT_EQ(filled("ItemIcon"), 0u);
     EXPECT_FALSE(shown("StarBG1"));
+}
+
+// The rows of the newest popup's source table, built for the first `n` indices.
+std::vector<engine::NodePtr> sourceRows(const engine::NodePtr& size, size_t n)
+{
+    std::vector<engine::NodePtr> rows;
+    for (const auto& c : size->getChildren())
+        if (auto t = std::dynamic_pointer_cast<engine::TableView>(c))
+            for (size_t i = 0; i < n; ++i)
+                if (auto cell = t->cellAtIndex(i))
+                    rows.push_back(cell);
+    return rows;
+}
+
+// An equipment id that no shipped tollgate drops.
+std::string undroppedEquipment()
+{
+    for (const auto& e : Global::EquipCsv)
+        if (!Global::DropTollgateMap.find(e.record->ID))
+            return e.record->ID;
+    return "";
+}
+
+std::string labelIn(const engine::NodePtr& root, const std::string& name)
+{
+    auto l = std::dynamic_pointer_cast<engine::Label>(engine::findNodeByName(root, name));
+    return l ? l->getString() : "<none>";
+}
+
+bool visibleIn(const engine::NodePtr& root, const std::string& name)
+{
+    auto n = engine::findNodeByName(root, name);
+    return n && n->isVisible();
+}
+
+TEST_F(ItemViewTest, TheWhereToGetGuideListsTheDroppingTollgatesInOrderWithTheirMarks)
+{
+    // Tollgates 45, 12 and the elite 2012 drop the piece.
+    const std::string piece = undroppedEquipment();
+    ASSERT_FALSE(piece.empty());
+    load({{"TollgateScv", {{"12", {{"NormalDrop1", piece}}}, {"45", {{"NormalDrop2", piece}}}, {"2012", {{"NormalDrop3", piece}}}}}});
+    engine::Json base = engine::Json::array();
+    for (int id = 1; id <= 20; ++id)
+        base.push_back({{std::to_string(id), {900, 2, {0, 0, 0}, {0, 0, 0}, 3, 3}}});
+    TollgateData::init({{"base_tollgate", base}});
+    ItemView::showMaterialGuide(piece);
+    ASSERT_EQ(shownLayout(), "HANDBOOK_CHARACTER_PANEL");
+    EXPECT_EQ(text("ItemName"), Global::getMessage("EquipName_" + piece));
+    auto rows = sourceRows(part("Size2"), 3);
+    ASSERT_EQ(rows.size(), 3u);
+    char twelve[128];
+    std::snprintf(twelve, sizeof twelve, Global::getMessage("HintTollgate").c_str(), 12);
+    const std::pair<long long, bool> order[] = {{12, false}, {45, false}, {2012, true}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto [id, elite] = order[i];
+        EXPECT_EQ(labelIn(rows[i], "TopTitle"), Global::getMessage("TollgateName_" + Global::TollgateScv.find(id)->MapID)) << id;
+        EXPECT_EQ(visibleIn(rows[i], "Elite"), elite) << id;
+        EXPECT_EQ(visibleIn(rows[i], "Ordinary"), !elite) << id;
+    }
+    EXPECT_EQ(labelIn(rows[0], "Below"), twelve);
+    EXPECT_EQ(labelIn(rows[2], "Below"), twelve) << "an elite tollgate shows its level number";
+    // 12 is open after twenty cleared tollgates; 45 and the elite 2012 are locked.
+    EXPECT_FALSE(visibleIn(rows[0], "Unlocked"));
+    EXPECT_TRUE(visibleIn(rows[0], "ButtonStartBattle"));
+    EXPECT_TRUE(visibleIn(rows[1], "Unlocked"));
+    EXPECT_FALSE(visibleIn(rows[1], "ButtonStartBattle"));
+    closeAll();
+
+    // An item no tollgate drops lists nothing.
+    load({});
+    ItemView::showMaterialGuide(piece);
+    EXPECT_TRUE(sourceRows(part("Size2"), 1).empty());
+}
+
+TEST_F(ItemViewTest, AnActivitySourceOpensAtItsStarTotal)
+{
+    long long activity = 0;
+    for (const auto& e : Global::TollgateScv)
+        if (e.record->ID > 20000 && activity == 0)
+            activity = e.record->ID;
+    ASSERT_NE(activity, 0);
+    const std::string piece = undroppedEquipment();
+    load({{"TollgateScv", {{std::to_string(activity), {{"NormalDrop1", piece}, {"Unlock", "40"}}}}}});
+    for (auto [cleared, open] : {std::pair{13, false}, std::pair{14, true}}) {   // three stars each: 39, then 42
+        engine::Json base = engine::Json::array();
+        for (int id = 1; id <= cleared; ++id)
+            base.push_back({{std::to_string(id), {900, 3, {0, 0, 0}, {0, 0, 0}, 3, 3}}});
+        TollgateData::init({{"base_tollgate", base}});
+        ItemView::showMaterialGuide(piece);
+        auto rows = sourceRows(part("Size2"), 1);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(labelIn(rows[0], "Below2"), Global::getMessage("HintFromActivity"));
+        EXPECT_EQ(visibleIn(rows[0], "Unlocked"), !open) << TollgateData::getTotalStar();
+        EXPECT_FALSE(visibleIn(rows[0], "Nomber"));
+        closeAll();
+    }
+}
+
+TEST_F(ItemViewTest, OnTheWorldMapAGuideJumpOpensTheLevelStartPanelWithoutASceneChange)
+{
+    const std::string piece = undroppedEquipment();
+    load({{"TollgateScv", {{"12", {{"NormalDrop1", piece}}}}}});
+    engine::Json base = engine::Json::array();
+    for (int id = 1; id <= 20; ++id)
+        base.push_back({{std::to_string(id), {900, 2, {0, 0, 0}, {0, 0, 0}, 3, 3}}});
+    TollgateData::init({{"base_tollgate", base}});
+    WorldMap::mInstance = scene;
+    LoadingScene::mInstance = scene;
+    WorldMap::mMaskLayer = MaskLayer::create();
+    scene->addChild(WorldMap::mMaskLayer, 50);
+    bool posted = false;
+    engine::Director::getInstance().getEventDispatcher().addCustomEventListener(Global::MSG_TOLLGATE, [&] { posted = true; },
+                                                                               scene.get());
+    ItemView::showMaterialGuide(piece);
+    auto rows = sourceRows(part("Size2"), 1);
+    ASSERT_EQ(rows.size(), 1u);
+    auto guide = popups().back();
+    ASSERT_TRUE(pressIn(rows[0], "ButtonStartBattle"));
+    EXPECT_EQ(TollgateData::getCurrentID(), 12);
+    EXPECT_FALSE(guide->isVisible()) << "hidden at once";
+    EXPECT_NE(LevelStartUI::mInstance, nullptr) << "the level-start panel of tollgate 12";
+    EXPECT_TRUE(posted);
+    for (int i = 0; i < 3; ++i)
+        engine::Director::getInstance().tick(1.f / 60.f);
+    EXPECT_EQ(guide->getParent(), nullptr) << "and gone a moment later";
+    EXPECT_EQ(engine::Director::getInstance().getRunningScene(), scene);
 }
 
 } // namespace
