@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -177,6 +178,32 @@ TEST(BuiltArt, EveryWorldHasItsBackgroundAndRoadTiles)
                 missing.push_back("EXMapRoad" + std::to_string(ex));
         EXPECT_EQ(missing, std::vector<std::string>{}) << world;
     }
+}
+
+// A plain obstacle shows its row's picture from its world's sheet ("Level2_..." from level2/obstacle),
+// so every picture of the obstacle table must be drawn there.
+TEST(BuiltArt, EveryObstaclePictureOfTheTableIsInItsWorldsSheet)
+{
+    const auto table = nlohmann::json::parse(readFile(std::string(GAME_SOURCE_ROOT) + "/data/tables/BlockCsv.json"));
+    std::map<std::string, nlohmann::json> sheets;
+    std::vector<std::string> missing;
+    int pictures = 0;
+    for (const auto& row : table.at("rows")) {
+        const std::string model = row.value("ModelID", "");
+        if (model.size() < 5 || model.compare(model.size() - 4, 4, ".png") != 0 || model.rfind("Level", 0) != 0)
+            continue;
+        const std::string world = model.substr(5, model.find('_') - 5);
+        auto& frames = sheets[world];
+        if (frames.is_null()) {
+            const std::string text = readFile(std::string(GAME_ART_ROOT) + "/level" + world + "/obstacle.plist");
+            frames = text.empty() ? nlohmann::json::object() : nlohmann::json::parse(text).at("frames");
+        }
+        ++pictures;
+        if (!frames.contains(model))
+            missing.push_back(model);
+    }
+    EXPECT_GT(pictures, 50);
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 // A monster row's ModelFile is the whole path of its armature, as the game loads it; the ModelID
