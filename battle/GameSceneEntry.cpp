@@ -17,6 +17,7 @@
 #include "battle/PanelResult.hpp"
 #include "battle/RaidUI.hpp"
 #include "battle/GameScene.hpp"
+#include "core/BattleHelpers.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Config.hpp"
 #include "engine/Director.hpp"
@@ -24,7 +25,11 @@
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/ControlButton.hpp"
+#include "Tower/Tower.hpp"
+#include "Tower/TowerMng.hpp"
 #include "Tower/TowerSelect.hpp"
+#include "Tower/TowerSkill.hpp"
+#include "account/TowerCollection.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/LevelStartUI.hpp"
 #include "battle/Grid.hpp"
@@ -336,6 +341,50 @@ bool showObstacles()
     DropBlock::list.pushBack(cell);
     spring->changeState(cell);
     return struck > 0;
+}
+
+int placeHeroes()
+{
+    const auto cells = cellsBesidePathOne();
+    size_t next = 0;
+    int placed = 0;
+    for (const auto& [slot, hero] : PlayerData::getMainTowerTeam()) {
+        if (!hero || next >= cells.size())
+            continue;
+        if (auto tower = TowerMng::createTower(hero->towerID, {}, cells[next++], 3, false)) {
+            tower->increasePower(100000);
+            ++placed;
+        }
+    }
+    return placed;
+}
+
+int castHeroSkills()
+{
+    int cast = 0;
+    for (auto n = TowerMng::towers.first(); n; n = n->mNext) {
+        const auto& tower = n->mValue;
+        TowerSkill* skill = tower ? tower->getSkill() : nullptr;
+        if (!skill || tower->getIsSkilling() != 0 || tower->getNowPower() < tower->getNeedPower())
+            continue;
+        MonsterPtr nearest;
+        float best = 0;
+        for (const auto& [id, monster] : MonsterManager::mAllMonsters) {
+            if (!monster || monster->getDieFlag())
+                continue;
+            const float d = monster->getPosition().distance(tower->getPosition());
+            if (d <= skill->getRange() && (!nearest || d < best)) {
+                nearest = monster;
+                best = d;
+            }
+        }
+        if (!nearest)
+            continue;
+        const auto at = nearest->getPosition();
+        if (tower->useSkill(Global::countAngleForUp(tower->getPosition(), at), at))
+            ++cast;
+    }
+    return cast;
 }
 
 bool showScoring()

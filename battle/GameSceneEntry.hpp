@@ -66,6 +66,13 @@ inline constexpr long long kObstacleTollgate = 2;
 [[nodiscard]] bool dropKillItem();
 bool showObstacles();
 
+// The page "heroes": tollgate 1 with the team's heroes, at level 3 with full power, on the free
+// cells beside path 1; the number placed.
+int placeHeroes();
+// The page "heroes": every placed hero with full power and a live monster in its active skill's
+// reach casts at the nearest one, as an aim released there would; the number that cast.
+int castHeroSkills();
+
 // The result pages ("result-win", "result-loss", "reward", "result-endless", "result-activity"):
 // the tollgate each page enters, and the battle ended at once by its game over with `score`.
 [[nodiscard]] long long resultPageTollgate(const std::string& page);

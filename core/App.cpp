@@ -44,6 +44,11 @@ constexpr const char* kLevelStartPage = "levelstart";
 constexpr const char* kScoringPage = "scoring";
 // Tollgate 2 with a kill item falling, its obstacles struck once and a spring armed on the road.
 constexpr const char* kObstaclesPage = "obstacles";
+// Tollgate 1 with the team's five heroes at level 3 beside path 1, each casting its active skill
+// once a monster comes within its reach.
+constexpr const char* kHeroesPage = "heroes";
+// Its frames at most from the heroes' placing until all have cast.
+constexpr int kHeroesCastFrames = 60 * 90;
 // Its frames from the item's drop to the strikes, so the item has come into view.
 constexpr int kItemFallFrames = 150;
 // Its frames from the objectives dialog past the countdown.
@@ -79,8 +84,9 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool levelStart = cl.sceneName == kLevelStartPage;
     const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage || levelStart;
     const bool scoring = cl.sceneName == kScoringPage, obstacles = cl.sceneName == kObstaclesPage;
+    const bool heroes = cl.sceneName == kHeroesPage;
     if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub || scoring
-        || obstacles) {
+        || obstacles || heroes) {
         // The server answers in its own time: frames run until the page's screen stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         auto standing = [hub, raid] {
@@ -144,6 +150,22 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
                 guardedFrame(director, kFrameSeconds);
             if (!GameSceneEntry::showObstacles())
                 engine::logError("game: the obstacles page found no obstacle to strike or no road for its trap");
+        }
+        if (heroes && GameSceneEntry::ready()) {
+            GameSceneEntry::startBattle();
+            for (int i = 0; i < kCountdownFrames && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
+            const int placed = GameSceneEntry::placeHeroes();
+            if (placed == 0)
+                engine::logError("game: the heroes page found no hero of the team or no cell beside path 1");
+            int cast = 0;
+            for (int i = 0; i < kHeroesCastFrames && cast < placed && !director.isEnding(); ++i) {
+                guardedFrame(director, kFrameSeconds);
+                cast += GameSceneEntry::castHeroSkills();
+            }
+            if (cast < placed)
+                engine::logError("game: the heroes page saw " + std::to_string(cast) + " of its " + std::to_string(placed)
+                                 + " heroes cast");
         }
         if (castle && GameSceneEntry::ready()) {
             // Past the countdown and the last fortress's opening, then one strike to show its bar.
@@ -259,7 +281,7 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     // current level-start panel, --scene clearup the match-3 scene; "demo" and "layout" are the
     // engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
-        if (page == kBattlePage || page == kBuildMenuPage || page == kScoringPage)
+        if (page == kBattlePage || page == kBuildMenuPage || page == kScoringPage || page == kHeroesPage)
             return GameSceneEntry::firstScene();
         if (page == kCastlePage)
             return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
