@@ -1,5 +1,9 @@
+#include "battle/BulletLayer.hpp"
+#include "engine/null/NullAudio.hpp"
 #include "tests/support/ArenaUnits.hpp"
 #include "tests/tower/HeroTestSupport.hpp"
+
+#include <set>
 
 namespace herotest {
 namespace {
@@ -68,6 +72,45 @@ TEST_F(Peanut, ThePiercingShotBuffsTheHeroOncePerUnitItPierces)
     EXPECT_EQ(second->struck.size(), 1u);
     EXPECT_EQ(first->buffs(), 1);
     EXPECT_EQ(unit->buffs(), 2);
+}
+
+// The storm's bullet sounds at its "onSoundCB"; each cast switches the sound on again and its first
+// bullet spends the switch, so a cast of three animation loops (six bullets) sounds once, and a
+// bullet fired after that outside a cast is silent.
+TEST_F(Peanut, OneSoundPerCastWhateverItsBullets)
+{
+    addEffect("TestShotSoundEff", {{"Fly", 6, true, {{1, "onSoundCB"}}}});
+    auto* audio = dynamic_cast<engine::NullAudio*>(&engine::Audio::getInstance());
+    ASSERT_TRUE(audio);
+    const auto sounds = [audio] {
+        int n = 0;
+        for (const auto& c : audio->calls())
+            n += c.what == "playEffect" && c.path == "music/TestShot.mp3";
+        return n;
+    };
+    auto t = hero(4, kQuiet, "", "TPeanutA0002");
+    auto m = monster(80);
+    for (int cast = 1; cast <= 2; ++cast) {
+        SCOPED_TRACE(cast);
+        audio->clearCalls();
+        t->increasePower(100000);
+        ASSERT_TRUE(t->useSkill(0, m->getPosition()));
+        std::set<engine::Node*> bullets;
+        for (int i = 0; i < 60 * 5 && t->getIsSkilling() != 0; ++i) {
+            tick(1.f / 60.f);
+            for (auto n = BulletLayer::bulletList.first(); n; n = n->mNext)
+                if (n->mValue->tag == BulletLayer::kTagContainer)
+                    bullets.insert(n->mValue->value.get());
+        }
+        ASSERT_EQ(t->getIsSkilling(), 0);
+        EXPECT_GE(bullets.size(), 4u) << "the cast fires a bullet at each of its strike events";
+        tick(0.5f);
+        EXPECT_EQ(sounds(), 1);
+    }
+    audio->clearCalls();
+    t->getTower()->skillAttack(1);
+    tick(0.5f);
+    EXPECT_EQ(sounds(), 0) << "the casts spent the switch";
 }
 
 TEST_F(Peanut, ABulletStormOnASoldHeroStopsStriking)

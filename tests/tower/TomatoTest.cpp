@@ -1,4 +1,7 @@
+#include "battle/BulletLayer.hpp"
 #include "tests/tower/HeroTestSupport.hpp"
+
+#include <set>
 
 namespace herotest {
 namespace {
@@ -36,6 +39,47 @@ TEST_F(Tomato, FamilyTwoComesStraightBackFamilyZeroSpinsFirstAndStrikesEachPulse
     // Pulses at the spin's first tick and every 0.3 s after within its second: 3 x damage x 0.5,
     // besides the axes' contact strikes.
     EXPECT_GE(lost(under), 3 * spinner->getDamage(1, 3) * 0.5 - 1e-6);
+}
+
+TEST_F(Tomato, AMonsterWalkingWithTheAxesIsStruckEveryTenthOfASecondOutAndBack)
+{
+    // Family 2 flies out 2 cells and straight back at 0.5 s a cell: 2 s of flight in all.
+    auto t = hero(8, kQuiet, "", "TTomatoA0201");
+    auto walker = monster(80);
+    walker->mMaxHp = walker->mHp = 1e9;
+    std::set<engine::Node*> before;
+    for (auto n = BulletLayer::bulletList.first(); n; n = n->mNext)
+        before.insert(n->mValue->value.get());
+    t->increasePower(100000);
+    ASSERT_TRUE(t->useSkill(0, engine::Vec2{120 + 160, 120}));
+    engine::NodePtr axes;
+    for (int i = 0; i < 60 && !axes; ++i) {
+        tick(1.f / 60.f);
+        for (auto n = BulletLayer::bulletList.first(); n && !axes; n = n->mNext)
+            if (n->mValue->tag == BulletLayer::kTagContainer && !before.contains(n->mValue->value.get()))
+                axes = n->mValue->value;
+    }
+    ASSERT_TRUE(axes) << "the throw's container is on the projectile layer";
+    // The monster keeps to the axes every frame; each strike is one contact, never two at once.
+    std::vector<int> strikeFrames;
+    double hp = walker->getHp();
+    int frame = 0;
+    for (; frame < 60 * 4 && t->getIsSkilling() != 0; ++frame) {
+        const auto at = axes->getPosition();
+        walker->setAllPosition({at.x - Global::diffX, at.y - Global::diffY});
+        tick(1.f / 60.f);
+        if (walker->getHp() < hp) {
+            strikeFrames.push_back(frame);
+            expectRolled(hp - walker->getHp(), t->getDamage(1, 3));
+        }
+        hp = walker->getHp();
+    }
+    ASSERT_EQ(t->getIsSkilling(), 0) << "the axes came back";
+    EXPECT_NEAR(frame / 60.0, 2.0, 0.3);
+    ASSERT_GE(strikeFrames.size(), 17u) << "about one strike a tenth of a second over 2 s";
+    EXPECT_LE(strikeFrames.size(), 21u);
+    for (size_t i = 1; i < strikeFrames.size(); ++i)
+        EXPECT_NEAR(strikeFrames[i] - strikeFrames[i - 1], 6, 1) << "strike " << i;
 }
 
 TEST_F(Tomato, TheAxesVanishWithTheirUnit)
