@@ -8,11 +8,9 @@
 #include "tests/tower/RoadSkillTestSupport.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,30 +18,10 @@ namespace herotest {
 
 inline const std::string kTables = GAME_TEST_FIXTURES "/tables";
 
-// The hero rows of tests/fixtures/tables over `base`: each row is filled in from the file's "base"
-// row over the first row of its table.
+// The hero rows of tests/fixtures/tables over `base`.
 inline Data::TableSource heroTables(Data::TableSource base)
 {
-    return [shipped = std::move(base)](std::string_view name) -> std::optional<std::string> {
-        auto text = shipped(name);
-        std::ifstream in(kTables + "/" + std::string(name) + ".json");
-        if (!text || !in)
-            return text;
-        std::stringstream extra;
-        extra << in.rdbuf();
-        auto doc = nlohmann::json::parse(*text);
-        auto& rows = doc.is_object() ? doc["rows"] : doc;
-        const auto added = nlohmann::json::parse(extra.str());
-        auto first = rows.at(0);
-        if (added.contains("base"))
-            first.update(added["base"]);
-        for (const auto& r : added.at("rows")) {
-            auto row = first;
-            row.update(r);
-            rows.push_back(row);
-        }
-        return doc.dump();
-    };
+    return towertest::overlayTables(kTables, std::move(base));
 }
 
 // The beam hero's test armature: "up" (0.5 s, "onAttackCB" at frame 10), "sustain" looping, the

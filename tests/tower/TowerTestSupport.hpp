@@ -44,14 +44,13 @@ namespace towertest {
 
 inline const std::string kFixtures = GAME_TEST_FIXTURES "/tower";
 
-// The shipped tables (or those of `base`); the tower, item, skill and effect tables also get the
-// test rows of tests/fixtures/tower, each filled in from the fixture's "base" row over the first row
-// of its table.
-inline Data::TableSource towerTables(Data::TableSource base = Data::defaultSource())
+// The tables of `base`, each with the test rows of the file of its name in `folder`, when there is
+// one: each row is filled in from the file's "base" row over the first row of its table.
+inline Data::TableSource overlayTables(std::string folder, Data::TableSource base)
 {
-    return [shipped = std::move(base)](std::string_view name) -> std::optional<std::string> {
+    return [folder = std::move(folder), shipped = std::move(base)](std::string_view name) -> std::optional<std::string> {
         auto text = shipped(name);
-        std::ifstream in(kFixtures + "/" + std::string(name) + ".json");
+        std::ifstream in(folder + "/" + std::string(name) + ".json");
         if (!text || !in)
             return text;
         std::stringstream extra;
@@ -60,16 +59,23 @@ inline Data::TableSource towerTables(Data::TableSource base = Data::defaultSourc
         auto& rows = doc.is_object() ? doc["rows"] : doc;
         const auto added = nlohmann::json::parse(extra.str());
         // A fixture may pin the row its rows are filled in from.
-        auto base = rows.at(0);
+        auto first = rows.at(0);
         if (added.contains("base"))
-            base.update(added["base"]);
+            first.update(added["base"]);
         for (const auto& r : added.at("rows")) {
-            auto row = base;
+            auto row = first;
             row.update(r);
             rows.push_back(row);
         }
         return doc.dump();
     };
+}
+
+// The shipped tables (or those of `base`); the tower, item, skill and effect tables also get the
+// test rows of tests/fixtures/tower.
+inline Data::TableSource towerTables(Data::TableSource base = Data::defaultSource())
+{
+    return overlayTables(kFixtures, std::move(base));
 }
 
 // The test hero's armature: each attack movement lasts 30 frames (0.5 s) with its strike events at
