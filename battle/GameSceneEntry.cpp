@@ -27,6 +27,8 @@
 #include "engine/ControlButton.hpp"
 #include "Tower/Tower.hpp"
 #include "Tower/TowerMng.hpp"
+#include "guide/LessonKit.hpp"
+#include "guide/OnionDialog.hpp"
 #include "Tower/TowerSelect.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "account/TowerCollection.hpp"
@@ -122,10 +124,12 @@ void drive()
 
 }  // namespace
 
-engine::ScenePtr firstScene(long long tollgate)
+engine::ScenePtr firstScene(long long tollgate, bool withLesson)
 {
     mHubPage = HubPage::None;
     mTollgate = tollgate;
+    if (!withLesson)
+        GuildHelper::TollgateFunc().erase(tollgate);
     mAgreed = mLoggedIn = mNamed = false;
     // The guest button, whatever the build offers.
     Config::GuestMode = 2;
@@ -213,6 +217,14 @@ std::string stuckReason()
 }
 
 void startBattle() { Condition::onClickContinue(); }
+
+bool lessonLineTyped()
+{
+    auto dialog = OnionDialog::current();
+    return dialog && dialog->isVisibleOnStage() && dialog->typingDone();
+}
+
+void tapLessonDialog() { tap(Global::centerPoint); }
 
 bool tapBuildCell()
 {

@@ -15,8 +15,10 @@ namespace GameSceneEntry {
 inline constexpr long long kCastleTollgate = 30;
 
 // The login scene with a driver that accepts the agreement, logs in as a guest, names a new
-// player and enters `tollgate`, wherever the login would have led.
-[[nodiscard]] engine::ScenePtr firstScene(long long tollgate = 1);
+// player and enters `tollgate`, wherever the login would have led. The pages play their tollgate
+// by their own script, so its lesson, which would hold the battle and take their taps, stays out
+// unless `withLesson`.
+[[nodiscard]] engine::ScenePtr firstScene(long long tollgate = 1, bool withLesson = false);
 // The same login for the page "raid", which goes where the login leads a returning player.
 [[nodiscard]] engine::ScenePtr firstSceneToTheHub();
 // The login has led past its scene to the returning player's screen.
@@ -60,6 +62,10 @@ bool strikeFortress();
 // second stage's banner), the fever filled to two charges and a score that wins the score mission
 // (its toast); false when no monster could be sent.
 bool showScoring();
+// The page "lesson1": the lesson's dialog shows with its line typed out; a tap on it, which the
+// dialog takes wherever it lands.
+[[nodiscard]] bool lessonLineTyped();
+void tapLessonDialog();
 // The page "obstacles": the tollgate it enters (its map's plain obstacles), a kill item let fall
 // first, then every plain obstacle struck once (its bar) and a spring armed on path 1.
 inline constexpr long long kObstacleTollgate = 2;

@@ -21,6 +21,8 @@
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/ResultPanels.hpp"
 
+#include "guide/LessonKit.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +90,9 @@ TEST_F(BattleRoad, ANewPlayersFirstBattleGoesFromTheLoginToItsReport)
     EXPECT_EQ(PlayerData::mComicPlay[0], 1);
     EXPECT_EQ(TollgateData::getLastUnlock(), 1);
     ASSERT_TRUE(GameScene::terminalMng && GameScene::terminalMng->walker);
+    // The battle plays itself here; tollgate 1's lesson, which holds it for the player's steps, has
+    // its own battle test.
+    ASSERT_EQ(GuildHelper::TollgateFunc().erase(1), 1u);
 
     Condition::onClickContinue();
     tick(3.2f);
@@ -318,6 +323,8 @@ TEST_F(BattleRoad, FromTheLevelStartThroughTheBattleAndItsRewardsAgainAndBackToT
         << (dialogs().empty() ? "" : dialogTexts().front());
     EXPECT_EQ(WorldMap::Bonuses, (StarFlags{1, 1, 1})) << "the stored bonus flags go with the battle";
     EXPECT_LT(PlayerData::mStrength, energy) << "entering paid the energy";
+    // The battle plays itself here, without the lesson that would hold it for the player's steps.
+    ASSERT_EQ(GuildHelper::TollgateFunc().erase(1), 1u);
 
     // Both runs: the countdown, the princess's walk to the end point, the game-end answer and the
     // reward panel's reveal to ready.

@@ -96,7 +96,8 @@ TEST_F(ScriptedBattle, Tollgate1)
         ASSERT_TRUE(script.tapBuildIcon(0));
         ASSERT_TRUE(cells[i]->getTower()) << "built from the menu";
         EXPECT_FALSE(TowerSelect::isOpened());
-        EXPECT_EQ(GameBattleMain::getGold(), purse - price);
+        // The freed hero may kill in the frames around the tap: the tap itself paid the price.
+        EXPECT_EQ(script.releaseGoldChange, -price);
         built.push_back(cells[i]->getTower());
     };
     build(0);

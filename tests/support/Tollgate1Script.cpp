@@ -5,6 +5,7 @@
 #include "Tower/Tower.hpp"
 #include "Tower/TowerSelect.hpp"
 #include "battle/Condition.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
@@ -161,7 +162,9 @@ void Script::touch(const std::vector<engine::Vec2>& path)
         events.dispatchTouchMoved(1, path[i]);
         frame();
     }
+    const long long before = GameBattleMain::getGold();
     events.dispatchTouchEnded(1, path.back());
+    releaseGoldChange = GameBattleMain::getGold() - before;
     run(12);
 }
 

@@ -64,6 +64,9 @@ public:
     // A finger down, moved through `path` a frame a point, lifted at its last point, then a few
     // frames for the dispatch's tenth-of-a-second guard.
     void touch(const std::vector<engine::Vec2>& path);
+    // What the last lift itself did to the battle gold (a build or upgrade it paid), apart from
+    // the gold the frames around it earned.
+    long long releaseGoldChange = 0;
     void tapMap(engine::Vec2 mapPoint);
     // The build menu's icon `index` (the team's order), where it stands on the screen; false when
     // the menu shows no such icon.
