@@ -49,6 +49,8 @@ constexpr const char* kObstaclesPage = "obstacles";
 constexpr const char* kHeroesPage = "heroes";
 // Its frames at most from the heroes' placing until all have cast.
 constexpr int kHeroesCastFrames = 60 * 90;
+// Tollgate 1 with its lesson: past the welcome lines, the spotlight on the first build cell.
+constexpr const char* kLesson1Page = "lesson1";
 // Its frames from the item's drop to the strikes, so the item has come into view.
 constexpr int kItemFallFrames = 150;
 // Its frames from the objectives dialog past the countdown.
@@ -85,8 +87,9 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage || levelStart;
     const bool scoring = cl.sceneName == kScoringPage, obstacles = cl.sceneName == kObstaclesPage;
     const bool heroes = cl.sceneName == kHeroesPage;
+    const bool lesson1 = cl.sceneName == kLesson1Page;
     if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub || scoring
-        || obstacles || heroes) {
+        || obstacles || heroes || lesson1) {
         // The server answers in its own time: frames run until the page's screen stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         auto standing = [hub, raid] {
@@ -166,6 +169,23 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             if (cast < placed)
                 engine::logError("game: the heroes page saw " + std::to_string(cast) + " of its " + std::to_string(placed)
                                  + " heroes cast");
+        }
+        if (lesson1 && GameSceneEntry::ready()) {
+            GameSceneEntry::startBattle();
+            for (int i = 0; i < kCountdownFrames && !director.isEnding(); ++i)
+                guardedFrame(director, kFrameSeconds);
+            // The two welcome lines, each tapped once typed; the last tap's step shows the spotlight.
+            for (int line = 0; line < 2; ++line) {
+                for (int i = 0; i < 600 && !GameSceneEntry::lessonLineTyped() && !director.isEnding(); ++i)
+                    guardedFrame(director, kFrameSeconds);
+                if (!GameSceneEntry::lessonLineTyped()) {
+                    engine::logError("game: the lesson page found no lesson line on tollgate 1");
+                    return 1;
+                }
+                GameSceneEntry::tapLessonDialog();
+                for (int i = 0; i < 30 && !director.isEnding(); ++i)
+                    guardedFrame(director, kFrameSeconds);
+            }
         }
         if (castle && GameSceneEntry::ready()) {
             // Past the countdown and the last fortress's opening, then one strike to show its bar.
@@ -287,6 +307,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);
         if (page == kObstaclesPage)
             return GameSceneEntry::firstScene(GameSceneEntry::kObstacleTollgate);
+        if (page == kLesson1Page)
+            return GameSceneEntry::firstScene(1, true);
         if (isResultPage(page))
             return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
         if (page == kRaidPage)
