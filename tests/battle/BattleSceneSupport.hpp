@@ -30,6 +30,7 @@
 #include "battle/TerminalMng.hpp"
 #include "battle/UserInterfaceLayer.hpp"
 #include "guide/GuildHelper.hpp"
+#include "guide/LessonKit.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
 #include "tests/battle/BattleTestSupport.hpp"
 #include "tests/support/ResultPanels.hpp"
@@ -194,9 +195,12 @@ protected:
     }
 
     // Enters tollgate `id` of a player whose last unlocked tollgate is `lastUnlock` and waits for
-    // the assembled scene.
-    void enter(long long id, long long lastUnlock = 3)
+    // the assembled scene. The tollgate's lesson, which would hold the battle for the player's
+    // steps, stays out unless `withLesson`.
+    void enter(long long id, long long lastUnlock = 3, bool withLesson = false)
     {
+        if (!withLesson)
+            GuildHelper::TollgateFunc().erase(id);
         TollgateData::init(stageUnlockedTo(lastUnlock));
         TollgateData::setTollgate(id);
         if (GameScene::IsInfinite())

@@ -8,8 +8,6 @@
 #include "Monster/WaveSchedulers.hpp"
 #include "tests/monster/WaveTestSupport.hpp"
 
-#include "guide/LessonKit.hpp"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,8 +122,6 @@ TEST_F(WaveBattle, AnEscortIsWonWhenThePrincessReachesTheEndOfPathOne)
 {
     enter(1);
     ASSERT_EQ(GameScene::WaveDelegate, OnionGirlWave::get());
-    // Without the lesson, which would hold the battle for the player's steps.
-    GuildHelper::TollgateFunc().erase(1);
     play();
     int spawned = 0;
     ASSERT_TRUE(playUntilReport("game_end", 600, [&] { spawned += killAll(); }));
