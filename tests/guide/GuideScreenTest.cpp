@@ -394,7 +394,7 @@ TEST_F(OnionDialogTest, AStepStillWaitingWhenTheDialogGoesNeverRuns)
     EXPECT_EQ(d->line(), 14);
     typeOut(14);
     tap();
-    GuildHelper::GuildTollgate(1);  // the next lesson clears the guide layer
+    GuildHelper::GuildTollgate(6);  // the next battle start (a tollgate without a lesson) clears the guide layer
     tick(1.f);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(OnionDialog::current());
