@@ -4,73 +4,23 @@
 // display, the clock and every layer's timers, with the built art, drawn into the null renderer and
 // into the software one; and the same frame during a fever (faster, larger towers throwing chain
 // lightning, the gauge draining), which must keep within the same budget.
-#include "GamePaths.hpp"
-#include "MonsterBenchSupport.hpp"
+#include "CastleBattleBench.hpp"
 
-#include "Monster/Monster.hpp"
-#include "Monster/MonsterManager.hpp"
 #include "Tower/Tower.hpp"
 #include "Tower/TowerMng.hpp"
 #include "account/Equip.hpp"
-#include "account/TollgateData.hpp"
-#include "battle/Condition.hpp"
 #include "battle/Fever.hpp"
-#include "battle/GameMap.hpp"
-#include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
-#include "battle/NormalDrop.hpp"
-#include "core/Global.hpp"
-#include "core/LoadingScene.hpp"
-#include "data/Data.hpp"
-#include "engine/Backend.hpp"
-#include "engine/Director.hpp"
-#include "engine/FileUtils.hpp"
-#include "engine/Log.hpp"
-#include "engine/Random.hpp"
-#include "engine/Renderer.hpp"
 #include "engine/SpriteFrameCache.hpp"
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
-const std::string kFixtures = std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps";
-constexpr float kFrame = 1.f / 60.f;
-
-// The map tests' tables with castle tollgate 81 (the castle fixture's row under its own id) and a
-// wave list of 400 plain monsters, so the field stays full.
-bool loadTables()
-{
-    const auto fixtures = Data::directorySource(std::filesystem::path(kFixtures) / "tables");
-    const auto shipped = Data::defaultSource();
-    const auto status = Data::load([&](std::string_view name) -> std::optional<std::string> {
-        if (auto wave = monsterbench::oneWaveTable(name, 81, "GB400", 400))
-            return wave;
-        auto text = fixtures(name);
-        if (text && name == "TollgateScv") {
-            auto doc = nlohmann::json::parse(*text);
-            for (const auto& row : std::vector(doc["rows"].begin(), doc["rows"].end()))
-                if (row["ID"] == 9) {
-                    auto castle = row;
-                    castle["ID"] = 81;
-                    castle["TimeOut"] = 6000;
-                    castle["runOut"] = 100000;
-                    doc["rows"].push_back(castle);
-                }
-            return doc.dump();
-        }
-        return text ? text : shipped(name);
-    });
-    if (!status.ok())
-        engine::logError("bench tables: " + status.message);
-    return status.ok();
-}
+using castlebench::kFrame;
 
 size_t countNodes(const engine::Node& node)
 {
@@ -80,64 +30,17 @@ size_t countNodes(const engine::Node& node)
     return n;
 }
 
-bool runFramesUntil(const std::function<bool()>& done, int limit)
-{
-    for (int i = 0; i < limit && !done(); ++i)
-        engine::Director::getInstance().tick(kFrame);
-    return done();
-}
-
 // `software` draws into SDL's software renderer (what screenshots use) instead of the null one;
 // `fever` keeps a fever running through every measured frame.
 void battleFrame(benchmark::State& state, bool software, bool fever = false)
 {
-    engine::setLogLevel(engine::LogLevel::Error);
-    if (!loadTables()) {
-        state.SkipWithError("tables refused");
-        return;
-    }
-    Global::reset();
-    // The castle fixture stands in for tollgate 81's map.
-    const auto folder = std::filesystem::temp_directory_path() / "battle_frame_bench";
-    std::filesystem::create_directories(folder / "tollgate");
-    std::filesystem::copy_file(kFixtures + "/castle4road.json", folder / "tollgate/081road.json",
-                               std::filesystem::copy_options::overwrite_existing);
-    auto& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(GAME_SOURCE_ROOT);
-    files.setSearchPaths({folder.string() + "/", "res", GAME_ART_ROOT});
-    auto& director = engine::Director::getInstance();
-    director.reset();
+    castlebench::Battle battle;
     std::string error;
-    auto backend = software ? engine::createSdlOffscreenBackend(engine::BackendOptions{}, error)
-                            : engine::createNullBackend(engine::BackendOptions{});
-    if (!backend) {
+    if (!battle.start("battle_frame_bench", software, false, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    director.setBackend(backend.get());
-    director.runWithScene(engine::Scene::create());
-
-    engine::Json stage = {{"base_tollgate", engine::Json::array()},
-                          {"activity_tollgate", engine::Json::array()},
-                          {"endless_tollgate", {{"max_score", 0}}}};
-    for (int id = 1; id <= 81; ++id)
-        stage["base_tollgate"].push_back({{std::to_string(id), {100, 1, {0, 1, 1}, {1, 1, 1}, 3, 3}}});
-    TollgateData::init(stage);
-    TollgateData::setTollgate(81);
-    engine::Random::seed(3);
-    LoadingScene::loadTimeoutSeconds = 1000.f;
-    NormalDrop::create(1, 0, std::nullopt);
-    GameScene::start();
-    if (!runFramesUntil([] { return Condition::getPanel() != nullptr; }, 60 * 60)) {
-        state.SkipWithError("the battle scene was not assembled");
-        return;
-    }
-    Condition::onClickContinue();
-    runFramesUntil([] { return GameScene::isPlaying(); }, 60 * 10);
-    if (!GameScene::isPlaying() || !GameScene::isCastle()) {
-        state.SkipWithError("the castle battle did not start");
-        return;
-    }
+    auto& director = engine::Director::getInstance();
 
     // Fifteen level-3 towers on the build cells nearest the paths, each under two stat buffs.
     OwnedTower::Items items{Equip::createLocal("1B1S1T1", 0), Equip::createLocal("1B2S1T1", 0),
@@ -155,16 +58,7 @@ void battleFrame(benchmark::State& state, bool software, bool fever = false)
         }
     }
     // The field fills with walking monsters; the towers have them in range and shoot.
-    engine::Random::seed(5);
-    // The towers kill and the castle takes the walkers in, so the dead and gone are replaced
-    // between frames (untimed): every measured frame has a full field, not an emptying one.
-    int spawned = 0;
-    const auto topUp = [&spawned] {
-        while (MonsterManager::mAllMonsters.size() < 100) {
-            MonsterManager::spawnMonster("M00101", spawned % 4 + 1, engine::Random::nextInt(1, 8), 1, 1000);
-            ++spawned;
-        }
-    };
+    const auto topUp = [&battle] { battle.topUp(); };
     topUp();
     for (int i = 0; i < 120; ++i) {
         director.tick(kFrame);
@@ -196,7 +90,7 @@ void battleFrame(benchmark::State& state, bool software, bool fever = false)
         state.SkipWithError("the battle ended while measuring");
     // The mean number of monsters on the field in a measured frame.
     state.counters["monsters"] = benchmark::Counter(fielded, benchmark::Counter::kAvgIterations);
-    state.counters["replaced"] = benchmark::Counter(spawned - 100, benchmark::Counter::kAvgIterations);
+    state.counters["replaced"] = benchmark::Counter(battle.spawned - 100, benchmark::Counter::kAvgIterations);
     state.counters["towers"] = towers;
     if (fever) {
         // The share of measured frames a fever ran in (1 when it never lapsed), and the fevers lit.
@@ -213,12 +107,6 @@ void battleFrame(benchmark::State& state, bool software, bool fever = false)
     state.counters["nodeGrowthPer1000"] =
         (static_cast<double>(nodesAfter) - static_cast<double>(nodesBefore)) * 1000.0 /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-
-    GameScene::setStatus(GameScene::GS_Over);
-    director.reset();
-    director.setBackend(nullptr);
-    Data::reset();
-    std::filesystem::remove_all(folder);
 }
 
 void BM_BattleFrame81(benchmark::State& state) { battleFrame(state, false); }
