@@ -291,13 +291,7 @@ void createMoveTower(int column, int row)
 
 namespace {
 
-bool registered(const BlockPtr& block)
-{
-    for (auto n = blockList.first(); n; n = n->mNext)
-        if (n->mValue == block)
-            return true;
-    return false;
-}
+bool registered(const BlockPtr& block) { return blockList.contains(block.get()); }
 
 template <typename Near>
 bool anyCell(const BlockPtr& block, Near near)
@@ -305,7 +299,7 @@ bool anyCell(const BlockPtr& block, Near near)
     if (!block || !registered(block) || !block->getCanBeAttacked() || block->getHp() <= 0)
         return false;
     for (int id : block->containList)
-        if (auto grid = GridTable.find(id); grid && near(grid->getPosition()))
+        if (const Grid* grid = GridTable.at(id); grid && near(grid->getPosition()))
             return true;
     return false;
 }
@@ -331,7 +325,8 @@ bool getBlock(const BlockPtr& block) { return block && registered(block); }
 
 BlockPtr getCanAttackBlock(engine::Vec2 point, double range)
 {
-    for (auto n = blockList.first(); n; n = n->mNext)
+    // Asked by every tower on every attack tick and nothing changes on the way: no references taken.
+    for (auto* n = blockList.head(); n; n = n->mNext.get())
         if (judgeBlockDis(point, range, n->mValue))
             return n->mValue;
     return nullptr;
@@ -347,7 +342,7 @@ bool judgeBlockDisAndAngle(engine::Vec2 point, double range, const BlockPtr& blo
 
 BlockPtr getBlockByGID(int gridId)
 {
-    for (auto n = blockList.first(); n; n = n->mNext)
+    for (auto* n = blockList.head(); n; n = n->mNext.get())
         if (n->mValue && std::find(n->mValue->containList.begin(), n->mValue->containList.end(), gridId) !=
                              n->mValue->containList.end())
             return n->mValue;

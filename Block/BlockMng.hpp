@@ -3,6 +3,7 @@
 #pragma once
 #include "battle/BattlePtrs.hpp"
 #include "Block/Block.hpp"
+#include "Block/BlockList.hpp"
 #include "Tower/TowerHost.hpp"
 #include "core/List.hpp"
 #include "engine/Node.hpp"
@@ -21,7 +22,7 @@ namespace BlockMng {
 inline engine::NodePtr mInstance;
 // Registered obstacles. The factory puts every kind but the plain one at the front and plain ones
 // at the back; fortresses and sealed towers append themselves; traps dropped later go to the front.
-inline List<BlockPtr> blockList;
+inline BlockList blockList;
 // Random drops made since the factory last made an obstacle.
 inline int mDropCount = 0;
 

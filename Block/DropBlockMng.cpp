@@ -33,17 +33,29 @@ constexpr double kSpan = 5;
 const MonsterAttacker kTrap{nullptr, "ZD"};
 uint64_t punchedFrame = ~0ull;
 
+// The traps among the registered obstacles, in list order, found again only when the list changed:
+// the list holds them, so the pointers live as long as the list stays as it was.
+std::vector<TrapBlock*> trapsListed;
+std::uint64_t trapsListedAt = ~std::uint64_t{0};
+
+// Asked for every monster of every frame; the caller holds the armed traps while they act.
 std::vector<std::shared_ptr<TrapBlock>> armedTraps()
 {
-    std::vector<std::shared_ptr<TrapBlock>> out;
-    for (auto n = BlockMng::blockList.first(); n; n = n->mNext) {
-        const int kind = n->mValue ? n->mValue->getIfCanInteraction() : 0;
-        if (kind < 5 || kind > 7)
-            continue;
-        auto trap = std::dynamic_pointer_cast<TrapBlock>(n->mValue);
-        if (trap && trap->getState() == 1)
-            out.push_back(trap);
+    if (trapsListedAt != BlockMng::blockList.version()) {
+        trapsListed.clear();
+        for (auto* n = BlockMng::blockList.head(); n; n = n->mNext.get()) {
+            const int kind = n->mValue ? n->mValue->getIfCanInteraction() : 0;
+            if (kind < 5 || kind > 7)
+                continue;
+            if (auto* trap = dynamic_cast<TrapBlock*>(n->mValue.get()))
+                trapsListed.push_back(trap);
+        }
+        trapsListedAt = BlockMng::blockList.version();
     }
+    std::vector<std::shared_ptr<TrapBlock>> out;
+    for (auto* trap : trapsListed)
+        if (trap->getState() == 1)
+            out.push_back(trap->shared_from_this());
     return out;
 }
 

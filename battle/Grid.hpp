@@ -82,6 +82,8 @@ public:
     // The cell of an id, or null.
     GridPtr find(int id) const { return id > 0 && id <= kMaxId ? byId_[static_cast<size_t>(id)] : nullptr; }
     GridPtr operator[](int id) const { return find(id); }
+    // The same without taking a reference, for hot loops that only look.
+    Grid* at(int id) const { return id > 0 && id <= kMaxId ? byId_[static_cast<size_t>(id)].get() : nullptr; }
     // Cells in the order they were added (GameMap adds them row by row from the bottom).
     const std::vector<GridPtr>& cells() const { return cells_; }
     auto begin() const { return cells_.begin(); }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using blocktest::BlockTest;
 
 namespace {
@@ -42,6 +44,46 @@ TEST_F(ObstacleRegistryTest, TheFactoryPutsOtherKindsInFrontAndMarksEveryCovered
 
     EXPECT_FALSE(BlockMng::createOneBlock(0, 0, "No_Such_Block", GridTable.find(11), 0));
     EXPECT_EQ(BlockMng::blockList.size(), 3u);
+}
+
+TEST_F(ObstacleRegistryTest, RegistrationFollowsEveryWayInAndOutOfTheList)
+{
+    // Whether an obstacle is registered is kept beside the list: each way in or out must keep it true.
+    struct Case {
+        const char* way;
+        std::function<void(const BlockPtr&)> act;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"made by the map", [](const BlockPtr&) {}, true},
+        {"cleared", [](const BlockPtr& b) { b->clear(); }, false},
+        {"destroyed", [](const BlockPtr& b) { (void)BlockMng::attackBlock(b, 1e9, 0, "", nullptr); }, false},
+        {"the registry reset", [](const BlockPtr&) { BlockMng::reset(); }, false},
+        {"the registry cleared", [](const BlockPtr&) { BlockMng::clear(); }, false},
+        {"pushed twice, one node erased", [](const BlockPtr& b) {
+             BlockMng::blockList.pushBack(b);
+             BlockMng::blockList.erase(BlockMng::blockList.first());
+         }, true},
+        {"an erased node erased again", [](const BlockPtr& b) {
+             auto node = BlockMng::blockList.first();
+             BlockMng::blockList.erase(node);
+             BlockMng::blockList.pushBack(b);
+             BlockMng::blockList.erase(node);
+         }, true},
+    };
+    for (const auto& c : cases) {
+        BlockMng::create();
+        layOut({{33, "Level1_1x1ob1"}});
+        auto b = at(33);
+        ASSERT_TRUE(b) << c.way;
+        c.act(b);
+        EXPECT_EQ(BlockMng::getBlock(b), c.registered) << c.way;
+        EXPECT_EQ(BlockMng::blockExist(b), c.registered) << c.way;
+        EXPECT_EQ(BlockMng::getCanAttackBlock(centre(33), 1), c.registered ? b : nullptr) << c.way;
+    }
+    auto trap = BlockMng::createDropTrap(0, 0, "Level1_Spring_1ob");
+    ASSERT_TRUE(trap);
+    EXPECT_TRUE(BlockMng::getBlock(trap)) << "a dropped trap";
 }
 
 TEST_F(ObstacleRegistryTest, NormalHitsTakeTheFeverShareMoreAndOtherSlotsTheDamage)

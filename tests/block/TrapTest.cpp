@@ -2,6 +2,8 @@
 // the single-use drop, the tutorial hold, and the blasts of the trap registry.
 #include "Block/DropBlock.hpp"
 #include "Block/DropBlockMng.hpp"
+#include "Monster/Monster.hpp"
+#include "Monster/MonsterManager.hpp"
 #include "account/Formula.hpp"
 #include "battle/GameScene.hpp"
 #include "guide/GuildHelper.hpp"
@@ -133,6 +135,34 @@ TEST_F(TrapTest, ASingleUseTrapFreesItsHomeAtTheDropAndGoesAfterItsUse)
     spring->playDieEff();
     tick(0.6f);
     EXPECT_FALSE(BlockMng::getBlock(spring)) << "used up";
+}
+
+TEST_F(TrapTest, TheTrapsAMonsterMeetsFollowTheListBetweenChecks)
+{
+    // The monsters' checks keep the traps they found until the list changes: a rock dropped after a
+    // check holds at the next one, and one cleared away holds no more although it stays armed.
+    layOutTraps({});
+    auto m = MonsterManager::spawnMonster("M00101", 1, 2, 0, 1);
+    ASSERT_TRUE(m);
+    DropBlockMng::stopMonster(*m, 1.f / 60);
+    EXPECT_FALSE(m->IsMoving) << "no trap yet";
+    const auto cell = GameMap::getGrid(m->getPosition());
+    ASSERT_TRUE(cell);
+    const auto p = cell->getPosition();
+    auto rock = std::dynamic_pointer_cast<TrapBlock>(
+        BlockMng::createDropTrap(p.x - Global::gridWidth / 2, p.y - Global::gridHeight / 2, "Level1_Rock_1ob"));
+    ASSERT_TRUE(rock);
+    rock->grid = cell;
+    DropBlock::list.pushBack(cell);
+    rock->changeState(cell);
+    ASSERT_EQ(rock->getState(), 1);
+    DropBlockMng::stopMonster(*m, 1.f / 60);
+    EXPECT_TRUE(m->IsMoving) << "held by the rock dropped since the last check";
+    rock->clear();
+    m->IsMoving = false;
+    DropBlockMng::stopMonster(*m, 1.f / 60);
+    EXPECT_FALSE(m->IsMoving) << "a rock off the list holds nobody";
+    EXPECT_EQ(rock->getState(), 1);
 }
 
 TEST_F(TrapTest, DuringATutorialHoldABombOrRockOnlyMovesAndASpringArms)
