@@ -370,6 +370,63 @@ TEST_F(OnionDialogTest, TheThreeEndingsOfAStep)
     }
 }
 
+TEST_F(OnionDialogTest, EveryConversationShowsLinesTheShippedTableHolds)
+{
+    std::set<int> shown;
+    // Taps through the current dialog until its step ends, noting each line once it has typed out.
+    auto talk = [&] {
+        for (int taps = 0; taps < 4; ++taps) {
+            auto d = OnionDialog::current();
+            if (!d || !d->isVisible())
+                return;
+            const int n = d->line();
+            const auto* row = Global::GuildDialogCsv.find("GuildLog_" + std::to_string(n));
+            ASSERT_NE(row, nullptr) << "line " << n;
+            typeOut(n);
+            EXPECT_FALSE(row->CN.empty()) << n;
+            EXPECT_EQ(d->shownText(), row->CN) << n;
+            shown.insert(n);
+            tap();
+            tick(0.35f);
+        }
+    };
+    // Continue steps need an open dialog: each lesson opens before it continues.
+    const auto continued = [&](std::initializer_list<const char*> steps) {
+        OnionDialog::diaLogGuild1("WaitTowerSelect", {});
+        talk();
+        for (const char* step : steps) {
+            OnionDialog::diaLogGuild1(step, {});
+            talk();
+        }
+    };
+    continued({"WaitTowerUpgrade", "UseSkillInfo", "secondState", "ClickNextFinish", "feverUp"});
+    continued({"threeState"});
+    for (const char* step : {"skillUser2_1", "skillUser3_1", "skillUser4_1", "skillUser5_1", "skillUser5_2",
+                             "skillUser12_1", "ShowNextWave", "skillUser18_1", "skillUser22_1", "skillUser26_1"}) {
+        OnionDialog::diaLogGuild1(step, {});
+        talk();
+        OnionDialog::removeCurrent();
+    }
+    OnionDialog::diaLogTimer({});
+    talk();
+    OnionDialog::diaLogDragVimble({});
+    talk();
+    OnionDialog::diaLogCanAdvance({});
+    talk();
+    OnionDialog::diaLogChangeCharacter({});
+    talk();
+    OnionDialog::diaLogLvUpFunc(true, below);
+    talk();
+
+    std::set<int> used;
+    for (int n = 1; n <= 27; ++n)
+        if (n != 2 && n != 15 && n != 20)
+            used.insert(n);
+    EXPECT_EQ(shown, used);
+    // Line 2 waits for the treasure step, which these fixtures never make due.
+    EXPECT_NE(Global::GuildDialogCsv.find("GuildLog_2"), nullptr);
+}
+
 TEST_F(OnionDialogTest, AContinueWithoutADialogAndAnUnknownStepDoNothing)
 {
     bool ran = false;
