@@ -141,6 +141,15 @@ void tip(const Outlets& outlets, const std::string& outlet, const std::string& k
             CommonFunc::showToast(node, Global::getMessage(key));
 }
 
+// A skill's icon: skill pictures live in the icon sheet of the hero that carries the equipment.
+engine::SpritePtr skillIcon(const std::string& skillFile, int equipmentClass)
+{
+    std::string sheet = kTowerAtlas;
+    if (const auto* hero = Global::TowerCsv.find(heroOfClass(equipmentClass)))
+        sheet = "tower/" + hero->Prototype + "/icon.plist";
+    return frameFrom(sheet, skillFile);
+}
+
 bool inBattle() { return LoadingScene::mInstance && LoadingScene::mInstance == GameScene::mInstance; }
 
 Shown showMaterialPopup(const std::string& nameKey, const engine::NodePtr& icon, const std::string& describeKey)
@@ -528,7 +537,7 @@ Shown showEquipDetail(const std::string& equipId, int level)
     if (auto ability = ccb->outlet("Ability")) {
         ability->removeAllChildren();
         if (skill) {
-            auto icon = frameFrom(kTowerAtlas, skill->SkillFile);
+            auto icon = skillIcon(skill->SkillFile, row->Class);
             const auto s = ability->getContentSize();
             icon->setPosition(s.width / 2.f, s.height / 2.f);
             ability->addChild(icon);
@@ -555,10 +564,7 @@ Shown showSkillDetail(const Global::TowerSkillCsvRecord& skill, const Global::Eq
     const auto& ccb = shown.ccb;
     setOutletText(ccb, "ItemName", Global::getMessage("TowerSkillName_" + skill.SkillID));
     setOutletText(ccb, "SkillDescribe", Global::getMessage("TowerSkillDescription_" + skill.SkillID));
-    std::string sheet = kTowerAtlas;
-    if (const auto* hero = Global::TowerCsv.find(ownerHero))
-        sheet = "tower/" + hero->Prototype + "/icon.plist";
-    fill(ccb, "ItemIcon", frameFrom(sheet, skill.SkillFile));
+    fill(ccb, "ItemIcon", skillIcon(skill.SkillFile, equip.Class));
     fill(ccb, "Pieces", Global::TowerCsv.find(ownerHero) ? Global::showTowerIcon(ownerHero) : nullptr, 0.6f);
     return shown;
 }
