@@ -4,22 +4,26 @@
 #include "ClearUp/ClearUpMainScene.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerMng.hpp"
+#include "account/Lord.hpp"
 #include "account/LoginScene.hpp"
 #include "account/Module.hpp"
 #include "account/OwnedTower.hpp"
 #include "account/PlayerData.hpp"
 #include "account/ResourceManager.hpp"
 #include "account/Server.hpp"
+#include "account/ServerRequests.hpp"
 #include "account/ThirdParty.hpp"
 #include "account/TowerCollection.hpp"
 #include "battle/PanelResult.hpp"
 #include "core/CommonFunc.hpp"
+#include "core/Dialogs.hpp"
 #include "core/HeadData.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/PurchaseConfirm.hpp"
 #include "core/StringUtil.hpp"
 #include "core/UIHelper.hpp"
 #include "engine/Log.hpp"
+#include "guide/GuildHelper.hpp"
 #include "ui/ActivityStageUI.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
@@ -95,12 +99,21 @@ void install()
     };
     Global::openBag = [] { MainUI::showUI("DepotBagUI"); };
     ItemView::install();
-    // The new-hero popup belongs to the item views, not built yet: the greeting is logged and
-    // counts as closed at once, so the reward panel goes on to the level-up.
     PanelResult::links.showGetTowerEffect = [](const std::string& heroId, std::function<void()> closed) {
-        engine::logInfo("new hero popup (the item views are not built yet): " + heroId);
-        if (closed)
-            closed();
+        (void)ItemView::showGetTowerEffect(heroId, std::move(closed));
+    };
+    // The arena screens are not built: the card asks the server, which refuses until they are.
+    ItemView::links.startPvpBattle = [](const std::string& uin, long long rank) {
+        const int tutorial = GuildHelper::needGuildPvp(1011) ? 1 : 0;
+        Server::startBattle(tutorial, uin, rank, PlayerData::getPlayerRankingByMode("pvp"),
+                            [](int status, const engine::Json& data) {
+                                if (status != 0) {
+                                    Global::showMessageConfirmWithID(data.is_string() ? data.get<std::string>()
+                                                                                      : "HintSystemError");
+                                    return;
+                                }
+                                engine::logWarning("start_battle accepted, but this build has no arena battle scene");
+                            });
     };
 
     LogFrame::monsterCount = [] { return MonsterManager::mBossNumber + MonsterManager::mNormalNumber; };

@@ -184,7 +184,7 @@ struct ResourceLook {
 engine::NodePtr resourceIcon(std::optional<long long> amount, const ResourceLook& look)
 {
     if (!amount)
-        return frameOf({kCommonIcon, kKillProp, kMaterialSheet}, look.plain);
+        return frameOf({kCommonIcon, kKillProp, kMaterialSheet, kShopSheet}, look.plain);
     ItemIcon icon = makeItemIcon();
     auto bg = frame(kMaterialSheet, look.frame);
     auto picture = frameOf({kShopSheet, kMaterialSheet, kCommonIcon}, look.picture);

@@ -2,6 +2,7 @@
 #include "server/Routes.hpp"
 
 #include "server/BattleRequests.hpp"
+#include "server/EndlessRanking.hpp"
 #include "server/HeroRequests.hpp"
 #include "server/ShopRequests.hpp"
 #include "server/Tollgates.hpp"
@@ -24,7 +25,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 16> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 17> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -38,6 +39,7 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 16> Served{{
     {"tollgate_sweep", tollgateSweep},
     {"get_activity_tollgate", getActivityTollgate},
     {"get_tollgate_rank", getTollgateRank},
+    {"get_endless_rank_reward_config", getEndlessRankRewardConfig},
     {"buy_goods", buyGoods},
     {"fast_purchase", fastPurchase},
     {"upgrade_select_character", upgradeSelectCharacter},
@@ -49,7 +51,7 @@ constexpr std::string_view NotYetServed[] = {
     "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
     "sell_material", "get_random_shop_item", "buy_random_shop_item", "lottery",
     "exchange_cdkey", "get_billno", "query_order", "iap_buy", "get_mission_reward", "get_login_reward",
-    "get_achievement_reward", "get_activity_reward", "get_endless_rank_reward_config", "get_mail",
+    "get_achievement_reward", "get_activity_reward", "get_mail",
     "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",
     "present_friend_strength", "get_recommend_friend", "query_user", "add_friend", "update_unaccepted_friend",
     "delete_friend", "sync_user_info", "get_ranklist", "get_friend_endless_rank", "get_server_endless_rank",

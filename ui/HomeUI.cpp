@@ -2,7 +2,9 @@
 // tutorial's checks when it is built.
 #include "ui/HomeUI.hpp"
 
+#include "account/AnswerValue.hpp"
 #include "account/Equip.hpp"
+#include "account/Lord.hpp"
 #include "account/ShopCounts.hpp"
 #include "account/ServerRequests.hpp"
 #include "account/TollgateData.hpp"
@@ -23,6 +25,7 @@
 #include "engine/Director.hpp"
 #include "engine/Layer.hpp"
 #include "guide/GuildHelper.hpp"
+#include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
 #include "ui/WorldMap.hpp"
@@ -169,7 +172,10 @@ void enter(int page)
                 Global::showMessageConfirmWithID(data.is_string() ? data.get<std::string>() : "HintSystemError");
                 return;
             }
-            MainUI::showUI("WorldRandReward", data);
+            if (const auto* rank = AnswerValue::member(data, "rank"))
+                PlayerData::mPlayerRanking["endless"] = AnswerValue::whole(*rank, 0);
+            const auto* config = AnswerValue::member(data, "config");
+            ItemView::showWorldRandReward(config ? *config : engine::Json::array());
         });
         break;
     }

@@ -5,10 +5,15 @@
 #include "core/CCBNode.hpp"
 #include "data/Tables.hpp"
 
+#include "engine/Json.hpp"
+
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+class Lord;
 class TipsLayer;
 
 namespace ItemView {
@@ -44,6 +49,42 @@ Shown showDamageSort(std::string_view weakClass);
 // it, whether it is open and how many tries are left; an open row takes the player there.
 Shown showMaterialGuide(const std::string& itemId);
 Shown showTowerPieceGuide(const Global::TowerCsvRecord& hero);
+
+// The full-screen reveal of a hero just received. Already owned (a hero of its prototype that the
+// latest hero update did not deliver), it ends with the pieces note. Only its buttons close it;
+// `closed` runs after it has gone. Callers chain several reveals through `closed`.
+std::shared_ptr<TipsLayer> showGetTowerEffect(const std::string& heroId, std::function<void()> closed = {});
+
+// Another player's arena card from a pvp_user_data record; `fight` false hides its fight button.
+Shown showPvpPlayerInfo(const engine::Json& record, std::optional<bool> fight = std::nullopt);
+
+// One row of the endless rank-reward config, read by position (14 values). A short row or one
+// whose ID or rank ends are not numbers is no row.
+struct EndlessRewardConfigRow {
+    long long ID = 0;
+    long long RankingTag1 = 0;
+    long long RankingTag2 = 0;
+    struct Reward {
+        long long type = 0; // 1 gold, 2 diamonds, else an item
+        std::string toolsId;
+        long long amount = 0;
+    };
+    std::array<Reward, 3> rewards;
+    [[nodiscard]] static std::optional<EndlessRewardConfigRow> read(const engine::Json& row);
+};
+// The endless weekly rank rewards: the first four tiers by ID and the player's own tier (the last
+// row enclosing the endless rank of PlayerData), with the button that starts an endless run.
+Shown showWorldRandReward(const engine::Json& config);
+
+// A lord's corps icon in the round hero frame.
+[[nodiscard]] engine::NodePtr showCorpsElementClippingIcon(const Lord& lord, std::optional<int> level = std::nullopt);
+
+// What the views ask of screens built elsewhere; the start-up sets them.
+struct Links {
+    // The arena's start of a battle against a player (uin, rank).
+    std::function<void(const std::string& uin, long long rank)> startPvpBattle;
+};
+inline Links links;
 
 // Points the foundation's item-id dispatch (Global::itemViews) at these popups; the start-up runs it.
 void install();

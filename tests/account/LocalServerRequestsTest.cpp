@@ -111,7 +111,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"GetLoginReward", [](Callback c) { GetLoginReward(1, c); }, Expect::NotYet},
         {"GetAchievementReward", [](Callback c) { GetAchievementReward("2", "2_3", c); }, Expect::NotYet},
         {"GetActivityReward", [](Callback c) { GetActivityReward(20, c); }, Expect::NotYet},
-        {"GetEndlessReward", [](Callback c) { GetEndlessReward(c); }, Expect::NotYet},
+        {"GetEndlessReward", [](Callback c) { GetEndlessReward(c); }, Expect::Served},
         // Mail, notices and feedback
         {"GetMail", [](Callback c) { GetMail(c); }, Expect::NotYet},
         {"GetMailAttach", [](Callback c) { GetMailAttach("m1", c); }, Expect::NotYet},

@@ -336,6 +336,38 @@ TEST_F(TollgateRequests, TheEndlessRunKeepsItsBestScore) {
     EXPECT_EQ(energy(client), 100);
 }
 
+TEST_F(TollgateRequests, TheEndlessRankRewardsNameTheAskersOwnRankAmongBestScores) {
+    auto alice = player("device-1", "Alice");
+    auto bob = player("device-2", "Bob");
+    auto carol = player("device-3", "Carol");
+    auto endless = [&](LoopbackClient& client, long score) {
+        ASSERT_TRUE(endlessSeed(client).ok());
+        ASSERT_TRUE(report(client, 10001, 0, {0, 0, 0}, score, {{"enddless_tollgate_count", 3}}, "endless_game_end").ok());
+    };
+    endless(alice, 500);
+    endless(bob, 800);
+    auto ask = [](LoopbackClient& client, const std::string& uin) {
+        return client.request("get_endless_rank_reward_config", {{"UIN", uin}});
+    };
+    struct Case {
+        LoopbackClient* who;
+        std::int64_t rank;
+    } cases[] = {{&bob, 1}, {&alice, 2}, {&carol, 0}};
+    for (const Case& c : cases) {
+        auto reply = ask(*c.who, c.who->uin);
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        EXPECT_EQ((*reply.data)["rank"], c.rank) << c.who->uin;
+        const auto& config = (*reply.data)["config"];
+        ASSERT_GE(config.size(), 4u);
+        for (const auto& row : config) EXPECT_EQ(row.size(), 14u) << row.dump();
+    }
+    endless(carol, 800);  // a tie goes to the earlier account
+    EXPECT_EQ((*ask(carol, carol.uin).data)["rank"], 2);
+    EXPECT_EQ(ask(alice, bob.uin).error, "HintInvalidRequest") << "only the own rank";
+    EXPECT_EQ(ask(alice, "").error, "HintRequestDataError");
+    EXPECT_EQ(ask(alice, "1 OR 1=1").error, "HintRequestDataError");
+}
+
 TEST_F(TollgateRequests, AnActivityTollgateOpensAfterItsCampaignTollgateAndRestartsInPlace) {
     auto client = player("device-1", "Alice");
     ASSERT_TRUE(win(client, 1).ok());

@@ -9,6 +9,10 @@
 #include "battle/GameScene.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/GameLinks.hpp"
+#include "account/Lord.hpp"
+#include "account/TowerCollection.hpp"
+#include "battle/PanelResult.hpp"
+#include "engine/Director.hpp"
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
 #include "core/LoadingScene.hpp"
@@ -437,3 +441,147 @@ TEST_F(ItemViewTest, OnTheWorldMapAGuideJumpOpensTheLevelStartPanelWithoutAScene
 }
 
 } // namespace
+
+// The reveal of a hero: new ones close at once, heroes of an owned prototype show the pieces note,
+// and nothing but the reveal's buttons closes it.
+TEST_F(ItemViewTest, TheNewHeroRevealClosesOnlyByItsButtonsAndNotesPiecesForAnOwnedPrototype)
+{
+    const auto* row = Global::TowerCsv.find("T0102_1");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->Prototype, "T0101");
+    int closed = 0;
+    // Touches come after the pop-in, as a player's would.
+    auto touchOutside = [] {
+        for (int i = 0; i < 40; ++i)
+            engine::Director::getInstance().tick(1.f / 60.f);
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, {2.f, 2.f});
+        d.dispatchTouchEnded(1, {2.f, 2.f});
+    };
+
+    // The reward panel's link: the start-up points it at the reveal.
+    PanelResult::links.showGetTowerEffect("T0102_1", [&closed] { ++closed; });
+    ASSERT_EQ(shownLayout(), "buy_item_tab4");
+    EXPECT_EQ(text("Label"), Global::getMessage("TowerName_T0102_1"));
+    EXPECT_EQ(filled("NodeCharactor"), 1u);
+    EXPECT_EQ(filled("NodeTitle"), 1u);
+    touchOutside();
+    EXPECT_EQ(popups().size(), 1u) << "a touch outside never closes the reveal";
+    press("onClickShare");
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(closed, 1);
+
+    PlayerData::initTower(engine::Json::parse(R"({"hero": [{"id": 501, "no": "T0101", "lvl": 3}], "select": []})"));
+    PlayerData::updateTower(nullptr, nullptr);
+    ItemView::showGetTowerEffect("T0102_1", [&closed] { ++closed; });
+    press("onClickShare");
+    ASSERT_EQ(popups().size(), 1u);
+    // The note takes the reveal's place on the same dim layer.
+    const auto layer = popups().back();
+    ASSERT_TRUE(engine::findNodeByName(layer, "Buy_item_message"));
+    EXPECT_FALSE(engine::findNodeByName(layer, "buy_item_tab4"));
+    EXPECT_EQ(labelIn(layer, "Label"), "*" + std::to_string(row->RegetTowerPieces));
+    EXPECT_EQ(labelIn(layer, "MessageText"), Global::getMessage("HintTowerPiece"));
+    EXPECT_EQ(engine::findNodeByName(layer, "IconNode")->getChildren().size(), 1u);
+    touchOutside();
+    EXPECT_EQ(closed, 1) << "the note closes only by Yes";
+    ASSERT_TRUE(pressIn(layer, "MessageYes"));
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(closed, 2);
+
+    // The latest update delivered it: a new hero after all.
+    const auto update = engine::Json::parse(R"([{"id": 502, "no": "T0102_1", "lvl": 1}])");
+    PlayerData::updateTower(&update, nullptr);
+    ItemView::showGetTowerEffect("T0102_1", [&closed] { ++closed; });
+    press("onClickShare");
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(closed, 3);
+    PlayerData::towers.clear();
+}
+
+// The endless rewards: tiers by ID, the player's own tier the last row enclosing the rank, rows
+// read by position whatever form their numbers take.
+TEST_F(ItemViewTest, TheEndlessRankRewardsShowTiersByIdAndTheOwnTierOfTheRank)
+{
+    auto row = [](Json id, Json from, Json to, int kind1, const char* item1) {
+        return Json::array({id, 3, from, to, "m", kind1, item1, 7, 1, "", 100, 2, "", 5});
+    };
+    const Json config = Json::array({
+        row(3, 3, 3, 3, "DJ002"), row(1, 1, 1, 1, ""), row(2, 2, 2, 2, ""),
+        row(5, "11", "50", 3, "DJ002"), row(4, 4, 10, 3, ""),
+        Json::array({6, 3, 1, 100}),          // short: skipped
+        row("x", 1, 1000, 1, ""),             // no ID: skipped
+        row(7, 20, 30, 3, "DJ002"),           // also encloses 25, and comes last
+    });
+    PlayerData::mPlayerRanking["endless"] = 25;
+    ItemView::showWorldRandReward(config);
+    ASSERT_EQ(shownLayout(), "Newrank_reward");
+    EXPECT_EQ(text("mepaihang"), "25");
+    EXPECT_FALSE(shown("ButtonPvp"));
+    EXPECT_TRUE(shown("ButtonEndless"));
+    // Tier t shows the t-th row by ID: 1 gold, 2 diamonds, 3 the item, 4 an empty item.
+    EXPECT_EQ(filled("1Drop11"), 1u);
+    EXPECT_EQ(filled("1Drop12"), 1u);
+    EXPECT_EQ(filled("1Drop13"), 1u);
+    EXPECT_EQ(filled("1Drop14"), 0u) << "an item reward without an id shows nothing";
+    EXPECT_FALSE(shown("ItemLevel14"));
+    EXPECT_EQ(text("ItemLevel11"), "x7");
+    EXPECT_EQ(text("ItemLevel21"), "x100");
+    // Column 5 is row 7's (the last enclosing 25), not row 5's.
+    EXPECT_EQ(filled("1Drop15"), 1u);
+    EXPECT_EQ(text("ItemLevel35"), "x5");
+
+    // A remembered reward opens its detail; an empty cell opens nothing.
+    press("onClickItem14");
+    EXPECT_EQ(popups().size(), 1u);
+    press("onClickItem13");
+    EXPECT_EQ(popups().size(), 2u);
+    EXPECT_EQ(shownLayout(), "VIEW_MATERIAL");
+    closeAll();
+
+    PlayerData::mPlayerRanking["endless"] = 0;
+    ItemView::showWorldRandReward(config);
+    EXPECT_EQ(text("mepaihang"), Global::getMessage("HintList_1"));
+    EXPECT_EQ(filled("1Drop15"), 0u) << "no tier holds rank 0";
+    press("onClickCancel");
+    EXPECT_TRUE(popups().empty());
+    PlayerData::mPlayerRanking.clear();
+}
+
+// The arena card: who the player is and the five lords; the fight button goes through the link
+// the start-up sets, unless the caller says there is no fight.
+TEST_F(ItemViewTest, TheArenaCardShowsThePlayersFormationAndFightsOnlyWhenAsked)
+{
+    const Json record = Json::parse(R"({"uin": "812", "rank": 7, "dis_name": "Bob", "avtar": "", "icon": 3,
+        "pvp_atk": 4321, "formation": [
+          {"lord_no": "T0101", "lord_equip": [{"u1": ["1B1S1T1", 0]}], "corps_pvp_atk": 900, "corps_level": 4,
+           "corps_soldier_count": 12},
+          {"lord_no": "T0201", "lord_equip": [], "corps_pvp_atk": 800, "corps_level": 2, "corps_soldier_count": 6},
+          {"lord_no": "no such lord"}]})");
+    ASSERT_TRUE(ItemView::links.startPvpBattle) << "set by the start-up";
+    std::vector<std::pair<std::string, long long>> fights;
+    ItemView::links.startPvpBattle = [&fights](const std::string& uin, long long rank) { fights.emplace_back(uin, rank); };
+
+    ItemView::showPvpPlayerInfo(record, false);
+    ASSERT_EQ(shownLayout(), "PVP_INFO");
+    EXPECT_FALSE(shown("infoButton"));
+    EXPECT_FALSE(shown("infoButtonT"));
+    closeAll();
+
+    ItemView::showPvpPlayerInfo(record);
+    EXPECT_TRUE(shown("infoButton"));
+    EXPECT_EQ(text("name"), "Bob");
+    EXPECT_EQ(text("zhandouli"), "4321");
+    EXPECT_EQ(text("Number1"), "7");
+    EXPECT_EQ(filled("SpriteNode1"), 1u);
+    EXPECT_EQ(filled("CCNode1"), 1u);
+    EXPECT_EQ(filled("CCNode2"), 1u);
+    EXPECT_EQ(filled("CCNode3"), 0u) << "a lord without a row is passed by";
+    auto tab = part("CCNode1")->getChildren().front();
+    EXPECT_EQ(labelIn(tab, "lv1"), "LV4");
+    EXPECT_EQ(labelIn(tab, "power2"), "12/12");
+    EXPECT_EQ(labelIn(tab, "Number"), "900");
+    press("infoButton");
+    EXPECT_EQ(fights, (std::vector<std::pair<std::string, long long>>{{"812", 7}}));
+    EXPECT_EQ(popups().size(), 1u) << "the card stays open while the fight starts";
+}

@@ -1,8 +1,11 @@
 // The main scene: the panel switcher's rules, the bars and their dots, and the home carousel.
 #include "tests/ui/HubTestSupport.hpp"
 
+#include "account/Lord.hpp"
 #include "account/MonthCard.hpp"
 #include "core/GlobalText.hpp"
+#include "core/LoadingScene.hpp"
+#include "core/TipsLayer.hpp"
 #include "guide/GuideSpotlight.hpp"
 #include "engine/ControlButton.hpp"
 #include "ui/PlaceholderPanel.hpp"
@@ -281,6 +284,44 @@ TEST_F(HomeUITest, TheLimitedShopStepPointsTheSpotlightAtTheFirstSideSlot)
     const auto slot = worldOf(MainUI::UI->outlet("Node1"));
     EXPECT_EQ(held->holeRect().getMidX(), slot.x);
     EXPECT_EQ(held->holeRect().getMidY(), slot.y);
+}
+
+// The endless page opens the rank rewards with the rank the server names; a refused request opens
+// nothing and keeps the rank the player had.
+TEST_F(HomeUITest, TheEndlessPageOpensTheRankRewardsWithTheServersRankAndARefusalOpensNothing)
+{
+    TollgateData::init(clearedUpTo(25));  // last unlocked 26
+    GuildHelper::mStages["Tollgate1008"] = 1;  // past the endless lesson
+    auto rewardPopups = [] {
+        size_t n = 0;
+        for (const auto& child : LoadingScene::mInstance->getChildren())
+            if (auto layer = std::dynamic_pointer_cast<TipsLayer>(child);
+                layer && layer->getShownNode() && layer->getShownNode()->getName() == "Newrank_reward")
+                ++n;
+        return n;
+    };
+    PlayerData::mPlayerRanking["endless"] = 9;
+    answers["get_endless_rank_reward_config"] = linktest::failedAnswer("HintSystemError");
+    enterHub();
+    tapAt(worldOf(HomeUI::figure(4)));
+    tick(0.6f);
+    ASSERT_EQ(HomeUI::currentPage(), 4);
+    const size_t before = dialogs().size();
+    tapAt(centre());
+    ASSERT_TRUE(runUntil([&] { return dialogs().size() > before; }));
+    EXPECT_EQ(game.count("get_endless_rank_reward_config"), 1u);
+    EXPECT_EQ(rewardPopups(), 0u);
+    EXPECT_EQ(PlayerData::getPlayerRankingByMode("endless"), 9);
+    for (const auto& d : dialogs())
+        d->removeFromParent();
+
+    answers["get_endless_rank_reward_config"] = linktest::signedAnswer(
+        {{"rank", 4}, {"config", engine::Json::parse(R"([[1, 3, 1, 3, "m", 1, "", 100, 0, "", 0, 0, "", 0],
+                                                        [2, 3, "4", "10", "m", 2, "", 50, 0, "", 0, 0, "", 0]])")}});
+    tapAt(centre());
+    ASSERT_TRUE(runUntil([&] { return rewardPopups() == 1; }));
+    EXPECT_EQ(PlayerData::getPlayerRankingByMode("endless"), 4);
+    PlayerData::mPlayerRanking.clear();
 }
 
 }  // namespace
