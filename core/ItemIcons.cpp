@@ -23,6 +23,8 @@ const std::string kCharacterSheet = "newui/character.plist";
 const std::string kTowerAtlas = "ui/towerAtlas.plist";
 const std::string kCommonIcon = "ui/CommonIcon.plist";
 const std::string kKillProp = "killprop.plist";
+// The battle tools' pictures (frozen, slowing) are drawn with the main HUD.
+const std::string kMainSheet = "ui/Nmain.plist";
 const std::string kShopSheet = "ui/Nshop.plist";
 const std::string kMaterialSheet = "ui/icn_material.plist";
 
@@ -81,7 +83,12 @@ struct ItemIcon {
     }
 };
 
-ItemIcon makeItemIcon() { return {CCBNode::create(CCBResource::UI::ICON)}; }
+// The icon layout draws its quality and count frames from the common icon sheet.
+ItemIcon makeItemIcon()
+{
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kCommonIcon);
+    return {CCBNode::create(CCBResource::UI::ICON)};
+}
 
 // Background, picture, highlight and quality frame; the glow on top from quality 4.
 engine::SpritePtr framedPicture(const engine::SpritePtr& picture, int quality, bool fitPicture,
@@ -291,7 +298,7 @@ engine::NodePtr showToolIcon(std::string_view id, std::optional<long long> count
 {
     const auto* row = ToolCsv.find(id);
     gameAssert(row != nullptr, "showToolIcon id:" + std::string(id));
-    auto bg = framedPicture(frameOf({kCommonIcon, kKillProp}, row->photo), row->toolStars, false);
+    auto bg = framedPicture(frameOf({kCommonIcon, kKillProp, kMainSheet}, row->photo), row->toolStars, false);
     if (count && *count > 0) {
         const engine::Size s = bg->getContentSize();
         auto label = engine::Label::create("x" + std::to_string(*count), "font/JYT.TTF", 20.f * scaleFactor);

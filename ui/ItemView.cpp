@@ -141,15 +141,6 @@ void tip(const Outlets& outlets, const std::string& outlet, const std::string& k
             CommonFunc::showToast(node, Global::getMessage(key));
 }
 
-// A skill's icon: skill pictures live in the icon sheet of the hero that carries the equipment.
-engine::SpritePtr skillIcon(const std::string& skillFile, int equipmentClass)
-{
-    std::string sheet = kTowerAtlas;
-    if (const auto* hero = Global::TowerCsv.find(heroOfClass(equipmentClass)))
-        sheet = "tower/" + hero->Prototype + "/icon.plist";
-    return frameFrom(sheet, skillFile);
-}
-
 bool inBattle() { return LoadingScene::mInstance && LoadingScene::mInstance == GameScene::mInstance; }
 
 Shown showMaterialPopup(const std::string& nameKey, const engine::NodePtr& icon, const std::string& describeKey)
@@ -296,6 +287,14 @@ Shown showGuide(const std::string& title, const engine::NodePtr& icon, const std
 }
 
 } // namespace
+
+engine::SpritePtr skillIcon(const std::string& skillFile, int equipmentClass)
+{
+    std::string sheet = kTowerAtlas;
+    if (const auto* hero = Global::TowerCsv.find(heroOfClass(equipmentClass)))
+        sheet = "tower/" + hero->Prototype + "/icon.plist";
+    return frameFrom(sheet, skillFile);
+}
 
 Shown showMaterialGuide(const std::string& itemId)
 {

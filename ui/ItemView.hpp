@@ -6,15 +6,19 @@
 #include "data/Tables.hpp"
 
 #include "engine/Json.hpp"
+#include "engine/Sprite.hpp"
 
 #include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class Equip;
 class Lord;
 class TipsLayer;
+using EquipPtr = std::shared_ptr<Equip>;
 
 namespace ItemView {
 
@@ -85,6 +89,28 @@ struct Links {
     std::function<void(const std::string& uin, long long rank)> startPvpBattle;
 };
 inline Links links;
+
+// A skill's icon: skill pictures live in the icon sheet of the hero that carries the equipment.
+[[nodiscard]] engine::SpritePtr skillIcon(const std::string& skillFile, int equipmentClass);
+
+// List cells. `PtInView` answers whether a world point lies strictly inside the list's visible
+// area, so icons scrolled out of view open nothing. Cells come from the layout pool and go back when
+// they leave the stage; every fill sets each outlet it uses, so a reused cell shows nothing stale.
+using PtInView = std::function<bool(float x, float y)>;
+struct IconTap {
+    engine::NodePtr icon;
+    std::function<void()> run;
+};
+// One equipment piece (DEPOT_TAB1): name, level, attack, price, skill and its slot's two values;
+// `select` receives the piece's UUID. Null without a piece.
+CCBNodePtr createEquipGridNew(const EquipPtr& equip, const PtInView& ptInView, bool worn,
+                              std::function<void(const std::string& uuid)> select);
+// A hero piece ("T0101_pi") or a material (DEPOT_TAB2); the caller writes the count.
+CCBNodePtr createTowerPiece(const std::string& pieceId, const PtInView& ptInView, std::function<void()> select);
+CCBNodePtr createMaterialItem(const std::string& materialId, const PtInView& ptInView, std::function<void()> select);
+// Puts the icon-tap layer on the cell's ItemIcon: a touch that begins and ends on the same entry's
+// icon, inside the view, runs that entry.
+void attachDetailLayer(const CCBNodePtr& cell, const PtInView& ptInView, std::vector<IconTap> entries);
 
 // Points the foundation's item-id dispatch (Global::itemViews) at these popups; the start-up runs it.
 void install();

@@ -585,3 +585,130 @@ TEST_F(ItemViewTest, TheArenaCardShowsThePlayersFormationAndFightsOnlyWhenAsked)
     EXPECT_EQ(fights, (std::vector<std::pair<std::string, long long>>{{"812", 7}}));
     EXPECT_EQ(popups().size(), 1u) << "the card stays open while the fight starts";
 }
+
+// The list cells ---------------------------------------------------------------------------------
+
+class ItemCellsTest : public ItemViewTest {
+protected:
+    // The first equipment row of a slot that carries a skill.
+    static std::string equipOfSlot(int slot)
+    {
+        for (const auto& e : Global::EquipCsv)
+            if (e.record->Slot == slot && Global::TowerSkillCsv.find(e.record->Skill))
+                return e.record->ID;
+        return "";
+    }
+    static EquipPtr piece(int slot, const std::string& uuid)
+    {
+        return Equip::createWithServerData(uuid, Json::array({equipOfSlot(slot), 0}));
+    }
+    // Puts the cell on the scene, as a list would.
+    CCBNodePtr shownCell(const CCBNodePtr& cell)
+    {
+        cell->node()->setPosition({320.f, 480.f});
+        scene->addChild(cell->node());
+        return cell;
+    }
+    static engine::Vec2 centreOf(const engine::NodePtr& node)
+    {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+    static void tap(engine::Vec2 from, engine::Vec2 to)
+    {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, from);
+        d.dispatchTouchMoved(1, to);
+        d.dispatchTouchEnded(1, to);
+    }
+    static bool visible(const CCBNodePtr& cell, const std::string& outlet)
+    {
+        auto n = cell->outlet(outlet);
+        return n && n->isVisible();
+    }
+    static std::string label(const CCBNodePtr& cell, const std::string& outlet)
+    {
+        auto l = cell->outlet<engine::Label>(outlet);
+        return l ? l->getString() : "<none>";
+    }
+};
+
+TEST_F(ItemCellsTest, AReusedEquipmentCellShowsOnlyItsNewSlotsValuesAndSelectsByUuid)
+{
+    const auto first = piece(1, "u-1");
+    const auto second = piece(2, "u-2");
+    ASSERT_TRUE(first && second);
+    std::vector<std::string> selected;
+    auto cell = shownCell(ItemView::createEquipGridNew(first, {}, false, [&](const std::string& u) { selected.push_back(u); }));
+    EXPECT_TRUE(visible(cell, "Speed"));
+    EXPECT_TRUE(visible(cell, "Toughness"));
+    EXPECT_TRUE(visible(cell, "EquipBagNode"));
+    EXPECT_FALSE(visible(cell, "EquipNode"));
+    const int id = cell->CCBUUID;
+    cell->node()->removeFromParent();
+
+    auto again = shownCell(ItemView::createEquipGridNew(second, {}, true, [&](const std::string& u) { selected.push_back(u); }));
+    ASSERT_EQ(again->CCBUUID, id) << "the pool hands the same node out again";
+    struct Shown {
+        const char* outlet;
+        bool visible;
+    } stats[] = {{"Crit", true}, {"Physicaldefense", true}, {"Speed", false}, {"Toughness", false},
+                 {"Attack", false}, {"Magicdefense", false}, {"EquipNode", true}, {"EquipBagNode", false},
+                 {"ItemLevel", false}, {"SelectNode", false}, {"ItemName_2", false}};
+    for (const auto& s : stats)
+        EXPECT_EQ(visible(again, s.outlet), s.visible) << s.outlet;
+    EXPECT_EQ(label(again, "ItemName_1"), Global::getMessage("EquipName_" + second->getEquipID()));
+    EXPECT_EQ(label(again, "lv1"), "Lv" + std::to_string(second->getCurrLevel()));
+    EXPECT_EQ(label(again, "SellPrice"), std::to_string(second->getCsv().SellPrice));
+    EXPECT_EQ(again->outlet("ItemIcon")->getChildren().size(), 2u) << "the new icon and its tap layer only";
+    EXPECT_EQ(again->outlet("Ability")->getChildren().size(), 1u);
+    ASSERT_TRUE(pressIn(again->node(), "onClickSelectEquipButton"));
+    EXPECT_EQ(selected, (std::vector<std::string>{"u-2"}));
+}
+
+TEST_F(ItemCellsTest, AnIconTapOpensItsPopupOnlyInsideTheViewAndOnlyWhenItEndsOnTheSameIcon)
+{
+    bool inView = false;
+    auto cell = shownCell(ItemView::createEquipGridNew(piece(3, "u-3"), [&](float, float) { return inView; }, false, {}));
+    const auto equipIcon = centreOf(cell->outlet("ItemIcon")->getChildren().front());
+    const auto skillIcon = centreOf(cell->outlet("Ability")->getChildren().front());
+
+    tap(equipIcon, equipIcon);
+    EXPECT_TRUE(popups().empty()) << "out of the list's view";
+    inView = true;
+    tap(equipIcon, skillIcon);
+    EXPECT_TRUE(popups().empty()) << "began on one icon, ended on another";
+    tap(equipIcon, equipIcon);
+    EXPECT_EQ(shownLayout(), "VIEW_EQUIP");
+    closeAll();
+    tap(skillIcon, skillIcon);
+    EXPECT_EQ(shownLayout(), "VIEW_SKILL");
+}
+
+TEST_F(ItemCellsTest, PieceAndMaterialCellsHideTheirOwnSelectButtonAndOpenTheItemsPopup)
+{
+    const std::string material = Global::Material.begin()->record->ID;
+    struct Case {
+        CCBNodePtr cell;
+        std::string name, describe, popup;
+    } cases[] = {
+        {ItemView::createTowerPiece("T0101_pi", {}, {}), Global::getMessage("TowerName_T0101_pi"),
+         Global::getMessage("TowerDescription_T0101_pi"), "VIEW_TOWER"},
+        {ItemView::createMaterialItem(material, {}, {}), Global::getMessage("MaterialName_" + material),
+         Global::getMessage("MaterialDescribe_" + material), ""},
+    };
+    for (auto& c : cases) {
+        shownCell(c.cell);
+        EXPECT_FALSE(visible(c.cell, "SelectEquipButton"));
+        EXPECT_FALSE(visible(c.cell, "ItemLayer"));
+        EXPECT_TRUE(visible(c.cell, "EquipBagButton"));
+        EXPECT_EQ(label(c.cell, "ItemName_1"), c.name);
+        EXPECT_EQ(label(c.cell, "MaterialDescribe"), c.describe);
+        const auto icon = centreOf(c.cell->outlet("ItemIcon")->getChildren().front());
+        tap(icon, icon);
+        EXPECT_EQ(popups().size(), 1u) << c.name;
+        if (!c.popup.empty())
+            EXPECT_EQ(shownLayout(), c.popup);
+        closeAll();
+        c.cell->node()->removeFromParent();
+    }
+}
