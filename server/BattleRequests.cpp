@@ -21,6 +21,7 @@ constexpr const char* SweepCard = "DJ012";
 constexpr std::int64_t AttemptsPrice = 30;
 constexpr std::int64_t BuyAttemptsType = 3;
 constexpr std::string_view InsufficientDiamond = "HintInsufficientDiamond";
+constexpr std::string_view TollgateNotOpen = "HintTollgateNotOpen";
 
 struct Battle {
     std::int64_t tollgateId = 0;
@@ -226,7 +227,7 @@ Answer finishBattle(GameCall& call, TollgateKind expected) {
     battle->endedWith = report->success;
     saveBattle(call.db, call.uin, *battle, call.now);
 
-    nlohmann::json record = nlohmann::json::array({tollgateRecord(row, call.ctx.clock, call.now)});
+    nlohmann::json record = nlohmann::json::array({tollgateRecord(*rule, row, call.ctx.clock, call.now)});
     // The quit path reads `update_ac_tollgate` in every mode, game over reads it in activity
     // tollgates and `update_tollgate` otherwise: both carry the same record.
     data["update_tollgate"] = record;
@@ -245,6 +246,8 @@ Answer enterTollgate(GameCall& call) {
     if (!id) return Answer::fail(ErrorKey::RequestDataError);
     const TollgateRule* rule = call.ctx.rules.tollgate(*id);
     if (!rule || tollgateKindOf(*id) == TollgateKind::Endless) return Answer::fail(ErrorKey::TollgateDataError);
+    if (tollgateKindOf(*id) == TollgateKind::Activity && !isActivityOpen(*rule, call.ctx.clock, call.now))
+        return Answer::fail(TollgateNotOpen);
     PlayerRow player = call.player();
     TollgateRow row = tollgateToday(call.db, call.uin, *rule, call.ctx.clock.localDay(call.now));
     if (auto refused = payForAttempt(call, *rule, player, row)) return Answer::fail(*refused);
@@ -324,7 +327,7 @@ Answer tollgateSweep(GameCall& call) {
     saveTollgate(call.db, call.uin, row);
     savePlayer(call.db, player);
     nlohmann::json data = {{"drop_list", std::move(sweeps)},
-                           {"update_tollgate", nlohmann::json::array({tollgateRecord(row, call.ctx.clock, call.now)})},
+                           {"update_tollgate", nlohmann::json::array({tollgateRecord(*rule, row, call.ctx.clock, call.now)})},
                            {"player", playerRecord(player, call.ctx.clock, call.now)}};
     addRewardSections(data, call.db, call.uin, reward);
     return Answer::ok(std::move(data));
@@ -352,7 +355,7 @@ Answer fastPurchase(GameCall& call) {
     row.remainTimes = rule->restrictions;
     saveTollgate(call.db, call.uin, row);
     savePlayer(call.db, player);
-    return Answer::ok({{"update_tollgate", nlohmann::json::array({tollgateRecord(row, call.ctx.clock, call.now)})},
+    return Answer::ok({{"update_tollgate", nlohmann::json::array({tollgateRecord(*rule, row, call.ctx.clock, call.now)})},
                        {"player", playerRecord(player, call.ctx.clock, call.now)}});
 }
 

@@ -39,6 +39,8 @@ struct TollgateRule {
     // The least time a win takes: the waves' timetable with every next wave called as soon as it
     // can be. 0 when the tollgate's kind has no such bound (or its waves are unknown).
     double fastestWinSeconds = 0;
+    // Activity tollgates: the local weekdays they open on, bit 0 Sunday to bit 6 Saturday.
+    std::uint8_t openDays = 0x7F;
 };
 
 struct EnergyRow {

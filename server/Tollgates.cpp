@@ -104,7 +104,13 @@ bool isUnlocked(Database& db, std::int64_t uin, const TollgateRule& rule) {
     return true;
 }
 
-nlohmann::json tollgateRecord(const TollgateRow& row, const Clock& clock, std::int64_t now) {
+bool isActivityOpen(const TollgateRule& rule, const Clock& clock, std::int64_t now) {
+    // Day 0 of the epoch was a Thursday.
+    const int weekday = static_cast<int>(((clock.localDay(now) + 4) % 7 + 7) % 7);
+    return (rule.openDays >> weekday) & 1;
+}
+
+nlohmann::json tollgateRecord(const TollgateRule& rule, const TollgateRow& row, const Clock& clock, std::int64_t now) {
     nlohmann::json record = {{"id", row.id},
                              {"max_score", row.maxScore},
                              {"max_star", row.maxStar},
@@ -112,7 +118,8 @@ nlohmann::json tollgateRecord(const TollgateRow& row, const Clock& clock, std::i
                              {"remain_times", row.remainTimes},
                              {"addition_times", row.additionTimes}};
     if (tollgateKindOf(row.id) == TollgateKind::Activity) {
-        record["is_open"] = 1;
+        record["is_open"] = isActivityOpen(rule, clock, now) ? 1 : 0;
+        // Opening days change at midnight, and so do the day's tries: the list is asked again then.
         record["count_down"] = clock.secondsToNextLocalDay(now);
     } else {
         record["addition"] = row.addition;
@@ -142,7 +149,8 @@ nlohmann::json stageSection(Database& db, std::int64_t uin, const GameRules& rul
                                                          row.remainTimes, row.additionTimes})}});
         } else if (kind == TollgateKind::Activity) {
             activity.push_back({{key, nlohmann::json::array({row.maxScore, row.maxStar, row.starSeq, row.remainTimes,
-                                                             row.additionTimes, 1, clock.secondsToNextLocalDay(now)})}});
+                                                             row.additionTimes, isActivityOpen(*rule, clock, now) ? 1 : 0,
+                                                             clock.secondsToNextLocalDay(now)})}});
         }
     }
     return {{"base_tollgate", std::move(base)},
@@ -156,7 +164,7 @@ nlohmann::json activityTollgates(Database& db, std::int64_t uin, const GameRules
     std::int64_t today = clock.localDay(now);
     for (const auto& [id, rule] : rules.tollgates)
         if (tollgateKindOf(id) == TollgateKind::Activity)
-            list.push_back(tollgateRecord(tollgateToday(db, uin, rule, today), clock, now));
+            list.push_back(tollgateRecord(rule, tollgateToday(db, uin, rule, today), clock, now));
     return list;
 }
 

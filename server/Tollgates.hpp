@@ -34,7 +34,10 @@ void saveTollgate(Database& db, std::int64_t uin, const TollgateRow& row);
 [[nodiscard]] bool isUnlocked(Database& db, std::int64_t uin, const TollgateRule& rule);
 
 // A `TollgateRecord` with named fields, as `update_tollgate` and `update_ac_tollgate` carry them.
-[[nodiscard]] nlohmann::json tollgateRecord(const TollgateRow& row, const Clock& clock, std::int64_t now);
+[[nodiscard]] nlohmann::json tollgateRecord(const TollgateRule& rule, const TollgateRow& row, const Clock& clock,
+                                            std::int64_t now);
+// Whether an activity tollgate is open on the local weekday of `now`.
+[[nodiscard]] bool isActivityOpen(const TollgateRule& rule, const Clock& clock, std::int64_t now);
 // The login's "stage" section.
 [[nodiscard]] nlohmann::json stageSection(Database& db, std::int64_t uin, const GameRules& rules, const Clock& clock,
                                           std::int64_t now);

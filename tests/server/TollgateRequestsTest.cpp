@@ -368,6 +368,35 @@ TEST_F(TollgateRequests, TheEndlessRankRewardsNameTheAskersOwnRankAmongBestScore
     EXPECT_EQ(ask(alice, "1 OR 1=1").error, "HintRequestDataError");
 }
 
+TEST_F(TollgateRequests, AnActivityTollgateOpensOnlyOnItsDaysAndTheListSaysWhenToAskAgain) {
+    stopServer();
+    rules.tollgates[20002] = rules.tollgates[20001];
+    rules.tollgates[20002].id = 20002;
+    rules.tollgates[20001].openDays = (1 << 2) | (1 << 4) | (1 << 6);  // Tuesday, Thursday, Saturday
+    startServer();
+    now = 1699833600 + 5 * 3600;  // a Monday, 05:00 local (UTC)
+    auto client = player("device-1", "Alice");
+    ASSERT_TRUE(win(client, 1).ok());
+    auto listed = [&](int id) {
+        auto reply = client.request("get_activity_tollgate", {});
+        EXPECT_TRUE(reply.ok()) << reply.text;
+        for (const auto& row : (*reply.data)["activity_tollgate"])
+            if (row["id"] == id) return row;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(listed(20001)["is_open"], 0);
+    EXPECT_EQ(listed(20001)["count_down"], 19 * 3600);
+    EXPECT_EQ(listed(20002)["is_open"], 1) << "without a schedule of its own a stage opens daily";
+    const auto tries = listed(20001)["remain_times"];
+    EXPECT_EQ(enter(client, 20001).error, "HintTollgateNotOpen");
+    EXPECT_EQ(listed(20001)["remain_times"], tries) << "a refused entry spends no try";
+    now += 19 * 3600;  // Tuesday midnight
+    client = player("device-1");
+    EXPECT_EQ(listed(20001)["is_open"], 1);
+    EXPECT_TRUE(enter(client, 20001).ok());
+    EXPECT_EQ(listed(20001)["remain_times"], tries.get<int>() - 1);
+}
+
 TEST_F(TollgateRequests, AnActivityTollgateOpensAfterItsCampaignTollgateAndRestartsInPlace) {
     auto client = player("device-1", "Alice");
     ASSERT_TRUE(win(client, 1).ok());
