@@ -20,6 +20,7 @@
 #include "engine/Events.hpp"
 #include "engine/Log.hpp"
 #include "guide/GuildHelper.hpp"
+#include "guide/LessonKit.hpp"
 
 namespace {
 constexpr float kTick = 0.1f;
@@ -421,8 +422,7 @@ void TrapBlock::touchEnded(engine::Vec2 world)
         return;
     }
     if (!GuildHelper::isShowMonster) {
-        const int lesson = type == 2 ? 113 : type == 3 ? 75 : 104;
-        if (cell->getID() != lesson) {
+        if (cell->getID() != GuildHelper::lessonTrapCell(type)) {
             back();
             return;
         }

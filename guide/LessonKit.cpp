@@ -8,7 +8,10 @@
 #include "Tower/TowerSell.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
+#include "core/CommonFunc.hpp"
 #include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/Label.hpp"
 #include "engine/ActionComposite.hpp"
 #include "engine/ActionInstant.hpp"
 #include "engine/ActionInterval.hpp"
@@ -17,6 +20,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "guide/GuildHelper.hpp"
+#include "guide/OnionDialog.hpp"
 
 #include <cmath>
 
@@ -157,6 +161,204 @@ void strikeTwice(const engine::NodePtr& on, const TowerPtr& tower, int blockGrid
 }
 
 void readyBuildCooldowns() { TowerSelect::endCooldowns(); }
+
+// Shared steps and cards ---------------------------------------------------------------------------
+
+void releaseBattle()
+{
+    isShowMonster = true;
+    if (!GameScene::isPlaying())
+        GameScene::onGuildFinish(true);
+}
+
+void addSkillInfoDialog(const std::string& step)
+{
+    setGuildMessageHandler("showAttackSkillInfoFunc", [step] {
+        GameScene::GuildPause();
+        OnionDialog::diaLogGuild1(step, [] { GameScene::GuildResume(); });
+    });
+}
+
+void replaceBySkillInfoDialog(const std::string& step)
+{
+    clearGuildMessageHandlers();
+    addSkillInfoDialog(step);
+}
+
+namespace {
+
+void showOnly(const CCBNodePtr& card, const std::string& prefix, int count, int slot)
+{
+    for (int n = 1; n <= count; ++n)
+        setOutletShown(card, prefix + std::to_string(n), n == slot);
+}
+
+// A card's own layer over the battle; null without a guide layer.
+std::shared_ptr<MaskLayer> cardLayer(engine::Color4B colour)
+{
+    auto guide = guideLayer();
+    if (!guide)
+        return nullptr;
+    auto layer = MaskLayer::create(colour);
+    guide->addChild(layer, kSpotlightZ);
+    return layer;
+}
+
+// The card on its layer: the button removes the layer first, then runs `then`.
+engine::NodePtr showOnLayer(engine::Color4B colour, const std::function<CCBNodePtr(std::function<void()>)>& make,
+                            std::function<void()> then)
+{
+    auto layer = cardLayer(colour);
+    if (!layer)
+        return nullptr;
+    std::weak_ptr<MaskLayer> weak = layer;
+    auto card = make([weak, then = std::move(then)] {
+        auto shown = weak.lock();
+        if (!shown || !shown->getParent())
+            return;
+        shown->removeFromParent();
+        if (then)
+            then();
+    });
+    addAtScreenCentre(card, layer, 1);
+    return layer;
+}
+
+// The skill-info dialog a card's lesson waits for after the card, by tollgate.
+void afterCard(long long tollgate, long long withDialog, const char* step)
+{
+    if (tollgate == withDialog)
+        replaceBySkillInfoDialog(step);
+}
+
+}  // namespace
+
+CCBNodePtr loadLessonLayout(const std::string& path, std::function<void()> onClick)
+{
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/introduction.plist");
+    // The button keeps its own copy of the function, so the table may go.
+    engine::LayoutCallbackTable owner;
+    owner.set("onClickButton1", [onClick = std::move(onClick)] {
+        if (onClick)
+            onClick();
+    });
+    auto card = CCBNode::create(path, &owner);
+    for (const auto& [name, node] : owner.outlets())
+        if (node && node->getName().empty())
+            node->setName(name);
+    return card;
+}
+
+CCBNodePtr makeObstacleCard(int slot, int text, std::function<void()> onClick)
+{
+    auto card = loadLessonLayout("ccbUI/Sethelp6", std::move(onClick));
+    setOutletShown(card, "Button1", true);
+    setOutletShown(card, "know", true);
+    showOnly(card, "CCNode", 9, slot);
+    const auto n = std::to_string(slot), k = std::to_string(text);
+    setOutletText(card, "CCLabelTTF" + n, Global::getMessage("HintGuildObstacleTitle_" + k));
+    setOutletText(card, "TTF" + n, Global::getMessage("HintGuildObstacleDesc_" + k));
+    return card;
+}
+
+CCBNodePtr makeGroundCellCard(int slot, int text, std::function<void()> onClick)
+{
+    auto card = loadLessonLayout("ccbUI/Sethelp9", std::move(onClick));
+    setOutletShown(card, "Button1", true);
+    setOutletShown(card, "know", true);
+    showOnly(card, "dige", 8, slot);
+    setOutletText(card, "TTF" + std::to_string(slot), Global::getMessage("HintGirdInfo0" + std::to_string(text)));
+    return card;
+}
+
+CCBNodePtr makeItemCard(int slot, const std::string& key1, const std::string& key2, std::function<void()> onClick)
+{
+    auto card = loadLessonLayout("ccbUI/Sethelp11", std::move(onClick));
+    showOnly(card, "tishi", 6, slot);
+    const auto n = std::to_string(slot);
+    setOutletText(card, "TTF" + n + "1", Global::getMessage(key1));
+    setOutletText(card, "TTF" + n + "2", Global::getMessage(key2));
+    return card;
+}
+
+void addAtScreenCentre(const CCBNodePtr& card, const engine::NodePtr& parent, int z)
+{
+    if (!card || !parent)
+        return;
+    const auto& root = card->node();
+    root->setAnchorPoint({0.5f, 0.5f});
+    parent->addChild(root, z);
+    placeAt(root, *parent, Global::centerPoint);
+}
+
+engine::NodePtr showObstacleCard(int slot, int text, std::function<void()> then)
+{
+    return showOnLayer(
+        {0, 0, 0, 128}, [slot, text](std::function<void()> click) { return makeObstacleCard(slot, text, std::move(click)); },
+        std::move(then));
+}
+
+engine::NodePtr showGroundCellCard(long long tollgate, int slot, int text)
+{
+    isShowMonster = false;
+    return showOnLayer(
+        {0, 0, 0, 0}, [slot, text](std::function<void()> click) { return makeGroundCellCard(slot, text, std::move(click)); },
+        [tollgate] {
+            afterCard(tollgate, 26, "skillUser26_1");
+            releaseBattle();
+        });
+}
+
+engine::NodePtr showItemCard(long long tollgate, int slot, const std::string& key1, const std::string& key2)
+{
+    isShowMonster = false;
+    return showOnLayer(
+        {0, 0, 0, 0},
+        [slot, key1, key2](std::function<void()> click) { return makeItemCard(slot, key1, key2, std::move(click)); },
+        [tollgate] {
+            afterCard(tollgate, 18, "skillUser18_1");
+            releaseBattle();
+        });
+}
+
+int lessonTrapCell(int trapType)
+{
+    switch (trapType) {
+    case 1: return 104;
+    case 2: return 113;
+    case 3: return 75;
+    default: return 0;
+    }
+}
+
+TrapPrompt showTrapDragPrompt(const GuideSpotlightPtr& clip, int trapCell, engine::Vec2 holePoint, engine::Vec2 stretch,
+                              engine::Vec2 goal)
+{
+    TrapPrompt out;
+    if (!clip)
+        return out;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/introduction.plist");
+    clip->setVisible(true);
+    out.grid = engine::Sprite::createWithSpriteFrameName("guide_grid.png");
+    out.grid->setScaleX(stretch.x);
+    out.grid->setScaleY(stretch.y);
+    clip->addChild(out.grid, 1);
+    placeAt(out.grid, *clip, holePoint);
+    clip->setClipUI(out.grid, false, false);
+
+    const auto from = clip->convertToNodeSpace(cellWorldPosition(trapCell));
+    out.ripple = engine::Sprite::createWithSpriteFrameName("eff_Course_Ripple_2.png");
+    out.ripple->setScale(0.6f);
+    clip->addChild(out.ripple, 1101);
+    out.ripple->setPosition(from);
+    out.ripple->runAction(engine::RepeatForever::create(engine::Sequence::create({
+        engine::MoveTo::create(1.3f, clip->convertToNodeSpace(goal)),
+        engine::FadeOut::create(0.2f),
+        engine::Place::create(from),
+        engine::FadeIn::create(0.f),
+    })));
+    return out;
+}
 
 // Polled states ------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // nothing else of the guide's insides.
 #pragma once
 #include "battle/BattlePtrs.hpp"
+#include "core/CCBNode.hpp"
 #include "engine/Node.hpp"
 #include "guide/GuideSpotlight.hpp"
 
@@ -63,6 +64,64 @@ void setBlockHp(int gridId, double hp);
 void strikeTwice(const engine::NodePtr& on, const TowerPtr& tower, int blockGridId);
 // Every build cool-down ready at once.
 void readyBuildCooldowns();
+
+// A lesson object's step as a function that does nothing once the object is gone (a lesson lives
+// until the next one of its file starts).
+template <class T>
+std::function<void()> weakly(const std::shared_ptr<T>& self, void (T::*step)())
+{
+    std::weak_ptr<T> weak = self;
+    return [weak, step] {
+        if (auto s = weak.lock())
+            ((*s).*step)();
+    };
+}
+
+// Steps and cards the later lessons share ---------------------------------------------------------
+
+// The monsters let go; a battle that is not running gets its objectives dialog, whose continue
+// resumes it.
+void releaseBattle();
+// A wait for wave 2 added to the handlers: there the battle pauses for the dialog step and resumes
+// on its last tap. The replacing form drops every other waiting handler first.
+void addSkillInfoDialog(const std::string& step);
+void replaceBySkillInfoDialog(const std::string& step);
+
+// A lesson's layout with its button's onClickButton1 running `onClick`; its outlets carry their
+// names on their nodes, so the card can be found on the stage by them.
+[[nodiscard]] CCBNodePtr loadLessonLayout(const std::string& path, std::function<void()> onClick = {});
+// The cards' layouts with one slot shown and filled, not yet added anywhere; their button runs
+// `onClick`. Obstacle card: CCNode<slot> with the title and effect of obstacle `text`. Ground-cell
+// card: dige<slot> with the buff-cell text `text`. Item card: tishi<slot> with the texts of the two
+// keys in TTF<slot>1 and TTF<slot>2.
+[[nodiscard]] CCBNodePtr makeObstacleCard(int slot, int text, std::function<void()> onClick);
+[[nodiscard]] CCBNodePtr makeGroundCellCard(int slot, int text, std::function<void()> onClick);
+[[nodiscard]] CCBNodePtr makeItemCard(int slot, const std::string& key1, const std::string& key2,
+                                      std::function<void()> onClick);
+// The layout's root at the screen centre in `parent`, at z.
+void addAtScreenCentre(const CCBNodePtr& card, const engine::NodePtr& parent, int z = 0);
+
+// The same cards over the whole battle, each on a layer of its own (guide layer, z 1000) that takes
+// every touch starting beside the button; the layer is returned (null without a guide layer).
+// Obstacle card, on black at alpha 128: the button removes the layer, then runs `then`.
+engine::NodePtr showObstacleCard(int slot, int text, std::function<void()> then);
+// Ground-cell and item cards hold the monsters until the button, which removes the layer and
+// releases the battle; tollgate 26 (ground) and 18 (item) then wait for their skill-info dialog
+// in place of every other handler.
+engine::NodePtr showGroundCellCard(long long tollgate, int slot, int text);
+engine::NodePtr showItemCard(long long tollgate, int slot, const std::string& key1, const std::string& key2);
+
+// The one cell a trap of that kind (1 spring, 2 rock, 3 bomb) may be dropped on while a lesson
+// holds the monsters; 0 for other kinds.
+[[nodiscard]] int lessonTrapCell(int trapType);
+// The trap drag prompt: the spotlight shown with its hole, without the finger, on the guide grid
+// at `holePoint` (world) stretched by `stretch`, and a ripple looping from trap cell `trapCell`'s
+// centre to `goal` (world). What it added to the spotlight.
+struct TrapPrompt {
+    engine::NodePtr grid, ripple;
+};
+TrapPrompt showTrapDragPrompt(const GuideSpotlightPtr& clip, int trapCell, engine::Vec2 holePoint,
+                              engine::Vec2 stretch, engine::Vec2 goal);
 
 // A lesson's polled states: a current state name (or none) and a table of state functions. Once
 // started, every frame (priority 1, on the node given, usually the spotlight) the current state's
