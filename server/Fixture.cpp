@@ -125,6 +125,10 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
                 if (!id || !read.amount(best, "score", score, at)) return std::nullopt;
                 rival.bestScores[*id] = score.value_or(0);
             }
+            if (entry.contains("friend")) {
+                if (!entry["friend"].is_boolean()) return read.fail(where + ".friend", "not true or false"), std::nullopt;
+                rival.friendOfNew = entry["friend"].get<bool>();
+            }
             fixture.rivals.push_back(std::move(rival));
         }
     }
@@ -154,6 +158,15 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
         saveTollgate(db, player.uin, row);
     }
     if (fixture.endlessBest) saveEndlessBest(db, player.uin, *fixture.endlessBest);
+    for (const FixtureRival& rival : fixture.rivals) {
+        if (!rival.friendOfNew) continue;
+        auto found = db.prepare("SELECT uin FROM account WHERE login_key = ?1");
+        found.bind(1, "fixture-rival:" + rival.disName);
+        if (!found.step()) continue;
+        const std::int64_t other = found.getInt(0);
+        for (auto [a, b] : {std::pair{player.uin, other}, std::pair{other, player.uin}})
+            db.prepare("INSERT OR IGNORE INTO friend(uin, friend_uin) VALUES(?1, ?2)").bind(1, a).bind(2, b).run();
+    }
 }
 
 void seedRivals(Database& db, const GameRules& rules, const Clock& clock, std::int64_t now, const AccountFixture& fixture) {

@@ -30,6 +30,7 @@ struct FixtureRival {
     std::string disName;
     std::int64_t icon = 1;
     std::map<std::int64_t, std::int64_t> bestScores;  // tollgate id -> best score (cleared)
+    bool friendOfNew = false;  // "friend": every new account has this rival as a friend
 };
 
 struct AccountFixture {
@@ -45,7 +46,8 @@ struct AccountFixture {
 [[nodiscard]] std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, const GameRules& rules,
                                                         std::string& message);
 
-// Gives a new account the fixture's progress (inside the creation's transaction).
+// Gives a new account the fixture's progress and its friends among the seeded rivals (inside the
+// creation's transaction).
 void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std::int64_t now,
                   const AccountFixture& fixture, PlayerRow& player);
 

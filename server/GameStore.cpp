@@ -109,6 +109,10 @@ CREATE TABLE IF NOT EXISTS guide_step(
 CREATE TABLE IF NOT EXISTS daily_energy(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   claimed_window INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS friend(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  friend_uin INTEGER NOT NULL REFERENCES account(uin),
+  PRIMARY KEY(uin, friend_uin));
 )sql";
 
 // The answers a retry may still ask for again (schema 1 kept only the last 16 of an account).

@@ -3,6 +3,7 @@
 
 #include "server/BattleRequests.hpp"
 #include "server/EndlessRanking.hpp"
+#include "server/FriendRanking.hpp"
 #include "server/HeroRequests.hpp"
 #include "server/ShopRequests.hpp"
 #include "server/Tollgates.hpp"
@@ -25,7 +26,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 17> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 18> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -40,6 +41,7 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 17> Served{{
     {"get_activity_tollgate", getActivityTollgate},
     {"get_tollgate_rank", getTollgateRank},
     {"get_endless_rank_reward_config", getEndlessRankRewardConfig},
+    {"get_ranklist", getRankList},
     {"buy_goods", buyGoods},
     {"fast_purchase", fastPurchase},
     {"upgrade_select_character", upgradeSelectCharacter},
@@ -54,7 +56,7 @@ constexpr std::string_view NotYetServed[] = {
     "get_achievement_reward", "get_activity_reward", "get_mail",
     "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",
     "present_friend_strength", "get_recommend_friend", "query_user", "add_friend", "update_unaccepted_friend",
-    "delete_friend", "sync_user_info", "get_ranklist", "get_friend_endless_rank", "get_server_endless_rank",
+    "delete_friend", "sync_user_info", "get_friend_endless_rank", "get_server_endless_rank",
     "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "start_battle", "pvp_result", "get_pvp_reward",
     "update_battle_team", "upgrade_corps", "get_corps_shop_item", "buy_corps_shop_item", "get_pvp_mgr_info",
     "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",

@@ -29,6 +29,7 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMapArrival.hpp"
+#include "ui/WorldMapFriends.hpp"
 
 #include <cstdio>
 #include <vector>
@@ -124,11 +125,14 @@ void buildButtons()
             auto owner = std::make_shared<engine::LayoutCallbackTable>();
             owner->set("onClickLevel", [i] { onLevel(i); });
             owner->set("onClickLevelsx", [i] { onLevel(i); });
-            owner->set("onClickFriendList", [] {});
+            auto self = std::make_shared<std::weak_ptr<CCBNode>>();
+            owner->set("onClickFriendList", [self] { WorldMapFriends::showList(self->lock()); });
             const int tap = std::clamp(row->TollgateTap, 1, 3);
             made = CCBNode::create(CCBResource::UI::LEVELMAP_BUTTON_TABS[static_cast<size_t>(tap - 1)], owner.get());
+            *self = made;
             b.owners.push_back(owner);
             holder->addChild(made->node(), 0, tag);
+            WorldMapFriends::onButtonMade(id, made);
         }
         made->node()->setVisible(true);
         if (auto other = holder->getChildByTag(tag == kNormalTag ? kHardTag : kNormalTag))
@@ -314,6 +318,7 @@ engine::ScenePtr create()
 {
     mInstance = engine::Scene::create();
     mInstance->setName("WorldMap");
+    WorldMapFriends::reset();
     mMaskLayer = CommonFunc::createMaskLayer();
     mInstance->addChild(mMaskLayer, 1000);
     mMaskLayer->setVisible(false);
@@ -440,6 +445,7 @@ void show(std::optional<long long> tollgateId)
                                      }}});
     setTints();
     WorldMapArrival::start(b.pending, tollgateId);
+    WorldMapFriends::request();
 }
 
 void redraw()
@@ -450,6 +456,15 @@ void redraw()
     buildButtons();
     updateMarker();
     scrollToMarked();
+}
+
+std::shared_ptr<CCBNode> button(int index, int mode)
+{
+    if (!mBuild || mode < 0 || mode > 1)
+        return nullptr;
+    auto& map = mBuild->buttons[mode];
+    auto it = map.find(index);
+    return it == map.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<CCBNode> button(int index)

@@ -37,6 +37,8 @@ void show(std::optional<long long> tollgateId = std::nullopt);
 [[nodiscard]] int lastShownIndex();
 // The level button of index i in the current mode, null when none.
 [[nodiscard]] std::shared_ptr<CCBNode> button(int index);
+// The button of index i of a mode (0 normal, 1 elite) if it has been made, shown or not.
+[[nodiscard]] std::shared_ptr<CCBNode> button(int index, int mode);
 // The index carrying the current-tollgate marker (0 none) and the one about to be unlocked (0 none).
 [[nodiscard]] int markedIndex();
 [[nodiscard]] int pendingIndex();

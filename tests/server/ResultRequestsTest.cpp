@@ -131,6 +131,43 @@ TEST_F(ResultRequests, AFixtureGivesNewAccountsItsProgressAndItsRivalsRankOnThei
     EXPECT_EQ((*sweep.data)["update_tollgate"][0]["remain_times"], 0);
 }
 
+// The friends' tollgate ranking: the player and the fixture's friends by stars, each row by position
+// with the furthest normal and elite tollgates; a rival who is no friend is not in it.
+TEST_F(ResultRequests, TheFriendRankingListsThePlayerAndTheirFriendsByStars) {
+    std::string message;
+    auto loaded = localserver::loadFixture(writeFixture(R"({
+        "tollgates": [{"id": 1, "max_score": 700, "star_seq": [0, 0, 0]}],
+        "rivals": [{"dis_name": "Bob", "icon": 4, "friend": true, "best": [{"id": 1, "score": 50}, {"id": 2, "score": 60}]},
+                   {"dis_name": "Stranger", "best": [{"id": 1, "score": 90}, {"id": 2, "score": 90}, {"id": 3, "score": 9}]}]})"),
+        rules, message);
+    ASSERT_TRUE(loaded) << message;
+    fixture = std::make_shared<const localserver::AccountFixture>(*loaded);
+    restartWith(rules);
+    auto client = ServerFixture::player("device-1", "Alice");
+    auto ask = [&](const char* type, const char* mode, const char* start, const char* ending) {
+        return client.request("get_ranklist", {{"type", type}, {"mode", mode}, {"start", start}, {"ending", ending}});
+    };
+    auto reply = ask("tollgate", "friend", "1", "1000");
+    ASSERT_TRUE(reply.ok()) << reply.text;
+    const auto& rows = (*reply.data)["rank_list"];
+    ASSERT_EQ(rows.size(), 2u) << rows.dump();
+    EXPECT_EQ(rows[0][2], "Bob");
+    EXPECT_EQ(rows[0][1], 1);
+    EXPECT_EQ(rows[0][3], 4);
+    EXPECT_EQ(rows[0][4], 2) << "the furthest normal tollgate with a star";
+    EXPECT_EQ(rows[0][5], 0) << "no elite tollgate";
+    EXPECT_EQ(rows[0][6], 6);
+    EXPECT_EQ(rows[1][0], client.uin);
+    EXPECT_EQ(rows[1][4], 1);
+    EXPECT_EQ(rows[1][6], 3);
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 11u);
+    EXPECT_EQ((*reply.data)["self_rank"], 2);
+    EXPECT_EQ((*ask("tollgate", "friend", "2", "2").data)["rank_list"].size(), 1u);
+    EXPECT_EQ(ask("tollgate", "friend", "3", "1").error, "HintRequestDataError");
+    EXPECT_EQ(ask("tollgate", "friend", "0", "10").error, "HintRequestDataError");
+    EXPECT_EQ(ask("tollgate", "world", "1", "10").error, "HintInvalidOperation");
+}
+
 TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
     const std::pair<const char*, const char*> cases[] = {
         {"[1, 2]", "not a JSON object"},
@@ -140,6 +177,7 @@ TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
         {R"({"tollgates": [{"id": 1, "star_seq": [0, 2, 1]}]})", "fixture.json.tollgates[0].star_seq"},
         {R"({"rivals": [{"dis_name": "", "best": []}]})", "fixture.json.rivals[0].dis_name"},
         {R"({"rivals": [{"dis_name": "R", "best": [{"id": 55, "score": 1}]}]})", "fixture.json.rivals[0].best[0].id"},
+        {R"({"rivals": [{"dis_name": "R", "best": [], "friend": 1}]})", "fixture.json.rivals[0].friend"},
     };
     for (const auto& [text, where] : cases) {
         std::string message;

@@ -2,6 +2,13 @@
 // level button and the back button lead on.
 #include "tests/ui/HubTestSupport.hpp"
 
+#include "core/LoadingScene.hpp"
+#include "core/TipsLayer.hpp"
+#include "engine/Label.hpp"
+#include "ui/WorldMapFriends.hpp"
+
+#include <set>
+
 #include "battle/LevelStartUI.hpp"
 #include "engine/ControlButton.hpp"
 #include "ui/WorldMapArrival.hpp"
@@ -189,6 +196,82 @@ TEST_F(WorldMapTest, TheViewScrollsToTheMarkedButtonWithinTheMap)
     const float y = WorldMap::button(WorldMap::markedIndex())->node()->convertToWorldSpace({0, 0}).y;
     EXPECT_NEAR(y, Global::winSize.height / 2.f, 1.f);
     EXPECT_LE(view->getContentOffset().y, 0.f);
+}
+
+// Friends stand beside the tollgate after the one the server reports, in each mode; a button's
+// friends open as a row of heads, each leading to that friend's profile.
+TEST_F(WorldMapTest, FriendsStandAtTheTollgateAfterTheirsInEachModeAndOpenTheirProfiles)
+{
+    TollgateData::init(clearedUpTo(12));
+    answers["get_ranklist"] = linktest::signedAnswer({{"rank_list", engine::Json::parse(R"([
+        ["1001", 1, "Me", 1, 12, 2005, 40, 0, 0, "", 9],
+        ["7", 2, "Ann", 2, 12, 2005, 30, 0, 0, "", 8],
+        ["8", 3, "Ben", 3, 12, 0, 20, 0, 0, "", 7],
+        ["9", 4, "Cid", 4, "12", 0, 10, 0, 0, "", 6],
+        ["10", 5, "Dan", 5, 0, 0, 5, 0, 0, "", 5],
+        ["11", 6, "Eve", 6, 45, 0, 5, 0, 0, "", 5],
+        ["12", 7],
+        ["13", 8, "Gus", 1, "far", 0, 1]])")}});
+    enterMap();
+    ASSERT_TRUE(runUntil([&] { return game.count("get_ranklist") == 1u && !WorldMapFriends::friendsOf(WorldMap::button(13)).empty(); }));
+    const auto names = [](const std::shared_ptr<CCBNode>& b) {
+        std::vector<std::string> out;
+        for (const auto& f : WorldMapFriends::friendsOf(b))
+            out.push_back(f.disName);
+        return out;
+    };
+    const auto thirteen = WorldMap::button(13);
+    EXPECT_EQ(names(thirteen), (std::vector<std::string>{"Ann", "Ben", "Cid"})) << "the player's own row and bad rows give none";
+    EXPECT_TRUE(names(WorldMap::button(12)).empty());
+    const auto* row = Global::TollgateScv.find(13);
+    ASSERT_NE(row, nullptr);
+    const auto& avatars = thirteen->outlet("AvatarNode")->getChildren();
+    ASSERT_EQ(avatars.size(), 3u);
+    // The n-th stands 10 n to the right, behind the ones before it.
+    std::set<int> depths;
+    for (const auto& a : avatars) {
+        const int n = -a->getLocalZOrder();
+        depths.insert(n);
+        EXPECT_EQ(a->getPositionX(), static_cast<float>(row->ShiftX + 10 * n)) << n;
+    }
+    EXPECT_EQ(depths, (std::set<int>{1, 2, 3}));
+    for (int i = 1; i <= 30; ++i)
+        if (i != 13)
+            EXPECT_TRUE(names(WorldMap::button(i)).empty()) << i;
+
+    // Ann's elite standing shows once the elite buttons are made.
+    EXPECT_FALSE(WorldMap::button(6, 1));
+    WorldMap::onClickHardButton();
+    ASSERT_TRUE(TollgateData::isHardMode());
+    EXPECT_EQ(names(WorldMap::button(6)), (std::vector<std::string>{"Ann"}));
+
+    WorldMap::onClickNormalButton();
+    auto friendsButton = std::dynamic_pointer_cast<engine::ControlButton>(engine::findNodeByName(thirteen->node(), "onClickFriendList"));
+    ASSERT_TRUE(friendsButton);
+    friendsButton->sendEvents(engine::ControlEvent::TouchUpInside);
+    std::shared_ptr<TipsLayer> list;
+    for (const auto& child : LoadingScene::mInstance->getChildren())
+        if (auto layer = std::dynamic_pointer_cast<TipsLayer>(child))
+            list = layer;
+    ASSERT_TRUE(list);
+    std::vector<std::shared_ptr<engine::ControlButton>> heads;
+    std::function<void(const engine::NodePtr&)> collect = [&](const engine::NodePtr& n) {
+        if (auto b = std::dynamic_pointer_cast<engine::ControlButton>(n))
+            heads.push_back(b);
+        for (const auto& c : n->getChildren())
+            collect(c);
+    };
+    collect(list);
+    ASSERT_EQ(heads.size(), 3u);
+    heads[1]->sendEvents(engine::ControlEvent::TouchUpInside);
+    std::shared_ptr<TipsLayer> profile;
+    for (const auto& child : LoadingScene::mInstance->getChildren())
+        if (auto layer = std::dynamic_pointer_cast<TipsLayer>(child); layer && layer->getShownNode()->getName() == "FRIEND_INFO")
+            profile = layer;
+    ASSERT_TRUE(profile) << "a head opens its friend's profile";
+    auto name = std::dynamic_pointer_cast<engine::Label>(engine::findNodeByName(profile, "Name"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->getString(), "Ben");
 }
 
 }  // namespace
