@@ -1,6 +1,7 @@
 #include "Tower/HeroCommon.hpp"
 
 #include "Block/Block.hpp"
+#include "Block/BlockMng.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerMng.hpp"
@@ -16,6 +17,7 @@
 #include "engine/Director.hpp"
 #include "guide/GuildHelper.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Hero {
@@ -289,6 +291,45 @@ void fireEffect(const std::string& effectId, engine::Vec2 from, engine::Vec2 to,
 bool onScreen(engine::Vec2 p)
 {
     return p.x >= 0 && p.y >= 0 && p.x <= Global::realSize.width && p.y <= Global::realSize.height;
+}
+
+bool crosses(engine::Vec2 a, engine::Vec2 b, const engine::Rect& box)
+{
+    // Liang-Barsky: clip the segment's parameter range against each side.
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.getMinX(), box.getMaxX() - a.x, a.y - box.getMinY(), box.getMaxY() - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+engine::Vec2 reach(engine::Vec2 from, engine::Vec2 towards, double length)
+{
+    const double a = Global::countAngleForUp(from, towards) * M_PI / 180.0;
+    return {static_cast<float>(from.x + length * std::sin(a)), static_cast<float>(from.y + length * std::cos(a))};
+}
+
+std::vector<BlockPtr> blocks()
+{
+    std::vector<BlockPtr> out;
+    for (auto n = BlockMng::blockList.first(); n; n = n->mNext)
+        if (n->mValue)
+            out.push_back(n->mValue);
+    return out;
 }
 
 }  // namespace Hero

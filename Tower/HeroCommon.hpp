@@ -17,6 +17,7 @@
 
 class TowerSkill;
 class Equip;
+class Block;
 
 namespace Hero {
 
@@ -107,5 +108,12 @@ void fireEffect(const std::string& effectId, engine::Vec2 from, engine::Vec2 to,
                 std::function<void()> arrived, float scale = 1);
 // The screen's bounds: false once a point left them.
 [[nodiscard]] bool onScreen(engine::Vec2 p);
+
+// Whether the segment from a to b meets the box.
+[[nodiscard]] bool crosses(engine::Vec2 a, engine::Vec2 b, const engine::Rect& box);
+// The point `length` from `from` on the bearing towards `towards` (up 0, clockwise).
+[[nodiscard]] engine::Vec2 reach(engine::Vec2 from, engine::Vec2 towards, double length);
+// The registered obstacles, copied: a strike may unregister one while they are walked.
+[[nodiscard]] std::vector<std::shared_ptr<Block>> blocks();
 
 }  // namespace Hero

@@ -41,11 +41,6 @@ TowerCharacterPtr createEggplantTower(const TowerHostPtr& host) { return plain(h
 TowerCharacterPtr createGreenTower(const TowerHostPtr& host) { return plain(host); }
 TowerCharacterPtr createChestnutTower(const TowerHostPtr& host) { return plain(host); }
 TowerCharacterPtr createPeachTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createSugarCaneTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createBananaTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createDurianTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createStrawberryTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createRadishTower(const TowerHostPtr& host) { return plain(host); }
 
 TowerCharacterPtr createTowerCharacter(int type, const TowerHostPtr& host)
 {

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,13 @@ inline constexpr float kFrame = 1.f / 60.f;
 // The map tests' tables with castle tollgate 81 (the castle fixture's row under its own id) and a
 // wave list of 400 plain monsters. `shippedEquipment` keeps the shipped equipment table, whose
 // base items give every hero type its three skills (the map tests' table holds only the
-// swordsman's).
-inline bool loadTables(bool shippedEquipment)
+// swordsman's). `edit`, when given, may rewrite any table's text before it is loaded.
+using TableEdit = std::function<std::optional<std::string>(std::string_view name, std::optional<std::string> text)>;
+inline bool loadTables(bool shippedEquipment, const TableEdit& edit = {})
 {
     const auto fixtures = Data::directorySource(std::filesystem::path(kFixtures) / "tables");
     const auto shipped = Data::defaultSource();
-    const auto status = Data::load([&](std::string_view name) -> std::optional<std::string> {
+    const auto pick = [&](std::string_view name) -> std::optional<std::string> {
         if (auto wave = monsterbench::oneWaveTable(name, 81, "GB400", 400))
             return wave;
         if (shippedEquipment && (name == "EquipCsv" || name == "MonsterEffectCsv"))
@@ -59,6 +61,9 @@ inline bool loadTables(bool shippedEquipment)
             return doc.dump();
         }
         return text ? text : shipped(name);
+    };
+    const auto status = Data::load([&](std::string_view name) -> std::optional<std::string> {
+        return edit ? edit(name, pick(name)) : pick(name);
     });
     if (!status.ok())
         engine::logError("bench tables: " + status.message);
@@ -80,10 +85,11 @@ public:
 
     // The castle battle under way in the temp folder `folderName`, drawn by SDL's software
     // renderer when `software` (what screenshots use), else by the null one; false with the reason.
-    bool start(const std::string& folderName, bool software, bool shippedEquipment, std::string& error)
+    bool start(const std::string& folderName, bool software, bool shippedEquipment, std::string& error,
+               const TableEdit& edit = {})
     {
         engine::setLogLevel(engine::LogLevel::Error);
-        if (!loadTables(shippedEquipment)) {
+        if (!loadTables(shippedEquipment, edit)) {
             error = "tables refused";
             return false;
         }

@@ -1,7 +1,10 @@
 // One 60-fps frame of a battle fought by the heroes: the castle battle on the four-path map, about
-// 100 monsters walking, 15 level-3 towers of hero types 1 to 10 with their base items attacking
-// with their own behaviours, and one of them casting its active skill every half second in turn.
+// 100 monsters walking, 15 level-3 towers of hero types 1 to 10 (BM_HeroFrame), or of types 11 to
+// 20 (BM_HeroFrameLate), with their base items attacking with their own behaviours, and one of
+// them casting its active skill every half second in turn.
 // Goal: under 0.25 ms of CPU a frame in Release (the scene's logic, not its drawing).
+// Types 16 to 20 have skills but no hero rows and no items: the bench gives each a hero row
+// copied from the peach's, on its own model, and three base items over its family-0 skills.
 #include "CastleBattleBench.hpp"
 
 #include "Monster/Monster.hpp"
@@ -12,7 +15,9 @@
 #include "core/BattleHelpers.hpp"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
+#include <array>
 #include <string>
 
 namespace {
@@ -36,25 +41,85 @@ MonsterPtr nearestMonster(const Tower& tower)
     return best;
 }
 
-void BM_HeroFrame(benchmark::State& state)
+// The model words and skill bases of types 16 to 20.
+struct LateHero {
+    int type;
+    const char* model;
+    std::array<const char*, 3> skills;
+};
+constexpr std::array<LateHero, 5> kLateHeroes = {{
+    {16, "sugarcane", {"sugarcane_basicattack", "PDrumEcstasy", "AVoodooAvatar"}},
+    {17, "banana", {"banana_basicattack", "PLockOn", "AGiantArrow"}},
+    {18, "durian", {"durian_basicattack", "PHammerThump", "AThump"}},
+    {19, "strawberry", {"strawberry_basicattack", "PDisperse", "AShelter"}},
+    {20, "radish", {"radish_basicattack", "PQingjuejianqi", "ALongyinghuashen"}},
+}};
+
+// The hero rows and base items of types 16 to 20 added to the shipped tables.
+std::optional<std::string> addLateHeroes(std::string_view name, std::optional<std::string> text)
+{
+    if (!text || (name != "TowerCsv" && name != "EquipCsv"))
+        return text;
+    auto doc = nlohmann::json::parse(*text);
+    auto& rows = doc.is_object() ? doc["rows"] : doc;
+    const bool heroes = name == "TowerCsv";
+    nlohmann::json proto;
+    std::array<nlohmann::json, 3> items;
+    for (const auto& row : rows) {
+        if (heroes && row["ID"] == "T1501")
+            proto = row;
+        for (int slot = 1; slot <= 3; ++slot)
+            if (!heroes && row["ID"] == "15B" + std::to_string(slot) + "S1T1")
+                items[static_cast<size_t>(slot - 1)] = row;
+    }
+    for (const auto& hero : kLateHeroes) {
+        const std::string type = std::to_string(hero.type);
+        if (heroes) {
+            if (proto.is_null())
+                return text;
+            auto row = proto;
+            row["ID"] = "T" + type + "01";
+            row["Type"] = hero.type;
+            row["ModelID"] = hero.model;
+            row["ModelFile"] = std::string("Tower/chr_") + hero.model + "_sml/" + hero.model + ".ExportJson";
+            for (int slot = 1; slot <= 3; ++slot)
+                row[slot == 1 ? "BaseWeapon" : slot == 2 ? "BaseOffWeapon" : "BaseHat"] =
+                    type + "B" + std::to_string(slot) + "S1T1";
+            rows.push_back(row);
+            continue;
+        }
+        for (int slot = 1; slot <= 3; ++slot) {
+            auto item = items[static_cast<size_t>(slot - 1)];
+            if (item.is_null())
+                return text;
+            item["ID"] = type + "B" + std::to_string(slot) + "S1T1";
+            item["Skill"] = std::string(hero.skills[static_cast<size_t>(slot - 1)]) + "0001";
+            rows.push_back(item);
+        }
+    }
+    return doc.dump();
+}
+
+// `firstType`: the heroes are of types firstType to firstType + 9 in turn.
+void heroFrame(benchmark::State& state, int firstType)
 {
     castlebench::Battle battle;
     std::string error;
     // The shipped equipment: the heroes' base items give each type its own three skills.
-    if (!battle.start("hero_frame_bench", false, true, error)) {
+    if (!battle.start("hero_frame_bench", false, true, error, addLateHeroes)) {
         state.SkipWithError(error.c_str());
         return;
     }
     auto& director = engine::Director::getInstance();
 
-    // Fifteen level-3 heroes of types 1 to 10 in turn, with their base items.
+    // Fifteen level-3 heroes of ten types in turn, with their base items.
     std::vector<TowerPtr> heroes;
     for (const auto& grid : GridTable) {
         if (heroes.size() == 15)
             break;
         if (!grid || grid->getGridType() != Grid::TYPE_Build || grid->gridY < 2 || grid->gridY > 11)
             continue;
-        const int type = static_cast<int>(heroes.size()) % 10 + 1;
+        const int type = static_cast<int>(heroes.size()) % 10 + firstType;
         const std::string id = (type < 10 ? "T0" : "T") + std::to_string(type) + "01";
         const auto* row = Global::TowerCsv.find(id);
         if (!row)
@@ -108,6 +173,10 @@ void BM_HeroFrame(benchmark::State& state)
 
     heroes.clear();
 }
+
+void BM_HeroFrame(benchmark::State& state) { heroFrame(state, 1); }
+void BM_HeroFrameLate(benchmark::State& state) { heroFrame(state, 11); }
 BENCHMARK(BM_HeroFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeroFrameLate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

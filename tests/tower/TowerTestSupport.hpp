@@ -62,11 +62,17 @@ inline Data::TableSource overlayTables(std::string folder, Data::TableSource bas
         auto first = rows.at(0);
         if (added.contains("base"))
             first.update(added["base"]);
-        for (const auto& r : added.at("rows")) {
-            auto row = first;
-            row.update(r);
-            rows.push_back(row);
-        }
+        // Besides "rows", a fixture may keep rows in named blocks of their own ({"_note", "rows"}).
+        std::vector<const nlohmann::json*> lists{&added.at("rows")};
+        for (const auto& [key, block] : added.items())
+            if (block.is_object() && block.contains("rows") && key != "base")
+                lists.push_back(&block["rows"]);
+        for (const auto* list : lists)
+            for (const auto& r : *list) {
+                auto row = first;
+                row.update(r);
+                rows.push_back(row);
+            }
         return doc.dump();
     };
 }
