@@ -73,6 +73,9 @@ const MainPanel& get(const std::string& name)
     entry->panel.name = name;
     entry->panel.show = [entry, name](const engine::Json& argument) {
         entry->argument = argument;
+        // A stand-in carries no tutorial on: a menu spotlight that led here would leave the player
+        // no touch but the hole's, so it goes.
+        MainUI::showClipOnUI(nullptr);
         if (!entry->node)
             entry->node = build(name);
         if (auto tab = MainUI::tabNode(); tab && !entry->node->getParent())

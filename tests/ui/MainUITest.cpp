@@ -286,6 +286,34 @@ TEST_F(HomeUITest, TheLimitedShopStepPointsTheSpotlightAtTheFirstSideSlot)
     EXPECT_EQ(held->holeRect().getMidY(), slot.y);
 }
 
+// The limited shop's tutorial step points at the shop, which is still a stand-in: entering it takes
+// the spotlight away, so its back button can be touched.
+TEST_F(HomeUITest, TheShopsSpotlightStepEndsInAStandInThatCanBeLeft)
+{
+    TollgateData::init(clearedUpTo(3));
+    GuildHelper::mStages.erase("Tollgate1014");
+    enterHub();
+    auto spotlight = [] {
+        GuideSpotlightPtr held;
+        for (const auto& child : MainUI::mInstance->getChildren())
+            if (auto s = std::dynamic_pointer_cast<GuideSpotlight>(child))
+                held = s;
+        return held;
+    };
+    ASSERT_TRUE(spotlight());
+    const auto hole = spotlight()->holeRect();
+    tapAt({hole.getMidX(), hole.getMidY()});
+    tick(0.6f);
+    ASSERT_NE(MainUI::mShowUI, &HomeUI::panel());
+    EXPECT_FALSE(spotlight());
+    auto node = MainUI::mShowUI->getPanel();
+    ASSERT_TRUE(node);
+    const auto back = worldOf(node->getChildByName("back"));
+    tapAt(back);
+    tick(0.6f);
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+}
+
 // The endless page opens the rank rewards with the rank the server names; a refused request opens
 // nothing and keeps the rank the player had.
 TEST_F(HomeUITest, TheEndlessPageOpensTheRankRewardsWithTheServersRankAndARefusalOpensNothing)
