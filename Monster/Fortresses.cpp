@@ -17,7 +17,6 @@
 #include "engine/ActionInterval.hpp"
 #include "engine/Label.hpp"
 #include "engine/Random.hpp"
-#include "guide/GuildHelper.hpp"
 
 namespace {
 
@@ -78,10 +77,9 @@ FortressPtr createOneCastle(const std::string& id, bool first, engine::Vec2 cent
     auto f = Fortress::create(Fortress::Mode::Escort, id, false, first, centre);
     if (!f)
         return nullptr;
-    f->onOpen = [](Fortress&) {
-        GuildHelper::isShowMonster = true;
-        ++FromIndex;
-    };
+    // Only a lesson holds the monsters, and only the lesson lets them go: an opening that
+    // finishes while one waits for the player must not release its hold.
+    f->onOpen = [](Fortress&) { ++FromIndex; };
     BlockMng::blockList.pushBack(f);
     return f;
 }

@@ -2,6 +2,7 @@
 #include "engine/Action.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -108,19 +109,30 @@ void ActionManager::update(float dt)
     }
     walking_ = false;
     sweep();
-    for (auto& e : pending_)
+    // Taken out first: a dead one may hold the last reference to a node, whose destructor
+    // comes back here to forget its actions.
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& e : pending)
         if (!e.dead)
             elements_.push_back(std::move(e));
-    pending_.clear();
 }
 
 void ActionManager::sweep()
 {
-    std::erase_if(elements_, [](const Element& e) { return e.dead; });
+    // The dead actions leave the list before they are destroyed: one may hold the last reference
+    // to a node, whose destructor forgets its own actions and sweeps again, which must find the
+    // list whole.
+    auto live = std::stable_partition(elements_.begin(), elements_.end(), [](const Element& e) { return !e.dead; });
+    std::vector<Element> dead(std::make_move_iterator(live), std::make_move_iterator(elements_.end()));
+    elements_.erase(live, elements_.end());
 }
 
 void ActionManager::reset()
 {
+    // Same reason as sweep: empty the lists first, let the actions go afterwards.
+    auto elements = std::move(elements_);
+    auto pending = std::move(pending_);
     elements_.clear();
     pending_.clear();
     // Pause states stay: they belong to live nodes, which forget themselves when destroyed.

@@ -522,6 +522,53 @@ TEST_F(ActionTest, ANodeRemovedMidActionRunsNoMoreOfIt)
     EXPECT_EQ(second->getChildrenCount(), 0u);
 }
 
+TEST_F(ActionTest, NodesFreedByTheirLastActionsGoingLeaveTheOtherActionsRunning)
+{
+    // Bystanders before and after the nodes that go: each must move every frame.
+    std::vector<NodePtr> bystanders;
+    auto bystander = [&] {
+        auto n = Node::create();
+        scene->addChild(n);
+        n->runAction(MoveBy::create(1.f, {100.f, 0.f}));
+        bystanders.push_back(n);
+    };
+    // A node with actions of its own, held only by `holder`'s callback.
+    auto heldBy = [](const NodePtr& holder, std::weak_ptr<Node>& watch) {
+        auto held = Node::create();
+        held->runAction(MoveBy::create(5.f, {10.f, 0.f}));
+        held->runAction(RotateBy::create(5.f, 90.f));
+        watch = held;
+        auto action = CallFunc::create([keep = held] {});
+        holder->runAction(action);
+        return action;
+    };
+    bystander();
+    // Goes in the sweep after the walk: the callback that held it has run.
+    std::weak_ptr<Node> sweptOut;
+    auto first = Node::create();
+    scene->addChild(first);
+    heldBy(first, sweptOut);
+    bystander();
+    // Goes with an action that was run and stopped during the walk, before it ever ran.
+    std::weak_ptr<Node> droppedPending;
+    auto second = Node::create();
+    scene->addChild(second);
+    node->runAction(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] {
+                                          auto action = heldBy(second, droppedPending);
+                                          second->stopAction(action.get());
+                                      })}));
+    bystander();
+    bystander();
+
+    tick(0.25f);
+    EXPECT_TRUE(sweptOut.expired());
+    tick(0.25f);
+    EXPECT_TRUE(droppedPending.expired());
+    tick(0.25f, 2);
+    for (const auto& n : bystanders)
+        expectAt(*n, 100.f, 0.f);
+}
+
 // Clone and reverse --------------------------------------------------------------------------
 
 TEST_F(ActionTest, ReversedSequenceAndSpawnRetraceTheirSteps)

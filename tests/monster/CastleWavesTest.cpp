@@ -359,11 +359,13 @@ TEST_F(EscortWaveTest, NothingComesBeforeFortressOneHasOpenedThenOpenFortressesS
     EXPECT_FALSE(OnionGirlWave::isEnd());
     escort(3.0);
     EXPECT_TRUE(MonsterManager::hasNoMonsters()) << "the countdown ran out, but no fortress is open";
+    // A lesson's hold outlasts the opening: only the lesson lets the monsters go.
     GuildHelper::isShowMonster = false;
     OnionGridBlock::playShowMonster();
     escort(1.7);
     EXPECT_EQ(OnionGridBlock::FromIndex, 1);
-    EXPECT_TRUE(GuildHelper::isShowMonster);
+    EXPECT_FALSE(GuildHelper::isShowMonster);
+    GuildHelper::isShowMonster = true;
     EXPECT_EQ(monstersByPath(), (std::map<int, int>{{1, 1}})) << "the entry's path is not used";
 
     // The escort's cell asks each fortress once.

@@ -110,8 +110,9 @@ bool Script::enter(engine::ScenePtr first, std::chrono::seconds limit)
 int Script::continueAndCountDown()
 {
     Condition::onClickContinue();
+    // Started, whether it plays or a lesson paused it on its first frame.
     for (int n = 0; n < 60 * 10; ++n) {
-        if (GameScene::isPlaying())
+        if (GameScene::isStart())
             return n;
         frame();
     }

@@ -52,7 +52,8 @@ public:
     // The battle page's login (`first`, or a fresh one) run on the director, up to tollgate 1's
     // objectives dialog.
     bool enter(engine::ScenePtr first = nullptr, std::chrono::seconds limit = std::chrono::seconds(30));
-    // Continue, then frames until the countdown lets the battle play; the frames it took, or -1.
+    // Continue, then frames until the countdown has started the battle (playing, or paused by a
+    // lesson at once); the frames it took, or -1.
     int continueAndCountDown();
 
     // Free build cells beside path 1 off the top and bottom rows, nearest an obstacle first (so
