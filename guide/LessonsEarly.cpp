@@ -247,8 +247,12 @@ void EarlyLesson::openCard()
 
 void EarlyLesson::removeCard()
 {
-    if (card && card->node()->getParent())
+    if (!card)
+        return;
+    if (card->node()->getParent())
         card->node()->removeFromParent();
+    // The card's button is still in its callback: the layout goes after it.
+    clip->runAction(engine::CallFunc::create([keep = card] {}));
     card.reset();
 }
 
