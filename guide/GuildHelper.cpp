@@ -36,6 +36,8 @@ LessonTable everyLesson()
     LessonTable table;
     addLesson1(table);
     addEarlyLessons(table);
+    addToolLessons(table);
+    addItemLessons(table);
     return table;
 }
 
