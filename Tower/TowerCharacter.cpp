@@ -30,18 +30,6 @@ void TowerCharacter::strike(int slot, int hit)
     TowerMng::towerAttackTarget(*h, h->getAttackFlag(), h->getTarget(), h->getTargetPt(), hit, slot, effect, 1);
 }
 
-namespace {
-
-TowerCharacterPtr plain(const TowerHostPtr& host) { return std::make_shared<TowerCharacter>(host); }
-
-}  // namespace
-
-TowerCharacterPtr createAppleTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createEggplantTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createGreenTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createChestnutTower(const TowerHostPtr& host) { return plain(host); }
-TowerCharacterPtr createPeachTower(const TowerHostPtr& host) { return plain(host); }
-
 TowerCharacterPtr createTowerCharacter(int type, const TowerHostPtr& host)
 {
     using Creator = TowerCharacterPtr (*)(const TowerHostPtr&);
