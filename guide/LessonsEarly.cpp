@@ -453,9 +453,13 @@ void EarlyLesson::obstacleBroken()
 
 void addEarlyLessons(LessonTable& table)
 {
-    for (const auto& [id, build, block] : {std::tuple{2LL, 92, 93}, {3LL, 64, 65}, {12LL, 53, 64}, {4LL, 75, 76}})
-        table[id] = [id, build, block] {
-            mLesson = std::make_shared<EarlyLesson>(id, build, block);
+    struct Cells {
+        long long tollgate;
+        int build, block;
+    };
+    for (const Cells& c : {Cells{2, 92, 93}, Cells{3, 64, 65}, Cells{12, 53, 64}, Cells{4, 75, 76}})
+        table[c.tollgate] = [c] {
+            mLesson = std::make_shared<EarlyLesson>(c.tollgate, c.build, c.block);
             mLesson->start();
         };
 }
