@@ -74,6 +74,15 @@ Vec2 pair(const Json& v, const std::string& where, const char* field)
     return {number(v[0], where, field), number(v[1], where, field)};
 }
 
+// A tag or z-order: a number an int holds.
+int whole(const Json& v, const std::string& where, const char* field)
+{
+    float f = number(v, where, field);
+    if (!(f >= -1e9f && f <= 1e9f))
+        fail(where, std::string(field) + " must lie in -1e9..1e9");
+    return static_cast<int>(f);
+}
+
 uint8_t byte(const Json& v, const std::string& where, const char* field)
 {
     float f = number(v, where, field);
@@ -169,9 +178,9 @@ LayoutNodeData parseNode(const Json& j, const std::string& where, const std::uno
     if (auto it = j.find("outlet"); it != j.end())
         n.outlet = it->get<std::string>();
     if (auto it = j.find("tag"); it != j.end())
-        n.tag = static_cast<int>(number(*it, where, "tag"));
+        n.tag = whole(*it, where, "tag");
     if (auto it = j.find("z"); it != j.end())
-        n.z = static_cast<int>(number(*it, where, "z"));
+        n.z = whole(*it, where, "z");
     if (auto it = j.find("position"); it != j.end())
         n.position = point(*it, where, "position");
     if (auto it = j.find("anchor"); it != j.end())

@@ -318,6 +318,8 @@ TEST_F(LayoutReaderTest, UnreadableFilesFailWithCreateCcbFailAndGiveNoNode)
         {"ccbUI/event.ccbi", R"({ "root": { "kind": "button", "callbacks": [ { "name": "f", "events": ["wiggle"] } ] } })"},
         {"ccbUI/sub.ccbi", R"({ "root": { "kind": "subLayout", "file": "ccbUI/nowhere.ccbi" } })"},
         {"ccbUI/loop.ccbi", R"({ "root": { "kind": "subLayout", "file": "ccbUI/loop.ccbi" } })"},
+        {"ccbUI/depth.ccbi", R"({ "root": { "kind": "node", "z": 1e30 } })"},
+        {"ccbUI/tag.ccbi", R"({ "root": { "kind": "node", "tag": -3e12 } })"},
     };
     for (const Case& c : cases) {
         std::string stem = std::string(c.name).substr(0, std::string(c.name).size() - 5);
