@@ -168,9 +168,9 @@ TEST_F(RoadGridTest, TheWordGoesWhenItsAnimationEnds)
 {
     useTollgate(5, 5);
     engine::ArmatureData word;
-    word.name = "Ex_RoadGridTips_Speed02";
+    word.name = "Ex_RoadGridTips_E_Speed02";
     word.movements.push_back({"play", 6, false, {}});
-    engine::ArmatureDataManager::getInstance().addArmatureData({word}, "Eff/RoadGrid/Ex_RoadGridTips_Speed02.ExportJson");
+    engine::ArmatureDataManager::getInstance().addArmatureData({word}, "Eff/All/Ex_RoadGridTips_E_Speed02/Ex_RoadGridTips_E_Speed02.ExportJson");
     RoadGrid::createOne("rg3", cell);
     cell->setTower(towerWith(1));
     EXPECT_EQ(wordsShown(), 1u);
