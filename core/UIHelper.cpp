@@ -82,14 +82,15 @@ namespace Global {
 
 std::shared_ptr<engine::ProgressTimer> showProgress(const engine::NodePtr& parent, int look)
 {
+    // The bar's pictures, its own frame among them, before the widget asks for that frame.
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    cache.addSpriteFramesWithFile("ui/RewardAchievements.plist");
     auto widget = engine::LayoutReader::loadWidget("UI/UpGradeBar/UpGradeBar.ExportJson");
     if (!widget)
         return nullptr;
     auto bar = std::dynamic_pointer_cast<engine::ProgressTimer>(engine::findNodeByName(widget, "ProgressBar_1"));
     if (parent)
         parent->addChild(widget, 10);
-    auto& cache = engine::SpriteFrameCache::getInstance();
-    cache.addSpriteFramesWithFile("ui/RewardAchievements.plist");
     if (!bar || (look != 1 && look != 2))
         return bar;
     const char* texture = look == 1 ? "strengthenExperienceBar_narrow4.png" : "strengthenExperienceBar.png";

@@ -3,6 +3,7 @@
 
 #include "server/Backpack.hpp"
 #include "server/Tollgates.hpp"
+#include "server/UserRequests.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -102,6 +103,17 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
             fixture.tollgates.push_back(tollgate);
         }
     }
+    // Step numbers, stored under the key the client syncs them with, so the player is past them.
+    if (doc.contains("guide_steps")) {
+        if (!doc["guide_steps"].is_array()) return read.fail(name + ".guide_steps", "not a list"), std::nullopt;
+        for (std::size_t i = 0; i < doc["guide_steps"].size(); ++i) {
+            const auto& step = doc["guide_steps"][i];
+            const std::string key = step.is_number_integer() ? "Tollgate" + std::to_string(step.get<std::int64_t>()) : "";
+            if (!isGuideStepKey(key))
+                return read.fail(name + ".guide_steps[" + std::to_string(i) + "]", "not a step number"), std::nullopt;
+            fixture.guideSteps.push_back(key);
+        }
+    }
     if (doc.contains("rivals")) {
         if (!doc["rivals"].is_array()) return read.fail(name + ".rivals", "not a list"), std::nullopt;
         for (std::size_t i = 0; i < doc["rivals"].size(); ++i) {
@@ -158,6 +170,8 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
         saveTollgate(db, player.uin, row);
     }
     if (fixture.endlessBest) saveEndlessBest(db, player.uin, *fixture.endlessBest);
+    for (const std::string& key : fixture.guideSteps)
+        db.prepare("INSERT OR IGNORE INTO guide_step(uin, key, val) VALUES(?1, ?2, '1')").bind(1, player.uin).bind(2, key).run();
     for (const FixtureRival& rival : fixture.rivals) {
         if (!rival.friendOfNew) continue;
         auto found = db.prepare("SELECT uin FROM account WHERE login_key = ?1");

@@ -1,5 +1,5 @@
 // A fixture account for screenshot pages and tests: the progress every new account starts with
-// (currencies, tools, tollgate records, the endless best) and a few other players whose best
+// (currencies, tools, tollgate records, the endless best, the tutorial steps done) and a few other players whose best
 // scores fill the tollgate rankings. Loaded by `localserver --fixture FILE`.
 #pragma once
 
@@ -39,6 +39,7 @@ struct AccountFixture {
     std::vector<FixtureTollgate> tollgates;
     std::optional<std::int64_t> endlessBest;
     std::vector<FixtureRival> rivals;
+    std::vector<std::string> guideSteps;  // tutorial steps already done, as the client stores them
 };
 
 // Reads and checks the file against the rules: known tollgates and tools, flags 0 or 1, counts and

@@ -26,12 +26,13 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 18> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 19> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
     {"sync_guide_step", syncGuideStep},
     {"get_daily_energy", getDailyEnergy},
+    {"get_mail", getMail},
     {"enter_tollgate", enterTollgate},
     {"get_endless_germ", getEndlessGerm},
     {"game_end", gameEnd},
@@ -53,7 +54,7 @@ constexpr std::string_view NotYetServed[] = {
     "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
     "sell_material", "get_random_shop_item", "buy_random_shop_item", "lottery",
     "exchange_cdkey", "get_billno", "query_order", "iap_buy", "get_mission_reward", "get_login_reward",
-    "get_achievement_reward", "get_activity_reward", "get_mail",
+    "get_achievement_reward", "get_activity_reward",
     "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",
     "present_friend_strength", "get_recommend_friend", "query_user", "add_friend", "update_unaccepted_friend",
     "delete_friend", "sync_user_info", "get_friend_endless_rank", "get_server_endless_rank",

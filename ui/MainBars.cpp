@@ -91,7 +91,12 @@ void onClicklingqutili()
         if (!UI)
             return;
         UI->node()->removeChildByTag(kFlyUpTag);
-        static engine::LayoutCallbackTable flyOwner;
+        // Made without a completion: it stays until the next claim or the scene goes.
+        static engine::LayoutCallbackTable flyOwner = [] {
+            engine::LayoutCallbackTable owner;
+            owner.set("onComplete", std::function<void()>([] {}));
+            return owner;
+        }();
         auto fly = CCBNode::create("ccbUI/RewardDailytast_Dynamic.ccbi", &flyOwner);
         if (auto money = fly->outlet<engine::Label>("MoneyTTF")) {
             const auto energy = data.is_object() && data.contains("energy") && data["energy"].is_number()

@@ -52,6 +52,7 @@ struct Build {
     std::shared_ptr<CCBNode> tabs;
     engine::LayoutCallbackTable tabOwner;
     engine::LayoutCallbackTable barOwner;
+    engine::LayoutCallbackTable wayOwner;
     engine::ArmaturePtr aperture;
     std::shared_ptr<CCBNode> avatar;
     std::function<void()> strengthTick;
@@ -358,7 +359,9 @@ void show(std::optional<long long> tollgateId)
     buildTopBar();
 
     mMap = engine::Layer::create();
-    mLayerWay = CCBNode::create(CCBResource::UI::LEVELMAP_BUTTON);
+    for (int n = 1; n <= 3; ++n)
+        b.wayOwner.set("onClickTelevision" + std::to_string(n), [n] { onClickTelevision(n); });
+    mLayerWay = CCBNode::create(CCBResource::UI::LEVELMAP_BUTTON, &b.wayOwner);
     auto& armatures = engine::ArmatureDataManager::getInstance();
     armatures.addArmatureFileInfo("Wujian/Ui_M_Television/Ui_M_Television_Act.ExportJson");
     for (int n = 1; n <= 3; ++n)
@@ -522,6 +525,34 @@ void clearAperture()
 }
 
 std::shared_ptr<CCBNode> modeTabs() { return mBuild ? mBuild->tabs : nullptr; }
+
+void onClickTelevision(int world)
+{
+    auto scene = engine::Director::getInstance().getRunningScene();
+    if (!scene || world < 1 || world > 3)
+        return;
+    auto layer = engine::LayerColor::create({0, 0, 0, 255});
+    const std::string name = "Level" + std::to_string(world) + "_Comic_Act";
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Wujian/Level" + std::to_string(world) + "_Comic/" + name +
+                                                                   ".ExportJson");
+    auto comic = engine::Armature::create(name);
+    comic->setPosition(Global::winSize.width / 2.f, Global::winSize.height / 2.f);
+    comic->setScale(world == 3 ? 1.f : 2.f);
+    comic->getAnimation().playWithIndex(0);
+    layer->addChild(comic);
+    // The comic takes every touch; one that ends on it closes it.
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](engine::Touch&) { return true; };
+    std::weak_ptr<engine::LayerColor> weak = layer;
+    listener->onTouchEnded = [weak](engine::Touch& touch) {
+        auto l = weak.lock();
+        if (l && l->getBoundingBox().containsPoint(l->getParent()->convertToNodeSpace(touch.location)))
+            l->removeFromParent();
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
+    scene->addChild(layer, 2000);
+}
 
 void onSkipClicked()
 {

@@ -51,6 +51,8 @@ void onClickHardButton();
 void onClickNormalButton();
 // The top bar's back button.
 void onSkipClicked();
+// A world's television (1 to 3): its comic over the whole screen until a touch ends on it.
+void onClickTelevision(int world);
 // What the arrival sequence moves: the player's avatar, its place at button i, the marker's aperture
 // (taken off the marked button) and the mode tabs.
 [[nodiscard]] engine::NodePtr avatar();

@@ -34,25 +34,6 @@ protected:
         Data::reset();
         linktest::Fixture::TearDown();
     }
-};
-
-class LoginRoadTest : public SceneRoadTest {
-protected:
-    // Subclasses add their own files and settings, then call GameScene::load().
-    void SetUp() override
-    {
-        SceneRoadTest::SetUp();
-        std::filesystem::create_directories(tablesDir());
-        const auto tables = sceneTables();
-        for (const char* name : {"TollgateScv", "MonsterCsv", "BlockCsv", "EquipCsv", "MonsterEffectCsv"})
-            writeTable(name, *tables(name));
-    }
-
-    std::string tablesDir() const { return folder.path() + "/data/tables/"; }
-    void writeTable(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(tablesDir() + name + ".json") << text;
-    }
 
     // A new guest accepts the agreement, confirms, takes a name and starts the game; the caller
     // waits for where the login chain leads.
@@ -73,6 +54,25 @@ protected:
         ASSERT_TRUE(runUntil([] { return CreateUserUI::getLayout() != nullptr; }));
         CreateUserUI::getNameBox()->setText("菜园小明");
         CreateUserUI::onClickStartGame();
+    }
+};
+
+class LoginRoadTest : public SceneRoadTest {
+protected:
+    // Subclasses add their own files and settings, then call GameScene::load().
+    void SetUp() override
+    {
+        SceneRoadTest::SetUp();
+        std::filesystem::create_directories(tablesDir());
+        const auto tables = sceneTables();
+        for (const char* name : {"TollgateScv", "MonsterCsv", "BlockCsv", "EquipCsv", "MonsterEffectCsv"})
+            writeTable(name, *tables(name));
+    }
+
+    std::string tablesDir() const { return folder.path() + "/data/tables/"; }
+    void writeTable(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(tablesDir() + name + ".json") << text;
     }
 
     // A player who has cleared nothing is led into tollgate 1, whose objectives dialog then shows.

@@ -134,9 +134,14 @@ TEST_F(GameServer, HugeBodiesAreRefusedWithAnErrorAnswer) {
 
 TEST_F(GameServer, PathsOfLaterScreensAnswerInvalidOperation) {
     auto client = player("device-1", "Alice");
-    auto later = client.postGame("get_mail", "session_id=" + client.session);
+    auto later = client.postGame("get_notice", "session_id=" + client.session);
     EXPECT_EQ(later.httpStatus, 200);
     EXPECT_EQ(later.error, "HintInvalidOperation");
+    // The mailbox is served, and empty while nothing sends mail.
+    auto mail = client.request("get_mail", {});
+    ASSERT_TRUE(mail.ok()) << mail.text;
+    for (const char* list : {"friend_mail", "notice_mail", "system_mail"})
+        EXPECT_EQ((*mail.data)[list], nlohmann::json::array()) << list;
     auto unknown = client.postGame("no_such_request", "session_id=" + client.session);
     EXPECT_EQ(unknown.httpStatus, 404);
     EXPECT_EQ(unknown.error, "HintInvalidRequest");

@@ -108,18 +108,19 @@ TEST_F(ResultRequests, AFixtureGivesNewAccountsItsProgressAndItsRivalsRankOnThei
     auto loaded = localserver::loadFixture(writeFixture(R"({
         "gold": 5000, "gem": 80, "strength": 60, "tools": {"DJ012": 4},
         "tollgates": [{"id": 1, "max_score": 700, "star_seq": [0, 0, 0], "addition": [0, 1, 1], "remain_times": 1}],
-        "endless_best": 900,
+        "endless_best": 900, "guide_steps": [1002, 1014],
         "rivals": [{"dis_name": "Rival", "icon": 4, "best": [{"id": 1, "score": 5000}]}]})"), rules, message);
     ASSERT_TRUE(loaded) << message;
     fixture = std::make_shared<const localserver::AccountFixture>(*loaded);
     restartWith(rules);
     restartWith(rules);  // seeded once, however often the server starts
     auto client = ServerFixture::player("device-1", "Alice");
-    const auto info = userInfo(client, {"daily_energy", "stage"});
+    const auto info = userInfo(client, {"daily_energy", "stage", "step_guide"});
     EXPECT_EQ(info["player"]["gold"], 5000);
     EXPECT_EQ(info["player"]["gem"], 80);
     EXPECT_EQ(info["player"]["strength"], 60);
     EXPECT_EQ(info["stage"]["endless_tollgate"]["max_score"], 900);
+    EXPECT_EQ(info["step_guide"].dump(), R"([{"key":"Tollgate1002","val":1},{"key":"Tollgate1014","val":1}])");
     auto rank = client.request("get_tollgate_rank", {{"tollgate_id", "1"}});
     ASSERT_TRUE(rank.ok()) << rank.text;
     EXPECT_EQ((*rank.data)["tollgate"]["max_star"], 3);
@@ -178,6 +179,8 @@ TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
         {R"({"rivals": [{"dis_name": "", "best": []}]})", "fixture.json.rivals[0].dis_name"},
         {R"({"rivals": [{"dis_name": "R", "best": [{"id": 55, "score": 1}]}]})", "fixture.json.rivals[0].best[0].id"},
         {R"({"rivals": [{"dis_name": "R", "best": [], "friend": 1}]})", "fixture.json.rivals[0].friend"},
+        {R"({"guide_steps": [1002, "1003"]})", "fixture.json.guide_steps[1]"},
+        {R"({"guide_steps": [-4]})", "fixture.json.guide_steps[0]"},
     };
     for (const auto& [text, where] : cases) {
         std::string message;

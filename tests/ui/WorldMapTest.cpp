@@ -10,6 +10,7 @@
 #include <set>
 
 #include "battle/LevelStartUI.hpp"
+#include "engine/Armature.hpp"
 #include "engine/ControlButton.hpp"
 #include "ui/WorldMapArrival.hpp"
 #include "core/GlobalText.hpp"
@@ -185,6 +186,38 @@ TEST_F(WorldMapTest, TheEliteModeIsLockedUntilTollgateTenHasAStarThenItsButtonsO
     WorldMap::onClickNormalButton();
     EXPECT_FALSE(TollgateData::isHardMode());
     EXPECT_TRUE(WorldMap::button(5)->node()->isVisible());
+}
+
+// A world's television shows its comic over everything, opaque, until a touch ends on it.
+TEST_F(WorldMapTest, ATelevisionPlaysItsWorldsComicUntilATouchEndsOnIt)
+{
+    enterMap();
+    auto comicOnTop = []() -> std::pair<engine::NodePtr, engine::ArmaturePtr> {
+        for (const auto& child : running()->getChildren())
+            if (child->getLocalZOrder() == 2000 && !child->getChildren().empty())
+                if (auto comic = std::dynamic_pointer_cast<engine::Armature>(child->getChildren().front()))
+                    return {child, comic};
+        return {};
+    };
+    for (int world : {1, 3}) {
+        auto tv = WorldMap::mLayerWay->outlet("Television" + std::to_string(world));
+        ASSERT_TRUE(tv && !tv->getChildren().empty());
+        std::shared_ptr<engine::ControlButton> button;
+        for (const auto& child : tv->getChildren())
+            if (auto b = std::dynamic_pointer_cast<engine::ControlButton>(child))
+                button = b;
+        ASSERT_TRUE(button);
+        button->sendEvents(engine::ControlEvent::TouchUpInside);
+        auto [layer, comic] = comicOnTop();
+        ASSERT_TRUE(layer) << "world " << world;
+        EXPECT_EQ(comic->getArmatureName(), "Level" + std::to_string(world) + "_Comic_Act");
+        EXPECT_EQ(comic->getScale(), world == 3 ? 1.f : 2.f);
+        EXPECT_EQ(std::dynamic_pointer_cast<engine::LayerColor>(layer)->getColour().a, 255);
+        // The map under it takes no touch: a tap on the back button's place only closes the comic.
+        tapAt(worldOf(WorldMap::mUI->outlet("SkipButton")));
+        EXPECT_FALSE(comicOnTop().first);
+        EXPECT_EQ(running(), WorldMap::mInstance);
+    }
 }
 
 TEST_F(WorldMapTest, TheViewScrollsToTheMarkedButtonWithinTheMap)

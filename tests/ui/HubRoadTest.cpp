@@ -1,0 +1,246 @@
+// The hub the player's way, against the real local server and the shipped tables: a returning
+// player who has cleared tollgates 1 to 6 logs in, turns the home carousel, enters the campaign,
+// wins tollgate 7 and comes back to the map, whose arrival sequence opens button 8; then the level
+// start is closed, the locked elite tab refuses, the player goes home, opens the bag from the
+// bottom bar and claims the daily energy. Every step is a touch where the player touches, and every
+// frame is drawn over the built art: nothing on the road may be missing.
+#include "battle/GameScene.hpp"
+#include "battle/GameSceneEntry.hpp"
+#include "battle/LevelStartUI.hpp"
+#include "core/GameLinks.hpp"
+#include "core/GlobalText.hpp"
+#include "core/TipsLayer.hpp"
+#include "engine/ControlButton.hpp"
+#include "server/Fixture.hpp"
+#include "server/LocalServer.hpp"
+#include "server/RulesFromTables.hpp"
+#include "tests/battle/LoginRoadSupport.hpp"
+#include "tests/server/ServerFixture.hpp"
+#include "tests/support/DrawnCheck.hpp"
+#include "tests/support/ResultPanels.hpp"
+#include "ui/HomeUI.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/WorldMap.hpp"
+#include "ui/WorldMapArrival.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class HubRoad : public battletest::SceneRoadTest {
+protected:
+    void SetUp() override
+    {
+        SceneRoadTest::SetUp();
+        check_ = std::make_unique<drawn::Check>();
+        // The client's clock moves with the frames, so timers and the touch guard follow them.
+        now_ = engine::Clock::nowPrecise();
+        engine::Clock::setNowForTests(now_);
+    }
+    void TearDown() override
+    {
+        if (server_)
+            server_->stop();
+        LevelStartUI::reset();
+        HomeUI::reset();
+        engine::Clock::setNowForTests(std::nullopt);
+        SceneRoadTest::TearDown();
+        check_.reset();
+    }
+
+    // The local server with the installed tables' rules, new accounts starting with `fixture`; its
+    // local time reads 12:30 at the start, inside a daily energy window.
+    void startServer(const localserver::AccountFixture& fixture)
+    {
+        std::string error;
+        auto rules = localserver::loadGameRules({}, error);
+        ASSERT_TRUE(rules) << error;
+        localserver::LocalServerOptions options;
+        options.dataDir = data_.path();
+        rules_ = std::make_shared<const localserver::GameRules>(std::move(*rules));
+        options.rules = rules_;
+        options.fixture = std::make_shared<const localserver::AccountFixture>(fixture);
+        options.seed = 11;
+        const std::int64_t start = engine::Clock::now();
+        const std::int64_t offset = 12 * 3600 + 30 * 60 - start % 86400;
+        options.clock.now = [] { return engine::Clock::now(); };
+        options.clock.utcOffset = [offset](std::int64_t) { return offset; };
+        server_ = localserver::LocalServer::create(std::move(options), error);
+        ASSERT_TRUE(server_ && server_->start(error)) << error;
+    }
+
+    void frame()
+    {
+        now_ += 1.0 / 60.0;
+        engine::Clock::setNowForTests(now_);
+        engine::Director::getInstance().tick(1.f / 60.f);
+        check_->draw();
+    }
+    bool waitFor(const std::function<bool()>& done, int seconds = 30)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    void frames(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i)
+            frame();
+    }
+    static engine::ScenePtr running() { return engine::Director::getInstance().getRunningScene(); }
+    static engine::Vec2 centreOf(const engine::NodePtr& node)
+    {
+        const auto size = node->getContentSize();
+        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+    }
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10)
+    {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, from);
+        for (int i = 1; i <= steps; ++i) {
+            frame();
+            d.dispatchTouchMoved(1, from + engine::Vec2{(to.x - from.x) * i / steps, (to.y - from.y) * i / steps});
+        }
+        d.dispatchTouchEnded(1, to);
+    }
+    // A touch on the middle of a node the player can see, a moment after the one before.
+    void touch(const engine::NodePtr& node)
+    {
+        ASSERT_TRUE(node);
+        ASSERT_TRUE(node->isVisibleOnStage()) << node->getName() << " is not on screen";
+        frames(0.3f);
+        const auto at = centreOf(node);
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, at);
+        d.dispatchTouchEnded(1, at);
+    }
+    std::string dialogsSeen() const { return dialogs().empty() ? std::string() : dialogTexts().back(); }
+
+    std::unique_ptr<drawn::Check> check_;
+    servertest::TempDir data_;
+    std::shared_ptr<const localserver::GameRules> rules_;
+    std::unique_ptr<localserver::LocalServer> server_;
+    double now_ = 0;
+};
+
+TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagAndTheDailyEnergy)
+{
+    localserver::AccountFixture fixture;
+    fixture.gold = 12600;
+    fixture.gem = 320;
+    fixture.strength = 90;
+    for (int id = 1; id <= 6; ++id) {
+        localserver::FixtureTollgate t;
+        t.id = id;
+        t.maxScore = 1000 + id;
+        t.starSeq = {0, 0, 0};
+        fixture.tollgates.push_back(t);
+    }
+    // The hub's tutorial steps of the first tollgates are behind this player.
+    for (int step : {1002, 1003, 1004, 1006, 1007, 1014, 1015})
+        fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
+    ASSERT_NO_FATAL_FAILURE(startServer(fixture));
+
+    GameLinks::install();
+    GameScene::load();
+    ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
+    // The notices open first after a login; the player closes them and is home.
+    ASSERT_TRUE(waitFor([] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI; }))
+        << dialogsSeen();
+    EXPECT_EQ(TollgateData::getLastUnlock(), 7);
+    if (MainUI::mShowUI != &HomeUI::panel())
+        MainUI::showUI(HomeUI::panel());
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    ASSERT_TRUE(waitFor([&] { return MainUI::mShowUI == &HomeUI::panel() && HomeUI::carouselNode() && dispatcher.isInputEnabled(); }));
+
+    // A drag to the left turns the wheel one page on; the drag back brings the campaign home.
+    const int campaign = HomeUI::currentPage();
+    const auto centre = centreOf(HomeUI::figure(campaign));
+    drag(centre, centre + engine::Vec2{-260, 0});
+    frames(1.f);
+    EXPECT_EQ(HomeUI::currentPage(), HomeUI::wrap(campaign + 1));
+    drag(centre, centre + engine::Vec2{260, 0});
+    frames(1.f);
+    ASSERT_EQ(HomeUI::currentPage(), campaign);
+
+    // The centre figure enters the map; button 7 opens its level start and the battle.
+    ASSERT_NO_FATAL_FAILURE(touch(HomeUI::figure(campaign)));
+    ASSERT_TRUE(waitFor([] { return WorldMap::mInstance && running() == WorldMap::mInstance && WorldMap::mUI; }));
+    ASSERT_TRUE(waitFor([&] { return dispatcher.isInputEnabled() && !WorldMap::mMaskLayer->isVisible(); }));
+    EXPECT_EQ(WorldMap::markedIndex(), 7);
+    ASSERT_NO_FATAL_FAILURE(touch(WorldMap::button(7)->outlet("ButtonAble")));
+    ASSERT_TRUE(waitFor([] { return LevelStartUI::mInstance != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(touch(LevelStartUI::mInstance->outlet("BattleButton")));
+    // The team is weaker than the tollgate suggests; the player fights anyway.
+    ASSERT_TRUE(waitFor([&] { return !dialogs().empty(); }));
+    EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintTollgateChallenge")) << dialogTexts().back();
+    ASSERT_NO_FATAL_FAILURE(touch(dialogs().back()->getDialog()->outlet("ConfirmButton")));
+    ASSERT_TRUE(waitFor([] { return Condition::getPanel() != nullptr; }, 60)) << dialogsSeen();
+    EXPECT_EQ(TollgateData::getCurrentID(), 7);
+
+    // Shortcut: tollgate 7's lesson has a battle test of its own, and the battle is won by its game
+    // over once the clock (the server reads the same one) has gone on as long as the waves take,
+    // rather than played out; the report and its answer are the real ones.
+    GuildHelper::TollgateFunc().erase(7);
+    Condition::onClickContinue();
+    ASSERT_TRUE(waitFor([] { return GameScene::isPlaying(); }));
+    ASSERT_TRUE(rules_->tollgate(7));
+    now_ += rules_->tollgate(7)->fastestWinSeconds;
+    frame();
+    GameSceneEntry::endBattle(true, 1500);
+    ASSERT_TRUE(waitFor([] { return TollgateData::getLastUnlock() == 8; })) << dialogsSeen();
+    ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return waitFor(done); }));
+    // The win raised the player's level: its celebration covers the screen until it has played.
+    ASSERT_TRUE(waitFor([] {
+        for (const auto& child : running()->getChildren())
+            if (std::dynamic_pointer_cast<MaskLayer>(child))
+                return false;
+        return true;
+    }));
+    ASSERT_NO_FATAL_FAILURE(touch(PanelResult::mDropPanel->outlet("CancelButton")));
+
+    // Back on the map the avatar walks to button 8, which opens into its level start.
+    ASSERT_TRUE(waitFor([] { return WorldMap::mInstance && running() == WorldMap::mInstance && WorldMap::mUI; }));
+    EXPECT_EQ(WorldMapArrival::pending(), 8);
+    ASSERT_TRUE(waitFor([] { return LevelStartUI::mInstance && LevelStartUI::mTollgate == 8; }));
+    EXPECT_EQ(WorldMap::markedIndex(), 8);
+    EXPECT_EQ(WorldMap::avatar()->getPosition(), WorldMap::avatarPointOf(8));
+    EXPECT_TRUE(WorldMap::button(8)->outlet("ButtonAble")->isVisible());
+    ASSERT_NO_FATAL_FAILURE(touch(LevelStartUI::mInstance->outlet("CancelButton")));
+    ASSERT_TRUE(waitFor([] { return LevelStartUI::mInstance == nullptr; }));
+
+    // Elite mode waits for tollgate 10.
+    const size_t before = dialogs().size();
+    ASSERT_NO_FATAL_FAILURE(touch(WorldMap::modeTabs()->outlet("HardButton")));
+    ASSERT_TRUE(waitFor([&] { return dialogs().size() == before + 1; }));
+    EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintLocked"));
+    EXPECT_FALSE(TollgateData::isHardMode());
+    ASSERT_NO_FATAL_FAILURE(pressDialog());
+
+    // Home by the map's back button; the bag from the bottom bar.
+    ASSERT_NO_FATAL_FAILURE(touch(WorldMap::mUI->outlet("SkipButton")));
+    ASSERT_TRUE(waitFor([&] {
+        return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
+    }));
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("BagBTN")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mCurrentPanel == "DepotBagUI"; }));
+
+    // The day's free energy, claimed in its window: the server's gift and its fly-up.
+    const long long energy = PlayerData::mStrength;
+    ASSERT_TRUE(waitFor([] { return PlayerData::mDailyEnergyFlag == 1; })) << "the server's window is open";
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::UI->outlet("lingqutili")));
+    ASSERT_TRUE(waitFor([] { return MainUI::UI->node()->getChildByTag(7779) != nullptr; })) << dialogsSeen();
+    EXPECT_EQ(PlayerData::mStrength, energy + 50);
+    EXPECT_NE(PlayerData::mDailyEnergyFlag, 1) << "claimed for this window";
+    frames(1.f);
+    check_->expectNothingMissing(*audio);
+}
+
+}  // namespace
