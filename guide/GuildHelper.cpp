@@ -38,6 +38,7 @@ LessonTable everyLesson()
     addEarlyLessons(table);
     addToolLessons(table);
     addItemLessons(table);
+    addWaveAndTrapLessons(table);
     return table;
 }
 

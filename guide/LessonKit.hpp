@@ -29,6 +29,7 @@ void addLesson1(LessonTable& table);        // guide/Lesson1.cpp
 void addEarlyLessons(LessonTable& table);   // guide/LessonsEarly.cpp
 void addToolLessons(LessonTable& table);    // guide/LessonsTools.cpp
 void addItemLessons(LessonTable& table);    // guide/LessonsItems.cpp
+void addWaveAndTrapLessons(LessonTable& table);  // guide/LessonsWavesTraps.cpp
 
 // Forgets every handler still waiting (a lesson starting over), the skill-drag target back to 0,
 // and traps refuse drags while the battle is not running.
