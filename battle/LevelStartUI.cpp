@@ -34,6 +34,7 @@
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+#include "ui/CharacterMainUI.hpp"
 #include "ui/ItemView.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/WorldMap.hpp"
@@ -576,8 +577,9 @@ void showStandIn(const std::string& name, const engine::NodePtr& parent, std::fu
 
 void load()
 {
-    links.showHeroScreen = [](int, const engine::NodePtr& parent, std::function<void()> close) {
-        showStandIn("CharacterMainUI", parent, std::move(close));
+    links.showHeroScreen = [](int slot, const engine::NodePtr& parent, std::function<void()> close) {
+        CharacterMainUI::FocusedTowerSlot = slot;
+        CharacterMainUI::show(parent, {std::move(close)});
     };
     links.showChangeCharacter = [](const engine::NodePtr& parent, std::function<void()> close) {
         showStandIn("ChangeCharacterUI", parent, std::move(close));
@@ -590,9 +592,7 @@ void load()
         showStandIn("FriendInfoUI", parent, [] {});
     };
     links.showDropDetail = [](const std::string& id) { ItemView::showDropDetail(id); };
-    links.levelUpLesson = [](const engine::NodePtr&) {
-        engine::logInfo("LevelStartUI: the hero level-up lesson is due; it comes with the hero screen");
-    };
+    links.levelUpLesson = [](const engine::NodePtr& node) { GuildHelper::TollgateLvUpFunc(node); };
 }
 
 void show(long long tollgateId)

@@ -25,6 +25,7 @@
 #include "engine/Log.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/ActivityStageUI.hpp"
+#include "ui/CharacterMainUI.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
 
@@ -85,6 +86,8 @@ void install()
         MainUI::showUI("CharacterMainUI", nullptr, std::move(done), true);
     };
     UIHelper::links.showHome = [] { MainUI::showUI("HomeUI"); };
+    UIHelper::links.focusedTowerSlot = [] { return CharacterMainUI::FocusedTowerSlot; };
+    UIHelper::links.setFocusedTowerSlot = [](int slot) { CharacterMainUI::FocusedTowerSlot = slot; };
     // The login chain ends at the hub; the first build after a login opens the notices.
     LoginScene::links.markFirstOpen = [] { MainUI::firstOpenGame = true; };
     LoginScene::links.refreshActivityStages = [] {

@@ -291,6 +291,7 @@ bool getIsAddPower(int /*heroType*/) { return false; }
 
 void reset()
 {
+    endLevelUpLesson();
     isShowMonster = true;
     mHandlers.clear();
     mLessons.reset();

@@ -90,6 +90,10 @@ void setUserSkillGrid(int value);
 // No lesson adds extra skill power.
 [[nodiscard]] bool getIsAddPower(int heroType);
 
+// The hero level-up lesson on the world map, its hole first on `node` (the level-start panel's
+// first hero), then on the hero screen's level-up button; done once a level is gained there.
+void TollgateLvUpFunc(const engine::NodePtr& node);
+
 // Everything back to the start (tests).
 void reset();
 

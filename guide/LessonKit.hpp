@@ -30,6 +30,8 @@ void addEarlyLessons(LessonTable& table);   // guide/LessonsEarly.cpp
 void addToolLessons(LessonTable& table);    // guide/LessonsTools.cpp
 void addItemLessons(LessonTable& table);    // guide/LessonsItems.cpp
 void addWaveAndTrapLessons(LessonTable& table);  // guide/LessonsWavesTraps.cpp
+// The world map's level-up lesson ended and forgotten (guide/LessonLevelUp.cpp).
+void endLevelUpLesson();
 
 // Forgets every handler still waiting (a lesson starting over), the skill-drag target back to 0,
 // and traps refuse drags while the battle is not running.

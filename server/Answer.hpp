@@ -28,6 +28,9 @@ inline constexpr std::string_view TollgateDataError = "HintTollgateDataError";
 inline constexpr std::string_view BattleVerifyError = "HintBattleVerifyError";
 inline constexpr std::string_view NothreeStar = "HintNothreeStar";
 inline constexpr std::string_view InsufficientTool = "HintInsufficientTool";
+inline constexpr std::string_view InsufficientGold = "HintInsufficientGold";
+inline constexpr std::string_view CharacterUpgrade = "HintCharacterUpgrade";          // a hero at the player's level
+inline constexpr std::string_view CharacterFullLevel = "HintCharacterFullLevel1";
 } // namespace ErrorKey
 
 // One game-server answer. `data`, when present, is sent as JSON text with its MD5 in `sign`.

@@ -8,6 +8,7 @@
 #include "server/Rewards.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace localserver {
 
@@ -97,6 +98,33 @@ Plan makePlan(GameCall& call, const PlayerRow& player) {
 }
 
 } // namespace
+
+Answer upgradeCharacter(GameCall& call) {
+    const auto id = call.intField("id", 1, std::numeric_limits<std::int64_t>::max());
+    // The hero screen sends the levels of one hold; no hero has more levels than that.
+    const auto count = call.intField("count", 1, 1000);
+    if (!id || !count) return Answer::fail(ErrorKey::RequestDataError);
+    auto hero = call.db.prepare("SELECT lvl FROM tower WHERE uin = ?1 AND id = ?2");
+    hero.bind(1, call.uin).bind(2, *id);
+    if (!hero.step()) return Answer::fail(ErrorKey::RequestDataError);
+    std::int64_t level = hero.getInt(0);
+    PlayerRow player = call.player();
+    const UpgradeRules& rules = call.ctx.rules.upgrade;
+    const std::int64_t playerLevel = rules.playerLevel(player.exp);
+    for (std::int64_t n = 0; n < *count; ++n) {
+        // The player's level is never above the curve's last, so this also stops at the level cap.
+        if (level >= playerLevel) return Answer::fail(ErrorKey::CharacterUpgrade);
+        auto cost = rules.heroLevelCost.find(level);
+        if (cost == rules.heroLevelCost.end() || cost->second <= 0) return Answer::fail(ErrorKey::CharacterFullLevel);
+        if (player.gold < cost->second) return Answer::fail(ErrorKey::InsufficientGold);
+        player.gold -= cost->second;
+        ++level;
+    }
+    call.db.prepare("UPDATE tower SET lvl = ?3 WHERE uin = ?1 AND id = ?2").bind(1, call.uin).bind(2, *id).bind(3, level).run();
+    savePlayer(call.db, player);
+    return Answer::ok({{"update_tower", nlohmann::json::array({towerRecord(call.db, call.uin, *id)})},
+                       {"player", playerRecord(player, call.ctx.clock, call.now)}});
+}
 
 Answer upgradeSelectCharacter(GameCall& call) {
     const std::string* type = call.textField("type", 16);

@@ -26,7 +26,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 19> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 20> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -46,11 +46,12 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 19> Served{{
     {"buy_goods", buyGoods},
     {"fast_purchase", fastPurchase},
     {"upgrade_select_character", upgradeSelectCharacter},
+    {"upgrade_character", upgradeCharacter},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
-    "post_behavior", "update_tower_team", "check_tollgate_gift", "upgrade_character", "advance_character",
+    "post_behavior", "update_tower_team", "check_tollgate_gift", "advance_character",
     "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
     "sell_material", "get_random_shop_item", "buy_random_shop_item", "lottery",
     "exchange_cdkey", "get_billno", "query_order", "iap_buy", "get_mission_reward", "get_login_reward",

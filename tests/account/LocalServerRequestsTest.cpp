@@ -85,7 +85,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"CheckTollgateGift", [](Callback c) { CheckTollgateGift("g1", c); }, Expect::NotYet},
         // Heroes and equipment
         {"ChangeTower", [](Callback c) { ChangeTower({"1", "2"}, c); }, Expect::NotYet},
-        {"CharacterUpgrade", [](Callback c) { CharacterUpgrade("1", 1, c); }, Expect::NotYet},
+        {"CharacterUpgrade", [](Callback c) { CharacterUpgrade("1", 1, c); }, Expect::Served},
         {"CharacterAdvance", [](Callback c) { CharacterAdvance("1", c); }, Expect::NotYet},
         {"CharacterAutoUpgrade", [](Callback c) { CharacterAutoUpgrade("fee", c); }, Expect::Ok},
         {"CharacterAutoUpgrade1", [](Callback c) { CharacterAutoUpgrade1("1", c); }, Expect::NotYet},

@@ -243,3 +243,63 @@ TEST_F(ResultRequests, TheTeamUpgradeIsPricedThenCarriedOutByTheTablesRules) {
     ASSERT_TRUE(after.ok());
     EXPECT_EQ((*after.data)["cost_gold"], 0) << "nothing left to pay for";
 }
+
+// The hero screen's level-up: a hero gains the levels asked, each paid in gold and below the
+// player's level, or none of them (the gold and the level unchanged); a hero the account does not
+// own or a count out of range is refused.
+TEST_F(ResultRequests, AHeroGainsEveryLevelAskedOrNone) {
+    auto changed = rules;
+    changed.upgrade.heroLevelCost = {{1, 10}, {2, 20}, {3, 30}};
+    changed.upgrade.roleExpRequired = {35, 40, 45, 50};  // 80 experience: level 3
+    localserver::AccountFixture account;
+    account.exp = 80;
+    account.gold = 25;
+    fixture = std::make_shared<const localserver::AccountFixture>(account);
+    restartWith(changed);
+    LoopbackClient client(server->loginPort());
+    ASSERT_TRUE(client.guestLogin("device-1").ok());
+    auto joined = client.joinServer();
+    ASSERT_TRUE(joined.ok()) << joined.text;
+    const auto& heroes = (*joined.data)["tower"]["hero"];
+    ASSERT_GE(heroes.size(), 1u);
+    const std::string hero = std::to_string(heroes[0]["id"].get<long long>());
+
+    struct Refused {
+        std::string id, count, error;
+    };
+    const Refused refusals[] = {
+        {hero, "0", "HintRequestDataError"},
+        {hero, "1001", "HintRequestDataError"},
+        {hero, "x", "HintRequestDataError"},
+        {"999999", "1", "HintRequestDataError"},
+        {hero, "2", "HintInsufficientGold"},  // 10 + 20 of 25 gold
+    };
+    for (const auto& r : refusals) {
+        auto reply = client.request("upgrade_character", {{"id", r.id}, {"count", r.count}});
+        EXPECT_FALSE(reply.ok()) << r.id << " x" << r.count;
+        EXPECT_EQ(reply.error, r.error) << r.id << " x" << r.count;
+    }
+    EXPECT_EQ(player(client)["gold"], 25) << "the refusals took nothing";
+
+    auto one = client.request("upgrade_character", {{"id", hero}, {"count", "1"}});
+    ASSERT_TRUE(one.ok()) << one.text;
+    EXPECT_EQ((*one.data)["player"]["gold"], 15);
+    ASSERT_EQ((*one.data)["update_tower"].size(), 1u);
+    EXPECT_EQ((*one.data)["update_tower"][0]["lvl"], 2);
+
+    // Level 3 is the player's: a hero may not pass it, whatever the gold.
+    account.gold = 1000;
+    fixture = std::make_shared<const localserver::AccountFixture>(account);
+    restartWith(changed);
+    LoopbackClient wealthy(server->loginPort());
+    ASSERT_TRUE(wealthy.guestLogin("device-3").ok());
+    auto again = wealthy.joinServer();
+    ASSERT_TRUE(again.ok());
+    const std::string first = std::to_string((*again.data)["tower"]["hero"][0]["id"].get<long long>());
+    auto capped = wealthy.request("upgrade_character", {{"id", first}, {"count", "3"}});
+    EXPECT_EQ(capped.error, "HintCharacterUpgrade");
+    auto two = wealthy.request("upgrade_character", {{"id", first}, {"count", "2"}});
+    ASSERT_TRUE(two.ok()) << two.text;
+    EXPECT_EQ((*two.data)["update_tower"][0]["lvl"], 3);
+    EXPECT_EQ((*two.data)["player"]["gold"], 970);
+}

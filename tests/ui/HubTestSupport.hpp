@@ -9,6 +9,7 @@
 #include "data/Data.hpp"
 #include "guide/GuildHelper.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
+#include "ui/CharacterMainUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
@@ -92,6 +93,7 @@ protected:
     static void resetHub()
     {
         MainUI::reset();
+        CharacterMainUI::reset();
         WorldMap::reset();
         GuildHelper::reset();
         GameScene::reset();

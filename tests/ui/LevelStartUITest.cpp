@@ -6,6 +6,7 @@
 #include "account/Backpack.hpp"
 #include "account/TowerCollection.hpp"
 #include "battle/LevelStartUI.hpp"
+#include "ui/CharacterMainUI.hpp"
 #include "core/GlobalText.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ControlButton.hpp"
@@ -326,12 +327,13 @@ TEST_F(LevelStartTest, CancelForgetsTheAssistFriendAndAHeroScreenComesBackToTheP
     LevelStartUI::show(8);
     LevelStartUI::onClickTeamSlot(1);
     ASSERT_TRUE(LevelStartUI::mSubMask);
-    EXPECT_EQ(LevelStartUI::mStandIn, "CharacterMainUI");
     EXPECT_FALSE(LevelStartUI::mInstance->node()->isVisible());
     EXPECT_EQ(WorldMap::mMaskLayer->getOpacity(), 60);
-    auto screen = LevelStartUI::mSubMask->getChildByName("CharacterMainUI");
+    auto screen = CharacterMainUI::getPanel();
     ASSERT_TRUE(screen);
-    press(screen->getChildByName("back"));
+    EXPECT_EQ(screen->getParent(), LevelStartUI::mSubMask.get()) << "the hero screen on the panel's mask";
+    press(CharacterMainUI::outlet("CloseButton"));
+    EXPECT_FALSE(CharacterMainUI::getPanel());
     EXPECT_FALSE(LevelStartUI::mSubMask);
     EXPECT_TRUE(LevelStartUI::mInstance->node()->isVisible());
     EXPECT_EQ(WorldMap::mMaskLayer->getOpacity(), 110);
