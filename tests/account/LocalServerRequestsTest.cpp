@@ -113,7 +113,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"GetActivityReward", [](Callback c) { GetActivityReward(20, c); }, Expect::NotYet},
         {"GetEndlessReward", [](Callback c) { GetEndlessReward(c); }, Expect::Served},
         // Mail, notices and feedback
-        {"GetMail", [](Callback c) { GetMail(c); }, Expect::NotYet},
+        {"GetMail", [](Callback c) { GetMail(c); }, Expect::Served},
         {"GetMailAttach", [](Callback c) { GetMailAttach("m1", c); }, Expect::NotYet},
         {"GetMassAttachMail", [](Callback c) { GetMassAttachMail(1, c); }, Expect::NotYet},
         {"GetNotice", [](Callback c) { GetNotice(c); }, Expect::NotYet},
