@@ -336,7 +336,15 @@ void EventDispatcher::dispatchKey(KeyCode key, std::function<void(KeyCode)> Even
 
 void EventDispatcher::sweep()
 {
-    std::erase_if(listeners_, [](const auto& l) { return l->removed_; });
+    // A listener let go may hold the last reference to a node whose end removes listeners again:
+    // they go only once the list is whole.
+    std::vector<std::shared_ptr<EventListener>> gone;
+    std::erase_if(listeners_, [&gone](const auto& l) {
+        if (!l->removed_)
+            return false;
+        gone.push_back(l);
+        return true;
+    });
 }
 
 size_t EventDispatcher::listenerCount() const

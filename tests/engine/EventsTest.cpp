@@ -245,6 +245,24 @@ TEST_F(EventsTest, ListenerRemovedDuringDispatchIsNotAskedAndHearsNoMore)
     EXPECT_EQ(events().listenerCount(), 0u);
 }
 
+TEST_F(EventsTest, AListenerHoldingTheLastReferenceToAListeningNodeMayGo)
+{
+    auto holder = child(scene.get());
+    auto held = Node::create();
+    listen(held.get(), "held");
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [held](Touch&) { return held != nullptr; };
+    events().addEventListenerWithSceneGraphPriority(l, holder.get());
+    l.reset();
+    held.reset();
+    // The holder's listener goes, and with it the held node, whose end removes its own listener.
+    holder->removeFromParent();
+    holder.reset();
+    EXPECT_EQ(events().listenerCount(), 0u);
+    tap();
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(EventsTest, ClaimerWhoseNodeLeavesMidTouchHearsCancelOnly)
 {
     auto popup = child(scene.get());
