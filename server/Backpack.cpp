@@ -30,8 +30,10 @@ void BackpackUpdate::itemAdded(std::int64_t uuid, std::string_view equipId, std:
     added_.push_back({{std::to_string(uuid), nlohmann::json::array({std::string(equipId), exp})}});
 }
 
+void BackpackUpdate::itemRemoved(std::int64_t uuid) { removed_.push_back(std::to_string(uuid)); }
+
 bool BackpackUpdate::empty() const {
-    return tools_.empty() && pieces_.empty() && materials_.empty() && added_.empty();
+    return tools_.empty() && pieces_.empty() && materials_.empty() && added_.empty() && removed_.empty();
 }
 
 nlohmann::json BackpackUpdate::toJson() const {
@@ -39,7 +41,7 @@ nlohmann::json BackpackUpdate::toJson() const {
     if (!tools_.empty()) section["property"] = countList(tools_);
     if (!pieces_.empty()) section["tower_piece"] = countList(pieces_);
     if (!materials_.empty()) section["material"] = countList(materials_);
-    if (!added_.empty()) section["equipment"] = {{"add", added_}, {"del", nlohmann::json::array()}};
+    if (!added_.empty() || !removed_.empty()) section["equipment"] = {{"add", added_}, {"del", removed_}};
     return section;
 }
 

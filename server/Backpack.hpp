@@ -24,12 +24,14 @@ class BackpackUpdate {
 public:
     void counter(CounterKind kind, std::string_view id, std::int64_t count);
     void itemAdded(std::int64_t uuid, std::string_view equipId, std::int64_t exp);
+    void itemRemoved(std::int64_t uuid);
     [[nodiscard]] bool empty() const;
     [[nodiscard]] nlohmann::json toJson() const;
 
 private:
     std::map<std::string, std::int64_t> tools_, pieces_, materials_;
     nlohmann::json added_ = nlohmann::json::array();
+    nlohmann::json removed_ = nlohmann::json::array();
 };
 
 // Changes a count by `delta` (never below 0) and records the new count; returns it.

@@ -76,6 +76,27 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
             fixture.tools[id] = *value;
         }
     }
+    if (doc.contains("equipment")) {
+        if (!doc["equipment"].is_array()) return read.fail(name + ".equipment", "not a list"), std::nullopt;
+        for (std::size_t i = 0; i < doc["equipment"].size(); ++i) {
+            const auto& id = doc["equipment"][i];
+            if (!id.is_string() || !rules.equipSellPrice.count(id.get<std::string>()))
+                return read.fail(name + ".equipment[" + std::to_string(i) + "]", "not an equipment id of the tables"), std::nullopt;
+            fixture.equipment.push_back(id.get<std::string>());
+        }
+    }
+    if (doc.contains("pieces")) {
+        if (!doc["pieces"].is_object()) return read.fail(name + ".pieces", "not an object"), std::nullopt;
+        for (const auto& entry : doc["pieces"].items()) {
+            const std::string id = entry.key();
+            const bool known = std::any_of(rules.heroes.begin(), rules.heroes.end(),
+                                           [&id](const auto& hero) { return hero.second.upgradeMaterial == id; });
+            if (!known) return read.fail(name + ".pieces." + id, "not a hero piece of the tables"), std::nullopt;
+            std::optional<std::int64_t> value;
+            if (!read.amount(doc["pieces"], id.c_str(), value, name + ".pieces")) return std::nullopt;
+            fixture.pieces[id] = *value;
+        }
+    }
     // A record may name a tollgate the tables lack (the campaign tollgate an activity row waits
     // for, while the tables hold test rows); a rival's best score needs a row to rank on.
     auto tollgateId = [&](const nlohmann::json& value, const std::string& where, bool needsRow) -> std::optional<std::int64_t> {
@@ -156,6 +177,9 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
     BackpackUpdate ignored;
     for (const auto& [id, count] : fixture.tools)
         if (count > 0) addCounter(db, player.uin, CounterKind::Tool, id, count, ignored);
+    for (const auto& [id, count] : fixture.pieces)
+        if (count > 0) addCounter(db, player.uin, CounterKind::Piece, id, count, ignored);
+    for (const std::string& id : fixture.equipment) addItem(db, player, id, ignored);
     const std::int64_t today = clock.localDay(now);
     for (const FixtureTollgate& entry : fixture.tollgates) {
         TollgateRule fallback;

@@ -1,6 +1,6 @@
 // A fixture account for screenshot pages and tests: the progress every new account starts with
-// (currencies, tools, tollgate records, the endless best, the tutorial steps done) and a few other players whose best
-// scores fill the tollgate rankings. Loaded by `localserver --fixture FILE`.
+// (currencies, tools, bag items and hero pieces, tollgate records, the endless best, the tutorial
+// steps done) and a few other players whose best scores fill the tollgate rankings. Loaded by `localserver --fixture FILE`.
 #pragma once
 
 #include "server/Clock.hpp"
@@ -36,13 +36,15 @@ struct FixtureRival {
 struct AccountFixture {
     std::optional<std::int64_t> gold, gem, strength, exp;
     std::map<std::string, std::int64_t> tools;
+    std::vector<std::string> equipment;               // unworn items in the bag, by equipment id
+    std::map<std::string, std::int64_t> pieces;       // hero pieces by piece id ("T0101_pi")
     std::vector<FixtureTollgate> tollgates;
     std::optional<std::int64_t> endlessBest;
     std::vector<FixtureRival> rivals;
     std::vector<std::string> guideSteps;  // tutorial steps already done, as the client stores them
 };
 
-// Reads and checks the file against the rules: known tollgates and tools, flags 0 or 1, counts and
+// Reads and checks the file against the rules: known tollgates, tools, items and pieces, flags 0 or 1, counts and
 // scores not negative, names of at most 32 bytes. Nothing, with a message naming the entry, otherwise.
 [[nodiscard]] std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, const GameRules& rules,
                                                         std::string& message);

@@ -120,6 +120,8 @@ public:
     std::vector<NamePart> names;
     std::map<std::string, ToolGoodsRule, std::less<>> toolGoods;
     std::map<std::string, BonusRule, std::less<>> bonuses;
+    // The gold an equipment item sells for (EquipCsv SellPrice), by equipment id.
+    std::map<std::string, std::int64_t, std::less<>> equipSellPrice;
     // The random thief bosses a battle may bring (the monster ids of their groups).
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
     NewAccountRule newAccount;

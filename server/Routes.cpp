@@ -1,6 +1,7 @@
 // Request paths of the game server.
 #include "server/Routes.hpp"
 
+#include "server/BagRequests.hpp"
 #include "server/BattleRequests.hpp"
 #include "server/EndlessRanking.hpp"
 #include "server/FriendRanking.hpp"
@@ -26,7 +27,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 20> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 21> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -47,13 +48,14 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 20> Served{{
     {"fast_purchase", fastPurchase},
     {"upgrade_select_character", upgradeSelectCharacter},
     {"upgrade_character", upgradeCharacter},
+    {"sell_material", sellMaterial},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "update_tower_team", "check_tollgate_gift", "advance_character",
     "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
-    "sell_material", "get_random_shop_item", "buy_random_shop_item", "lottery",
+    "get_random_shop_item", "buy_random_shop_item", "lottery",
     "exchange_cdkey", "get_billno", "query_order", "iap_buy", "get_mission_reward", "get_login_reward",
     "get_achievement_reward", "get_activity_reward",
     "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",

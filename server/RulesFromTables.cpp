@@ -143,6 +143,7 @@ GameRules rulesFromLoadedTables() {
     for (const auto& entry : Global::EquipCsv) {
         const auto& row = *entry.record;
         rules.upgrade.equipMaxLevel[row.ID] = row.MaxLevel;
+        if (row.SellPrice >= 0) rules.equipSellPrice[row.ID] = row.SellPrice;
     }
     for (const auto& entry : Global::TowerCsv) {
         const auto& row = *entry.record;

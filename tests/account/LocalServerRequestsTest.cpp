@@ -94,7 +94,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"combine", [](Callback c) { combine("1", "u1", "1B1S1T1", {"u2"}, c); }, Expect::NotYet},
         {"UpgradeQuipment", [](Callback c) { UpgradeQuipment("1", "u1", {{"M001", 2}}, c); }, Expect::NotYet},
         {"SellMaterial", [](Callback c) { SellMaterial({"u1"}, {"M001"}, c); }, Expect::NotYet},
-        {"sellItem", [](Callback c) { sellItem({{"1", {{{"M001", 1}}}}}, c); }, Expect::NotYet},
+        {"sellItem", [](Callback c) { sellItem({{"1", {{{"M001", 1}}}}}, c); }, Expect::Served},
         // Economy and shop
         {"BuyGoods", [](Callback c) { BuyGoods("Dmd_101", c); }, Expect::NotYet},
         {"FastPurchase", [](Callback c) { FastPurchase(1, 0, c); }, Expect::NotYet},

@@ -181,6 +181,9 @@ TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
         {R"({"rivals": [{"dis_name": "R", "best": [], "friend": 1}]})", "fixture.json.rivals[0].friend"},
         {R"({"guide_steps": [1002, "1003"]})", "fixture.json.guide_steps[1]"},
         {R"({"guide_steps": [-4]})", "fixture.json.guide_steps[0]"},
+        {R"({"equipment": ["NoSuchItem"]})", "fixture.json.equipment[0]"},
+        {R"({"pieces": {"T9999_pi": 1}})", "fixture.json.pieces.T9999_pi"},
+        {R"({"pieces": {"T0101_pi": -1}})", "fixture.json.pieces.T0101_pi"},
     };
     for (const auto& [text, where] : cases) {
         std::string message;
