@@ -23,6 +23,7 @@
 #include "guide/GuideSpotlight.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/ActivityStageUI.hpp"
+#include "ui/DepotBagUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUIButton.hpp"
 #include "ui/MainUIParts.hpp"
@@ -49,6 +50,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
     static std::map<std::string, std::function<const MainPanel&()>> panels = {
         {"HomeUI", [] -> const MainPanel& { return HomeUI::panel(); }},
         {"ActivityStageUI", []() -> const MainPanel& { return ActivityStageUI::panel(); }},
+        {"DepotBagUI", []() -> const MainPanel& { return DepotBagUI::panel(); }},
     };
     return panels;
 }
@@ -351,6 +353,7 @@ void reset()
     HomeUI::reset();
     MainUIButton::reset();
     ActivityStageUI::reset();
+    DepotBagUI::reset();
 }
 
 }  // namespace MainUI
