@@ -38,6 +38,7 @@
 #include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
 #include "ui/ActivityStageUI.hpp"
+#include "ui/DepotBagUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
@@ -53,7 +54,7 @@ long long mTollgate = 1;
 bool mAgreed = false;
 bool mLoggedIn = false;
 bool mNamed = false;
-enum class HubPage { None, Main, WorldMap, Activity };
+enum class HubPage { None, Main, WorldMap, Activity, Bag };
 HubPage mHubPage = HubPage::None;
 bool mWentHome = false;
 
@@ -86,7 +87,7 @@ bool pressIfShown(const char* outlet)
 void drive()
 {
     // The main page's first build after the login shows the notices; the page goes home from them.
-    const bool mainPage = mHubPage == HubPage::Main || mHubPage == HubPage::Activity;
+    const bool mainPage = mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         MainUI::mShowUI != &HomeUI::panel() && engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -95,6 +96,10 @@ void drive()
     // The activity page goes on from home to the activity list, as the carousel's mode does.
     if (mHubPage == HubPage::Activity && mWentHome && MainUI::mShowUI == &HomeUI::panel())
         MainUI::showUI("ActivityStageUI");
+    // The bag page presses the bottom bar's bag button, as a player does.
+    if (mHubPage == HubPage::Bag && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
+        if (auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN")); bag && bag->isEnabled())
+            bag->sendEvents(engine::ControlEvent::TouchUpInside);
     if (ready() || hubReady()) {
         engine::Director::getInstance().getScheduler().unscheduleUpdate(&kDriver);
         return;
@@ -161,6 +166,13 @@ engine::ScenePtr activityScene()
     return scene;
 }
 
+engine::ScenePtr bagScene()
+{
+    auto scene = hubScene(false);
+    mHubPage = HubPage::Bag;
+    return scene;
+}
+
 engine::ScenePtr hubScene(bool worldMap)
 {
     mTollgate = 1;
@@ -182,6 +194,8 @@ bool hubReady()
         return WorldMap::mInstance && running == WorldMap::mInstance && WorldMap::mUI;
     if (mHubPage == HubPage::Activity)
         return MainUI::mInstance && running == MainUI::mInstance && ActivityStageUI::getPanel() != nullptr;
+    if (mHubPage == HubPage::Bag)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &DepotBagUI::panel();
     return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel();
 }
 

@@ -30,6 +30,8 @@ inline constexpr long long kCastleTollgate = 30;
 [[nodiscard]] engine::ScenePtr hubScene(bool worldMap);
 // The page "activity": the main page's login, then the activity list from home.
 [[nodiscard]] engine::ScenePtr activityScene();
+// The page "bag": the main page's login, then the bag from the bottom bar.
+[[nodiscard]] engine::ScenePtr bagScene();
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();
 // The page "levelstart": presses the world map's current level button, which opens its

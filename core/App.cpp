@@ -38,6 +38,7 @@ constexpr const char* kClearUpPage = "clearup";
 constexpr const char* kMainPage = "main";
 constexpr const char* kWorldMapPage = "worldmap";
 constexpr const char* kActivityPage = "activity";
+constexpr const char* kBagPage = "bag";
 // The level-start page: the world map, then its current level button pressed.
 constexpr const char* kLevelStartPage = "levelstart";
 // Tollgate 1, started, with a streak of kills, two fever charges and the score mission's toast.
@@ -84,7 +85,8 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool castle = cl.sceneName == kCastlePage;
     const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
     const bool levelStart = cl.sceneName == kLevelStartPage;
-    const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage || levelStart;
+    const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage ||
+                     cl.sceneName == kBagPage || levelStart;
     const bool scoring = cl.sceneName == kScoringPage, obstacles = cl.sceneName == kObstaclesPage;
     const bool heroes = cl.sceneName == kHeroesPage;
     const bool lesson1 = cl.sceneName == kLesson1Page;
@@ -297,7 +299,7 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         Config::setDeploymentLanguage(cl.language);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
     // --scene castle the castle tollgate, --scene scoring tollgate 1 scored, the result pages a battle
-    // ended at once, --scene main and worldmap the hub as a guest, --scene activity its activity list, --scene levelstart the world map's
+    // ended at once, --scene main and worldmap the hub as a guest, --scene activity its activity list, --scene bag the bag from the bottom bar, --scene levelstart the world map's
     // current level-start panel, --scene clearup the match-3 scene; "demo" and "layout" are the
     // engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
@@ -315,6 +317,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstSceneToTheHub();
         if (page == kActivityPage)
             return GameSceneEntry::activityScene();
+        if (page == kBagPage)
+            return GameSceneEntry::bagScene();
         if (page == kMainPage || page == kWorldMapPage || page == kLevelStartPage)
             return GameSceneEntry::hubScene(page != kMainPage);
         // No screen leads to the match-3 scene; only this page opens it.

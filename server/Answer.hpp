@@ -32,7 +32,7 @@ inline constexpr std::string_view InsufficientGold = "HintInsufficientGold";
 inline constexpr std::string_view CharacterUpgrade = "HintCharacterUpgrade";          // a hero at the player's level
 inline constexpr std::string_view CharacterFullLevel = "HintCharacterFullLevel1";
 inline constexpr std::string_view InsufficientMaterial = "HintInsufficientMaterial";  // an item not in the bag
-inline constexpr std::string_view Equiped = "HintEquiped";  // an item a hero wears
+inline constexpr std::string_view TowerHadEquip = "HintTowerHadEquip";  // an item a hero wears
 } // namespace ErrorKey
 
 // One game-server answer. `data`, when present, is sent as JSON text with its MD5 in `sign`.

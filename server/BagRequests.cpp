@@ -39,7 +39,7 @@ Answer sellMaterial(GameCall& call) {
         auto item = call.db.prepare("SELECT equip_id, tower_id IS NOT NULL FROM item WHERE uin = ?1 AND uuid = ?2");
         item.bind(1, call.uin).bind(2, *uuid);
         if (!item.step()) return Answer::fail(ErrorKey::InsufficientMaterial);
-        if (item.getInt(1) != 0) return Answer::fail(ErrorKey::Equiped);
+        if (item.getInt(1) != 0) return Answer::fail(ErrorKey::TowerHadEquip);
         const auto price = call.ctx.rules.equipSellPrice.find(item.getText(0));
         if (price == call.ctx.rules.equipSellPrice.end()) return Answer::fail(ErrorKey::SystemError);
         gold += price->second;

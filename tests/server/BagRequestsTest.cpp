@@ -92,7 +92,7 @@ TEST_F(BagRequests, ASaleWithAnyItemThatIsNotTheCallersUnwornOneOnceChangesNothi
         std::string key;
     } cases[] = {
         {"another player's item", nlohmann::json::array({one(bag[0]), one(foreign)}), "HintInsufficientMaterial"},
-        {"a worn item", nlohmann::json::array({one(bag[0]), one(worn)}), "HintEquiped"},
+        {"a worn item", nlohmann::json::array({one(bag[0]), one(worn)}), "HintTowerHadEquip"},
         {"no such uuid", nlohmann::json::array({one("M001")}), "HintInsufficientMaterial"},
         {"the same item twice", nlohmann::json::array({one(bag[1]), one(bag[1])}), "HintRequestDataError"},
         {"a count of 2", nlohmann::json::array({one(bag[0], 2)}), "HintRequestDataError"},
