@@ -35,6 +35,11 @@ const BonusRule* GameRules::bonus(std::string_view id) const {
     return it == bonuses.end() ? nullptr : &it->second;
 }
 
+const PackGoodsRule* GameRules::pack(std::string_view id) const {
+    auto it = packs.find(id);
+    return it == packs.end() ? nullptr : &it->second;
+}
+
 namespace {
 
 std::vector<const EnergyRow*> regularRows(const std::vector<EnergyRow>& energy, int type) {

@@ -82,6 +82,25 @@ struct ToolGoodsRule {
     std::int64_t gemPrice = 0;
 };
 
+// One slot of a pack's contents (ShopPackageCsv): 1 gold, 2 diamonds, 3 tool, 4 energy, 5 hero,
+// 6 hero piece, 7 equipment, 8 material.
+struct PackItem {
+    int type = 0;
+    std::string id;
+    std::int64_t count = 0;
+};
+
+// A pack the server sells with a purchase limit: the tollgate gifts and the map's energy pack.
+struct PackGoodsRule {
+    std::string id;
+    int useType = 0;            // 1 diamonds, 2 gold, 3 real money
+    std::int64_t price = 0;     // UseNumber: diamonds, gold or yuan
+    std::int64_t restriction = 0;  // purchases allowed per account
+    std::vector<PackItem> items;
+    // The tollgates whose gift it is; empty for a pack every player is offered.
+    std::vector<std::int64_t> tollgates;
+};
+
 // What a bonus pays the first time it is won (BonusCsv).
 struct BonusRule {
     std::string id;
@@ -119,6 +138,7 @@ public:
     std::map<std::string, HeroRule, std::less<>> heroes;
     std::vector<NamePart> names;
     std::map<std::string, ToolGoodsRule, std::less<>> toolGoods;
+    std::map<std::string, PackGoodsRule, std::less<>> packs;
     std::map<std::string, BonusRule, std::less<>> bonuses;
     // The gold an equipment item sells for (EquipCsv SellPrice), by equipment id.
     std::map<std::string, std::int64_t, std::less<>> equipSellPrice;
@@ -133,6 +153,7 @@ public:
     [[nodiscard]] const DropRule* drop(std::string_view id) const;
     [[nodiscard]] const HeroRule* hero(std::string_view id) const;
     [[nodiscard]] const BonusRule* bonus(std::string_view id) const;
+    [[nodiscard]] const PackGoodsRule* pack(std::string_view id) const;
 
     // Energy of the next attempt (or sweep) with `triesLeft` regular tries left. Endless and
     // activity tollgates cost their `costStrength`. Nothing when the energy table has no row.

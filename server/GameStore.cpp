@@ -109,6 +109,11 @@ CREATE TABLE IF NOT EXISTS guide_step(
 CREATE TABLE IF NOT EXISTS daily_energy(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   claimed_window INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS pack_bought(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  goods_id TEXT NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY(uin, goods_id));
 CREATE TABLE IF NOT EXISTS friend(
   uin INTEGER NOT NULL REFERENCES account(uin),
   friend_uin INTEGER NOT NULL REFERENCES account(uin),

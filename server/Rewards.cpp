@@ -43,6 +43,18 @@ std::vector<DropEntry> rollSweepDrops(const TollgateRule& rule, std::mt19937_64&
     return drops;
 }
 
+void grantHero(Database& db, const GameRules& rules, PlayerRow& player, const std::string& heroId, Reward& reward) {
+    std::string prototype = prototypeOf(heroId);
+    if (heroOfType(db, player.uin, prototype)) {
+        const HeroRule* hero = rules.hero(heroId);
+        std::int64_t pieces = hero ? hero->regetTowerPieces : 0;
+        std::string pieceId = hero && !hero->upgradeMaterial.empty() ? hero->upgradeMaterial : prototype + "_pi";
+        if (pieces > 0) addCounter(db, player.uin, CounterKind::Piece, pieceId, pieces, reward.backpack);
+    } else {
+        reward.newHeroes.push_back(addHero(db, player, heroId));
+    }
+}
+
 bool grantDrop(Database& db, const GameRules& rules, PlayerRow& player, const DropEntry& drop, Reward& reward) {
     CountedId item = parseCountedId(drop.dropId);
     std::int64_t count = item.count * drop.count;
@@ -53,20 +65,9 @@ bool grantDrop(Database& db, const GameRules& rules, PlayerRow& player, const Dr
     case 1:
         addCounter(db, player.uin, CounterKind::Piece, item.id, count, reward.backpack);
         return true;
-    case 2: {
-        for (std::int64_t n = 0; n < count; ++n) {
-            std::string prototype = prototypeOf(item.id);
-            if (heroOfType(db, player.uin, prototype)) {
-                const HeroRule* hero = rules.hero(item.id);
-                std::int64_t pieces = hero ? hero->regetTowerPieces : 0;
-                std::string pieceId = hero && !hero->upgradeMaterial.empty() ? hero->upgradeMaterial : prototype + "_pi";
-                if (pieces > 0) addCounter(db, player.uin, CounterKind::Piece, pieceId, pieces, reward.backpack);
-            } else {
-                reward.newHeroes.push_back(addHero(db, player, item.id));
-            }
-        }
+    case 2:
+        for (std::int64_t n = 0; n < count; ++n) grantHero(db, rules, player, item.id, reward);
         return true;
-    }
     case 3:
         for (std::int64_t n = 0; n < count; ++n) addItem(db, player, item.id, reward.backpack);
         return true;

@@ -31,6 +31,9 @@ struct Reward {
 // One sweep's drops: the battle drops and the sweep list with its chances.
 [[nodiscard]] std::vector<DropEntry> rollSweepDrops(const TollgateRule& rule, std::mt19937_64& random);
 
+// Gives a hero; a hero of a type the player owns turns into that type's pieces.
+void grantHero(Database& db, const GameRules& rules, PlayerRow& player, const std::string& heroId, Reward& reward);
+
 // Gives one drop by its kind in the drop table. A hero of a type the player owns turns into that
 // type's pieces. Drops the table does not know are skipped (and reported by the caller's log).
 // Returns false for a skipped drop.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace localserver {
 
@@ -159,6 +160,37 @@ GameRules rulesFromLoadedTables() {
         if (row.BuyType == 4 && row.UseType == 1 && !row.ToolsID.empty() && row.BuyNumber > 0 && row.UseNumber >= 0)
             rules.toolGoods[row.ID] = {row.ID, row.ToolsID, row.BuyNumber, row.UseNumber};
     }
+    // The packs of the world map: each tollgate's gift, and the energy pack.
+    auto packItems = [](const std::string& packageId) {
+        std::vector<PackItem> items;
+        const auto* row = Global::ShopPackageCsv.find(packageId);
+        if (!row) return items;
+        const std::array<std::tuple<int, const std::string*, long long>, 5> slots{{
+            {row->Type1, &row->Tools1ID, row->Tools1Number},
+            {row->Type2, &row->Tools2ID, row->Tools2Number},
+            {row->Type3, &row->Tools3ID, row->Tools3Number},
+            {row->Type4, &row->Tools4ID, row->Tools4Number},
+            {row->Type5, &row->Tools5ID, row->Tools5Number},
+        }};
+        for (const auto& slot : slots) {
+            if (std::get<0>(slot) <= 0) break;
+            items.push_back({std::get<0>(slot), *std::get<1>(slot), std::get<2>(slot)});
+        }
+        return items;
+    };
+    for (const auto& entry : Global::TollgateScv) {
+        const auto& row = *entry.record;
+        if (row.TollgateGift.empty()) continue;
+        const auto* goods = Global::SalesShop.find(row.TollgateGift);
+        if (!goods) continue;
+        PackGoodsRule& pack = rules.packs[goods->ID];
+        if (pack.id.empty())
+            pack = {goods->ID, goods->UseType, goods->UseNumber, goods->Restriction, packItems(goods->ToolsID), {}};
+        pack.tollgates.push_back(row.ID);
+    }
+    if (const auto* energy = Global::GiftPackCsv.find(std::string("EnergyPackage_1")))
+        rules.packs[energy->ID] = {energy->ID, energy->UseType, energy->UseNumber, energy->Restriction,
+                                   packItems(energy->ToolsID), {}};
     // The client stops on a thief id its monster table lacks, so only ids it has are handed out.
     std::vector<std::string> thieves;
     for (const std::string& id : rules.thiefBosses)

@@ -5,7 +5,8 @@
 
 namespace localserver {
 
-// "buy_goods": a tool goods of the normal shop, paid in diamonds.
+// "buy_goods": a tool goods of the normal shop paid in diamonds, or a limited pack paid in diamonds
+// or gold (one left, price and contents in the one transaction, the new count in update_shop).
 Answer buyGoods(GameCall& call);
 
 } // namespace localserver

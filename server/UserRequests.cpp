@@ -3,6 +3,7 @@
 
 #include "server/Backpack.hpp"
 #include "server/Names.hpp"
+#include "server/Packs.hpp"
 #include "server/Tollgates.hpp"
 
 namespace localserver {
@@ -26,7 +27,7 @@ nlohmann::json guideSteps(Database& db, std::int64_t uin) {
     return steps;
 }
 
-// Daily tasks, achievements, shops, the arena, fates and month cards are served by their own
+// Daily tasks, achievements, the other shops, the arena, fates and month cards are served by their own
 // screens' requests; until then their sections say "nothing yet" in the form the client reads.
 std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, std::string_view name) {
     if (name == "stage") return stageSection(call.db, call.uin, call.ctx.rules, call.ctx.clock, call.now);
@@ -37,7 +38,8 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
         return nlohmann::json{{"mission_list", nlohmann::json::array()},
                               {"activity", {{"activity_value", 0}, {"reward_list", std::move(chests)}}}};
     }
-    if (name == "achievement" || name == "shop" || name == "fate" || name == "month_card" || name == "pro_state" ||
+    if (name == "shop") return shopSection(call.db, call.uin, call.ctx.rules);
+    if (name == "achievement" || name == "fate" || name == "month_card" || name == "pro_state" ||
         name == "cobattle")
         return nlohmann::json::array();
     if (name == "step_guide") return guideSteps(call.db, call.uin);

@@ -30,6 +30,7 @@
 #include "ui/MainUI.hpp"
 #include "ui/WorldMapArrival.hpp"
 #include "ui/WorldMapFriends.hpp"
+#include "ui/WorldMapOffers.hpp"
 
 #include <cstdio>
 #include <vector>
@@ -447,7 +448,11 @@ void show(std::optional<long long> tollgateId)
                                              mUI.reset();
                                      }}});
     setTints();
-    WorldMapArrival::start(b.pending, tollgateId);
+    WorldMapOffers::showEnergyPack();
+    // The gift offer, when shown, holds the arrival sequence back until it is closed.
+    auto arrival = [pending = b.pending, tollgateId] { WorldMapArrival::start(pending, tollgateId); };
+    if (!WorldMapOffers::checkGift(arrival))
+        arrival();
     WorldMapFriends::request();
 }
 
@@ -563,6 +568,7 @@ void onSkipClicked()
 void reset()
 {
     WorldMapArrival::reset();
+    WorldMapOffers::reset();
     mBuild.reset();
     mInstance.reset();
     mMaskLayer.reset();
