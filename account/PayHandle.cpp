@@ -60,8 +60,9 @@ std::string androidOrderText(const AndroidOrder& o)
                  {"des", goodsDescription(o.goodsId)}, {"currency", o.chargePoint}};
     } else {
         // Channels without a layout of their own (the desktop test store among them) get the
-        // members every store needs: which order, what, for how much.
-        order = {{"order", bill}, {"id", o.goodsId}, {"title", title}, {"amount", price}, {"chargepoint", o.chargePoint}};
+        // members every store needs: which order, what, for how much, and where to say it was paid.
+        order = {{"order", bill}, {"id", o.goodsId}, {"title", title}, {"amount", price}, {"chargepoint", o.chargePoint},
+                 {"url", callBack}};
     }
     return engine::toJsonText(order);
 }

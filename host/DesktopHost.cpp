@@ -3,6 +3,7 @@
 
 #include "engine/Clock.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/HttpClient.hpp"
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
 #include "engine/Md5.hpp"
@@ -10,6 +11,7 @@
 #include "engine/UserDefault.hpp"
 #include "host/HostSecrets.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -448,6 +450,28 @@ void DesktopHost::IAPPurchase(std::string orderText, std::function<void(bool)> d
     logLine("store", "order " + orderText);
     if (answer == PaymentAnswer::Never || !done)
         return;
+    if (answer == PaymentAnswer::Succeed) {
+        // A store tells the game server of the payment at the address the order names; the game
+        // then learns of the delivery by asking for the order's state.
+        const auto order = nlohmann::json::parse(orderText, nullptr, false);
+        const std::string url = order.is_object() ? order.value("url", std::string()) : std::string();
+        const std::string bill = order.is_object() ? order.value("order", std::string()) : std::string();
+        const nlohmann::json price = order.is_object() ? order.value("amount", nlohmann::json()) : nlohmann::json();
+        const std::string amount = price.is_string() ? price.get<std::string>() : price.is_number() ? price.dump() : "";
+        auto plain = [](const std::string& text) {
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+            });
+        };
+        if (!url.empty() && plain(bill) && plain(amount)) {
+            logLine("store", "paid " + bill + ", notice to " + url);
+            std::string body = "order=" + bill + "&amount=" + amount + "&sign=" +
+                               host::paymentNoticeSign(platformKey(), bill, amount);
+            engine::HttpClient::getInstance().post(url, std::move(body),
+                                                   [done = std::move(done)](const std::string&) { done(true); });
+            return;
+        }
+    }
     engine::postToMainThread([done = std::move(done), paid = answer == PaymentAnswer::Succeed] { done(paid); });
 }
 

@@ -206,4 +206,9 @@ std::string verifyReceipt(std::string_view key, std::string_view receipt)
     return product;
 }
 
+std::string paymentNoticeSign(std::string_view key, std::string_view billNo, std::string_view amount)
+{
+    return hmacSha256Hex(key, "pay|" + std::string(billNo) + "|" + std::string(amount));
+}
+
 } // namespace host

@@ -33,4 +33,8 @@ std::string makeReceipt(std::string_view key, std::string_view productId, std::s
 // The product id of a receipt whose signature holds; "" otherwise.
 std::string verifyReceipt(std::string_view key, std::string_view receipt);
 
+// The signature of the test store's payment notice for an order and its amount, which the game
+// server checks with the same key.
+std::string paymentNoticeSign(std::string_view key, std::string_view billNo, std::string_view amount);
+
 } // namespace host

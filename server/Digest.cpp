@@ -2,6 +2,7 @@
 #include "server/Digest.hpp"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <memory>
@@ -41,6 +42,15 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 std::string md5Hex(std::string_view bytes) { return digestHex(EVP_md5(), bytes); }
 
 std::string sha256Hex(std::string_view bytes) { return digestHex(EVP_sha256(), bytes); }
+
+std::string hmacSha256Hex(std::string_view key, std::string_view message) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
+              message.size(), out, &size))
+        throw std::runtime_error("hmac failed");
+    return toHex(out, size);
+}
 
 std::string randomHex(std::size_t byteCount) {
     std::vector<unsigned char> buffer(byteCount);

@@ -13,6 +13,9 @@ namespace localserver {
 // Lower-case hex SHA-256; tokens and session ids are stored only in this form.
 [[nodiscard]] std::string sha256Hex(std::string_view bytes);
 
+// Lower-case hex HMAC-SHA256 of the message, as the desktop host signs its store's notices.
+[[nodiscard]] std::string hmacSha256Hex(std::string_view key, std::string_view message);
+
 // Lower-case hex of `byteCount` bytes from the system's secure random source.
 [[nodiscard]] std::string randomHex(std::size_t byteCount);
 

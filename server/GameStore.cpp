@@ -114,6 +114,15 @@ CREATE TABLE IF NOT EXISTS pack_bought(
   goods_id TEXT NOT NULL,
   count INTEGER NOT NULL,
   PRIMARY KEY(uin, goods_id));
+-- Real-money orders: state 1 waits for the store's payment notice, 0 delivered, 2 refused.
+CREATE TABLE IF NOT EXISTS pay_order(
+  bill_no TEXT PRIMARY KEY,
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  goods_id TEXT NOT NULL,
+  price INTEGER NOT NULL,
+  state INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  delivery TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS friend(
   uin INTEGER NOT NULL REFERENCES account(uin),
   friend_uin INTEGER NOT NULL REFERENCES account(uin),

@@ -3,6 +3,7 @@
 
 #include "server/Digest.hpp"
 #include "server/LoginRequests.hpp"
+#include "server/PayOrders.hpp"
 #include "server/Routes.hpp"
 #include "server/Sessions.hpp"
 
@@ -78,7 +79,8 @@ struct LocalServer::Impl {
         : options(std::move(opts)),
           store(std::move(openedStore)),
           random(options.seed ? options.seed : std::random_device{}()),
-          ctx{*store, *options.rules, options.clock, random, options.version, 0, options.fixture.get()} {}
+          ctx{*store, *options.rules, options.clock, random, options.version, 0, options.fixture.get(),
+              options.platformKey} {}
 
     Reply gameRequest(std::string_view path, std::string_view body);
     Reply runGame(std::string_view path, const Envelope& envelope, std::string_view body);
@@ -172,6 +174,19 @@ LocalServer::Reply LocalServer::Impl::gameRequest(std::string_view path, std::st
             return {200, handleGameLogin(ctx, body)};
         } catch (const std::exception& e) {
             std::cerr << "localserver: login failed: " << e.what() << '\n';
+            return {200, failText(ErrorKey::SystemError)};
+        }
+    }
+    // The test store's payment notice: signed with the platform key, not a player's request.
+    if (path == "pay_notify") {
+        std::lock_guard<std::mutex> lock(store->mutex());
+        try {
+            Transaction tx(store->db());
+            Answer answer = payNotice(ctx, store->db(), ctx.clock.now(), body);
+            if (answer.succeeded()) tx.commit();
+            return {200, answer.text()};
+        } catch (const std::exception& e) {
+            std::cerr << "localserver: pay_notify failed: " << e.what() << '\n';
             return {200, failText(ErrorKey::SystemError)};
         }
     }

@@ -26,6 +26,8 @@ struct LocalServerOptions {
     VersionSettings version;
     HttpLimits http;
     std::shared_ptr<const AccountFixture> fixture;  // none: new accounts start as the rules say
+    // The desktop host's key (its "PlatformKey" setting), with which its test store signs payments.
+    std::string platformKey = "vegdefence-desktop-platform";
 };
 
 class LocalServer {

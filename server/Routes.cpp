@@ -6,6 +6,7 @@
 #include "server/EndlessRanking.hpp"
 #include "server/FriendRanking.hpp"
 #include "server/HeroRequests.hpp"
+#include "server/PayOrders.hpp"
 #include "server/ShopRequests.hpp"
 #include "server/Tollgates.hpp"
 #include "server/UserRequests.hpp"
@@ -27,7 +28,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 21> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 23> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -45,6 +46,8 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 21> Served{{
     {"get_endless_rank_reward_config", getEndlessRankRewardConfig},
     {"get_ranklist", getRankList},
     {"buy_goods", buyGoods},
+    {"get_billno", getBillNo},
+    {"query_order", queryOrder},
     {"fast_purchase", fastPurchase},
     {"upgrade_select_character", upgradeSelectCharacter},
     {"upgrade_character", upgradeCharacter},
@@ -56,7 +59,7 @@ constexpr std::string_view NotYetServed[] = {
     "post_behavior", "update_tower_team", "check_tollgate_gift", "advance_character",
     "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
     "get_random_shop_item", "buy_random_shop_item", "lottery",
-    "exchange_cdkey", "get_billno", "query_order", "iap_buy", "get_mission_reward", "get_login_reward",
+    "exchange_cdkey", "iap_buy", "get_mission_reward", "get_login_reward",
     "get_achievement_reward", "get_activity_reward",
     "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",
     "present_friend_strength", "get_recommend_friend", "query_user", "add_friend", "update_unaccepted_friend",

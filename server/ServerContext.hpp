@@ -45,6 +45,7 @@ struct ServerContext {
     const VersionSettings& version;
     int gamePort = 0;         // named in the login answer's server list
     const AccountFixture* fixture = nullptr;  // the progress every new account starts with
+    std::string platformKey;  // signs the desktop platform's payment notices
 };
 
 // One game request after its envelope and session were checked; runs inside the request's transaction.

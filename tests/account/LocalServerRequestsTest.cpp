@@ -104,7 +104,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"GetDailyEnergy", [](Callback c) { GetDailyEnergy(c); }, Expect::Served},
         {"ExchangeCDKey", [](Callback c) { ExchangeCDKey("AB&C=D", c); }, Expect::NotYet},
         {"GetOrder", [](Callback c) { GetOrder("Dmd_101", "6", c); }, Expect::NotYet},
-        {"QueryOrder", [](Callback c) { QueryOrder(0.f, "bill-1", c); }, Expect::NotYet},
+        {"QueryOrder", [](Callback c) { QueryOrder(0.f, "bill-1", c); }, Expect::Served},
         {"BuyEnd", [](Callback c) { BuyEnd("receipt", c); }, Expect::NotYet},
         // Rewards
         {"GetTaskReward", [](Callback c) { GetTaskReward("101", c); }, Expect::NotYet},

@@ -11,10 +11,15 @@
 #include "account/PlayerData.hpp"
 #include "account/TollgateData.hpp"
 #include "core/GameLinks.hpp"
+#include "core/Startup.hpp"
 #include "core/GlobalText.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
+#include "core/LoadingScene.hpp"
+#include "ui/WorldMapOffers.hpp"
+#include "account/ShopCounts.hpp"
+#include "host/DesktopHost.hpp"
 #include "server/Fixture.hpp"
 #include "battle/SerialKill.hpp"
 #include "data/Tables.hpp"
@@ -352,6 +357,78 @@ TEST_F(BattleRoad, FromTheLevelStartThroughTheBattleAndItsRewardsAgainAndBackToT
         return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance;
     }, std::chrono::seconds(20)));
     EXPECT_TRUE(dialogs().empty()) << (dialogs().empty() ? "" : dialogTexts().front());
+}
+
+// The whole road of a tollgate gift: a new player's first battle clears tollgate 1, which carries a
+// gift here; back on the map the offer comes before the arrival, is paid with real money through
+// the desktop test store (order, the store's notice to the server, the order polled) and the pack
+// delivered; then the arrival opens button 2 and its level start.
+TEST_F(BattleRoad, AFirstClearsGiftIsBoughtWithRealMoneyBeforeTheArrivalOpensTheNextButton)
+{
+    auto rows = nlohmann::json::parse(*battletest::sceneTables()("TollgateScv"));
+    for (auto& row : rows["rows"])
+        if (row["ID"] == 1)
+            row["TollgateGift"] = "TollgatePack_n10";
+    writeTable("TollgateScv", rows.dump());
+    auto rules = servertest::testRules();
+    rules.packs["TollgatePack_n10"] =
+        localserver::PackGoodsRule{"TollgatePack_n10", 3, 6, 1, {{6, "T0101_pi", 20}, {4, "", 50}}, {1}};
+    linktest::LocalServerRun local(std::move(rules));
+    ASSERT_TRUE(local.started());
+    // The desktop's own host, with its test store, and the program's start-up (which chooses the
+    // channel's payment path) as App runs them.
+    auto desktop = DesktopHost::create(folder.path() + "/host.json");
+    Host::set(desktop);
+    ASSERT_TRUE(Startup::run(GameLinks::firstWave([] { return LoginScene::create(); })));
+    engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
+    GameScene::load();
+
+    ASSERT_NO_FATAL_FAILURE(loginNewGuest(local.loginUrl()));
+    ASSERT_EQ(GuildHelper::TollgateFunc().erase(1), 1u);
+    Condition::onClickContinue();
+    tick(3.2f);
+    for (int frame = 0; frame < 60 * 240 && GameScene::isPlaying(); ++frame)
+        engine::Director::getInstance().tick(1.f / 60.f);
+    ASSERT_TRUE(GameScene::isOver());
+    ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return runUntil(done); }));
+    PanelResult::onClickExit();
+    ASSERT_TRUE(runUntil([] {
+        return WorldMap::mInstance && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance &&
+               WorldMapOffers::giftOffer().layer;
+    }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
+    tick(2.f);
+    EXPECT_EQ(WorldMap::pendingIndex(), 2);
+    EXPECT_FALSE(WorldMap::button(2)->outlet("ButtonAble")->isVisible()) << "the arrival waits for the offer";
+    EXPECT_FALSE(LevelStartUI::mInstance);
+    const int energy = PlayerData::mStrength;
+    const long long pieces = PlayerData::getTowerPieceCount("T0101_pi");
+
+    std::function<engine::NodePtr(const engine::NodePtr&)> buy = [&](const engine::NodePtr& node) -> engine::NodePtr {
+        if (node->getName() == "onClickbuy")
+            return node;
+        for (const auto& child : node->getChildren())
+            if (auto found = buy(child))
+                return found;
+        return nullptr;
+    };
+    press(buy(WorldMapOffers::giftOffer().ccb->node()));
+    // The order is polled 10 s after the store's payment.
+    ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }, std::chrono::seconds(30)));
+    ASSERT_EQ(dialogTexts().back(), Global::getMessage("HintPurchaseSuccess"));
+    EXPECT_EQ(ShopData::getGiftState("TollgatePack_n10"), 0);
+    EXPECT_EQ(PlayerData::getTowerPieceCount("T0101_pi"), pieces + 20);
+    EXPECT_EQ(PlayerData::mStrength, energy + 50);
+    pressDialog();
+    EXPECT_FALSE(WorldMapOffers::giftOffer().layer);
+
+    ASSERT_TRUE(runUntil([] { return LevelStartUI::mInstance != nullptr; }, std::chrono::seconds(20)));
+    EXPECT_EQ(TollgateData::getCurrentID(), 2);
+    EXPECT_TRUE(WorldMap::button(2)->outlet("ButtonAble")->isVisible());
+
+    // Bought: the next entry offers it no more.
+    LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); });
+    ASSERT_TRUE(runUntil([] { return WorldMap::mUI && engine::Director::getInstance().getRunningScene() == WorldMap::mInstance; }));
+    EXPECT_FALSE(WorldMapOffers::giftOffer().layer);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// Orders paid with real money: made on request, delivered once on the store's signed notice.
+#include "server/PayOrders.hpp"
+
+#include "server/Digest.hpp"
+#include "server/Packs.hpp"
+#include "server/PlayerRecord.hpp"
+#include "server/Rewards.hpp"
+
+namespace localserver {
+
+namespace {
+
+constexpr int Delivered = 0;
+constexpr int Waiting = 1;
+constexpr int Refused = 2;
+constexpr std::string_view NotAllowPurchase = "HintNotAllowPurchase";
+constexpr std::string_view AlreadyDelivery = "HintAlreadyDelivery";
+constexpr std::string_view InvalidPurchase = "HintInvalidPurchase";
+
+struct Order {
+    std::string billNo;
+    std::int64_t uin = 0;
+    std::string goodsId;
+    std::int64_t price = 0;
+    int state = Waiting;
+    std::string delivery;
+};
+
+std::optional<Order> loadOrder(Database& db, std::string_view billNo) {
+    auto st = db.prepare("SELECT uin, goods_id, price, state, delivery FROM pay_order WHERE bill_no = ?1");
+    st.bind(1, billNo);
+    if (!st.step()) return std::nullopt;
+    return Order{std::string(billNo), st.getInt(0), st.getText(1), st.getInt(2), static_cast<int>(st.getInt(3)),
+                 st.getText(4)};
+}
+
+void closeOrder(Database& db, const std::string& billNo, int state, const std::string& delivery) {
+    db.prepare("UPDATE pay_order SET state = ?2, delivery = ?3 WHERE bill_no = ?1")
+        .bind(1, billNo)
+        .bind(2, state)
+        .bind(3, delivery)
+        .run();
+}
+
+} // namespace
+
+std::string payNoticeSign(std::string_view key, std::string_view billNo, std::string_view amount) {
+    return hmacSha256Hex(key, "pay|" + std::string(billNo) + "|" + std::string(amount));
+}
+
+Answer getBillNo(GameCall& call) {
+    const std::string* goodsId = call.textField("goods_id", 64);
+    if (!goodsId || !call.textField("plat", 64)) return Answer::fail(ErrorKey::RequestDataError);
+    const PackGoodsRule* pack = call.ctx.rules.pack(*goodsId);
+    // Only the packs are sold for money here yet; the diamond shop comes with its screen.
+    if (!pack || pack->useType != 3) return Answer::fail(ErrorKey::InvalidOperation);
+    if (!packListed(call.db, call.uin, *pack) || packRemaining(call.db, call.uin, *pack) <= 0)
+        return Answer::fail(NotAllowPurchase);
+    const std::string billNo = randomHex(16);
+    call.db.prepare("INSERT INTO pay_order(bill_no, uin, goods_id, price, state, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+        .bind(1, billNo)
+        .bind(2, call.uin)
+        .bind(3, pack->id)
+        .bind(4, pack->price)
+        .bind(5, Waiting)
+        .bind(6, call.now)
+        .run();
+    const std::string callBack = "http://127.0.0.1:" + std::to_string(call.ctx.gamePort) + "/pay_notify";
+    return Answer::ok({{"bill_no", billNo}, {"price", pack->price}, {"call_back", callBack}, {"urlparam", ""}});
+}
+
+Answer queryOrder(GameCall& call) {
+    const std::string* billNo = call.textField("bill_no", 64);
+    if (!billNo || !call.textField("plat", 64)) return Answer::fail(ErrorKey::RequestDataError);
+    auto order = loadOrder(call.db, *billNo);
+    if (!order || order->uin != call.uin) return Answer::fail(InvalidPurchase);
+    if (order->state != Delivered) return Answer::ok({{"state", order->state}});
+    nlohmann::json data = nlohmann::json::object();
+    // The bag's and heroes' changes are handed over once; later answers only confirm.
+    if (!order->delivery.empty()) {
+        data = nlohmann::json::parse(order->delivery);
+        closeOrder(call.db, order->billNo, Delivered, "");
+    }
+    const PackGoodsRule* pack = call.ctx.rules.pack(order->goodsId);
+    if (pack)
+        data["update_shop"] = nlohmann::json::array(
+            {{{"id", pack->id}, {"remain_count", packRemaining(call.db, call.uin, *pack)}}});
+    data["state"] = Delivered;
+    data["player"] = playerRecord(call.player(), call.ctx.clock, call.now);
+    return Answer::ok(std::move(data));
+}
+
+Answer payNotice(ServerContext& ctx, Database& db, std::int64_t now, std::string_view body) {
+    auto form = FormBody::parse(body);
+    const std::string* billNo = form ? form->find("order") : nullptr;
+    const std::string* amount = form ? form->find("amount") : nullptr;
+    const std::string* sign = form ? form->find("sign") : nullptr;
+    if (!billNo || !amount || !sign || billNo->size() > 64 || amount->size() > 20)
+        return Answer::fail(ErrorKey::RequestDataError);
+    if (!sameDigest(*sign, payNoticeSign(ctx.platformKey, *billNo, *amount))) return Answer::fail(InvalidPurchase);
+    auto order = loadOrder(db, *billNo);
+    if (!order) return Answer::fail(InvalidPurchase);
+    if (order->state != Waiting) return Answer::fail(AlreadyDelivery);
+    auto paid = parseWhole(*amount);
+    const PackGoodsRule* pack = ctx.rules.pack(order->goodsId);
+    auto player = loadPlayer(db, order->uin);
+    if (!paid || *paid != order->price || !pack || !player) return Answer::fail(InvalidPurchase);
+    // Paid twice for a pack of which one was left: the second order is closed without goods.
+    if (packRemaining(db, order->uin, *pack) <= 0) {
+        closeOrder(db, order->billNo, Refused, "");
+        return Answer::ok({{"state", Refused}});
+    }
+    settleEnergy(*player, ctx.clock, now);
+    Reward reward;
+    nlohmann::json delivery = {{"update_shop", deliverPack(db, ctx.rules, *player, *pack, reward)}};
+    savePlayer(db, *player);
+    addRewardSections(delivery, db, order->uin, reward);
+    closeOrder(db, order->billNo, Delivered, delivery.dump());
+    return Answer::ok({{"state", Delivered}});
+}
+
+} // namespace localserver
