@@ -2,7 +2,9 @@
 // refused, bought, closed by a touch outside) and the energy pack behind its icon.
 #include "tests/ui/HubTestSupport.hpp"
 
+#include "account/PayHandle.hpp"
 #include "account/ShopCounts.hpp"
+#include "account/ThirdParty.hpp"
 #include "core/GlobalText.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
@@ -13,6 +15,8 @@
 #include "ui/WorldMapOffers.hpp"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -263,6 +267,53 @@ TEST_F(WorldMapOffersTest, TheEnergyIconIsUpWhileThePackSellsAndTwoQuickTapsOpen
     EXPECT_TRUE(WorldMapOffers::energyIcon()) << "the icon stays";
     WorldMapOffers::onEnergyIcon();
     ASSERT_TRUE(runUntil([] { return WorldMapOffers::energyPopup().layer != nullptr; })) << "and opens again";
+}
+
+// The payment path as the popups see it: it answers as told and notes what it was asked to sell.
+class AnsweringPayment : public PayHandle {
+public:
+    void Purchase(const PayGoods& goods, Callback callback) override
+    {
+        sold.push_back(goods.ID + "*" + std::to_string(goods.BuyNumber));
+        if (status == 0)
+            ShopData::update(&shop);
+        callback(status, status == 0 ? engine::Json::object() : engine::Json("HintOrderFailed"));
+    }
+    std::string_view name() const override { return "AnsweringPayment"; }
+    int status = -1;
+    engine::Json shop = engine::Json::array();
+    std::vector<std::string> sold;
+};
+
+TEST_F(WorldMapOffersTest, TheEnergyPackIsPaidWithMoneyAndOnlyASuccessTakesTheIconAway)
+{
+    TollgateData::init(clearedUpTo(7));
+    engine::Json shop = engine::Json::parse(R"([{"id": "EnergyPackage_1", "remain_count": 1}])");
+    ShopData::init(&shop, "");
+    auto pay = std::make_shared<AnsweringPayment>();
+    ThirdParty::PayHandle = pay;
+    enterMap();
+    WorldMapOffers::onEnergyIcon();
+    ASSERT_TRUE(runUntil([] { return WorldMapOffers::energyPopup().layer != nullptr; }));
+    auto buy = [] { linktest::Fixture::press(named(WorldMapOffers::energyPopup().ccb->node(), "onClickBuyButton")); };
+
+    buy();
+    EXPECT_EQ(pay->sold, std::vector<std::string>{"EnergyPackage_1*1"});
+    ASSERT_EQ(dialogTexts(), std::vector<std::string>{Global::getMessage("HintOrderFailed")});
+    pressDialog();
+    EXPECT_TRUE(WorldMapOffers::energyPopup().layer) << "a failed payment leaves the popup open";
+    EXPECT_TRUE(WorldMapOffers::energyIcon());
+
+    pay->status = 0;
+    pay->shop = engine::Json::parse(R"([{"id": "EnergyPackage_1", "remain_count": 0}])");
+    buy();
+    EXPECT_FALSE(WorldMapOffers::energyPopup().layer);
+    EXPECT_FALSE(WorldMapOffers::energyIcon());
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{Global::getMessage("HintPurchaseSuccess")});
+    pressDialog();
+    enterMap();
+    EXPECT_FALSE(WorldMapOffers::energyIcon()) << "sold out";
+    ThirdParty::PayHandle.reset();
 }
 
 }  // namespace
