@@ -2,7 +2,7 @@
 // player who has cleared tollgates 1 to 6 logs in, turns the home carousel, enters the campaign,
 // wins tollgate 7 and comes back to the map, whose arrival sequence opens button 8; then the level
 // start is closed, the locked elite tab refuses, the player goes home, opens the bag from the
-// bottom bar and claims the daily energy. Every step is a touch where the player touches, and every
+// bottom bar, claims the daily energy and opens a hero from a piece in the bag. Every step is a touch where the player touches, and every
 // frame is drawn over the built art: nothing on the road may be missing.
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
@@ -11,6 +11,7 @@
 #include "core/GlobalText.hpp"
 #include "core/TipsLayer.hpp"
 #include "engine/ControlButton.hpp"
+#include "engine/LayoutReader.hpp"
 #include "server/Fixture.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RulesFromTables.hpp"
@@ -18,6 +19,7 @@
 #include "tests/server/ServerFixture.hpp"
 #include "tests/support/DrawnCheck.hpp"
 #include "tests/support/ResultPanels.hpp"
+#include "ui/DepotBagUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
@@ -130,12 +132,13 @@ protected:
     double now_ = 0;
 };
 
-TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagAndTheDailyEnergy)
+TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagTheDailyEnergyAndAHero)
 {
     localserver::AccountFixture fixture;
     fixture.gold = 12600;
     fixture.gem = 320;
     fixture.strength = 90;
+    fixture.pieces = {{"T0301_pi", 3}};
     for (int id = 1; id <= 6; ++id) {
         localserver::FixtureTollgate t;
         t.id = id;
@@ -230,7 +233,8 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagAnd
         return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
     }));
     ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("BagBTN")));
-    ASSERT_TRUE(waitFor([] { return MainUI::mCurrentPanel == "DepotBagUI"; }));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &DepotBagUI::panel() && DepotBagUI::getPanel(); }));
+    frames(0.5f);
 
     // The day's free energy, claimed in its window: the server's gift and its fly-up.
     const long long energy = PlayerData::mStrength;
@@ -239,6 +243,19 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagAnd
     ASSERT_TRUE(waitFor([] { return MainUI::UI->node()->getChildByTag(7779) != nullptr; })) << dialogsSeen();
     EXPECT_EQ(PlayerData::mStrength, energy + 50);
     EXPECT_NE(PlayerData::mDailyEnergyFlag, 1) << "claimed for this window";
+
+    // The bag's second tab holds the piece; its icon opens its hero.
+    ASSERT_NO_FATAL_FAILURE(touch(engine::findNodeByName(DepotBagUI::layout()->node(), "onClickT02Button")));
+    ASSERT_TRUE(waitFor([] { return DepotBagUI::currentTab() == 2 && DepotBagUI::rows(2).size() == 1 && DepotBagUI::rows(2).front()->ccb; }));
+    const auto piece = DepotBagUI::rows(2).front();
+    EXPECT_EQ(piece->ID, "T0301_pi");
+    ASSERT_NO_FATAL_FAILURE(touch(piece->ccb->outlet("ItemIcon")->getChildren().front()));
+    ASSERT_TRUE(waitFor([] {
+        for (const auto& child : running()->getChildren())
+            if (auto layer = std::dynamic_pointer_cast<TipsLayer>(child); layer && layer->getShownNode()->getName() == "VIEW_TOWER")
+                return true;
+        return false;
+    })) << "the piece's hero";
     frames(1.f);
     check_->expectNothingMissing(*audio);
 }
