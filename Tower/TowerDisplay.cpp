@@ -208,6 +208,12 @@ void TowerDisplay::playAttack(const std::string& movement, const TowerSkill* ski
         if (!skill->getCallBack2().empty())
             onFrameEvent(skill->getCallBack2());
     }
+    // A channelled cast replays its animation at every end; without one it holds after its
+    // strikes until its ground effect ends it, instead of replaying at once for ever.
+    auto host = host_.lock();
+    if (host && skill && skill == host->getSkill() && skill->getCasting() == 1 && host->getSkillFLag() == 1 &&
+        host->getUseSkillFlag())
+        return;
     onMovementComplete(movement);
 }
 

@@ -369,12 +369,24 @@ bool showObstacles()
     return struck > 0;
 }
 
-int placeHeroes()
+int placeHeroes(int firstType)
 {
+    std::vector<OwnedTowerPtr> heroes;
+    if (firstType == 0) {
+        for (const auto& [slot, hero] : PlayerData::getMainTowerTeam())
+            heroes.push_back(hero);
+    } else {
+        const auto owned = PlayerData::getAllOwnedTowers();
+        for (int type = firstType; type < firstType + 5; ++type) {
+            const auto found = std::find_if(owned.begin(), owned.end(), [type](const OwnedTowerPtr& h) { return h && h->getType() == type; });
+            if (found != owned.end())
+                heroes.push_back(*found);
+        }
+    }
     const auto cells = cellsBesidePathOne();
     size_t next = 0;
     int placed = 0;
-    for (const auto& [slot, hero] : PlayerData::getMainTowerTeam()) {
+    for (const auto& hero : heroes) {
         if (!hero || next >= cells.size())
             continue;
         if (auto tower = TowerMng::createTower(hero->towerID, {}, cells[next++], 3, false)) {

@@ -75,8 +75,9 @@ inline constexpr long long kObstacleTollgate = 2;
 bool showObstacles();
 
 // The page "heroes": tollgate 1 with the team's heroes, at level 3 with full power, on the free
-// cells beside path 1; the number placed.
-int placeHeroes();
+// cells beside path 1; the number placed. With `firstType`, the page "heroes2": the account's
+// heroes of that type and the four after it instead (a fixture account owns them).
+int placeHeroes(int firstType = 0);
 // The page "heroes": every placed hero with full power and a live monster in its active skill's
 // reach casts at the nearest one, as an aim released there would; the number that cast.
 int castHeroSkills();

@@ -48,6 +48,10 @@ constexpr const char* kObstaclesPage = "obstacles";
 // Tollgate 1 with the team's five heroes at level 3 beside path 1, each casting its active skill
 // once a monster comes within its reach.
 constexpr const char* kHeroesPage = "heroes";
+// The same with the account's heroes of types 11 to 15 (the fixture account
+// tests/fixtures/screens/heroes2.json owns them).
+constexpr const char* kHeroes2Page = "heroes2";
+constexpr int kHeroes2FirstType = 11;
 // Its frames at most from the heroes' placing until all have cast.
 constexpr int kHeroesCastFrames = 60 * 90;
 // Tollgate 1 with its lesson: past the welcome lines, the spotlight on the first build cell.
@@ -88,7 +92,8 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage ||
                      cl.sceneName == kBagPage || levelStart;
     const bool scoring = cl.sceneName == kScoringPage, obstacles = cl.sceneName == kObstaclesPage;
-    const bool heroes = cl.sceneName == kHeroesPage;
+    const bool heroes2 = cl.sceneName == kHeroes2Page;
+    const bool heroes = cl.sceneName == kHeroesPage || heroes2;
     const bool lesson1 = cl.sceneName == kLesson1Page;
     if (cl.sceneName == kBattlePage || cl.sceneName == kBuildMenuPage || castle || results || raid || hub || scoring
         || obstacles || heroes || lesson1) {
@@ -160,9 +165,10 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             GameSceneEntry::startBattle();
             for (int i = 0; i < kCountdownFrames && !director.isEnding(); ++i)
                 guardedFrame(director, kFrameSeconds);
-            const int placed = GameSceneEntry::placeHeroes();
+            const int placed = GameSceneEntry::placeHeroes(heroes2 ? kHeroes2FirstType : 0);
             if (placed == 0)
-                engine::logError("game: the heroes page found no hero of the team or no cell beside path 1");
+                engine::logError(heroes2 ? "game: the heroes2 page found no hero of types 11 to 15 or no cell beside path 1"
+                                         : "game: the heroes page found no hero of the team or no cell beside path 1");
             int cast = 0;
             for (int i = 0; i < kHeroesCastFrames && cast < placed && !director.isEnding(); ++i) {
                 guardedFrame(director, kFrameSeconds);
@@ -303,7 +309,7 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     // current level-start panel, --scene clearup the match-3 scene; "demo" and "layout" are the
     // engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
-        if (page == kBattlePage || page == kBuildMenuPage || page == kScoringPage || page == kHeroesPage)
+        if (page == kBattlePage || page == kBuildMenuPage || page == kScoringPage || page == kHeroesPage || page == kHeroes2Page)
             return GameSceneEntry::firstScene();
         if (page == kCastlePage)
             return GameSceneEntry::firstScene(GameSceneEntry::kCastleTollgate);

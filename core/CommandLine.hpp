@@ -19,7 +19,7 @@ struct CommandLine {
 // The screens --scene can show first: the login (also the default), the battle pages that log in
 // and enter a tollgate or end one at once for its result panels, the hub pages, the match-3 scene,
 // and the engine's two demo pages.
-inline const std::vector<std::string> kSceneNames = {"login", "battle1", "GameScene", "castle", "scoring", "obstacles", "heroes", "lesson1", "result-win", "result-loss",
+inline const std::vector<std::string> kSceneNames = {"login", "battle1", "GameScene", "castle", "scoring", "obstacles", "heroes", "heroes2", "lesson1", "result-win", "result-loss",
                                                     "reward", "result-endless", "result-activity", "raid", "main", "worldmap",
                                                     "levelstart", "activity", "bag", "clearup", "demo", "layout"};
 

@@ -2,6 +2,7 @@
 #include "server/Fixture.hpp"
 
 #include "server/Backpack.hpp"
+#include "server/Heroes.hpp"
 #include "server/Tollgates.hpp"
 #include "server/UserRequests.hpp"
 
@@ -165,6 +166,20 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
             fixture.rivals.push_back(std::move(rival));
         }
     }
+    if (doc.contains("team")) {
+        const auto& list = doc["team"];
+        if (!list.is_array() || list.empty() || list.size() > 5) return read.fail(name + ".team", "not a list of 1 to 5 heroes"), std::nullopt;
+        std::vector<std::string> prototypes;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string where = name + ".team[" + std::to_string(i) + "]";
+            const HeroRule* hero = list[i].is_string() ? rules.hero(list[i].get<std::string>()) : nullptr;
+            if (!hero) return read.fail(where, "not a hero of the tables"), std::nullopt;
+            if (std::find(prototypes.begin(), prototypes.end(), prototypeOf(hero->id)) != prototypes.end())
+                return read.fail(where, "a second hero of its type"), std::nullopt;
+            prototypes.push_back(prototypeOf(hero->id));
+            fixture.team.push_back(hero->id);
+        }
+    }
     return fixture;
 }
 
@@ -196,6 +211,14 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
     if (fixture.endlessBest) saveEndlessBest(db, player.uin, *fixture.endlessBest);
     for (const std::string& key : fixture.guideSteps)
         db.prepare("INSERT OR IGNORE INTO guide_step(uin, key, val) VALUES(?1, ?2, '1')").bind(1, player.uin).bind(2, key).run();
+    if (!fixture.team.empty()) {
+        std::vector<std::int64_t> team;
+        for (const std::string& id : fixture.team) {
+            const auto owned = heroOfType(db, player.uin, prototypeOf(id));
+            team.push_back(owned ? *owned : addHero(db, player, id));
+        }
+        setTeam(db, player.uin, team);
+    }
     for (const FixtureRival& rival : fixture.rivals) {
         if (!rival.friendOfNew) continue;
         auto found = db.prepare("SELECT uin FROM account WHERE login_key = ?1");

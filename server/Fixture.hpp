@@ -1,6 +1,6 @@
 // A fixture account for screenshot pages and tests: the progress every new account starts with
 // (currencies, tools, bag items and hero pieces, tollgate records, the endless best, the tutorial
-// steps done) and a few other players whose best scores fill the tollgate rankings. Loaded by `localserver --fixture FILE`.
+// steps done, the team) and a few other players whose best scores fill the tollgate rankings. Loaded by `localserver --fixture FILE`.
 #pragma once
 
 #include "server/Clock.hpp"
@@ -42,10 +42,13 @@ struct AccountFixture {
     std::optional<std::int64_t> endlessBest;
     std::vector<FixtureRival> rivals;
     std::vector<std::string> guideSteps;  // tutorial steps already done, as the client stores them
+    // Hero ids the account fights with, in team order: an owned hero of the type is kept, else
+    // one is added with its starting items. Empty: the starting heroes' team.
+    std::vector<std::string> team;
 };
 
-// Reads and checks the file against the rules: known tollgates, tools, items and pieces, flags 0 or 1, counts and
-// scores not negative, names of at most 32 bytes. Nothing, with a message naming the entry, otherwise.
+// Reads and checks the file against the rules: known tollgates, tools, items and pieces, heroes (at most
+// five, one of a type), flags 0 or 1, counts and scores not negative, names of at most 32 bytes. Nothing, with a message naming the entry, otherwise.
 [[nodiscard]] std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, const GameRules& rules,
                                                         std::string& message);
 

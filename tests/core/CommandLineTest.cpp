@@ -27,7 +27,7 @@ TEST(CommandLine, RefusesBadInputWithAReason)
         {{"--frames", "0"}, "at least 1"},
         {{"--frames", "3x"}, "whole number"},
         {{"--bogus"}, "unknown option"},
-        {{"--scene", "nosuch"}, "unknown scene \"nosuch\"; the scenes are: login, battle1, GameScene, castle, scoring, obstacles, heroes, lesson1, result-win, result-loss, reward, "
+        {{"--scene", "nosuch"}, "unknown scene \"nosuch\"; the scenes are: login, battle1, GameScene, castle, scoring, obstacles, heroes, heroes2, lesson1, result-win, result-loss, reward, "
                                "result-endless, result-activity, raid, main, worldmap, levelstart, activity, clearup, demo, layout"},
         {{"--scene", "battle2"}, "the scenes are: login, battle1"},
         {{"--scene", "gamescene"}, "unknown scene"},

@@ -4,6 +4,7 @@
 #include "tests/server/ServerFixture.hpp"
 
 #include <fstream>
+#include <map>
 
 using servertest::ServerFixture;
 using testsupport::LoopbackClient;
@@ -169,7 +170,40 @@ TEST_F(ResultRequests, TheFriendRankingListsThePlayerAndTheirFriendsByStars) {
     EXPECT_EQ(ask("tollgate", "world", "1", "10").error, "HintInvalidOperation");
 }
 
+// A fixture's team: a starting hero named again is the one the account owns, a new one comes with
+// its starting items, and the team is theirs in the fixture's order.
+TEST_F(ResultRequests, AFixtureTeamIsTheNewAccountsTeamInItsOrder) {
+    auto changed = rules;
+    for (const char* id : {"T0201", "T1101", "T1501"}) changed.heroes[id] = {id, id, std::stoi(std::string(id).substr(1, 2))};
+    std::string message;
+    auto loaded = localserver::loadFixture(writeFixture(R"({"team": ["T1501", "T0201", "T1101"]})"), changed, message);
+    ASSERT_TRUE(loaded) << message;
+    fixture = std::make_shared<const localserver::AccountFixture>(*loaded);
+    restartWith(changed);
+    LoopbackClient client(server->loginPort());
+    ASSERT_TRUE(client.guestLogin("device-1").ok());
+    auto bundle = client.joinServer();
+    ASSERT_TRUE(bundle.ok()) << bundle.text;
+    const auto& heroes = (*bundle.data)["tower"]["hero"];
+    ASSERT_EQ(heroes.size(), rules.newAccount.heroes.size() + 2) << "no second T0201: " << heroes.dump();
+    std::map<std::int64_t, nlohmann::json> byId;
+    for (const auto& hero : heroes) byId[hero["id"].get<std::int64_t>()] = hero;
+    const auto& select = (*bundle.data)["tower"]["select"];
+    ASSERT_EQ(select.size(), 3u) << select.dump();
+    const char* expected[] = {"T1501", "T0201", "T1101"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(select[i]["pos"], i + 1);
+        const auto& hero = byId[select[i]["id"].get<std::int64_t>()];
+        EXPECT_EQ(hero["no"], expected[i]) << select.dump();
+        ASSERT_EQ(hero["equipment"].size(), 3u) << hero.dump();
+    }
+    EXPECT_EQ(byId[select[0]["id"].get<std::int64_t>()]["equipment"][2].begin().value()[0], "15B3S1T1");
+    EXPECT_EQ(byId[select[1]["id"].get<std::int64_t>()], heroes[1]) << "the starting T0201";
+}
+
 TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
+    for (const char* id : {"T0101", "T0103", "T0201", "T0301", "T0401", "T0501", "T0601"})
+        rules.heroes[id] = {id, "", 0};
     const std::pair<const char*, const char*> cases[] = {
         {"[1, 2]", "not a JSON object"},
         {R"({"gold": -1})", "fixture.json.gold"},
@@ -184,6 +218,11 @@ TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
         {R"({"equipment": ["NoSuchItem"]})", "fixture.json.equipment[0]"},
         {R"({"pieces": {"T9999_pi": 1}})", "fixture.json.pieces.T9999_pi"},
         {R"({"pieces": {"T0101_pi": -1}})", "fixture.json.pieces.T0101_pi"},
+        {R"({"team": "T0101"})", "fixture.json.team"},
+        {R"({"team": []})", "fixture.json.team"},
+        {R"({"team": ["T0101", "T0201", "T0301", "T0401", "T0501", "T0601"]})", "fixture.json.team"},
+        {R"({"team": ["T0101", "T9901"]})", "fixture.json.team[1]"},
+        {R"({"team": ["T0101", "T0103"]})", "fixture.json.team[1]"},
     };
     for (const auto& [text, where] : cases) {
         std::string message;
