@@ -130,7 +130,7 @@ public:
             --allowance;
         }
         const engine::Vec2 at = Hero::toMap(*h, P);
-        for (const auto& block : Hero::blocks()) {
+        for (const auto& block : TowerMng::blockSnapshot()) {
             if (allowance == 0)
                 return;
             if (!BlockMng::judgeBlockDis(at, R, block))

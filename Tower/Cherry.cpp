@@ -69,44 +69,34 @@ public:
     void normalSkillAttack(int) override
     {
         auto h = host();
-        TowerSkill* skill = h ? h->getNormalSkill() : nullptr;
-        if (!skill)
+        if (!h || !h->getNormalSkill())
             return;
         const auto aimed = h->getTargetWorldPosition();
         if (!aimed)
             return;
-        const engine::Vec2 P = *aimed;
-        const int flag = h->getAttackFlag();
-        const TowerTarget target = h->getTarget();
-        std::weak_ptr<Block> block = target.block;
-        Hero::fireWeapon(
-            *h, h->getWayOut1(1), P,
-            [weak = weakHost(), flag, uuid = target.monsterUUID, block, P] {
-                auto h = Hero::alive(weak);
-                TowerSkill* skill = h ? h->getNormalSkill() : nullptr;
-                if (!skill)
-                    return;
-                const double R = skill->getSputteringRange();
-                const bool family2 = skill->getSkillFamily() == 2;
-                if (flag == AttackFlagMonster) {
-                    auto m = Hero::liveMonster(uuid);
-                    if (!m)
-                        m = Hero::retarget(P, h->getIsRanged(1));
+        Hero::fireNormalBullet(
+            h, *aimed,
+            [](const TowerHostPtr& h, TowerSkill& skill, const Hero::NormalShot& shot) {
+                const double R = skill.getSputteringRange();
+                const bool family2 = skill.getSkillFamily() == 2;
+                const engine::Vec2 P = shot.point;
+                if (shot.flag == AttackFlagMonster) {
+                    auto m = Hero::shotMonster(*h, shot);
                     if (!m)
                         return;
                     const auto a = Hero::strike(*h, *m, "", 1, 1, 1);
                     if (a.died())
                         h->setTarget({});
                     else if (family2)
-                        Hero::buff(skill, *h, m);
+                        Hero::buff(&skill, *h, m);
                     if (a.missed())
                         return;
-                    Hero::flash(P, skill->getMonsterHitedEffect());
-                    skill->judgeAttackSputteringWithOutTarget(P, a.damage, *h, m->UUID);
-                } else if (flag == AttackFlagBlock) {
-                    skill->suptteringBlockWithTarget(Hero::toMap(*h, P), h->getDamage(1, 1), *h, block.lock(),
-                                                     static_cast<float>(2 * R / Global::gridWidth));
-                } else if (flag == AttackFlagArena) {
+                    Hero::flash(P, skill.getMonsterHitedEffect());
+                    skill.judgeAttackSputteringWithOutTarget(P, a.damage, *h, m->UUID);
+                } else if (shot.flag == AttackFlagBlock) {
+                    skill.suptteringBlockWithTarget(Hero::toMap(*h, P), h->getDamage(1, 1), *h, shot.block.lock(),
+                                                    static_cast<float>(2 * R / Global::gridWidth));
+                } else if (shot.flag == AttackFlagArena) {
                     auto u = Hero::targetUnit(*h);
                     if (!u)
                         return;
@@ -114,10 +104,10 @@ public:
                     if (Hero::strike(*h, *u, "", 1, 1, 1).died())
                         h->setTarget({});
                     else if (family2)
-                        Hero::buff(skill, *h, *u);
-                    Hero::flash(at, skill->getMonsterHitedEffect(),
+                        Hero::buff(&skill, *h, *u);
+                    Hero::flash(at, skill.getMonsterHitedEffect(),
                                 static_cast<float>(2 * R / Global::gridWidth * h->getScaleFactor()));
-                    skill->judgeAttackSputteringWithOutTarget(at, h->getDamage(1, 1), *h, 0);
+                    skill.judgeAttackSputteringWithOutTarget(at, h->getDamage(1, 1), *h, 0);
                 }
             },
             static_cast<float>(h->getScaleFactor()));

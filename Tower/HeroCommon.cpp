@@ -268,6 +268,61 @@ void fireWeapon(const TowerHost& host, engine::Vec2 from, engine::Vec2 to, std::
     });
 }
 
+void fireNormalBullet(const TowerHostPtr& host, engine::Vec2 point,
+                      std::function<void(const TowerHostPtr&, TowerSkill&, const NormalShot&)> land, float scale)
+{
+    const TowerTarget target = host->getTarget();
+    NormalShot shot{host->getAttackFlag(), target.monsterUUID, target.block, target.tower, point};
+    fireWeapon(
+        *host, host->getWayOut1(1), point,
+        [weak = HostWeak(host), shot = std::move(shot), land = std::move(land)] {
+            auto h = alive(weak);
+            TowerSkill* skill = h ? h->getNormalSkill() : nullptr;
+            if (skill)
+                land(h, *skill, shot);
+        },
+        scale);
+}
+
+MonsterPtr shotMonster(const TowerHost& host, const NormalShot& shot)
+{
+    auto m = liveMonster(shot.monsterUUID);
+    return m ? m : retarget(shot.point, host.getIsRanged(1));
+}
+
+bool landNormalBlow(const TowerHostPtr& h, TowerSkill& skill, const NormalShot& shot, BuffStruck buffs,
+                    const MonsterAttackOptions& options)
+{
+    const std::string& effect = skill.getMonsterHitedEffect();
+    if (shot.flag == AttackFlagMonster) {
+        auto m = shotMonster(*h, shot);
+        if (!m || !m->mDisplay)
+            return false;
+        const auto a = strike(*h, *m, effect, 1, 1, 1, options);
+        if (a.died())
+            h->setTarget({});
+        else if (buffs == BuffStruck::NotKilled || a.survived())
+            buff(&skill, *h, m);
+        return true;
+    }
+    if (shot.flag == AttackFlagBlock) {
+        if (BlockMng::attackBlock(shot.block.lock(), h->getDamage(1, 1), 1, effect, h.get()))
+            h->setTarget({});
+        return true;
+    }
+    if (shot.flag == AttackFlagArena) {
+        auto u = shot.unit.lock();
+        if (!u || u->getDieFlag())
+            return false;
+        if (strike(*h, *u, effect, 1, 1, 1).died())
+            h->setTarget({});
+        else
+            buff(&skill, *h, *u);
+        return true;
+    }
+    return false;
+}
+
 void fireEffect(const std::string& effectId, engine::Vec2 from, engine::Vec2 to, double secondsPerCell, bool rotate,
                 std::function<void()> arrived, float scale)
 {
@@ -321,15 +376,6 @@ engine::Vec2 reach(engine::Vec2 from, engine::Vec2 towards, double length)
 {
     const double a = Global::countAngleForUp(from, towards) * M_PI / 180.0;
     return {static_cast<float>(from.x + length * std::sin(a)), static_cast<float>(from.y + length * std::cos(a))};
-}
-
-std::vector<BlockPtr> blocks()
-{
-    std::vector<BlockPtr> out;
-    for (auto n = BlockMng::blockList.first(); n; n = n->mNext)
-        if (n->mValue)
-            out.push_back(n->mValue);
-    return out;
 }
 
 }  // namespace Hero

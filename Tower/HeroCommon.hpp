@@ -103,6 +103,30 @@ void remove(const engine::NodePtr& node);
 // turned to its flight; an item without a bullet lands its blow at once.
 void fireWeapon(const TowerHost& host, engine::Vec2 from, engine::Vec2 to, std::function<void()> arrived,
                 float scale = 1);
+// A normal attack's bullet: the host's target as it was when the bullet left, and the point it
+// flies to.
+struct NormalShot {
+    int flag = 0;
+    int monsterUUID = 0;
+    std::weak_ptr<Block> block;
+    std::weak_ptr<TowerHost> unit;
+    engine::Vec2 point;
+};
+// The weapon's bullet from the normal attack's muzzle to `point`; on arrival `land` gets the host,
+// while it is still in the battle, its normal skill and the shot.
+void fireNormalBullet(const TowerHostPtr& host, engine::Vec2 point,
+                      std::function<void(const TowerHostPtr&, TowerSkill&, const NormalShot&)> land, float scale = 1);
+// The shot's monster while it lives, else the first live one under the shot's point.
+[[nodiscard]] MonsterPtr shotMonster(const TowerHost& host, const NormalShot& shot);
+// Which struck monsters a plain blow buffs: only those a blow hit and left alive, or every one it
+// did not kill.
+enum class BuffStruck { Survivors, NotKilled };
+// The plain blow of a normal bullet on arrival: the shot's monster (with a display) with the
+// skill's hit effect, its obstacle, or its arena unit while it lives; a kill drops the host's
+// target, a struck monster or unit that lives on gets the skill's buffs. False when there was
+// nothing to strike.
+bool landNormalBlow(const TowerHostPtr& host, TowerSkill& skill, const NormalShot& shot,
+                    BuffStruck buffs = BuffStruck::Survivors, const MonsterAttackOptions& options = {});
 // A registry effect flown the same way at `secondsPerCell`; an empty id lands at once.
 void fireEffect(const std::string& effectId, engine::Vec2 from, engine::Vec2 to, double secondsPerCell, bool rotate,
                 std::function<void()> arrived, float scale = 1);
@@ -113,7 +137,5 @@ void fireEffect(const std::string& effectId, engine::Vec2 from, engine::Vec2 to,
 [[nodiscard]] bool crosses(engine::Vec2 a, engine::Vec2 b, const engine::Rect& box);
 // The point `length` from `from` on the bearing towards `towards` (up 0, clockwise).
 [[nodiscard]] engine::Vec2 reach(engine::Vec2 from, engine::Vec2 towards, double length);
-// The registered obstacles, copied: a strike may unregister one while they are walked.
-[[nodiscard]] std::vector<std::shared_ptr<Block>> blocks();
 
 }  // namespace Hero

@@ -66,51 +66,16 @@ public:
     void normalSkillAttack(int) override
     {
         auto h = host();
-        TowerSkill* skill = h ? h->getNormalSkill() : nullptr;
-        if (!skill)
+        if (!h || !h->getNormalSkill())
             return;
-        const int flag = h->getAttackFlag();
-        const TowerTarget target = h->getTarget();
         const std::optional<engine::Vec2> to = Hero::targetPoint(*h);
         if (!to)
             return;
-        const engine::Vec2 point = *to;
-        std::weak_ptr<Block> block = target.block;
-        std::weak_ptr<TowerHost> unit = target.tower;
-        Hero::fireWeapon(
-            *h, h->getWayOut1(1), point,
-            [weak = weakHost(), flag, uuid = target.monsterUUID, block, unit, point] {
-                auto h = Hero::alive(weak);
-                TowerSkill* skill = h ? h->getNormalSkill() : nullptr;
-                if (!skill)
-                    return;
-                const std::string& effect = skill->getMonsterHitedEffect();
-                if (flag == AttackFlagMonster) {
-                    auto m = Hero::liveMonster(uuid);
-                    if (!m)
-                        m = Hero::retarget(point, h->getIsRanged(1));
-                    if (!m || !m->mDisplay)
-                        return;
-                    if (Hero::strike(*h, *m, effect, 1, 1, 1).died())
-                        h->setTarget({});
-                    else
-                        Hero::buff(skill, *h, m);
-                } else if (flag == AttackFlagBlock) {
-                    if (BlockMng::attackBlock(block.lock(), h->getDamage(1, 1), 1, effect, h.get()))
-                        h->setTarget({});
-                } else if (flag == AttackFlagArena) {
-                    auto u = unit.lock();
-                    if (!u || u->getDieFlag())
-                        return;
-                    const auto a = Hero::strike(*h, *u, effect, 1, 1, 1);
-                    if (a.died())
-                        h->setTarget({});
-                    else
-                        Hero::buff(skill, *h, *u);
-                } else {
-                    return;
-                }
-                Hero::buff(skill, *h, *h);
+        Hero::fireNormalBullet(
+            h, *to,
+            [](const TowerHostPtr& h, TowerSkill& skill, const Hero::NormalShot& shot) {
+                if (Hero::landNormalBlow(h, skill, shot, Hero::BuffStruck::NotKilled))
+                    Hero::buff(&skill, *h, *h);
             },
             static_cast<float>(h->getScaleFactor()));
     }

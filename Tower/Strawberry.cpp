@@ -161,7 +161,7 @@ public:
                         h->setTarget({});
                 }
                 const engine::Vec2 at = Hero::toMap(*h, P);
-                for (const auto& block : Hero::blocks())
+                for (const auto& block : TowerMng::blockSnapshot())
                     if (BlockMng::judgeBlockDis(at, R, block) && BlockMng::attackBlock(block, D, 3, "", h.get()))
                         h->setTarget({});
             },

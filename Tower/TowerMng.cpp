@@ -39,7 +39,8 @@ std::vector<TowerPtr> snapshot()
 
 double distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// A strike may clear an obstacle from the list: walk a copy.
+}  // namespace
+
 std::vector<BlockPtr> blockSnapshot()
 {
     std::vector<BlockPtr> out;
@@ -48,8 +49,6 @@ std::vector<BlockPtr> blockSnapshot()
             out.push_back(n->mValue);
     return out;
 }
-
-}  // namespace
 
 engine::NodePtr create()
 {

@@ -56,6 +56,9 @@ void addPowerToTowers(double percent = 100, std::optional<int> attackType = std:
                       const std::string& lineEffect = "", std::optional<engine::Vec2> start = std::nullopt,
                       std::optional<double> delay = std::nullopt, const std::string& hitEffect = "");
 
+// The registered obstacles, copied: a strike may unregister one while they are walked.
+[[nodiscard]] std::vector<BlockPtr> blockSnapshot();
+
 // Monster questions.
 [[nodiscard]] bool monsterExist(int uuid);
 [[nodiscard]] bool judgeMonsterCanAttack(int uuid, int skyOrGround, int heroType);
