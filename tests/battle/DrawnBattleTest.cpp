@@ -36,6 +36,20 @@ protected:
         draw();
     }
     void expectNothingMissing() { check->expectNothingMissing(*audio); }
+    // Tollgate 1 entered through the battle page's login against the local server and started,
+    // past its count-down, drawn as it goes.
+    void startTollgate1()
+    {
+        std::string error;
+        ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
+        Config::ServerURL = script.loginUrl();
+        engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
+        ASSERT_TRUE(script.runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
+            << (dialogs().empty() ? "" : dialogTexts().front());
+        GameSceneEntry::startBattle();
+        for (int i = 0; i < 200; ++i)
+            frame();
+    }
 
     std::unique_ptr<drawn::Check> check;
     tollgate1::Script script;
@@ -111,15 +125,7 @@ TEST_F(DrawnBattle, CastleTollgate)
 // The scoring page: the streak's count, bar and banner, the fever gauge charged, the mission toast.
 TEST_F(DrawnBattle, ScoringPage)
 {
-    std::string error;
-    ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
-    Config::ServerURL = script.loginUrl();
-    engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
-    ASSERT_TRUE(script.runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
-        << (dialogs().empty() ? "" : dialogTexts().front());
-    GameSceneEntry::startBattle();
-    for (int i = 0; i < 200; ++i)
-        frame();
+    ASSERT_NO_FATAL_FAILURE(startTollgate1());
     ASSERT_TRUE(GameSceneEntry::showScoring());
     for (int i = 0; i < 120; ++i)
         frame();
@@ -131,15 +137,7 @@ TEST_F(DrawnBattle, ScoringPage)
 // each casting at the nearest monster in reach, the casts drawn on every frame.
 TEST_F(DrawnBattle, HeroesPage)
 {
-    std::string error;
-    ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
-    Config::ServerURL = script.loginUrl();
-    engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
-    ASSERT_TRUE(script.runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
-        << (dialogs().empty() ? "" : dialogTexts().front());
-    GameSceneEntry::startBattle();
-    for (int i = 0; i < 200; ++i)
-        frame();
+    ASSERT_NO_FATAL_FAILURE(startTollgate1());
     const int placed = GameSceneEntry::placeHeroes();
     ASSERT_EQ(placed, 5);
     int cast = 0;

@@ -184,8 +184,9 @@ protected:
                           {to.x + Global::diffX, to.y + Global::diffY}});
             EXPECT_FALSE(SkillControl::useSkillFlag) << "the aim ends with the release";
             EXPECT_LT(hero->getNowPower(), power) << "hero " << type << "'s cast spends its gauge";
-            if (eachToItsEnd)
+            if (eachToItsEnd) {
                 ASSERT_TRUE(waitFor([&] { return hero->getIsSkilling() == 0; }, 30.f)) << "hero " << type << "'s cast ends";
+            }
             messagesOf[type] = useSkillMessages - before;
             EXPECT_FALSE(TowerSell::isOpened() || TowerSelect::isOpened()) << "a drag opens no menu";
         }
