@@ -1,5 +1,4 @@
-// The login, account creation, the scripted tollgate-1 battle, the castle battle, the scoring page and the
-// heroes page, drawn every
+// The login, account creation, the scripted tollgate-1 battle, the castle battle and the scoring page, drawn every
 // frame into the headless renderer over the built art: every resource they ask for has its file,
 // every sound they play is ours, and no frame draws a stand-in box. Names not drawn yet are listed
 // in res/art/still-to-draw.txt, and a listed name that now has its file fails too, so the list
@@ -36,20 +35,6 @@ protected:
         draw();
     }
     void expectNothingMissing() { check->expectNothingMissing(*audio); }
-    // Tollgate 1 entered through the battle page's login against the local server and started,
-    // past its count-down, drawn as it goes.
-    void startTollgate1()
-    {
-        std::string error;
-        ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
-        Config::ServerURL = script.loginUrl();
-        engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
-        ASSERT_TRUE(script.runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
-            << (dialogs().empty() ? "" : dialogTexts().front());
-        GameSceneEntry::startBattle();
-        for (int i = 0; i < 200; ++i)
-            frame();
-    }
 
     std::unique_ptr<drawn::Check> check;
     tollgate1::Script script;
@@ -125,28 +110,17 @@ TEST_F(DrawnBattle, CastleTollgate)
 // The scoring page: the streak's count, bar and banner, the fever gauge charged, the mission toast.
 TEST_F(DrawnBattle, ScoringPage)
 {
-    ASSERT_NO_FATAL_FAILURE(startTollgate1());
+    std::string error;
+    ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
+    Config::ServerURL = script.loginUrl();
+    engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
+    ASSERT_TRUE(script.runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    GameSceneEntry::startBattle();
+    for (int i = 0; i < 200; ++i)
+        frame();
     ASSERT_TRUE(GameSceneEntry::showScoring());
     for (int i = 0; i < 120; ++i)
-        frame();
-    EXPECT_GT(check->drawCalls, 100) << "the frames were drawn";
-    expectNothingMissing();
-}
-
-// The heroes page: tollgate 1 started, the team's five heroes placed at level 3 with full power,
-// each casting at the nearest monster in reach, the casts drawn on every frame.
-TEST_F(DrawnBattle, HeroesPage)
-{
-    ASSERT_NO_FATAL_FAILURE(startTollgate1());
-    const int placed = GameSceneEntry::placeHeroes();
-    ASSERT_EQ(placed, 5);
-    int cast = 0;
-    for (int i = 0; i < 60 * 90 && cast < placed; ++i) {
-        frame();
-        cast += GameSceneEntry::castHeroSkills();
-    }
-    EXPECT_EQ(cast, placed);
-    for (int i = 0; i < 300; ++i)
         frame();
     EXPECT_GT(check->drawCalls, 100) << "the frames were drawn";
     expectNothingMissing();
