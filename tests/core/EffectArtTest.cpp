@@ -6,12 +6,10 @@
 
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
-#include "engine/ResourceMisses.hpp"
 #include "tests/support/TestScene.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -45,36 +43,6 @@ TEST(EffectArt, EveryDrawnFreeEffectReachesItsEndAndSaysSo)
     }
     EXPECT_EQ(staying, std::vector<std::string>{}) << "their art needs an \"onComplete\" event at the end";
     RecordProperty("drawnFreeEffects", drawn);
-    testscene::finish();
-}
-
-// Every buff cell's three effects are drawn where the registry points: the ground patch with the
-// movement of each level it is played at, the aura on a tower and the word that floats up.
-TEST(EffectArt, EveryBuffCellsEffectsAreDrawnWithTheMovementsTheCellPlays)
-{
-    auto scene = testscene::start(1);
-    engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);
-    ASSERT_TRUE(Data::load(Data::defaultSource()).ok());
-    engine::clearMissingResources();
-    std::vector<std::string> lacking;
-    int cells = 0;
-    for (const auto& c : Global::RoadGridConfig) {
-        ++cells;
-        for (const std::string* id : {&c.record->RoadEffect, &c.record->TowerEffect, &c.record->WordEffect}) {
-            auto fx = Global::createCCSEffect(*id);
-            ASSERT_NE(fx, nullptr) << c.key << " " << *id;
-            const auto names = fx->armature()->getAnimation().getMovementNames();
-            const std::string wanted = id == &c.record->RoadEffect ? "lv" + std::to_string(c.record->TypeLevel) : "";
-            if (names.empty() || (!wanted.empty() && std::find(names.begin(), names.end(), wanted) == names.end()))
-                lacking.push_back(c.key + ": " + *id + (wanted.empty() ? "" : " " + wanted));
-        }
-    }
-    EXPECT_GT(cells, 0);
-    EXPECT_EQ(lacking, std::vector<std::string>{});
-    std::vector<std::string> missing;
-    for (const auto& m : engine::missingResources())
-        missing.push_back(m.name);
-    EXPECT_EQ(missing, std::vector<std::string>{});
     testscene::finish();
 }
 

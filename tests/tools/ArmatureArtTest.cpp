@@ -2,6 +2,7 @@
 // ModelID; every hero and monster model has the movements the battle plays, each striking before
 // it ends; every skill row's movement, in each direction it can face, sends the row's frame events.
 #include "GamePaths.hpp"
+#include "core/Effects.hpp"
 #include "data/Tables.hpp"
 #include "data/Data.hpp"
 #include "engine/Armature.hpp"
@@ -262,8 +263,14 @@ TEST_F(ArmatureArt, EveryBuffCellsPatchAuraAndWordPlayAsTheCellUsesThem)
         };
         for (const Use& use : {Use{row.RoadEffect, "lv" + std::to_string(row.TypeLevel), true},
                                Use{row.TowerEffect, "", true}, Use{row.WordEffect, "", false}}) {
+            // Where the effect table points, as the battle loads it.
+            const auto* effect = Global::MonsterEffectCsv.find(use.id);
+            if (!effect) {
+                wrong.insert(use.id + " has no effect row");
+                continue;
+            }
             std::string why;
-            auto a = drawn("Eff/RoadGrid/" + use.id + ".ExportJson", use.id, why);
+            auto a = drawn(Global::effectFile(*effect), effect->Name, why);
             if (!a) {
                 wrong.insert(why);
                 continue;
@@ -274,9 +281,9 @@ TEST_F(ArmatureArt, EveryBuffCellsPatchAuraAndWordPlayAsTheCellUsesThem)
                 if (each.name == use.movement)
                     m = &each;
             if (!m)
-                wrong.insert(use.id + " has no " + use.movement);
+                wrong.insert(effect->Name + " has no " + use.movement);
             else if (m->loop != use.loops)
-                wrong.insert(use.id + " " + m->name + (use.loops ? " ends" : " never ends"));
+                wrong.insert(effect->Name + " " + m->name + (use.loops ? " ends" : " never ends"));
         }
     }
     EXPECT_EQ(wrong, std::set<std::string>{});
