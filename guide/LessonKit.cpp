@@ -55,6 +55,15 @@ GuideSpotlightPtr addLessonSpotlight()
     return clip;
 }
 
+GuideSpotlightPtr holdWithSpotlight()
+{
+    isShowMonster = false;
+    auto clip = addLessonSpotlight();
+    if (!clip)
+        isShowMonster = true;
+    return clip;
+}
+
 TowerPtr towerOn(int gridId)
 {
     auto cell = GridTable.find(gridId);

@@ -45,6 +45,22 @@ void removeAllChildren();
 
 // A lesson's spotlight: showClipUI(0.6) on the guide layer at z 1000 (null without a guide layer).
 [[nodiscard]] GuideSpotlightPtr addLessonSpotlight();
+// The battle held (no monster comes out) under a new lesson spotlight; none, and the battle not
+// held, when no spotlight can be made.
+[[nodiscard]] GuideSpotlightPtr holdWithSpotlight();
+
+// The table entry of a lesson class: made and started when its tollgate's count-down ends, and kept
+// alive until the next lesson starts.
+inline std::shared_ptr<void> mRunningLesson;
+template <class T, class... Args>
+Lesson lesson(Args... args)
+{
+    return [args...] {
+        auto l = std::make_shared<T>(args...);
+        mRunningLesson = l;
+        l->start();
+    };
+}
 
 // Cells by GridID: the tower or obstacle on it (null for none or no such cell) and its centre in
 // world points.

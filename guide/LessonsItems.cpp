@@ -154,12 +154,9 @@ public:
     void start()
     {
         clearGuildMessageHandlers();
-        isShowMonster = false;
-        clip = addLessonSpotlight();
-        if (!clip) {
-            isShowMonster = true;
+        clip = holdWithSpotlight();
+        if (!clip)
             return;
-        }
         clip->setClipNil();
         card = makeItemCard(5, "HintGuildInfo22", "HintGuildInfo23", weakly(shared_from_this(), &SupplyLesson::onCard));
         addAtScreenCentre(card, clip, 100);
@@ -267,12 +264,9 @@ class CartLesson : public std::enable_shared_from_this<CartLesson> {
 public:
     void start()
     {
-        isShowMonster = false;
-        clip = addLessonSpotlight();
-        if (!clip) {
-            isShowMonster = true;
+        clip = holdWithSpotlight();
+        if (!clip)
             return;
-        }
         clip->setClipNil();
         states->setTable({
             {"WaitTowerSelect", weakly(shared_from_this(), &CartLesson::waitTowerSelect)},
@@ -382,18 +376,6 @@ const CardLesson kCardLessons[] = {
     {102, false, 7, 7, nullptr, nullptr},
 };
 
-std::shared_ptr<void> mLesson;
-
-template <class T>
-Lesson lesson()
-{
-    return [] {
-        auto l = std::make_shared<T>();
-        mLesson = l;
-        l->start();
-    };
-}
-
 }  // namespace
 
 void addItemLessons(LessonTable& table)
@@ -403,7 +385,7 @@ void addItemLessons(LessonTable& table)
     table[39] = lesson<CartLesson>();
     for (const auto& c : kCardLessons)
         table[c.tollgate] = [c] {
-            mLesson.reset();
+            mRunningLesson.reset();
             if (c.item)
                 showItemCard(c.tollgate, c.slot, c.key1, c.key2);
             else

@@ -48,12 +48,9 @@ class BuffCellLesson : public std::enable_shared_from_this<BuffCellLesson> {
 public:
     void start()
     {
-        isShowMonster = false;
-        clip = addLessonSpotlight();
-        if (!clip) {
-            isShowMonster = true;
+        clip = holdWithSpotlight();
+        if (!clip)
             return;
-        }
         clip->setVisible(false);
         states->setTable({{"WaitTowerSelect", weakly(shared_from_this(), &BuffCellLesson::waitTowerSelect)},
                           {"WaitTowerChoose", weakly(shared_from_this(), &BuffCellLesson::waitTowerChoose)}});
@@ -131,12 +128,9 @@ public:
 
     void start()
     {
-        isShowMonster = false;
-        clip = addLessonSpotlight();
-        if (!clip) {
-            isShowMonster = true;
+        clip = holdWithSpotlight();
+        if (!clip)
             return;
-        }
         clip->setClipNil();
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/introduction.plist");
         card = loadLessonLayout("ccbUI/Sethelp8", weakly(shared_from_this(), &ToolLesson::onCard));
@@ -307,18 +301,6 @@ private:
     std::shared_ptr<MaskLayer> intro;
     CCBNodePtr banner, button;
 };
-
-std::shared_ptr<void> mLesson;
-
-template <class T, class... Args>
-Lesson lesson(Args... args)
-{
-    return [args...] {
-        auto l = std::make_shared<T>(args...);
-        mLesson = l;
-        l->start();
-    };
-}
 
 }  // namespace
 

@@ -127,12 +127,9 @@ class EscortLesson : public std::enable_shared_from_this<EscortLesson> {
 public:
     void start()
     {
-        isShowMonster = false;
-        clip = addLessonSpotlight();
-        if (!clip) {
-            isShowMonster = true;
+        clip = holdWithSpotlight();
+        if (!clip)
             return;
-        }
         clip->setClipNil();
         card = loadLessonLayout("ccbUI/Sethelp10", weakly(shared_from_this(), &EscortLesson::onCard));
         setOutletText(card, "TTF1", Global::getMessage("HintGuildInfo29"));
@@ -212,12 +209,9 @@ class BombLesson : public std::enable_shared_from_this<BombLesson> {
 public:
     void start()
     {
-        isShowMonster = false;
-        clip = addLessonSpotlight();
-        if (!clip) {
-            isShowMonster = true;
+        clip = holdWithSpotlight();
+        if (!clip)
             return;
-        }
         clip->setClipNil();
         card = makeObstacleCard(1, 2, weakly(shared_from_this(), &BombLesson::onCard));
         addAtScreenCentre(card, clip);
@@ -262,18 +256,6 @@ private:
     GuideSpotlightPtr clip;
     CCBNodePtr card;
 };
-
-std::shared_ptr<void> mLesson;
-
-template <class T>
-Lesson lesson()
-{
-    return [] {
-        auto l = std::make_shared<T>();
-        mLesson = l;
-        l->start();
-    };
-}
 
 }  // namespace
 
