@@ -39,8 +39,9 @@ TEST_F(Chestnut, EachLoopLeapsToAnotherCornerAndStrikesOnce)
     t->increasePower(100000);
     ASSERT_TRUE(t->useSkill(0, m->getPosition()));
     const Cast c = follow(t, m, 10.f);
-    // A leap to the corner it already stood at would not show as a change.
-    EXPECT_GE(c.corners.size(), 6u);
+    // The row's six loops follow the cast's own play of the animation, and every play leaps. Only a
+    // change of corner is counted, so a leap to the corner it stood at would make the count short.
+    EXPECT_EQ(c.corners.size(), 7u);
     EXPECT_EQ(c.strikes, static_cast<int>(c.corners.size()));
     EXPECT_EQ(t->getIsSkilling(), 0);
     EXPECT_EQ(t->getTower()->skillPositionFlag, 0);
