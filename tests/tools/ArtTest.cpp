@@ -206,6 +206,35 @@ TEST(BuiltArt, EveryObstaclePictureOfTheTableIsInItsWorldsSheet)
     EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
+// A hero loads only its own equip sheet ("tower/" + Prototype + "/equip.plist") before it puts an
+// item on its bones, so an item drawn in another hero's sheet shows as nothing.
+TEST(BuiltArt, EveryItemPictureIsInItsHerosEquipSheet)
+{
+    const auto towers = nlohmann::json::parse(readFile(std::string(GAME_SOURCE_ROOT) + "/data/tables/TowerCsv.json"));
+    std::map<int, std::string> prototypeOfType;
+    for (const auto& row : towers.at("rows"))
+        prototypeOfType.emplace(row.at("Type").get<int>(), row.at("Prototype").get<std::string>());
+    const auto equips = nlohmann::json::parse(readFile(std::string(GAME_SOURCE_ROOT) + "/data/tables/EquipCsv.json"));
+    std::map<std::string, nlohmann::json> sheets;
+    std::set<std::string> misplaced, pictures;
+    for (const auto& row : equips.at("rows")) {
+        const std::string model = row.value("ModelID", "");
+        const auto hero = prototypeOfType.find(row.value("Class", 0));
+        if (model.empty() || hero == prototypeOfType.end())
+            continue;
+        auto& frames = sheets[hero->second];
+        if (frames.is_null()) {
+            const std::string text = readFile(std::string(GAME_ART_ROOT) + "/tower/" + hero->second + "/equip.plist");
+            frames = text.empty() ? nlohmann::json::object() : nlohmann::json::parse(text).at("frames");
+        }
+        pictures.insert(model);
+        if (!frames.contains(model))
+            misplaced.insert(hero->second + ": " + model);
+    }
+    EXPECT_GE(pictures.size(), 15u * 18u) << "three slots of six tiers for each hero";
+    EXPECT_EQ(misplaced, std::set<std::string>{});
+}
+
 // A monster row's ModelFile is the whole path of its armature, as the game loads it; the ModelID
 // (the armature's name inside the file) is not joined to it.
 TEST(ResourceCensus, MonsterBodiesAreTheirModelFiles)
