@@ -1,11 +1,12 @@
-// The login, account creation, the scripted tollgate-1 battle, the castle battle and the scoring page, drawn every
-// frame into the headless renderer over the built art: every resource they ask for has its file,
-// every sound they play is ours, and no frame draws a stand-in box. Names not drawn yet are listed
-// in res/art/still-to-draw.txt, and a listed name that now has its file fails too, so the list
-// only shrinks.
+// The login, account creation, the scripted tollgate-1 battle, the castle battle, the scoring page and
+// the heroes page, drawn every frame into the headless renderer over the built art: every resource they
+// ask for has its file, every sound they play is ours, and no frame draws a stand-in box. Names not
+// drawn yet are listed in res/art/still-to-draw.txt, and a listed name that now has its file fails
+// too, so the list only shrinks.
 #include "Monster/Fortresses.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/PanelResult.hpp"
+#include "server/Fixture.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/DrawnCheck.hpp"
 #include "tests/support/Tollgate1Script.hpp"
@@ -35,6 +36,36 @@ protected:
         draw();
     }
     void expectNothingMissing() { check->expectNothingMissing(*audio); }
+    // Tollgate 1 entered through the battle page's login against the local server (new accounts
+    // starting with `fixture` when given) and started, past its count-down, drawn as it goes.
+    void startTollgate1(std::shared_ptr<const localserver::AccountFixture> fixture = nullptr)
+    {
+        std::string error;
+        ASSERT_TRUE(script.startServer(folder.path() + "/server", error, {}, std::move(fixture))) << error;
+        Config::ServerURL = script.loginUrl();
+        engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
+        ASSERT_TRUE(script.runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
+            << (dialogs().empty() ? "" : dialogTexts().front());
+        GameSceneEntry::startBattle();
+        for (int i = 0; i < 200; ++i)
+            frame();
+    }
+    // The heroes from `firstType` on (0: the team) placed at level 3 with full power, each casting at
+    // the nearest monster in reach, the casts drawn on every frame to their ends.
+    void placeAndCast(int firstType)
+    {
+        const int placed = GameSceneEntry::placeHeroes(firstType);
+        ASSERT_EQ(placed, 5);
+        int cast = 0;
+        for (int i = 0; i < 60 * 90 && cast < placed; ++i) {
+            frame();
+            cast += GameSceneEntry::castHeroSkills();
+        }
+        EXPECT_EQ(cast, placed);
+        for (int i = 0; i < 300; ++i)
+            frame();
+        EXPECT_GT(check->drawCalls, 100) << "the frames were drawn";
+    }
 
     std::unique_ptr<drawn::Check> check;
     tollgate1::Script script;
@@ -110,19 +141,19 @@ TEST_F(DrawnBattle, CastleTollgate)
 // The scoring page: the streak's count, bar and banner, the fever gauge charged, the mission toast.
 TEST_F(DrawnBattle, ScoringPage)
 {
-    std::string error;
-    ASSERT_TRUE(script.startServer(folder.path() + "/server", error)) << error;
-    Config::ServerURL = script.loginUrl();
-    engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene());
-    ASSERT_TRUE(script.runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
-        << (dialogs().empty() ? "" : dialogTexts().front());
-    GameSceneEntry::startBattle();
-    for (int i = 0; i < 200; ++i)
-        frame();
+    ASSERT_NO_FATAL_FAILURE(startTollgate1());
     ASSERT_TRUE(GameSceneEntry::showScoring());
     for (int i = 0; i < 120; ++i)
         frame();
     EXPECT_GT(check->drawCalls, 100) << "the frames were drawn";
+    expectNothingMissing();
+}
+
+// The heroes page: the team's five heroes (a new player's starting heroes) cast.
+TEST_F(DrawnBattle, HeroesPage)
+{
+    ASSERT_NO_FATAL_FAILURE(startTollgate1());
+    ASSERT_NO_FATAL_FAILURE(placeAndCast(0));
     expectNothingMissing();
 }
 
