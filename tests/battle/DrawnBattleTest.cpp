@@ -1,12 +1,13 @@
 // The login, account creation, the scripted tollgate-1 battle, the castle battle, the scoring page and
-// the heroes page, drawn every frame into the headless renderer over the built art: every resource they
-// ask for has its file, every sound they play is ours, and no frame draws a stand-in box. Names not
-// drawn yet are listed in res/art/still-to-draw.txt, and a listed name that now has its file fails
-// too, so the list only shrinks.
+// the two heroes pages, drawn every frame into the headless renderer over the built art: every
+// resource they ask for has its file, every sound they play is ours, and no frame draws a stand-in
+// box. Names not drawn yet are listed in res/art/still-to-draw.txt, and a listed name that now has
+// its file fails too, so the list only shrinks.
 #include "Monster/Fortresses.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/PanelResult.hpp"
 #include "server/Fixture.hpp"
+#include "server/RulesFromTables.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/DrawnCheck.hpp"
 #include "tests/support/Tollgate1Script.hpp"
@@ -154,6 +155,19 @@ TEST_F(DrawnBattle, HeroesPage)
 {
     ASSERT_NO_FATAL_FAILURE(startTollgate1());
     ASSERT_NO_FATAL_FAILURE(placeAndCast(0));
+    expectNothingMissing();
+}
+
+// The second heroes page: heroes 11 to 15, the team of the fixture account it is meant for.
+TEST_F(DrawnBattle, Heroes2Page)
+{
+    std::string error;
+    const auto rules = localserver::loadGameRules({}, error);
+    ASSERT_TRUE(rules) << error;
+    auto fixture = localserver::loadFixture(std::string(GAME_TEST_FIXTURES) + "/screens/heroes2.json", *rules, error);
+    ASSERT_TRUE(fixture) << error;
+    ASSERT_NO_FATAL_FAILURE(startTollgate1(std::make_shared<const localserver::AccountFixture>(std::move(*fixture))));
+    ASSERT_NO_FATAL_FAILURE(placeAndCast(11));
     expectNothingMissing();
 }
 
