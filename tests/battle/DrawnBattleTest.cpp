@@ -7,7 +7,6 @@
 #include "battle/GameSceneEntry.hpp"
 #include "battle/PanelResult.hpp"
 #include "server/Fixture.hpp"
-#include "server/RulesFromTables.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/DrawnCheck.hpp"
 #include "tests/support/Tollgate1Script.hpp"
@@ -162,11 +161,9 @@ TEST_F(DrawnBattle, HeroesPage)
 TEST_F(DrawnBattle, Heroes2Page)
 {
     std::string error;
-    const auto rules = localserver::loadGameRules({}, error);
-    ASSERT_TRUE(rules) << error;
-    auto fixture = localserver::loadFixture(std::string(GAME_TEST_FIXTURES) + "/screens/heroes2.json", *rules, error);
+    auto fixture = tollgate1::Script::loadFixture(std::string(GAME_TEST_FIXTURES) + "/screens/heroes2.json", error);
     ASSERT_TRUE(fixture) << error;
-    ASSERT_NO_FATAL_FAILURE(startTollgate1(std::make_shared<const localserver::AccountFixture>(std::move(*fixture))));
+    ASSERT_NO_FATAL_FAILURE(startTollgate1(std::move(fixture)));
     ASSERT_NO_FATAL_FAILURE(placeAndCast(11));
     expectNothingMissing();
 }

@@ -13,6 +13,7 @@
 #include "data/Tables.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Director.hpp"
+#include "server/Fixture.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RulesFromTables.hpp"
 
@@ -60,6 +61,18 @@ bool Script::startServer(const std::filesystem::path& folder, std::string& error
     now_ = engine::Clock::nowPrecise();
     engine::Clock::setNowForTests(now_);
     return true;
+}
+
+std::shared_ptr<const localserver::AccountFixture> Script::loadFixture(const std::filesystem::path& file,
+                                                                      std::string& error)
+{
+    const auto rules = localserver::loadGameRules({}, error);
+    if (!rules)
+        return nullptr;
+    auto fixture = localserver::loadFixture(file, *rules, error);
+    if (!fixture)
+        return nullptr;
+    return std::make_shared<const localserver::AccountFixture>(std::move(*fixture));
 }
 
 std::string Script::loginUrl() const

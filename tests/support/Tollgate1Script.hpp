@@ -37,6 +37,10 @@ public:
                      const std::function<void(localserver::GameRules&)>& adjust = {},
                      std::shared_ptr<const localserver::AccountFixture> fixture = nullptr);
     [[nodiscard]] std::string loginUrl() const;
+    // A fixture account read against the installed tables' rules, for `startServer`; null with the
+    // reason.
+    static std::shared_ptr<const localserver::AccountFixture> loadFixture(const std::filesystem::path& file,
+                                                                           std::string& error);
 
     // One frame of 1/60 s; every frame counts into `frames` and ends with `afterFrame` when set
     // (so a watcher sees every frame, those a touch or a wait runs too).

@@ -12,7 +12,6 @@
 #include "battle/SkillControl.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "server/Fixture.hpp"
-#include "server/RulesFromTables.hpp"
 #include "tests/support/Tollgate1Script.hpp"
 
 #include <gtest/gtest.h>
@@ -252,11 +251,9 @@ TEST_F(HeroCastBattle, TheFiveStartingHeroesEachCastOnceByADragAndTheReportCount
 TEST_F(HeroCastBattle, HeroesElevenToFifteenEachCastOnceByADragAndTheReportCounts)
 {
     std::string error;
-    const auto rules = localserver::loadGameRules({}, error);
-    ASSERT_TRUE(rules) << error;
-    auto fixture = localserver::loadFixture(std::string(GAME_TEST_FIXTURES) + "/screens/heroes2.json", *rules, error);
+    auto fixture = tollgate1::Script::loadFixture(std::string(GAME_TEST_FIXTURES) + "/screens/heroes2.json", error);
     ASSERT_TRUE(fixture) << error;
-    ASSERT_NO_FATAL_FAILURE(enterAsNewPlayer(std::make_shared<const localserver::AccountFixture>(std::move(*fixture))));
+    ASSERT_NO_FATAL_FAILURE(enterAsNewPlayer(std::move(fixture)));
     ASSERT_NO_FATAL_FAILURE(buildAndUpgradeTheTeam());
     ASSERT_EQ(types(), (std::set<int>{11, 12, 13, 14, 15}));
     ASSERT_NO_FATAL_FAILURE(castEachOnceByADrag(false));
