@@ -42,7 +42,7 @@ Json perLevel(const Json& value, std::size_t level, std::size_t levels, const st
 }
 
 std::string twoDigits(int n) {
-    char buffer[8];
+    char buffer[12];  // any int
     std::snprintf(buffer, sizeof buffer, "%02d", n);
     return buffer;
 }

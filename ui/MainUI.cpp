@@ -48,7 +48,7 @@ std::function<void()> mStrengthTick;
 std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
 {
     static std::map<std::string, std::function<const MainPanel&()>> panels = {
-        {"HomeUI", [] -> const MainPanel& { return HomeUI::panel(); }},
+        {"HomeUI", []() -> const MainPanel& { return HomeUI::panel(); }},
         {"ActivityStageUI", []() -> const MainPanel& { return ActivityStageUI::panel(); }},
         {"DepotBagUI", []() -> const MainPanel& { return DepotBagUI::panel(); }},
     };

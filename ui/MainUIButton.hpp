@@ -15,7 +15,7 @@ struct SideButtonDesc {
     std::string name;  // the armature, "Eff/UI/<name>/<name>"; also the icon's name for removal
     int ptag = 0;      // lower keys stand higher
     std::function<void()> func;
-    SideButtonDecorator exfunc;  // optional, called with the new armature
+    SideButtonDecorator exfunc = {};  // optional, called with the new armature
 };
 
 // An icon in a column.

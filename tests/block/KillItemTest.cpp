@@ -352,8 +352,9 @@ TEST_F(KillItems, ParatroopersStandOnFreeBuildCellsAndTwoInARowDiffer)
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->getLevel(), 3);
     for (size_t slot = 0; slot < 3; ++slot)
-        if (four->equips[slot])
+        if (four->equips[slot]) {
             EXPECT_EQ(raised->mEquips[slot], four->equips[slot]) << "it wears the raised set, slot " << slot;
+        }
 
     KillBonusItemFactor::clear();
     EXPECT_FALSE(AddTowerItem::lastIndex) << "after a clear the next may be of any type";

@@ -114,8 +114,9 @@ TEST_F(StageContent, ObstacleArmaturesHaveTheMovementsTheirRowsName) {
             movements.insert(m["name"].get<std::string>());
         for (const auto& [column, name] : {std::pair{"IdleAct", &r.IdleAct}, std::pair{"CoolingAct", &r.CoolingAct},
                                            std::pair{"TriggerIdle", &r.TriggerIdle}, std::pair{"PlayerHitAct", &r.PlayerHitAct}})
-            if (!name->empty())
+            if (!name->empty()) {
                 EXPECT_TRUE(movements.count(*name)) << e.key << " " << column << " \"" << *name << "\" is no movement of " << file;
+            }
         ++checked;
     }
     EXPECT_GT(checked, 10);

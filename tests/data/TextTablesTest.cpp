@@ -51,7 +51,9 @@ TEST_F(TextTables, EveryHandbookFamilyFindsItsTitle) {
     for (const auto& [member, stem] : std::vector<std::pair<const char*, const char*>>{
              {"Bomb001", "Bomb"}, {"CandyBomb01", "CandyBom"}, {"DragVimble01", "DragVimbl"}, {"Frozen02", "Froze"}, {"ab", ""}}) {
         EXPECT_EQ(Global::handbookFamilyKey(member), stem) << member;
-        if (*stem) EXPECT_NE(Global::findText(std::string(stem) + "_Name"), nullptr) << stem;
+        if (*stem) {
+            EXPECT_NE(Global::findText(std::string(stem) + "_Name"), nullptr) << stem;
+        }
     }
 }
 

@@ -209,8 +209,9 @@ TEST_F(Lesson1Battle, TheLessonIsPlayedByTouchesToTheBattleEnd)
             },
             300))
             << "held at the fortress";
-        if (second)
+        if (second) {
             EXPECT_EQ(GameBattleMain::getGold(), 60 + 150 + Formula::getOnionGridGold(2000));
+        }
         for (const auto& [id, rec] : TowerSelect::cdTime)
             EXPECT_LE(rec->percent, 0) << "every build cool-down ready: " << id;
         ASSERT_TRUE(clip->isVisible());

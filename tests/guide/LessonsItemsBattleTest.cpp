@@ -80,8 +80,9 @@ TEST_P(CardLessonRoad, TheCardHoldsTheMonstersUntilItsButton)
     EXPECT_TRUE(GameScene::isPlaying());
     EXPECT_EQ(GuildHelper::hasGuildMessageHandler("showAttackSkillInfoFunc"), c.waitsForWave2)
         << "the line that waits for wave 2";
-    if (c.toTheReport)
+    if (c.toTheReport) {
         ASSERT_NO_FATAL_FAILURE(playToTheReport());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

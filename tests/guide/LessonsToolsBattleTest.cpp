@@ -48,8 +48,9 @@ TEST_P(ToolLessonRoad, TheToolIsUnlockedAndItsFirstUseAtTheFirstNextWaveIsFree)
     EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(findNamed(card, "Node1")->isVisible(), c.slot == 2);
     EXPECT_EQ(findNamed(card, "Node2")->isVisible(), c.slot == 1);
-    if (c.slot == 1)
+    if (c.slot == 1) {
         EXPECT_EQ(textOf(findNamed(card, "CCLabelTTF3")), Global::getMessage("HintGuideTime"));
+    }
     EXPECT_FALSE(hud(c.shown)->isVisible()) << "locked before the lesson";
 
     ASSERT_NO_FATAL_FAILURE(tapCardButton("Sethelp8"));
@@ -73,8 +74,9 @@ TEST_P(ToolLessonRoad, TheToolIsUnlockedAndItsFirstUseAtTheFirstNextWaveIsFree)
     const auto stock = ToolManager::tools.at(slot).number;
     tapNode(button);
     EXPECT_EQ(ToolManager::tools.at(slot).number, stock) << "free";
-    if (c.slot == 1)
+    if (c.slot == 1) {
         EXPECT_TRUE(ToolManager::timeDownFlag) << "and it works while the battle was paused";
+    }
     EXPECT_TRUE(GameScene::isPlaying());
     EXPECT_FALSE(ToolManager::getGuildCanUser());
     EXPECT_FALSE(spotlight()) << "the lesson is over";

@@ -206,7 +206,9 @@ TEST_F(GameServer, AGuideStepIsStoredOnlyInTheFormTheClientSends) {
     for (const Case& c : cases) {
         auto reply = client.request("sync_guide_step", {{"step_id", c.id}, {"step_val", c.val}});
         EXPECT_EQ(reply.ok(), c.accepted) << c.id << "=" << c.val;
-        if (!c.accepted) EXPECT_EQ(reply.error, "HintRequestDataError") << c.id << "=" << c.val;
+        if (!c.accepted) {
+            EXPECT_EQ(reply.error, "HintRequestDataError") << c.id << "=" << c.val;
+        }
     }
     nlohmann::json steps = userInfo(client, {"step_guide"})["step_guide"];
     std::map<std::string, nlohmann::json> stored;

@@ -174,7 +174,7 @@ TEST_F(ResultRequests, TheFriendRankingListsThePlayerAndTheirFriendsByStars) {
 // its starting items, and the team is theirs in the fixture's order.
 TEST_F(ResultRequests, AFixtureTeamIsTheNewAccountsTeamInItsOrder) {
     auto changed = rules;
-    for (const char* id : {"T0201", "T1101", "T1501"}) changed.heroes[id] = {id, id, std::stoi(std::string(id).substr(1, 2))};
+    for (const char* id : {"T0201", "T1101", "T1501"}) changed.heroes[id] = {id, id, std::stoi(std::string(id).substr(1, 2)), {}};
     std::string message;
     auto loaded = localserver::loadFixture(writeFixture(R"({"team": ["T1501", "T0201", "T1101"]})"), changed, message);
     ASSERT_TRUE(loaded) << message;
@@ -203,7 +203,7 @@ TEST_F(ResultRequests, AFixtureTeamIsTheNewAccountsTeamInItsOrder) {
 
 TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
     for (const char* id : {"T0101", "T0103", "T0201", "T0301", "T0401", "T0501", "T0601"})
-        rules.heroes[id] = {id, "", 0};
+        rules.heroes[id] = {id, "", 0, {}};
     const std::pair<const char*, const char*> cases[] = {
         {"[1, 2]", "not a JSON object"},
         {R"({"gold": -1})", "fixture.json.gold"},

@@ -16,8 +16,9 @@ TEST_F(Cherry, AMissedBlowShowsNothingAndSplashesNothingALandedOneSplashes)
         ASSERT_EQ(t->getTarget().monsterUUID, m->UUID);
         t->getTower()->normalSkillAttack(1);
         EXPECT_EQ(lost(neighbour) > 0, splashes);
-        if (splashes)
+        if (splashes) {
             EXPECT_EQ(lost(neighbour), lost(m) * 0.5);
+        }
         m->remove(false);
         neighbour->remove(false);
         t->disappear(t->getPosition());

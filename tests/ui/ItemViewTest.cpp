@@ -706,8 +706,9 @@ TEST_F(ItemCellsTest, PieceAndMaterialCellsHideTheirOwnSelectButtonAndOpenTheIte
         const auto icon = centreOf(c.cell->outlet("ItemIcon")->getChildren().front());
         tap(icon, icon);
         EXPECT_EQ(popups().size(), 1u) << c.name;
-        if (!c.popup.empty())
+        if (!c.popup.empty()) {
             EXPECT_EQ(shownLayout(), c.popup);
+        }
         closeAll();
         c.cell->node()->removeFromParent();
     }

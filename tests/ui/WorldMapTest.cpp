@@ -269,8 +269,9 @@ TEST_F(WorldMapTest, FriendsStandAtTheTollgateAfterTheirsInEachModeAndOpenTheirP
     }
     EXPECT_EQ(depths, (std::set<int>{1, 2, 3}));
     for (int i = 1; i <= 30; ++i)
-        if (i != 13)
+        if (i != 13) {
             EXPECT_TRUE(names(WorldMap::button(i)).empty()) << i;
+        }
 
     // Ann's elite standing shows once the elite buttons are made.
     EXPECT_FALSE(WorldMap::button(6, 1));
