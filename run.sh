@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(scripts/jobs.sh run.sh)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are unset); the game needs a window." >&2
   echo "run.sh: use '$build/game --headless --screenshot out.png' to render without one." >&2

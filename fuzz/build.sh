@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build/fuzz}
-jobs=${1:-$(nproc)}
+jobs=${1:-$(scripts/jobs.sh fuzz/build.sh)}
 if [ ! -f "$build/build.ninja" ]; then
   extra=()
   # CI's machine has no ccache; a developer's shares its cache with the other builds.

@@ -1,11 +1,14 @@
 #!/bin/sh
-# The result pages as a developer takes their screenshots: a local server with the fixture account,
-# then each page against it; passes when every page writes its picture.
+# The pages as a developer takes their screenshots: a local server with the fixture account (FIXTURE
+# "-": none, a fresh server), then each page against it; passes when every page writes its picture
+# and none logs that its script could not be played (an error line of the game's own page code).
 #   result_pages.sh GAME LOCALSERVER FIXTURE TABLES WORKDIR PAGE...
 game=$1 server=$2 fixture=$3 tables=$4 work=$5
 shift 5
 rm -rf "$work" && mkdir -p "$work"
-"$server" --port 0 --data "$work/server" --port-file "$work/port" --fixture "$fixture" --tables "$tables" \
+with_fixture=
+[ "$fixture" != - ] && with_fixture="--fixture $fixture"
+"$server" --port 0 --data "$work/server" --port-file "$work/port" $with_fixture --tables "$tables" \
   2>"$work/server.log" >/dev/null &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
@@ -16,5 +19,6 @@ for page in "$@"; do
   "$game" --headless --screenshot "$work/$page.png" --scene "$page" --frames 20 --data "$work/game-$page" \
     --server "http://127.0.0.1:$(cat "$work/port")" >"$work/$page.log" 2>&1 || { cat "$work/$page.log"; echo "page $page failed"; exit 1; }
   [ -s "$work/$page.png" ] || { echo "page $page wrote no picture"; exit 1; }
+  if grep -E "error.*game: " "$work/$page.log"; then echo "page $page could not play its script"; exit 1; fi
   echo "page $page: $work/$page.png"
 done
