@@ -6,7 +6,6 @@
 #include "Block/KillBonusItemFactor.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
-#include "battle/Control.hpp"
 #include "battle/Fever.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/Mission.hpp"
@@ -104,10 +103,10 @@ TEST_F(ScoringBattle, Tollgate2FromItsEntryToItsReport)
             for (const auto& [id, monster] : std::map(MonsterManager::mAllMonsters))
                 if (monster && monster->isAlive())
                     monster->beAttackByHurt({nullptr, "ZD"}, 3, monster->mMaxHp * 10);
-        // A wave's kills fill the gauge by half a point each: the developer panel's fill button
-        // charges it, once, a third of the way into the streak.
+        // A wave's kills fill the gauge by half a point each: it is charged whole, once, a third
+        // of the way into the streak (as the developer panel's fill button does, in every build).
         if (extra == 10 && !filled) {
-            Control::pressButton(2);
+            Fever::increase(Fever::maxNumber);
             filled = true;
         }
         stages.insert(SerialKill::stage);
