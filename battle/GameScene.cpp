@@ -3,6 +3,7 @@
 
 #include "Block/KillBonusItemFactor.hpp"
 #include "Monster/FortressOpenings.hpp"
+#include "Monster/InfiniteWave.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Monster/WaveSchedulers.hpp"
@@ -123,6 +124,8 @@ void load()
     LoginScene::links.startFirstBattle = [] { normalStart(); };
     LoginScene::links.initGuideSteps = [](const engine::Json& steps) { GuildHelper::init(steps); };
     LoginScene::links.queueTeamResources = [] { TowerMng::load(); };
+    // The endless pools follow the monster table this login loaded (each endless run builds them again).
+    LoginScene::links.initEndlessPools = [] { InfiniteWave::initRandomPool(); };
     AccountLinks::needGuildPvp = [](int step) { return GuildHelper::needGuildPvp(step); };
     // The world map's level buttons open the level-start panel, which leads on into the battle.
     WorldMap::openLevelStart = [](long long id) { LevelStartUI::show(id); };

@@ -17,11 +17,13 @@
 #include "battle/PanelResult.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Dialogs.hpp"
+#include "core/Effects.hpp"
 #include "core/HeadData.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/PurchaseConfirm.hpp"
 #include "core/StringUtil.hpp"
 #include "core/UIHelper.hpp"
+#include "engine/Director.hpp"
 #include "engine/Log.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/ActivityStageUI.hpp"
@@ -101,6 +103,12 @@ void install()
         });
     };
     Global::openBag = [] { MainUI::showUI("DepotBagUI"); };
+    // What flies into the bag lands on the bottom bar's bag button, while the main scene runs.
+    Global::bagButton = []() -> engine::NodePtr {
+        if (!MainUI::mInstance || engine::Director::getInstance().getRunningScene() != MainUI::mInstance)
+            return nullptr;
+        return MainUI::bottomUI ? MainUI::bottomUI->outlet("BagBTN") : nullptr;
+    };
     ItemView::install();
     PanelResult::links.showGetTowerEffect = [](const std::string& heroId, std::function<void()> closed) {
         (void)ItemView::showGetTowerEffect(heroId, std::move(closed));

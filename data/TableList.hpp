@@ -4,8 +4,8 @@
 // X(Name, Record, Form, Key1, Key2, Entries). Forms: TEXT and NUMBER are keyed by the field Key1
 // (a text or a number); RUNNING by the row's place 1..n in its file; NESTED by the fields Key1 then
 // Key2; WAVES by tollgate and then running entry; EMPTY is built empty. ACHIEVEMENT loads like
-// RUNNING and is regrouped by GroupID and Level after loading. Entries is the table's full size;
-// the large tables ship test rows only until their content arrives.
+// RUNNING and is regrouped by GroupID and Level after loading. Entries is the table's full size,
+// which every shipped table holds.
 #define DATA_TABLE_LIST(X)                                                         \
     X(BlockInteraction, BlockInteractionRecord, TEXT, ID, _, 1)                     \
     X(NameCsv, NameCsvRecord, RUNNING, _, _, 121)                                   \

@@ -99,7 +99,7 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
         }
     }
     // A record may name a tollgate the tables lack (the campaign tollgate an activity row waits
-    // for, while the tables hold test rows); a rival's best score needs a row to rank on.
+    // for); a rival's best score needs a row to rank on.
     auto tollgateId = [&](const nlohmann::json& value, const std::string& where, bool needsRow) -> std::optional<std::int64_t> {
         if (!value.is_number_integer() || tollgateKindOf(value.get<std::int64_t>()) == TollgateKind::None ||
             (needsRow && !rules.tollgate(value.get<std::int64_t>()))) {

@@ -28,7 +28,6 @@ namespace {
 // Links left empty until a later issue brings the module that sets them; the list only shrinks.
 const std::map<std::string, std::string> kWaiting = {
     {"LoginScene.forgetShopGoods", "the shop screens (no issue filed yet)"},
-    {"LoginScene.initEndlessPools", "issue 22, wave content (the endless pools)"},
 };
 
 // Every link member of the battle's modules, by name: true when it is set.

@@ -36,21 +36,16 @@ TEST_F(DataLoader, BuildsTheSixtySixTablesInTheGameOrder) {
     EXPECT_EQ(asked, order);
 }
 
-// Every table holds its full number of entries, but for the large tables whose content has not
-// arrived yet: those are marked as test rows in their files.
-TEST_F(DataLoader, EveryTableNotMarkedAsTestRowsHasItsFullSize) {
+// Every shipped table holds its full number of entries, and none is marked as holding test rows.
+TEST_F(DataLoader, EveryShippedTableHasItsFullSize) {
     const auto source = Data::defaultSource();
-    std::size_t full = 0;
     for (const auto& info : Data::tableInfo()) {
         const auto doc = nlohmann::json::parse(*source(info.name));
         const bool testRows = doc.contains("_note") && doc["_note"].get<std::string>().rfind("test rows", 0) == 0;
-        if (testRows) continue;
-        ++full;
+        EXPECT_FALSE(testRows) << info.name << " ships test rows";
         const std::size_t entries = info.form == "WAVES" ? Global::WaveCsv.entryCount() : doc["rows"].size();
         EXPECT_EQ(entries, info.entries) << info.name;
     }
-    // The small tables and the rule-made ones: all but the 26 large tables.
-    EXPECT_GE(full, 40u);
     EXPECT_EQ(Global::RoadGridConfig.size(), 40u);
     EXPECT_EQ(Global::Restrain.entryCount(), 23u);
     EXPECT_EQ(Global::CorpsEquip.entryCount(), 90u);

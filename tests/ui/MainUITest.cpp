@@ -3,6 +3,7 @@
 
 #include "account/Lord.hpp"
 #include "account/MonthCard.hpp"
+#include "core/Effects.hpp"
 #include "core/GlobalText.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
@@ -158,6 +159,42 @@ TEST_F(MainUITest, TheTopBarShowsTheModelAndTheBagStaysGreyUntilTollgateThreeHas
     EXPECT_TRUE(bag->isEnabled()) << "the next build lifts the lock";
     bag->sendEvents(engine::ControlEvent::TouchUpInside);
     EXPECT_EQ(MainUI::mCurrentPanel, "DepotBagUI");
+}
+
+// An icon flown into the bag from a cell of the main scene lands on the bottom bar's bag button,
+// which lights up; over another scene nothing flies.
+TEST_F(MainUITest, AnIconFliesIntoTheBottomBarsBagButton)
+{
+    TollgateData::init(clearedUpTo(3));
+    enterHub();
+    auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN"));
+    ASSERT_TRUE(bag);
+    auto cell = engine::Node::create();
+    cell->setContentSize({40, 40});
+    cell->setPosition(100, 600);
+    MainUI::UI->addChild(cell);
+    auto icon = engine::Node::create();
+    Global::showBagCollectEffect(cell, icon);
+    ASSERT_EQ(icon->getParent(), running().get()) << "the icon flies over the scene";
+    const engine::Vec2 target = running()->convertToNodeSpace(bag->getParent()->convertToWorldSpace(bag->getPosition()));
+    bool lit = false;
+    engine::Vec2 last = icon->getPosition();
+    for (int i = 0; i < 300 && icon->getParent(); ++i) {
+        tick(1.f / 60.f);
+        lit = lit || bag->isHighlighted();
+        if (icon->getParent())
+            last = icon->getPosition();
+    }
+    EXPECT_TRUE(lit) << "the bag button lights up as the icon arrives";
+    EXPECT_FALSE(icon->getParent()) << "the icon is gone once it arrived";
+    EXPECT_LT(last.distance(target), 2.f) << "it ended on the bag button";
+
+    // The bag button belongs to the main scene while it runs.
+    engine::Director::getInstance().replaceScene(engine::Scene::create());
+    tick(0.1f);
+    auto elsewhere = engine::Node::create();
+    Global::showBagCollectEffect(cell, elsewhere);
+    EXPECT_FALSE(elsewhere->getParent());
 }
 
 TEST_F(MainUITest, TheMonthCardToastTellsDaysAndHoursElseMinutesOfAtLeastOne)
