@@ -3,6 +3,7 @@
 #include "tests/support/ArenaUnits.hpp"
 #include "tests/tower/HeroTestSupport.hpp"
 
+#include <memory>
 #include <set>
 
 namespace herotest {
@@ -95,12 +96,14 @@ TEST_F(Peanut, OneSoundPerCastWhateverItsBullets)
         audio->clearCalls();
         t->increasePower(100000);
         ASSERT_TRUE(t->useSkill(0, m->getPosition()));
-        std::set<engine::Node*> bullets;
+        // Each bullet by its owner, not its address: a bullet that struck is freed, and the next
+        // one may be made where it was.
+        std::set<std::weak_ptr<engine::Node>, std::owner_less<std::weak_ptr<engine::Node>>> bullets;
         for (int i = 0; i < 60 * 5 && t->getIsSkilling() != 0; ++i) {
             tick(1.f / 60.f);
             for (auto n = BulletLayer::bulletList.first(); n; n = n->mNext)
                 if (n->mValue->tag == BulletLayer::kTagContainer)
-                    bullets.insert(n->mValue->value.get());
+                    bullets.insert(n->mValue->value);
         }
         ASSERT_EQ(t->getIsSkilling(), 0);
         EXPECT_GE(bullets.size(), 4u) << "the cast fires a bullet at each of its strike events";

@@ -1,6 +1,7 @@
 #include "battle/BulletLayer.hpp"
 #include "tests/tower/HeroTestSupport.hpp"
 
+#include <memory>
 #include <set>
 
 namespace herotest {
@@ -47,16 +48,17 @@ TEST_F(Tomato, AMonsterWalkingWithTheAxesIsStruckEveryTenthOfASecondOutAndBack)
     auto t = hero(8, kQuiet, "", "TTomatoA0201");
     auto walker = monster(80);
     walker->mMaxHp = walker->mHp = 1e9;
-    std::set<engine::Node*> before;
+    // By owner, not address: a freed bullet's place may be the axes' own.
+    std::set<std::weak_ptr<engine::Node>, std::owner_less<std::weak_ptr<engine::Node>>> before;
     for (auto n = BulletLayer::bulletList.first(); n; n = n->mNext)
-        before.insert(n->mValue->value.get());
+        before.insert(n->mValue->value);
     t->increasePower(100000);
     ASSERT_TRUE(t->useSkill(0, engine::Vec2{120 + 160, 120}));
     engine::NodePtr axes;
     for (int i = 0; i < 60 && !axes; ++i) {
         tick(1.f / 60.f);
         for (auto n = BulletLayer::bulletList.first(); n && !axes; n = n->mNext)
-            if (n->mValue->tag == BulletLayer::kTagContainer && !before.contains(n->mValue->value.get()))
+            if (n->mValue->tag == BulletLayer::kTagContainer && !before.contains(n->mValue->value))
                 axes = n->mValue->value;
     }
     ASSERT_TRUE(axes) << "the throw's container is on the projectile layer";
