@@ -172,7 +172,7 @@ TEST_F(MainUITest, AnIconFliesIntoTheBottomBarsBagButton)
     auto cell = engine::Node::create();
     cell->setContentSize({40, 40});
     cell->setPosition(100, 600);
-    MainUI::UI->addChild(cell);
+    MainUI::UI->node()->addChild(cell);
     auto icon = engine::Node::create();
     Global::showBagCollectEffect(cell, icon);
     ASSERT_EQ(icon->getParent(), running().get()) << "the icon flies over the scene";
