@@ -7,6 +7,7 @@
 #include "server/Routes.hpp"
 #include "server/Sessions.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 
@@ -110,6 +111,8 @@ LocalServer::LocalServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     // Whatever the HTTP side refuses (too large, no such path, too slow) still answers an envelope.
     auto errorBody = [](int) { return failText(ErrorKey::InvalidRequest); };
     HttpLimits limits = impl_->options.http;
+    // A body the requests would refuse is not read at all.
+    limits.head.maxBodyBytes = std::min(limits.head.maxBodyBytes, MaxBodyBytes);
     impl_->login = std::make_unique<HttpServer>(
         [this](std::string_view path, std::string_view body) {
             Reply reply = loginRequest(path, body);
@@ -143,6 +146,13 @@ void LocalServer::stop() {
     if (!impl_) return;
     impl_->login->stop();
     impl_->game->stop();
+}
+
+HttpCounts LocalServer::httpCounts() {
+    HttpCounts login = impl_->login->counts();
+    HttpCounts game = impl_->game->counts();
+    return {login.open + game.open, login.bufferedBytes + game.bufferedBytes,
+            login.peakBufferedBytes + game.peakBufferedBytes, login.evicted + game.evicted};
 }
 
 int LocalServer::loginPort() const { return impl_->login->port(); }

@@ -43,6 +43,9 @@ public:
     void stop();
     [[nodiscard]] int loginPort() const;
     [[nodiscard]] int gamePort() const;
+    // Both HTTP sides' connections and buffered requests together (the peaks are each side's
+    // own, added).
+    [[nodiscard]] HttpCounts httpCounts();
 
     // One request as the HTTP side hands it over; tests may call these directly.
     struct Reply {
@@ -52,7 +55,7 @@ public:
     [[nodiscard]] Reply loginRequest(std::string_view path, std::string_view body);
     [[nodiscard]] Reply gameRequest(std::string_view path, std::string_view body);
 
-    // Bodies above this are refused with an error answer; far larger ones are cut off by the HTTP side.
+    // Bodies above this are refused by the HTTP side (413) before they are read.
     static constexpr std::size_t MaxBodyBytes = 256 * 1024;
 
 private:

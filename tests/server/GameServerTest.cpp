@@ -123,8 +123,9 @@ TEST_F(GameServer, MissingOrMistypedFieldsGetRequestDataErrorAndChangeNothing) {
 
 TEST_F(GameServer, HugeBodiesAreRefusedWithAnErrorAnswer) {
     auto client = player("device-1", "Alice");
+    // Refused before the body is read, with the envelope every refusal has.
     auto large = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(300 * 1024, '1')}});
-    EXPECT_EQ(large.httpStatus, 200);
+    EXPECT_EQ(large.httpStatus, 413);
     EXPECT_EQ(large.error, "HintInvalidRequest");
     auto enormous = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(2 << 20, '1')}});
     EXPECT_EQ(enormous.result, 1);
