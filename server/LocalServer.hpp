@@ -26,8 +26,9 @@ struct LocalServerOptions {
     VersionSettings version;
     HttpLimits http;
     std::shared_ptr<const AccountFixture> fixture;  // none: new accounts start as the rules say
-    // The desktop host's key (its "PlatformKey" setting), with which its test store signs payments.
-    std::string platformKey = "vegdefence-desktop-platform";
+    // The key the desktop host's test store signs payments with (its "PlatformKey" setting; the
+    // program's is made at its first start). Empty: every payment notice is refused.
+    std::string platformKey;
 };
 
 class LocalServer {
