@@ -110,6 +110,8 @@ std::optional<std::string> platformKeySetting(const std::filesystem::path& setti
     }
     std::string key = randomHex(32);
     settings["platform_key"] = key;
+    // The first start may come before the folder exists.
+    if (settingsFile.has_parent_path()) std::filesystem::create_directories(settingsFile.parent_path(), ec);
     std::filesystem::path temporary = settingsFile;
     temporary += ".tmp";
     {

@@ -91,9 +91,9 @@ TEST(ServerOptions, ThePlatformKeyIsMadeAtTheFirstStartAndKeptWithTheOtherSettin
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::others_read,
               std::filesystem::perms::none);
 
-    // A folder's first start with no settings at all makes the file.
+    // A data folder's first start, before the folder itself exists, makes the file.
     servertest::TempDir fresh;
-    auto first = localserver::platformKeySetting(fresh.path() / "settings.json", message);
+    auto first = localserver::platformKeySetting(fresh.path() / "data" / "settings.json", message);
     ASSERT_TRUE(first) << message;
     EXPECT_NE(*first, *made);
 
