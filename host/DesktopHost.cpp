@@ -26,8 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The local server holds the same value in its own settings.
-constexpr const char* kDefaultPlatformKey = "vegdefence-desktop-platform";
+// Where run.sh keeps the local server's settings, beside the game's own files: its
+// "platform_key", made at the server's first start, is the key the test store signs with when
+// "PlatformKey" names none.
+constexpr const char* kLocalServerSettings = "server/settings.json";
 
 bool isPlainFolderName(std::string_view name)
 {
@@ -259,7 +261,16 @@ std::string DesktopHost::showTextureMem()
 std::string DesktopHost::GetScriptRoot() { return text("ScriptRoot", ""); }
 
 std::string DesktopHost::localUserId() { return state_.value("platformUserId", std::string()); }
-std::string DesktopHost::platformKey() const { return text("PlatformKey", kDefaultPlatformKey); }
+std::string DesktopHost::platformKey() const
+{
+    std::string key = text("PlatformKey", "");
+    if (!key.empty())
+        return key;
+    auto server = readState(writable(kLocalServerSettings));
+    if (server && server->contains("platform_key") && (*server)["platform_key"].is_string())
+        return (*server)["platform_key"].get<std::string>();
+    return {};
+}
 
 // Download folders ----------------------------------------------------------------------------
 
@@ -463,10 +474,14 @@ void DesktopHost::IAPPurchase(std::string orderText, std::function<void(bool)> d
                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
             });
         };
-        if (!url.empty() && plain(bill) && plain(amount)) {
+        const std::string key = url.empty() ? std::string() : platformKey();
+        if (!url.empty() && key.empty()) {
+            logLine("store", "no PlatformKey and no local server's key to sign the payment of " + bill + " with");
+            answer = PaymentAnswer::Fail;
+        } else if (!url.empty() && plain(bill) && plain(amount)) {
             logLine("store", "paid " + bill + ", notice to " + url);
             std::string body = "order=" + bill + "&amount=" + amount + "&sign=" +
-                               host::paymentNoticeSign(platformKey(), bill, amount);
+                               host::paymentNoticeSign(key, bill, amount);
             engine::HttpClient::getInstance().post(url, std::move(body),
                                                    [done = std::move(done)](const std::string&) { done(true); });
             return;

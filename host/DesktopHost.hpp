@@ -11,7 +11,9 @@
 //   "ClientPlatform" "android", "AppBundleID" "com.vegdefence.desktop", "NetIsWifiConnected" true,
 //   "GetRuningMode" 0, "ScriptRoot" "", "PlatformUserName" "DesktopPlayer", "PlatformAvatar" "",
 //   "PaymentAnswer" "succeed" | "fail" | "never", "OpenUrlInBrowser" false,
-//   "PlatformKey" (signs login tokens and test-store receipts; the local server holds the same).
+//   "PlatformKey" (signs login tokens, test-store receipts and payment notices; without it, the
+//   "platform_key" the local server made at its first start in "<writable>/server/settings.json",
+//   where run.sh keeps it).
 // The device id and the local account's user id are made once and kept in "<writable>/host_state.json",
 // with a good copy beside it ("host_state.json.good") from which a damaged file is mended.
 // Calls a phone would act on are written to "<writable>/host.log"; error reports to

@@ -130,6 +130,7 @@ struct Report {
     std::array<int, 3> gainStar{1, 1, 1};
     std::array<int, 3> addition{1, 1, 1};
     std::int64_t score = 0;
+    std::int64_t waves = 0;  // endless: the wave the run reached
 };
 
 std::optional<Report> readReport(GameCall& call, const Battle& battle, const TollgateRule& rule) {
@@ -155,7 +156,7 @@ std::optional<Report> readReport(GameCall& call, const Battle& battle, const Tol
     // The thief boss a report names must be the one this battle was given.
     if (data.contains("bear") && (!data["bear"].is_string() || battle.thief.empty() || data["bear"] != battle.thief))
         return std::nullopt;
-    return Report{*success, *gainStar, *addition, *score};
+    return Report{*success, *gainStar, *addition, *score, *waves};
 }
 
 // A bonus pays its reward the first time its flag turns to achieved; later wins of it pay nothing.
@@ -206,8 +207,11 @@ Answer finishBattle(GameCall& call, TollgateKind expected) {
     bool won = report->success == 0;
     // A win sooner than the waves can come is no win. The clock counts whole seconds, so the
     // battle may have lasted up to one second more than it shows.
-    if (won && kind != TollgateKind::Endless &&
-        static_cast<double>(call.now - battle->startedAt + 1) < rule->fastestWinSeconds)
+    const double lasted = static_cast<double>(call.now - battle->startedAt + 1);
+    if (won && kind != TollgateKind::Endless && lasted < rule->fastestWinSeconds)
+        return Answer::fail(ErrorKey::BattleVerifyError);
+    // An endless run reaches no wave sooner than its spawns and boss warnings allow.
+    if (kind == TollgateKind::Endless && lasted < fastestEndlessRunTo(report->waves))
         return Answer::fail(ErrorKey::BattleVerifyError);
     if (kind == TollgateKind::Endless) {
         saveEndlessBest(call.db, call.uin, report->score);

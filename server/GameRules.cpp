@@ -6,6 +6,14 @@
 
 namespace localserver {
 
+double fastestEndlessRunTo(std::int64_t waves) {
+    if (waves <= 1) return 0;
+    constexpr double FirstSpawns = 1.0;
+    constexpr double BossWarning = 1.5;
+    // Waves 3, 6, 9 ... before the one reached have each shown their warning.
+    return (FirstSpawns + BossWarning * static_cast<double>((waves - 1) / 3)) / FastestBattleSpeed;
+}
+
 TollgateKind tollgateKindOf(std::int64_t id) {
     if (id >= 0 && id < 2000) return TollgateKind::Normal;
     if (id > 2000 && id < 10000) return TollgateKind::Hard;

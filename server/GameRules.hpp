@@ -13,6 +13,13 @@
 
 namespace localserver {
 
+// The battle's clock at the speed switch's fastest setting runs this many times as fast as at 1x.
+inline constexpr double FastestBattleSpeed = 2.0;
+
+// The least time, in seconds at the fastest speed, an endless run takes to reach wave `waves`: its
+// first spawns wait 1 s, and every third wave's boss warning 1.5 s, of the battle's clock.
+[[nodiscard]] double fastestEndlessRunTo(std::int64_t waves);
+
 // The tollgate_id ranges: normal 1-90 (and the test row 0), hard 2001-2090, endless 10001-10009,
 // activity above 20000. 2000, 10000 and 20000 belong to no kind.
 enum class TollgateKind { Normal, Hard, Endless, Activity, None };
@@ -36,8 +43,8 @@ struct TollgateRule {
     int maxDrop = 0;                       // endless: the boxes a run shows at most
     // The BonusCsv ids of the three bonuses, by slot ("" for none).
     std::array<std::string, 3> bonuses{};
-    // The least time a win takes: the waves' timetable with every next wave called as soon as it
-    // can be. 0 when the tollgate's kind has no such bound (or its waves are unknown).
+    // The least time a win takes at the fastest speed: the waves' timetable with every next wave
+    // coming as soon as it can. 0 when the tollgate's kind has no such bound (or its waves are unknown).
     double fastestWinSeconds = 0;
     // Activity tollgates: the local weekdays they open on, bit 0 Sunday to bit 6 Saturday.
     std::uint8_t openDays = 0x7F;

@@ -190,16 +190,14 @@ GameStore::~GameStore() {
 }
 
 void GameStore::checkpointLoop() {
-    // About 4 MB of log.
-    constexpr int LongLog = 1000;
+    // Requests go on writing while a pass copies the log and flushes the file, so a pass rarely
+    // ends with all of it copied, and only then does the next write start the log again from its
+    // head. Each pass copies what came during the one before, so the passes shrink until one
+    // copies everything; no request waits for any of them.
+    constexpr int MostPasses = 8;
     std::unique_lock<std::mutex> lock(stopMutex_);
     while (!stopSignal_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stopping_; })) {
-        // The copy and its flush happen while requests go on writing, so the log is rarely all
-        // copied when the next write begins, and only then would it start again from its head.
-        // Once it is long, the few frames written since are copied while no request writes.
-        if (checkpointDb_->checkpoint() >= LongLog) {
-            std::lock_guard<std::mutex> writers(mutex_);
-            checkpointDb_->checkpoint();
+        for (int pass = 0; pass < MostPasses && checkpointDb_->checkpoint() > 0; ++pass) {
         }
     }
 }

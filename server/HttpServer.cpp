@@ -2,9 +2,7 @@
 #include "server/HttpServer.hpp"
 
 #include <arpa/inet.h>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -35,11 +33,13 @@ bool waitFor(int fd, short events, Steady::time_point deadline) {
     }
 }
 
-// Appends what arrived; false when the peer closed, failed or the deadline passed first.
-bool readSome(int fd, std::string& into, Steady::time_point deadline) {
+// Appends what arrived, at most `most` bytes; false when the peer closed, failed or the deadline
+// passed first.
+bool readSome(int fd, std::string& into, Steady::time_point deadline, std::size_t most = 16 * 1024) {
     char chunk[16 * 1024];
+    most = std::clamp<std::size_t>(most, 1, sizeof chunk);
     while (waitFor(fd, POLLIN, deadline)) {
-        ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        ssize_t n = ::recv(fd, chunk, most, MSG_DONTWAIT);
         if (n > 0) {
             into.append(chunk, static_cast<std::size_t>(n));
             return true;
@@ -88,86 +88,10 @@ std::string answerText(int status, std::string_view body, bool close) {
     return text;
 }
 
-bool sameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 bool isRouteName(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
-}
-
-// A request's head as read from its header block.
-struct Head {
-    int refusal = 0;  // a status to answer instead of serving; the connection closes after it
-    bool post = false;
-    std::string path;
-    std::size_t contentLength = 0;
-    bool close = false;
-    bool expectsContinue = false;
-};
-
-Head refused(int status) {
-    Head head;
-    head.refusal = status;
-    return head;
-}
-
-Head readHead(std::string_view block, const HttpLimits& limits) {
-    Head head;
-    std::size_t lines = 0;
-    std::size_t at = 0;
-    std::optional<std::size_t> length;
-    bool first = true;
-    while (at < block.size()) {
-        std::size_t end = block.find("\r\n", at);
-        if (end == std::string_view::npos) end = block.size();
-        std::string_view line = block.substr(at, end - at);
-        at = end + 2;
-        if (first) {
-            first = false;
-            std::size_t space1 = line.find(' ');
-            std::size_t space2 = line.rfind(' ');
-            if (space1 == std::string_view::npos || space2 == space1) return refused(400);
-            std::string_view method = line.substr(0, space1);
-            std::string_view target = line.substr(space1 + 1, space2 - space1 - 1);
-            std::string_view version = line.substr(space2 + 1);
-            if (version != "HTTP/1.1" && version != "HTTP/1.0") return refused(400);
-            head.close = version == "HTTP/1.0";
-            head.post = method == "POST";
-            head.path = std::string(target.substr(0, target.find('?')));
-            continue;
-        }
-        if (++lines > limits.maxHeaderLines) return refused(431);
-        std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' || line.front() == '\t') return refused(400);
-        std::string_view name = line.substr(0, colon);
-        std::string_view value = trim(line.substr(colon + 1));
-        if (sameWord(name, "Content-Length")) {
-            std::size_t n = 0;
-            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (ec != std::errc() || ptr != value.data() + value.size() || (length && *length != n)) return refused(400);
-            length = n;
-        } else if (sameWord(name, "Transfer-Encoding")) {
-            return refused(501);
-        } else if (sameWord(name, "Connection")) {
-            if (sameWord(value, "close")) head.close = true;
-        } else if (sameWord(name, "Expect")) {
-            head.expectsContinue = sameWord(value, "100-continue");
-        }
-    }
-    head.contentLength = length.value_or(0);
-    if (head.contentLength > limits.maxBodyBytes) head.refusal = 413;
-    return head;
 }
 
 } // namespace
@@ -210,6 +134,7 @@ void HttpServer::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
         for (auto& [id, open] : open_) ::shutdown(open.fd, SHUT_RDWR);
+        allGone_.notify_all();
     }
     if (wakeFds_[1] >= 0) {
         char byte = 1;
@@ -236,7 +161,9 @@ void HttpServer::acceptLoop() {
             return;
         }
         if (fds[1].revents) return;
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_CLOEXEC);
         if (fd < 0) {
             // Out of descriptors: give the open connections a moment to end.
             if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -245,7 +172,7 @@ void HttpServer::acceptLoop() {
         int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::size_t id = 0;
-        if (!admit(fd, id)) {
+        if (!admit(fd, ntohl(peer.sin_addr.s_addr), id)) {
             sendAll(fd, answerText(503, errorBody_(503), true), Steady::now() + std::chrono::milliseconds(100));
             ::close(fd);
             continue;
@@ -258,25 +185,82 @@ void HttpServer::acceptLoop() {
     }
 }
 
-bool HttpServer::admit(int fd, std::size_t& id) {
+std::size_t HttpServer::holding(std::uint32_t address) const {
+    auto it = perAddress_.find(address);
+    return it == perAddress_.end() ? 0 : it->second;
+}
+
+// Called with the lock held. A connection a moment into its request (or its idle wait) is spared:
+// its first bytes may be on the way.
+std::map<std::size_t, HttpServer::Open>::iterator HttpServer::slowest(const Choice& choice) {
+    const auto now = Steady::now();
+    const auto spared = std::chrono::milliseconds(250);
+    auto chosen = open_.end();
+    // An idle connection first, the longest open; its client reconnects when it needs to. One
+    // whose next request has arrived but is not read yet is not idle; one its client has closed
+    // is, until its thread has noticed.
+    if (choice.idleFirst)
+        for (auto it = open_.begin(); it != open_.end(); ++it) {
+            const Open& open = it->second;
+            if (open.evicted || !open.idle || now - open.began < spared || it->first == choice.except ||
+                (choice.sameAddress && open.address != choice.address))
+                continue;
+            char byte = 0;
+            ssize_t waiting = ::recv(open.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (waiting == 0 || (waiting < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return it;
+        }
+    // Else the slowest sender of the address that holds the most (not fewer than the one asking),
+    // so a flood of trickling connections gives way to every other client.
+    const std::size_t mine = holding(choice.address);
+    std::size_t most = 0;
+    double lowest = 0;
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        const Open& open = it->second;
+        if (open.evicted || !open.reading || now - open.began < spared || it->first == choice.except) continue;
+        const std::size_t holds = holding(open.address);
+        if (choice.sameAddress ? open.address != choice.address : holds < mine) continue;
+        const double rate =
+            static_cast<double>(open.received) / std::chrono::duration<double>(now - open.began).count();
+        if (rate >= choice.slowerThan) continue;
+        if (chosen == open_.end() || holds > most || (holds == most && rate < lowest)) {
+            chosen = it;
+            most = holds;
+            lowest = rate;
+        }
+    }
+    return chosen;
+}
+
+void HttpServer::evict(std::map<std::size_t, Open>::iterator it) {
+    ::shutdown(it->second.fd, SHUT_RDWR);
+    it->second.evicted = true;
+    it->second.idle = false;
+    it->second.reading = false;
+    if (--perAddress_[it->second.address] == 0) perAddress_.erase(it->second.address);
+    --live_;
+    ++evicted_;
+}
+
+bool HttpServer::admit(int fd, std::uint32_t address, std::size_t& id) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return false;
-    if (open_.size() >= limits_.maxConnections) {
-        // The longest-open idle connection makes room; its client reconnects when it needs to.
-        // One whose next request has arrived but is not read yet is not idle; one its client has
-        // closed is, until its thread has noticed.
-        auto idle = std::find_if(open_.begin(), open_.end(), [](const auto& entry) {
-            char byte = 0;
-            if (!entry.second.idle) return false;
-            ssize_t waiting = ::recv(entry.second.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-            return waiting == 0 || (waiting < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
-        });
-        if (idle == open_.end()) return false;
-        ::shutdown(idle->second.fd, SHUT_RDWR);
-        idle->second.idle = false;
-    }
+    auto makeRoom = [&](bool sameAddress) {
+        Choice choice;
+        choice.address = address;
+        choice.sameAddress = sameAddress;
+        auto victim = slowest(choice);
+        if (victim == open_.end()) return false;
+        evict(victim);
+        return true;
+    };
+    if (holding(address) >= limits_.maxPerAddress && !makeRoom(true)) return false;
+    if (live_ >= limits_.maxConnections && !makeRoom(false)) return false;
     id = nextId_++;
-    open_.emplace(id, Open{fd, false});
+    Open open{fd, address};
+    open.began = Steady::now();
+    open_.emplace(id, open);
+    ++perAddress_[address];
+    ++live_;
     return true;
 }
 
@@ -286,6 +270,11 @@ void HttpServer::forget(std::size_t id) {
     if (it == open_.end()) return;
     // Closed under the lock, so no shutdown meant for this connection can reach a reused descriptor.
     ::close(it->second.fd);
+    if (!it->second.evicted) {
+        --live_;
+        if (--perAddress_[it->second.address] == 0) perAddress_.erase(it->second.address);
+    }
+    buffered_ -= it->second.held;
     open_.erase(it);
     allGone_.notify_all();
 }
@@ -293,7 +282,50 @@ void HttpServer::forget(std::size_t id) {
 void HttpServer::setIdle(std::size_t id, bool idle) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = open_.find(id);
-    if (it != open_.end()) it->second.idle = idle;
+    if (it == open_.end()) return;
+    it->second.idle = idle;
+    if (idle) it->second.began = Steady::now();
+}
+
+void HttpServer::progress(std::size_t id, bool starting, std::size_t received, bool reading) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = open_.find(id);
+    if (it == open_.end()) return;
+    if (starting) it->second.began = Steady::now();
+    it->second.reading = reading;
+    it->second.received = received;
+}
+
+bool HttpServer::hold(std::size_t id, std::size_t bytes, Steady::time_point deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        auto it = open_.find(id);
+        if (it == open_.end() || it->second.evicted || stopping_) return false;
+        Open& open = it->second;
+        const std::size_t others = buffered_ - open.held;
+        if (bytes <= open.held || others + bytes <= limits_.maxBufferedBytes) {
+            buffered_ = others + bytes;
+            open.held = bytes;
+            peakBuffered_ = std::max(peakBuffered_, buffered_);
+            return true;
+        }
+        // The budget is spent: a connection sending slower than this one gives its room back
+        // (once its thread has let go of it); else this one waits for room until its deadline.
+        Choice choice;
+        choice.address = open.address;
+        choice.except = id;
+        choice.idleFirst = true;
+        const auto elapsed = std::chrono::duration<double>(Steady::now() - open.began).count();
+        // One that has sent nothing yet is a newcomer, not a slow sender.
+        choice.slowerThan = open.received > 0 && elapsed > 0 ? static_cast<double>(open.received) / elapsed : 1e18;
+        if (auto victim = slowest(choice); victim != open_.end()) evict(victim);
+        if (allGone_.wait_until(lock, deadline) == std::cv_status::timeout) return false;
+    }
+}
+
+HttpCounts HttpServer::counts() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {live_, buffered_, peakBuffered_, evicted_};
 }
 
 void HttpServer::serve(int fd, std::size_t id) {
@@ -306,62 +338,77 @@ void HttpServer::serve(int fd, std::size_t id) {
         std::string drained;
         std::size_t total = 0;
         auto until = Steady::now() + std::chrono::milliseconds(500);
-        while (total < 4 * limits_.maxBodyBytes && readSome(fd, drained, until)) {
+        while (total < 4 * limits_.head.maxBodyBytes && readSome(fd, drained, until)) {
             total += drained.size();
             drained.clear();
         }
     };
+    // The buffer's room is taken from the budget before it is filled: a header block's worth
+    // while a head comes, the whole request once its length is known.
+    auto room = [&](std::size_t bytes, Steady::time_point deadline) {
+        if (buffer.capacity() < bytes && !hold(id, bytes, deadline)) return false;
+        buffer.reserve(bytes);
+        return hold(id, buffer.capacity(), deadline);
+    };
+    const std::size_t headBytes = limits_.head.maxHeaderBytes;
     for (;;) {
+        if (!room(std::max(headBytes, buffer.size()), Steady::now() + limits_.requestDeadline)) {
+            refuse(503, Steady::now() + limits_.writeDeadline);
+            break;
+        }
         if (buffer.empty()) {
             setIdle(id, true);
-            bool ready = readSome(fd, buffer, Steady::now() + limits_.idleTimeout);
+            bool ready = readSome(fd, buffer, Steady::now() + limits_.idleTimeout, headBytes);
             setIdle(id, false);
             if (!ready) break;
         }
+        progress(id, true, buffer.size());
         const auto deadline = Steady::now() + limits_.requestDeadline;
-        // Reads until `enough` holds; a client still short of it at the deadline hears 408.
-        auto readUntil = [&](auto enough) {
-            while (!enough())
-                if (!readSome(fd, buffer, deadline)) {
+        // Reads until `enough` holds, at most up to `upTo` bytes in all; a client still short of
+        // it at the deadline hears 408.
+        auto readUntil = [&](std::size_t upTo, auto enough) {
+            while (!enough()) {
+                if (!readSome(fd, buffer, deadline, upTo > buffer.size() ? upTo - buffer.size() : 1)) {
                     if (Steady::now() >= deadline) refuse(408, deadline);
                     return false;
                 }
+                progress(id, false, buffer.size());
+            }
             return true;
         };
-        std::size_t headEnd = std::string::npos;
-        std::size_t searched = 0;
-        bool headRead = readUntil([&] {
-            headEnd = buffer.find("\r\n\r\n", searched);
-            searched = buffer.size() < 3 ? 0 : buffer.size() - 3;
-            return headEnd != std::string::npos || buffer.size() > limits_.maxHeaderBytes;
-        });
-        if (!headRead) break;
-        if (headEnd == std::string::npos || headEnd + 4 > limits_.maxHeaderBytes) {
-            refuse(431, deadline);
-            break;
-        }
-        Head head = readHead(std::string_view(buffer).substr(0, headEnd), limits_);
+        HeadReader reader(limits_.head);
+        std::optional<RequestHead> read;
+        if (!readUntil(headBytes, [&] { return (read = reader.read(buffer)).has_value(); })) break;
+        const RequestHead& head = *read;
         if (head.refusal) {
             refuse(head.refusal, deadline);
             break;
         }
-        std::size_t bodyStart = headEnd + 4;
-        if (head.expectsContinue && buffer.size() - bodyStart < head.contentLength &&
-            !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n", deadline))
+        std::size_t bodyStart = head.bodyStart;
+        const std::size_t end = bodyStart + head.contentLength;
+        if (!room(std::max(end, buffer.size()), deadline)) {
+            refuse(503, deadline);
             break;
-        if (!readUntil([&] { return buffer.size() - bodyStart >= head.contentLength; })) break;
+        }
+        if (head.expectsContinue && buffer.size() < end && !sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n", deadline))
+            break;
+        if (!readUntil(end, [&] { return buffer.size() >= end; })) break;
+        progress(id, false, buffer.size(), false);
         std::string_view body = std::string_view(buffer).substr(bodyStart, head.contentLength);
         std::string_view name = std::string_view(head.path).substr(head.path.empty() ? 0 : 1);
         HttpReply reply;
+        bool close = head.close;
         if (!head.post || head.path.empty() || head.path[0] != '/' || !isRouteName(name)) {
             reply = {404, errorBody_(404)};
-            head.close = true;
+            close = true;
         } else {
             reply = handler_(name, body);
         }
-        buffer.erase(0, bodyStart + head.contentLength);
-        if (!sendAll(fd, answerText(reply.status, reply.body, head.close), Steady::now() + limits_.writeDeadline) ||
-            head.close)
+        // What came after this request is the next one's start; a large body's room goes back.
+        buffer.erase(0, end);
+        if (buffer.capacity() > headBytes + 1) std::string(buffer).swap(buffer);
+        hold(id, buffer.capacity(), Steady::now());
+        if (!sendAll(fd, answerText(reply.status, reply.body, close), Steady::now() + limits_.writeDeadline) || close)
             break;
     }
     forget(id);

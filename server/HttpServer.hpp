@@ -4,9 +4,12 @@
 // connections and the size of a request's header block are bounded.
 #pragma once
 
+#include "server/HttpRequest.hpp"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,12 +26,24 @@ struct HttpLimits {
     std::chrono::milliseconds idleTimeout{5000};
     // Sending one answer.
     std::chrono::milliseconds writeDeadline{5000};
-    // Open connections; at the limit an idle one is closed for a newcomer, else the newcomer gets 503.
+    // Open connections. At the limit a newcomer takes the place of an idle connection, else of the
+    // slowest one still sending its request (from the address that holds the most); else it gets 503.
     std::size_t maxConnections = 1024;
-    // The request line and the header lines together.
-    std::size_t maxHeaderBytes = 16 * 1024;
-    std::size_t maxHeaderLines = 64;
-    std::size_t maxBodyBytes = 1024 * 1024;
+    // The connections one client address may hold; past it the address's own slowest makes room.
+    std::size_t maxPerAddress = 256;
+    // The header block and the body of one request.
+    HeadLimits head;
+    // What all connections together may hold of received requests; a request that would take more
+    // is answered 503.
+    std::size_t maxBufferedBytes = 64 * 1024 * 1024;
+};
+
+// What the server holds now, and the most it held, for tests and benchmarks.
+struct HttpCounts {
+    std::size_t open = 0;
+    std::size_t bufferedBytes = 0;
+    std::size_t peakBufferedBytes = 0;
+    std::size_t evicted = 0;  // connections closed to make room for a newcomer
 };
 
 struct HttpReply {
@@ -55,14 +70,19 @@ public:
     void start();
     // Closes the listening socket and every connection, and waits for their threads.
     void stop();
+    [[nodiscard]] HttpCounts counts();
 
 private:
-    struct Connection;
     void acceptLoop();
     void serve(int fd, std::size_t id);
-    bool admit(int fd, std::size_t& id);
+    bool admit(int fd, std::uint32_t address, std::size_t& id);
     void forget(std::size_t id);
     void setIdle(std::size_t id, bool idle);
+    // A request begins arriving, or more of it came; `reading` turns false once it is whole.
+    void progress(std::size_t id, bool starting, std::size_t received, bool reading = true);
+    // Sets what the connection holds of the budget; false (and nothing changed) when the others
+    // leave too little for it until the deadline.
+    bool hold(std::size_t id, std::size_t bytes, std::chrono::steady_clock::time_point deadline);
 
     Handler handler_;
     ErrorBody errorBody_;
@@ -76,9 +96,32 @@ private:
     std::condition_variable allGone_;
     struct Open {
         int fd;
-        bool idle;
+        std::uint32_t address;
+        bool idle = false;
+        bool evicted = false;  // shut down for a newcomer; its thread has not noticed yet
+        // The request being read: when it began and how much of it came.
+        bool reading = false;
+        std::chrono::steady_clock::time_point began{};
+        std::size_t received = 0;
+        std::size_t held = 0;  // bytes of the budget
     };
     std::map<std::size_t, Open> open_;
+    // Which connection may be closed for another.
+    struct Choice {
+        std::uint32_t address = 0;  // of the one asking
+        bool sameAddress = false;   // only that address's own
+        bool idleFirst = true;
+        std::size_t except = static_cast<std::size_t>(-1);
+        double slowerThan = 1e18;   // bytes a second
+    };
+    [[nodiscard]] std::size_t holding(std::uint32_t address) const;
+    std::map<std::size_t, Open>::iterator slowest(const Choice& choice);
+    void evict(std::map<std::size_t, Open>::iterator it);
+    std::map<std::uint32_t, std::size_t> perAddress_;  // connections not evicted, by address
+    std::size_t live_ = 0;                             // the same over all addresses
+    std::size_t buffered_ = 0;
+    std::size_t peakBuffered_ = 0;
+    std::size_t evicted_ = 0;
     std::size_t nextId_ = 0;
     bool stopping_ = false;
 };

@@ -7,6 +7,7 @@
 #include "server/Routes.hpp"
 #include "server/Sessions.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 
@@ -45,15 +46,31 @@ std::optional<Envelope> readEnvelope(std::string_view body) {
     return envelope;
 }
 
-std::optional<std::string> replayedAnswer(Database& db, std::int64_t uin, const std::string& counter,
-                                          const std::string& bodyHash) {
-    auto st = db.prepare("SELECT body_hash, answer FROM replay WHERE uin = ?1 AND ts = ?2");
-    st.bind(1, uin).bind(2, counter);
-    if (st.step() && st.getText(0) == bodyHash) return st.getText(1);
-    return std::nullopt;
+// The answers kept for retries: the last of the live session's requests, by counter. A client
+// retries only a request whose answer it missed, and it has only a few in flight at once.
+constexpr std::int64_t ReplayAnswersKept = 64;
+
+struct Replayed {
+    std::optional<std::string> answer;
+    bool tooOld = false;  // older than every kept answer: a retry too late to tell from a new request
+};
+
+Replayed replayedAnswer(Database& db, std::int64_t uin, const std::string& counter, const std::string& bodyHash) {
+    Replayed replayed;
+    {
+        auto st = db.prepare("SELECT body_hash, answer FROM replay WHERE uin = ?1 AND ts = ?2");
+        st.bind(1, uin).bind(2, counter);
+        if (st.step()) {
+            if (st.getText(0) == bodyHash) replayed.answer = st.getText(1);
+            return replayed;
+        }
+    }
+    auto st = db.prepare("SELECT COUNT(*), MIN(CAST(ts AS INTEGER)) FROM replay WHERE uin = ?1");
+    st.bind(1, uin);
+    replayed.tooOld = st.step() && st.getInt(0) >= ReplayAnswersKept && *parseWhole(counter) < st.getInt(1);
+    return replayed;
 }
 
-// Kept until the account logs in again or the session could no longer be used (see Sessions).
 void rememberAnswer(Database& db, std::int64_t uin, const std::string& counter, const std::string& bodyHash,
                     const std::string& answer, std::int64_t now) {
     db.prepare("INSERT OR REPLACE INTO replay(uin, ts, body_hash, answer, created_at) VALUES(?1, ?2, ?3, ?4, ?5)")
@@ -62,6 +79,11 @@ void rememberAnswer(Database& db, std::int64_t uin, const std::string& counter, 
         .bind(3, bodyHash)
         .bind(4, answer)
         .bind(5, now)
+        .run();
+    db.prepare("DELETE FROM replay WHERE uin = ?1 AND ts NOT IN "
+               "(SELECT ts FROM replay WHERE uin = ?1 ORDER BY CAST(ts AS INTEGER) DESC LIMIT ?2)")
+        .bind(1, uin)
+        .bind(2, ReplayAnswersKept)
         .run();
 }
 
@@ -110,6 +132,8 @@ LocalServer::LocalServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     // Whatever the HTTP side refuses (too large, no such path, too slow) still answers an envelope.
     auto errorBody = [](int) { return failText(ErrorKey::InvalidRequest); };
     HttpLimits limits = impl_->options.http;
+    // A body the requests would refuse is not read at all.
+    limits.head.maxBodyBytes = std::min(limits.head.maxBodyBytes, MaxBodyBytes);
     impl_->login = std::make_unique<HttpServer>(
         [this](std::string_view path, std::string_view body) {
             Reply reply = loginRequest(path, body);
@@ -143,6 +167,13 @@ void LocalServer::stop() {
     if (!impl_) return;
     impl_->login->stop();
     impl_->game->stop();
+}
+
+HttpCounts LocalServer::httpCounts() {
+    HttpCounts login = impl_->login->counts();
+    HttpCounts game = impl_->game->counts();
+    return {login.open + game.open, login.bufferedBytes + game.bufferedBytes,
+            login.peakBufferedBytes + game.peakBufferedBytes, login.evicted + game.evicted};
 }
 
 int LocalServer::loginPort() const { return impl_->login->port(); }
@@ -208,7 +239,11 @@ LocalServer::Reply LocalServer::Impl::runGame(std::string_view path, const Envel
     std::int64_t now = ctx.clock.now();
     Transaction tx(db);
     SessionCheck session = checkSession(db, envelope.sessionId, now);
-    if (!session.error.empty()) return {200, failText(session.error)};
+    if (!session.error.empty()) {
+        // What the check dropped of an ended session stays dropped.
+        tx.commit();
+        return {200, failText(session.error)};
+    }
     if (!handler) {
         tx.commit();
         return {200, failText(ErrorKey::InvalidOperation)};
@@ -216,8 +251,11 @@ LocalServer::Reply LocalServer::Impl::runGame(std::string_view path, const Envel
     // A retry re-sends the identical request with the same counter: it gets the answer the first
     // one got instead of spending energy or taking rewards twice.
     std::string bodyHash = md5Hex(std::string(path) + "\n" + std::string(body));
-    if (envelope.counter)
-        if (auto stored = replayedAnswer(db, session.uin, *envelope.counter, bodyHash)) return {200, *stored};
+    if (envelope.counter) {
+        Replayed replayed = replayedAnswer(db, session.uin, *envelope.counter, bodyHash);
+        if (replayed.answer) return {200, *replayed.answer};
+        if (replayed.tooOld) return {200, failText(ErrorKey::InvalidRequest)};
+    }
 
     db.prepare("SAVEPOINT request").run();
     GameCall call{ctx, db, session.uin, now, envelope.form};

@@ -26,8 +26,9 @@ struct LocalServerOptions {
     VersionSettings version;
     HttpLimits http;
     std::shared_ptr<const AccountFixture> fixture;  // none: new accounts start as the rules say
-    // The desktop host's key (its "PlatformKey" setting), with which its test store signs payments.
-    std::string platformKey = "vegdefence-desktop-platform";
+    // The key the desktop host's test store signs payments with (its "PlatformKey" setting; the
+    // program's is made at its first start). Empty: every payment notice is refused.
+    std::string platformKey;
 };
 
 class LocalServer {
@@ -43,6 +44,9 @@ public:
     void stop();
     [[nodiscard]] int loginPort() const;
     [[nodiscard]] int gamePort() const;
+    // Both HTTP sides' connections and buffered requests together (the peaks are each side's
+    // own, added).
+    [[nodiscard]] HttpCounts httpCounts();
 
     // One request as the HTTP side hands it over; tests may call these directly.
     struct Reply {
@@ -52,7 +56,7 @@ public:
     [[nodiscard]] Reply loginRequest(std::string_view path, std::string_view body);
     [[nodiscard]] Reply gameRequest(std::string_view path, std::string_view body);
 
-    // Bodies above this are refused with an error answer; far larger ones are cut off by the HTTP side.
+    // Bodies above this are refused by the HTTP side (413) before they are read.
     static constexpr std::size_t MaxBodyBytes = 256 * 1024;
 
 private:

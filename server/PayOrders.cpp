@@ -97,7 +97,8 @@ Answer payNotice(ServerContext& ctx, Database& db, std::int64_t now, std::string
     const std::string* sign = form ? form->find("sign") : nullptr;
     if (!billNo || !amount || !sign || billNo->size() > 64 || amount->size() > 20)
         return Answer::fail(ErrorKey::RequestDataError);
-    if (!sameDigest(*sign, payNoticeSign(ctx.platformKey, *billNo, *amount))) return Answer::fail(InvalidPurchase);
+    if (ctx.platformKey.empty() || !sameDigest(*sign, payNoticeSign(ctx.platformKey, *billNo, *amount)))
+        return Answer::fail(InvalidPurchase);
     auto order = loadOrder(db, *billNo);
     if (!order) return Answer::fail(InvalidPurchase);
     if (order->state != Waiting) return Answer::fail(AlreadyDelivery);

@@ -40,14 +40,17 @@ std::int64_t scoreLimitOf(long long tollgateId) {
 }
 
 // The wave scheduler's timetable at the design scale: in each wave the first monster comes at 0 and
-// each later one a spacing later; the next wave can be called once a wave's middle monster came,
-// and a boss wave shows its warning for 3 s first. A win needs every monster to have come, so no
-// win comes sooner than the latest end of a wave with each wave started as early as it can be.
-// Timed, castle and escort tollgates end by other rules and have no bound here.
+// each later one a spacing later; a boss wave shows its warning for 3 s first. A win needs every
+// monster to have come, so no win comes sooner than the latest end of a wave with each wave started
+// as early as it can be: in most tollgates the next wave can be called once a wave's middle monster
+// came; timed tollgates have no call, and the next wave comes once the field has been empty for 3 s
+// after a wave's last monster. The game's fastest speed runs the battle's clock twice as fast.
+// Castle and escort tollgates end by their fortresses and the escort's walk, not by the waves.
 double fastestWinOf(const Global::TollgateScvRecord& tollgate) {
-    if (tollgate.Classification == Global::TollgateTypeTime || tollgate.Classification == Global::TollgateTypeCastle ||
+    if (tollgate.Classification == Global::TollgateTypeCastle ||
         tollgate.Classification == Global::TollgateTypeCastleAndOniongrid)
         return 0;
+    const bool called = tollgate.Classification != Global::TollgateTypeTime;
     const auto* waves = Global::WaveCsv.find(tollgate.ID);
     if (!waves || waves->empty()) return 0;
     struct Wave {
@@ -72,16 +75,18 @@ double fastestWinOf(const Global::TollgateScvRecord& tollgate) {
             gap = static_cast<double>(kind.following) / speed;
         }
     }
+    constexpr double BossWarning = 3.0;
+    constexpr double IdleBeforeNextWave = 3.0;
     double start = 0;
     double fastest = 0;
     for (auto it = byNumber.begin(); it != byNumber.end(); ++it) {
         const Wave& wave = it->second;
         if (wave.times.empty()) continue;
-        const double begin = start + (wave.boss ? 3.0 : 0.0);
+        const double begin = start + (wave.boss ? BossWarning : 0.0);
         fastest = std::max(fastest, begin + wave.times.back());
-        start = begin + wave.times[(wave.times.size() + 1) / 2 - 1];
+        start = called ? begin + wave.times[(wave.times.size() + 1) / 2 - 1] : begin + wave.times.back() + IdleBeforeNextWave;
     }
-    return fastest;
+    return fastest / FastestBattleSpeed;
 }
 
 } // namespace

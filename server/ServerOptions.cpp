@@ -1,6 +1,7 @@
 // Command line of the local server.
 #include "server/ServerOptions.hpp"
 
+#include "server/Digest.hpp"
 #include "server/ServerContext.hpp"
 
 #include <charconv>
@@ -87,6 +88,49 @@ bool applyPortSettings(ServerOptions& options, const std::filesystem::path& sett
         return true;
     };
     return take("port", options.port, DefaultLoginPort) && take("game_port", options.gamePort, 0);
+}
+
+std::optional<std::string> platformKeySetting(const std::filesystem::path& settingsFile, std::string& message) {
+    nlohmann::json settings = nlohmann::json::object();
+    std::error_code ec;
+    if (std::filesystem::exists(settingsFile, ec)) {
+        std::ifstream in(settingsFile);
+        settings = nlohmann::json::parse(in, nullptr, false);
+        if (settings.is_discarded() || !settings.is_object()) {
+            message = settingsFile.string() + " is not a JSON object";
+            return std::nullopt;
+        }
+    }
+    if (auto it = settings.find("platform_key"); it != settings.end()) {
+        if (!it->is_string() || it->get<std::string>().size() < 16) {
+            message = settingsFile.string() + ": \"platform_key\" is not a key of 16 characters or more";
+            return std::nullopt;
+        }
+        return it->get<std::string>();
+    }
+    std::string key = randomHex(32);
+    settings["platform_key"] = key;
+    // The first start may come before the folder exists.
+    if (settingsFile.has_parent_path()) std::filesystem::create_directories(settingsFile.parent_path(), ec);
+    std::filesystem::path temporary = settingsFile;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << settings.dump(2) << '\n';
+        if (!out.flush()) {
+            message = "cannot write " + temporary.string();
+            return std::nullopt;
+        }
+    }
+    // Only its owner may read the key.
+    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 ec);
+    std::filesystem::rename(temporary, settingsFile, ec);
+    if (ec) {
+        message = "cannot write " + settingsFile.string() + ": " + ec.message();
+        return std::nullopt;
+    }
+    return key;
 }
 
 bool writePortFile(const std::filesystem::path& file, int port, std::string& message) {

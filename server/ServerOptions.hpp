@@ -44,6 +44,12 @@ inline constexpr int DefaultLoginPort = 8080;
 [[nodiscard]] bool applyPortSettings(ServerOptions& options, const std::filesystem::path& settingsFile,
                                      std::string& message);
 
+// The key the desktop platform signs its payment notices with: "platform_key" of `settingsFile`,
+// made at the first start (and written there, the file's other settings kept) when it has none.
+// Nothing, with a message, when the file cannot be read or written or its key is not text.
+[[nodiscard]] std::optional<std::string> platformKeySetting(const std::filesystem::path& settingsFile,
+                                                            std::string& message);
+
 // Writes the port through a temporary file and a rename, so a reader never sees half a number.
 [[nodiscard]] bool writePortFile(const std::filesystem::path& file, int port, std::string& message);
 

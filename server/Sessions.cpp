@@ -37,8 +37,13 @@ std::string openSession(Database& db, std::int64_t uin, std::int64_t now) {
         .bind(1, uin)
         .bind(2, now)
         .run();
-    // The answers kept for retries belong to the sessions just replaced, whose requests are refused now.
-    db.prepare("DELETE FROM replay WHERE uin = ?1").bind(1, uin).run();
+    // The answers kept for retries belong to the sessions just replaced, whose requests are refused
+    // now, and to those of any account whose session ran out.
+    db.prepare("DELETE FROM replay WHERE uin = ?1 OR uin NOT IN "
+               "(SELECT uin FROM session WHERE replaced = 0 AND last_seen >= ?2)")
+        .bind(1, uin)
+        .bind(2, now - SessionIdleSeconds)
+        .run();
     std::string session = randomHex(16);
     db.prepare("INSERT INTO session(session_hash, uin, replaced, last_seen) VALUES(?1, ?2, 0, ?3)")
         .bind(1, sha256Hex(session))
@@ -57,17 +62,14 @@ SessionCheck checkSession(Database& db, std::string_view sessionId, std::int64_t
     std::int64_t uin = st.getInt(0);
     if (st.getInt(1) != 0) return {uin, ErrorKey::AccountReLogin};
     std::int64_t lastSeen = st.getInt(2);
-    if (now - lastSeen > SessionIdleSeconds) return {uin, ErrorKey::LoginTimeOut};
-    // Touch the session at most once a minute, so reading requests rarely write.
-    if (now - lastSeen >= 60) {
-        db.prepare("UPDATE session SET last_seen = ?2 WHERE session_hash = ?1").bind(1, hash).bind(2, now).run();
-        // A client retries while its session lives; an answer older than a session's idle time is
-        // past any retry that could still be served.
-        db.prepare("DELETE FROM replay WHERE uin = ?1 AND created_at < ?2")
-            .bind(1, uin)
-            .bind(2, now - SessionIdleSeconds)
-            .run();
+    if (now - lastSeen > SessionIdleSeconds) {
+        // The session has ended: nothing of it can be retried.
+        db.prepare("DELETE FROM replay WHERE uin = ?1").bind(1, uin).run();
+        return {uin, ErrorKey::LoginTimeOut};
     }
+    // Touch the session at most once a minute, so reading requests rarely write.
+    if (now - lastSeen >= 60)
+        db.prepare("UPDATE session SET last_seen = ?2 WHERE session_hash = ?1").bind(1, hash).bind(2, now).run();
     return {uin, {}};
 }
 

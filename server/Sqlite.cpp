@@ -69,7 +69,7 @@ int Database::checkpoint() {
     int frames = 0;
     int copied = 0;
     if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK) return 0;
-    return frames;
+    return frames > copied ? frames - copied : 0;
 }
 
 Statement Database::prepare(std::string_view sql) { return Statement(*this, sql); }

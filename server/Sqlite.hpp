@@ -41,7 +41,7 @@ public:
     [[nodiscard]] sqlite3* handle() const { return db_; }
     // Copies what the write-ahead log holds into the file as far as readers allow, without waiting
     // for writers; a failure only leaves the log longer until the next time. Returns the frames
-    // the log holds.
+    // the log still holds that are not copied yet.
     int checkpoint();
 
 private:

@@ -39,6 +39,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    auto platformKey = platformKeySetting(options->dataDir / "settings.json", message);
+    if (!platformKey) {
+        std::cerr << "localserver: " << message << '\n';
+        return 1;
+    }
+
     std::shared_ptr<const AccountFixture> fixture;
     if (!options->fixture.empty()) {
         auto loaded = loadFixture(options->fixture, *rules, message);
@@ -56,6 +62,7 @@ int main(int argc, char** argv) {
     serverOptions.rules = std::make_shared<const GameRules>(std::move(*rules));
     serverOptions.version = std::move(*version);
     serverOptions.fixture = std::move(fixture);
+    serverOptions.platformKey = std::move(*platformKey);
     auto server = LocalServer::create(std::move(serverOptions), message);
     if (!server) {
         std::cerr << "localserver: cannot open the account store: " << message << '\n';

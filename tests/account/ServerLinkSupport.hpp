@@ -178,6 +178,7 @@ public:
         options.dataDir = dir_.path();
         options.rules = std::make_shared<const localserver::GameRules>(std::move(rules));
         options.seed = 11;
+        options.platformKey = platformKey;
         std::string error;
         server_ = localserver::LocalServer::create(std::move(options), error);
         if (server_ && server_->start(error))
@@ -191,6 +192,8 @@ public:
             server_->stop();
     }
     bool started() const { return started_; }
+    // The key it checks payment notices with; a desktop host given it as its "PlatformKey" agrees.
+    static constexpr const char* platformKey = "local-server-run-test-key";
     std::string loginUrl() const { return "http://127.0.0.1:" + std::to_string(server_->loginPort()); }
     localserver::LocalServer& server() { return *server_; }
 

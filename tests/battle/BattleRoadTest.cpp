@@ -28,6 +28,7 @@
 
 #include "guide/LessonKit.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -377,6 +378,8 @@ TEST_F(BattleRoad, AFirstClearsGiftIsBoughtWithRealMoneyBeforeTheArrivalOpensThe
     ASSERT_TRUE(local.started());
     // The desktop's own host, with its test store, and the program's start-up (which chooses the
     // channel's payment path) as App runs them.
+    // Both sides hold the same key, the host through its setting.
+    std::ofstream(folder.path() + "/host.json") << nlohmann::json{{"PlatformKey", linktest::LocalServerRun::platformKey}}.dump();
     auto desktop = DesktopHost::create(folder.path() + "/host.json");
     Host::set(desktop);
     ASSERT_TRUE(Startup::run(GameLinks::firstWave([] { return LoginScene::create(); })));

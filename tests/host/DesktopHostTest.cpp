@@ -383,3 +383,25 @@ TEST_F(DesktopHostTest, AppSelfkillUsesTheQuitHandler)
 }
 
 } // namespace
+
+TEST_F(DesktopHostTest, TheTestStoreSignsWithTheLocalServersKeyUnlessItsSettingNamesOne)
+{
+    // No key anywhere: a payment that needs a signed notice is not paid, and nothing is sent.
+    {
+        auto host = DesktopHost::create();
+        EXPECT_EQ(host->platformKey(), "");
+        std::optional<bool> paid;
+        host->IAPPurchase(std::string(R"({"order":"B1","amount":"6","url":"http://127.0.0.1:9/pay_notify"})"),
+                          [&](bool result) { paid = result; });
+        engine::drainMainThreadQueue();
+        EXPECT_EQ(paid, false);
+        EXPECT_NE(fileText("host.log").find("no PlatformKey"), std::string::npos);
+    }
+    // The key the local server made at its first start, where run.sh keeps its data.
+    const std::filesystem::path server = std::filesystem::path(folder.path()) / "server";
+    std::filesystem::create_directories(server);
+    std::ofstream(server / "settings.json") << R"({"port": 0, "platform_key": "made-by-the-server-0123"})";
+    EXPECT_EQ(DesktopHost::create()->platformKey(), "made-by-the-server-0123");
+    writeSettings(R"({"PlatformKey": "named-in-host-json-4567"})");
+    EXPECT_EQ(DesktopHost::create()->platformKey(), "named-in-host-json-4567");
+}

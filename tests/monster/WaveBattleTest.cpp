@@ -6,6 +6,9 @@
 
 #include "Monster/Fortresses.hpp"
 #include "Monster/WaveSchedulers.hpp"
+#include "battle/GameBattleMain.hpp"
+#include "engine/ControlButton.hpp"
+#include "server/RulesFromTables.hpp"
 #include "tests/monster/WaveTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +18,7 @@ namespace {
 using wavetest::entry;
 using wavetest::group;
 
-// The scene tests' tables with test wave lists for tollgates 1 (escort), 2 (normal) and 4 (castle)
+// The scene tests' tables with test wave lists for tollgates 1 (escort), 2 (normal), 4 (castle), 15 (timed)
 // and the fortress rows' spawn and hit movements.
 Data::TableSource battleTables()
 {
@@ -25,6 +28,7 @@ Data::TableSource battleTables()
             tollgates.push_back({{"ID", 1}, {"entries", {entry(1, "GT3"), entry(2, "GT3")}}});
             tollgates.push_back({{"ID", 2}, {"entries", {entry(1, "GT3"), entry(2, "GT3", 2)}}});
             tollgates.push_back({{"ID", 4}, {"entries", {entry(1, "GT3"), entry(2, "GT3")}}});
+            tollgates.push_back({{"ID", 15}, {"entries", {entry(1, "GT3"), entry(2, "GT3")}}});
             return nlohmann::json{{"tollgates", tollgates}}.dump();
         }
         if (name == "MonsterGroupCsv")
@@ -51,9 +55,19 @@ protected:
         std::filesystem::create_directories(folder.path() + "/tollgate");
         std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/three_paths_road.json",
                                    folder.path() + "/tollgate/004road.json");
+        // So does the timed tollgate 15.
+        std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/three_paths_road.json",
+                                   folder.path() + "/tollgate/015road.json");
         engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
     }
 
+public:
+    void enterTollgate(long long id)
+    {
+        enter(id, 20);
+        play();
+    }
+    bool reported() { return game.count("game_end") > 0; }
     // Kills every live monster, as towers would.
     static int killAll()
     {
@@ -65,6 +79,7 @@ protected:
             }
         return killed;
     }
+protected:
     // Frames of 1/60 s with `each` after every one, until the report of `path` went out.
     bool playUntilReport(const std::string& path, double seconds, const std::function<void()>& each)
     {
@@ -91,6 +106,46 @@ TEST_F(WaveBattle, ANormalTollgateIsWonOnceEveryWaveHasComeAndBeenKilled)
     EXPECT_TRUE(MonsterWave::isEnd());
     const auto report = sentReport();
     EXPECT_EQ(report["success"], 0) << report.dump();
+}
+
+// The quickest play there is: twice the speed, every monster killed as it comes and every wave
+// called the moment the button offers it. The server's fastest win of the tollgate is no later
+// than that win, so the server never refuses it, and not far before it.
+static void quickestWinKeepsTheServersBound(WaveBattle& test, long long id)
+{
+    const localserver::GameRules rules = localserver::rulesFromLoadedTables();
+    test.enterTollgate(id);
+    EXPECT_EQ(GameScene::WaveDelegate, MonsterWave::get());
+    auto& director = engine::Director::getInstance();
+    director.setTimeScale(2.f);
+    int frames = 0;
+    while (!test.reported() && frames < 60 * 60) {
+        director.tick(1.f / 60.f);
+        ++frames;
+        if (GameScene::isOver())
+            continue;
+        WaveBattle::killAll();
+        auto next = GameBattleMain::mCCB ? GameBattleMain::mCCB->outlet<engine::ControlButton>("NextWave") : nullptr;
+        if (next && next->isEnabled() && next->isVisible())
+            GameScene::WaveDelegate->setNextWave();
+    }
+    director.setTimeScale(1.f);
+    ASSERT_TRUE(test.reported());
+    const double seconds = frames / 60.0;
+    const double fastest = rules.tollgate(static_cast<int>(id))->fastestWinSeconds;
+    EXPECT_GT(fastest, 0.0);
+    EXPECT_LE(fastest, seconds + 1.0 / 60.0);
+    EXPECT_LT(seconds - fastest, 2.0) << "the bound is near the quickest play";
+}
+
+TEST_F(WaveBattle, ANormalWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
+{
+    quickestWinKeepsTheServersBound(*this, 2);
+}
+
+TEST_F(WaveBattle, ATimedWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
+{
+    quickestWinKeepsTheServersBound(*this, 15);
 }
 
 TEST_F(WaveBattle, ACastleIsWonWhenPathOnesFortressHasFallenAndTheFieldIsEmpty)

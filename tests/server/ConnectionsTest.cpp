@@ -94,6 +94,12 @@ TEST_F(Connections, SlowIdleAndEndlessClientsHoldOnlyThemselves) {
     EXPECT_LT(msSince(start), 1000.0);
 
     EXPECT_EQ(endless.read(3s).status, 431);
+    // A header block that fills the limit exactly and has no blank line can never end in time.
+    RawConnection full(port);
+    std::string block = "POST /check_version HTTP/1.1\r\nX-Long: ";
+    block += std::string(16 * 1024 - block.size(), 'a');
+    ASSERT_TRUE(full.send(block));
+    EXPECT_EQ(full.read(3s).status, 431);
     // Each is closed once its idle time or its request's deadline is over.
     for (auto& connection : idle) EXPECT_TRUE(connection->closedWithin(3s));
     for (auto& connection : stalled) EXPECT_TRUE(connection->closedWithin(3s));
@@ -105,17 +111,19 @@ TEST_F(Connections, SlowIdleAndEndlessClientsHoldOnlyThemselves) {
     EXPECT_EQ(after.post("check_version", VersionBody, 1s).status, 200);
 }
 
-TEST_F(Connections, AtTheConnectionLimitAnIdleConnectionMakesRoomAndBusyOnesDoNot) {
+TEST_F(Connections, AtTheConnectionLimitAnIdleOrStalledConnectionMakesRoomAndFreshOnesDoNot) {
     http.maxConnections = 4;
     http.idleTimeout = 10s;
     http.requestDeadline = 10s;
     struct Case {
         const char* what;
         const char* opening;  // what the four held connections send
-        int status;           // what a fifth client then gets
+        std::chrono::milliseconds wait;  // before a fifth client comes
+        int status;           // what the fifth then gets
     } cases[] = {
-        {"four idle connections", "", 200},
-        {"four requests half sent", "POST /check_version HTTP/1.1\r\n", 503},
+        {"four idle connections", "", 400ms, 200},
+        {"four requests stalled half sent", "POST /check_version HTTP/1.1\r\n", 400ms, 200},
+        {"four requests just begun", "POST /check_version HTTP/1.1\r\n", 0ms, 503},
     };
     for (const Case& c : cases) {
         // A server of its own for each case, with no connections left over from the one before.
@@ -131,10 +139,90 @@ TEST_F(Connections, AtTheConnectionLimitAnIdleConnectionMakesRoomAndBusyOnesDoNo
                 EXPECT_EQ(held.back()->post("check_version", VersionBody).status, 200);
             }
         }
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(c.wait);
         RawConnection fifth(port);
         // A refused newcomer is told at once, before it sends anything.
         auto answer = c.status == 200 ? fifth.post("check_version", VersionBody, 2s) : fifth.read(2s);
         EXPECT_EQ(answer.status, c.status) << c.what;
+        const int closed = static_cast<int>(std::count_if(held.begin(), held.end(), [&](auto& connection) {
+            return connection->closedWithin(c.status == 200 ? 300ms : 50ms);
+        }));
+        EXPECT_EQ(closed, c.status == 200 ? 1 : 0) << c.what;
     }
+}
+
+TEST_F(Connections, AFloodOfTricklingConnectionsGivesWayToOtherClients) {
+    http.idleTimeout = 10s;
+    http.requestDeadline = 10s;
+    struct Case {
+        const char* what;
+        std::vector<const char*> floodFrom;  // the addresses the flood comes from, in turn
+    } cases[] = {
+        {"a flood from another address", {"127.0.0.2"}},
+        {"a flood from the clients' own address", {"127.0.0.1"}},
+        {"a flood from many addresses", {"127.0.1.1", "127.0.1.2", "127.0.1.3", "127.0.1.4", "127.0.1.5", "127.0.1.6",
+                                         "127.0.1.7", "127.0.1.8"}},
+    };
+    for (const Case& c : cases) {
+        stopServer();
+        startServer();
+        const int port = server->loginPort();
+        std::vector<std::unique_ptr<RawConnection>> flood;
+        for (int i = 0; i < 1100; ++i) {
+            flood.push_back(std::make_unique<RawConnection>(port, c.floodFrom[static_cast<std::size_t>(i) % c.floodFrom.size()]));
+            flood.back()->send("POST /check_version HTTP/1.1\r\nX-Slow: ");
+        }
+        std::atomic<bool> done{false};
+        std::thread trickle([&] {
+            while (!done) {
+                for (auto& connection : flood) connection->sendSome("a");
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+        std::this_thread::sleep_for(400ms);
+        int served = 0;
+        std::vector<std::unique_ptr<RawConnection>> clients;
+        for (int i = 0; i < 16; ++i) {
+            clients.push_back(std::make_unique<RawConnection>(port));
+            served += clients.back()->post("check_version", VersionBody, 3s).status == 200;
+        }
+        done = true;
+        trickle.join();
+        EXPECT_EQ(served, 16) << c.what;
+        EXPECT_LE(server->httpCounts().open, 1024u + 16u) << c.what;
+    }
+}
+
+TEST_F(Connections, AThousandLargeSlowBodiesStayWithinTheMemoryBudget) {
+    http.idleTimeout = 10s;
+    http.requestDeadline = 3s;
+    stopServer();
+    startServer();
+    const int port = server->gamePort();
+    const std::size_t body = localserver::LocalServer::MaxBodyBytes;
+    const std::string head = "POST /get_user_info HTTP/1.1\r\nContent-Length: " + std::to_string(body) + "\r\n\r\n";
+    const std::string part(body - 1, 'a');  // all but the last byte, so none of them is ever whole
+    std::vector<std::unique_ptr<RawConnection>> senders;
+    std::vector<std::size_t> sent;
+    for (int i = 0; i < 1000; ++i) {
+        senders.push_back(std::make_unique<RawConnection>(port));
+        senders.back()->send(head);
+        sent.push_back(senders.back()->sendSome(part));
+    }
+    // Whatever the server reads of them, it reads into room it took from its budget.
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = 0; i < senders.size(); ++i)
+            if (sent[i] < part.size()) sent[i] += senders[i]->sendSome(std::string_view(part).substr(sent[i]));
+        std::this_thread::sleep_for(50ms);
+    }
+    auto counts = server->httpCounts();
+    EXPECT_GT(counts.peakBufferedBytes, 16u * body) << "the bodies were read";
+    EXPECT_LE(counts.peakBufferedBytes, http.maxBufferedBytes * 2) << "each side within its budget";
+    EXPECT_LT(counts.peakBufferedBytes, 200u * 1000 * 1000);
+    // A client with a small request is still served.
+    RawConnection normal(server->loginPort());
+    EXPECT_EQ(normal.post("check_version", VersionBody, 3s).status, 200);
+    RawConnection game(port);
+    auto client = player("device-1");
+    EXPECT_EQ(game.post("get_user_info", client.gameBody({{"info_type", R"({"type":["stage"]})"}}, true), 5s).status, 200);
 }

@@ -2,6 +2,8 @@
 #include "tests/server/ServerFixture.hpp"
 
 #include "engine/Md5.hpp"
+#include "server/Sessions.hpp"
+#include "server/Sqlite.hpp"
 
 #include <map>
 #include <set>
@@ -123,8 +125,9 @@ TEST_F(GameServer, MissingOrMistypedFieldsGetRequestDataErrorAndChangeNothing) {
 
 TEST_F(GameServer, HugeBodiesAreRefusedWithAnErrorAnswer) {
     auto client = player("device-1", "Alice");
+    // Refused before the body is read, with the envelope every refusal has.
     auto large = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(300 * 1024, '1')}});
-    EXPECT_EQ(large.httpStatus, 200);
+    EXPECT_EQ(large.httpStatus, 413);
     EXPECT_EQ(large.error, "HintInvalidRequest");
     auto enormous = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(2 << 20, '1')}});
     EXPECT_EQ(enormous.result, 1);
@@ -188,6 +191,45 @@ TEST_F(GameServer, ARetryAfterManyOtherRequestsIsStillAnsweredFromTheFirstAnswer
     ASSERT_TRUE(client.guestLogin("device-1").ok());
     ASSERT_TRUE(client.joinServer().ok());
     EXPECT_EQ(client.postGame("enter_tollgate", body).error, "HintAccountReLogin");
+}
+
+// The answers the store keeps for retries, for an account.
+static std::int64_t keptAnswers(const std::filesystem::path& dataDir, const std::string& uin) {
+    auto db = localserver::Database::open((dataDir / "accounts.db").string());
+    auto st = db->prepare("SELECT COUNT(*) FROM replay WHERE uin = ?1");
+    st.bind(1, static_cast<std::int64_t>(std::stoll(uin)));
+    return st.step() ? st.getInt(0) : -1;
+}
+
+TEST_F(GameServer, OnlyTheLastAnswersOfALiveSessionAreKeptForRetries) {
+    auto client = player("device-1", "Alice");
+    std::string oldBody = client.gameBody({{"tollgate_id", "1"}}, true);
+    auto old = client.postGame("enter_tollgate", oldBody);
+    ASSERT_TRUE(old.ok()) << old.text;
+    std::string lastBody;
+    testsupport::ServerReply last;
+    for (int i = 0; i < 200; ++i) {
+        lastBody = client.gameBody({{"step_id", "Tollgate" + std::to_string(i)}, {"step_val", "1"}}, true);
+        last = client.postGame("sync_guide_step", lastBody);
+        ASSERT_TRUE(last.ok()) << last.text;
+    }
+    EXPECT_EQ(keptAnswers(dir->path(), client.uin), 64);
+    EXPECT_EQ(client.postGame("sync_guide_step", lastBody).text, last.text) << "a recent one is still answered";
+    // One too old to tell from a new request is refused, not applied again.
+    EXPECT_EQ(client.postGame("enter_tollgate", oldBody).error, "HintInvalidRequest");
+    EXPECT_EQ(userInfo(client, {"daily_energy"})["player"]["strength"], 95);
+
+    // A session that ran out drops its answers once it is seen again ...
+    now += localserver::SessionIdleSeconds + 1;
+    EXPECT_EQ(client.postGame("sync_guide_step", lastBody).error, "HintLoginTimeOut");
+    EXPECT_EQ(keptAnswers(dir->path(), client.uin), 0);
+    // ... and one that is never seen again drops them at the next login of anyone.
+    auto other = player("device-2", "Bob");
+    ASSERT_TRUE(other.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", "1"}}).ok());
+    EXPECT_GE(keptAnswers(dir->path(), other.uin), 1);
+    now += localserver::SessionIdleSeconds + 1;
+    player("device-3", "Carol");
+    EXPECT_EQ(keptAnswers(dir->path(), other.uin), 0);
 }
 
 TEST_F(GameServer, AGuideStepIsStoredOnlyInTheFormTheClientSends) {

@@ -1,9 +1,11 @@
 // The account store's file: refused, and left untouched, when it is not a store of ours.
 #include "server/GameStore.hpp"
+#include "server/Sqlite.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -62,4 +64,30 @@ TEST(GameStore, AccountsSurviveAServerRestart) {
     ASSERT_TRUE(bundle.ok());
     EXPECT_EQ((*bundle.data)["player"]["dis_name"], "Keeper");
     EXPECT_EQ((*bundle.data)["player"]["strength"], 95);
+}
+
+// The log is copied into the file while requests go on; the copier never waits for the lock a
+// request holds, however long the log it finds.
+TEST(GameStore, TheLogIsCopiedIntoTheFileWhileARequestHoldsTheStore) {
+    using namespace std::chrono_literals;
+    servertest::TempDir dir;
+    auto store = localserver::GameStore::open(dir.path());
+    std::lock_guard<std::mutex> request(store->mutex());
+    auto& db = store->db();
+    db.exec("CREATE TABLE filler(page BLOB)");
+    const std::filesystem::path file = dir.path() / "accounts.db";
+    // Each round logs some 1,500 pages (more than the copier once called a long log), then waits,
+    // still holding the store, until they are in the file.
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 0; i < 1500; ++i) {
+            localserver::Transaction tx(db);
+            db.prepare("INSERT INTO filler(page) VALUES(zeroblob(4000))").run();
+            tx.commit();
+        }
+        const auto want = static_cast<std::uintmax_t>(round) * 1500 * 4000;
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::filesystem::file_size(file) < want && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_GE(std::filesystem::file_size(file), want) << "round " << round;
+    }
 }

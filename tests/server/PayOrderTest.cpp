@@ -28,12 +28,12 @@ protected:
     {
         return client.request("query_order", {{"bill_no", bill}, {"plat", "desktop"}});
     }
-    // The notice as the desktop host's test store sends it, signed with its default key.
+    // The notice as the desktop host's test store sends it, signed with the key both share.
     testsupport::ServerReply notice(testsupport::LoopbackClient& client, const std::string& bill,
                                       const std::string& amount, std::string sign = {})
     {
         if (sign.empty())
-            sign = host::paymentNoticeSign("vegdefence-desktop-platform", bill, amount);
+            sign = host::paymentNoticeSign(platformKey, bill, amount);
         return client.postGame("pay_notify", "order=" + bill + "&amount=" + amount + "&sign=" + sign);
     }
     static long long tool(const nlohmann::json& info, const std::string& id)
@@ -59,8 +59,11 @@ TEST_F(PayOrder, ThePaymentNoticeDeliversThePackOnceAndTheOrderSaysSo)
     ASSERT_TRUE(waiting.ok()) << waiting.text;
     EXPECT_EQ((*waiting.data)["state"], 1);
 
-    // Forged notices: a wrong signature, another amount, an order that does not exist.
+    // Forged notices: a wrong signature, one signed with the key once built into both sides,
+    // another amount, an order that does not exist.
     EXPECT_EQ(notice(client, bill, "6", std::string(64, 'a')).error, "HintInvalidPurchase");
+    EXPECT_EQ(notice(client, bill, "6", host::paymentNoticeSign("vegdefence-desktop-platform", bill, "6")).error,
+              "HintInvalidPurchase");
     EXPECT_EQ(notice(client, bill, "1").error, "HintInvalidPurchase");
     EXPECT_EQ(notice(client, std::string(32, 'b'), "6").error, "HintInvalidPurchase");
     EXPECT_EQ((*query(client, bill).data)["state"], 1);

@@ -77,7 +77,7 @@ TEST(RulesFromTables, AWinTakesAtLeastTheWaveTimetableWithEveryWaveCalledEarly) 
             json["rows"].push_back(group("GBOSS", "M00103", 1, 0, 0));
         } else if (table == "WaveCsv") {
             for (auto& tollgate : json["tollgates"])
-                if (tollgate["ID"] == 2)
+                if (tollgate["ID"] == 2 || tollgate["ID"] == 15)
                     tollgate["entries"] = {entry(1, "GTRIO"), entry(2, "GBOSS"), entry(3, "GTRIO"), entry(3, "GTRIO")};
         } else {
             return text;
@@ -87,8 +87,13 @@ TEST(RulesFromTables, AWinTakesAtLeastTheWaveTimetableWithEveryWaveCalledEarly) 
     ASSERT_TRUE(Data::load(source).ok());
     GameRules rules = localserver::rulesFromLoadedTables();
     // Wave 1 comes over 4 s and lets wave 2 be called at its second monster (2 s); the boss wave
-    // warns for 3 s (5 s) and lets wave 3 come at once; wave 3 has six monsters 0, 2, 4, 5, 7, 9 s apart.
-    EXPECT_DOUBLE_EQ(rules.tollgate(2)->fastestWinSeconds, 14.0);
+    // warns for 3 s (5 s) and lets wave 3 come at once; wave 3 has six monsters 0, 2, 4, 5, 7, 9 s
+    // apart: 14 s of the battle's clock, 7 s at twice the speed.
+    EXPECT_DOUBLE_EQ(rules.tollgate(2)->fastestWinSeconds, 7.0);
+    // The same waves in the timed tollgate 15, where no wave is called: each comes once the field
+    // has been empty for 3 s after the last monster of the one before (wave 2 at 7 s, its boss at
+    // 10 s, wave 3 at 13 s and its last monster at 22 s).
+    EXPECT_DOUBLE_EQ(rules.tollgate(15)->fastestWinSeconds, 11.0);
     // Escort and castle tollgates end by their own rules.
     for (int id : {1, 9}) EXPECT_EQ(rules.tollgate(id)->fastestWinSeconds, 0.0) << id;
     ASSERT_TRUE(Data::load().ok());

@@ -83,6 +83,7 @@ void ServerFixture::startServer() {
     options.version = version;
     options.http = http;
     options.fixture = fixture;
+    options.platformKey = platformKey;
     std::string error;
     server = localserver::LocalServer::create(std::move(options), error);
     ASSERT_TRUE(server) << error;

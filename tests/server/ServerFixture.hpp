@@ -54,6 +54,7 @@ protected:
     localserver::VersionSettings version;
     localserver::HttpLimits http;
     std::shared_ptr<const localserver::AccountFixture> fixture;  // new accounts' progress, when set
+    std::string platformKey = "0123456789abcdef-test-platform";  // signs the test store's notices
     std::unique_ptr<TempDir> dir;
     std::unique_ptr<localserver::LocalServer> server;
 };

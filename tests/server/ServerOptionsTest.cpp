@@ -70,3 +70,36 @@ TEST(ServerOptions, PortsNotOnTheCommandLineComeFromTheSettingsOrTheShippedAddre
         EXPECT_NE(message.find("settings.json"), std::string::npos) << message;
     }
 }
+
+TEST(ServerOptions, ThePlatformKeyIsMadeAtTheFirstStartAndKeptWithTheOtherSettings) {
+    servertest::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    writeSettings(file, R"({"port": 9000, "share": 0})");
+    std::string message;
+    auto made = localserver::platformKeySetting(file, message);
+    ASSERT_TRUE(made) << message;
+    EXPECT_EQ(made->size(), 64u);
+    EXPECT_NE(*made, "vegdefence-desktop-platform");
+    auto again = localserver::platformKeySetting(file, message);
+    ASSERT_TRUE(again) << message;
+    EXPECT_EQ(*again, *made) << "kept across starts";
+    std::ifstream in(file);
+    auto settings = nlohmann::json::parse(in);
+    EXPECT_EQ(settings["port"], 9000);
+    EXPECT_EQ(settings["share"], 0);
+    EXPECT_EQ(settings["platform_key"], *made);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::none);
+
+    // A data folder's first start, before the folder itself exists, makes the file.
+    servertest::TempDir fresh;
+    auto first = localserver::platformKeySetting(fresh.path() / "data" / "settings.json", message);
+    ASSERT_TRUE(first) << message;
+    EXPECT_NE(*first, *made);
+
+    for (const char* bad : {R"({"platform_key": 7})", R"({"platform_key": "short"})", "[1]"}) {
+        writeSettings(file, bad);
+        EXPECT_FALSE(localserver::platformKeySetting(file, message)) << bad;
+        EXPECT_NE(message.find("settings.json"), std::string::npos) << message;
+    }
+}

@@ -325,6 +325,7 @@ TEST_F(TollgateRequests, TheEndlessRunKeepsItsBestScore) {
         auto start = endlessSeed(client);
         EXPECT_TRUE(start.ok()) << start.text;
         EXPECT_EQ((*start.data)["count"], 2) << "the endless row's boxes";
+        now += 60;
         return report(client, 10001, 0, {0, 0, 0}, score, {{"enddless_tollgate_count", 7}}, "endless_game_end");
     };
     auto first = endless(500);
@@ -334,6 +335,40 @@ TEST_F(TollgateRequests, TheEndlessRunKeepsItsBestScore) {
     EXPECT_EQ((*second.data)["endless_tollgate"]["max_score"], 500);
     EXPECT_EQ(userInfo(client, {"stage"})["stage"]["endless_tollgate"]["max_score"], 500);
     EXPECT_EQ(energy(client), 100);
+}
+
+TEST_F(TollgateRequests, AnEndlessRunFartherThanItsTimeAllowsIsRefused) {
+    auto client = player("device-1", "Alice");
+    // Reports on runs in turn; a refused one leaves its run open for the next, a kept one ends it.
+    struct Case {
+        std::int64_t waves;
+        std::int64_t after;  // seconds since the run began
+        bool kept;
+    } cases[] = {
+        {100000, 0, false},
+        {7, 0, false},
+        {7, 1, true},  // the first second and two boss warnings of 1.5 s, at twice the speed
+        {100000, 3600, false},
+        {100000, 25000, true},  // 33,333 warnings
+        {1, 0, true},
+    };
+    bool open = false;
+    std::int64_t began = now;
+    for (const Case& c : cases) {
+        if (!open) {
+            ASSERT_TRUE(endlessSeed(client).ok());
+            began = now;
+            open = true;
+        }
+        now = began + c.after;
+        auto reply = report(client, 10001, 0, {0, 0, 0}, 100, {{"enddless_tollgate_count", c.waves}}, "endless_game_end");
+        if (c.kept) {
+            EXPECT_TRUE(reply.ok()) << c.waves << " waves after " << c.after << " s: " << reply.text;
+            open = false;
+        } else {
+            EXPECT_EQ(reply.error, "HintBattleVerifyError") << c.waves << " waves after " << c.after << " s";
+        }
+    }
 }
 
 TEST_F(TollgateRequests, TheEndlessRankRewardsNameTheAskersOwnRankAmongBestScores) {

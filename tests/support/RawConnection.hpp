@@ -16,7 +16,8 @@ struct RawResponse {
 
 class RawConnection {
 public:
-    explicit RawConnection(int port);
+    // From 127.0.0.1, or from another loopback address ("127.0.0.2") when `from` names one.
+    explicit RawConnection(int port, const char* from = nullptr);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
@@ -24,6 +25,8 @@ public:
     [[nodiscard]] bool connected() const { return fd_ >= 0; }
     // Sends the bytes as they are; false when the connection is gone.
     bool send(std::string_view bytes);
+    // As much of the bytes as goes without waiting; how much went.
+    std::size_t sendSome(std::string_view bytes);
     // A POST of a form body, the whole request in one write, then its answer.
     RawResponse post(const std::string& path, const std::string& body,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
