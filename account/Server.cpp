@@ -69,12 +69,23 @@ std::optional<engine::Json> decodeAnswer(const std::string& url, const std::stri
     return json;
 }
 
-void endSession(const std::string& key)
+void backToLogin()
 {
-    Global::showMessageConfirmWithID(key, [] {
-        ThirdParty::Logout();
-        engine::Director::getInstance().replaceScene(LoginScene::create());
-    });
+    ThirdParty::Logout();
+    engine::Director::getInstance().replaceScene(LoginScene::create());
+}
+
+void endSession(const std::string& key) { Global::showMessageConfirmWithID(key, &backToLogin); }
+
+// A server that stays silent must not hold the player: before the login the way out leaves the game,
+// after it the way leads back to the login screen.
+void showConnectionError(Form form, const std::function<void()>& resend)
+{
+    if (form == Form::Login)
+        Global::showMessageRetryOrLeaveWithID("HintConnectionError", resend, "HintUiMessage_Quit",
+                                              [] { Host::get().appSelfkill(); });
+    else
+        Global::showMessageRetryOrLeaveWithID("HintConnectionError", resend, "HintUiMessage_BackToLogin", &backToLogin);
 }
 
 engine::Json keyPayload(std::string key) { return engine::Json(std::move(key)); }
@@ -204,7 +215,7 @@ void doRequestWithConnecting(const engine::NodePtr& parent, Form form, std::stri
         auto decoded = decodeAnswer(url, answer);
         if (!decoded) {
             reportEmpty(url, "doRequestWithConnecting");
-            Global::showMessageRetryWithID("HintConnectionError", resend);
+            showConnectionError(form, resend);
             return;
         }
         if (form == Form::Login) {

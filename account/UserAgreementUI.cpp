@@ -129,6 +129,10 @@ void show(const engine::ScenePtr& scene)
     owner.set("onClickChooseButton", std::function<void()>(&onClickChooseButton));
     owner.set("onClickStartButton", std::function<void()>(&onClickStartButton));
     mLayout = CCBNode::create(kLayout, &owner);
+    // The heading and the tick box's words are texts of the player's language, not the layout's.
+    for (const auto& [name, key] : {std::pair<const char*, const char*>{"Heading", "UserAgreementUrl_s_Name"}, {"AcceptText", "UserAgreementAccept"}})
+        if (auto label = mLayout->outlet<engine::Label>(name))
+            label->setString(Global::getMessage(key));
     setVisible("depot", false);
     showAcceptance();
     if (auto area = mLayout->outlet("Layer"))

@@ -13,7 +13,10 @@
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
+#include "engine/LogFile.hpp"
+#include "host/DesktopHost.hpp"
 #include "host/Host.hpp"
+#include "host/HostSecrets.hpp"
 
 #include <chrono>
 #include <thread>
@@ -22,6 +25,8 @@ namespace core {
 namespace {
 
 constexpr float kFrameSeconds = 1.f / 60.f;
+// The game's log in the data folder, beside the host's own, turned over at 1 MiB with three old files kept.
+constexpr const char* kLogFile = "game.log";
 constexpr const char* kBattlePage = "battle1";
 // The same battle, started, with towers beside path 1 and the build menu open on a free cell.
 constexpr const char* kBuildMenuPage = "GameScene";
@@ -295,6 +300,14 @@ void forwardLifecycle(engine::InputEvent::Kind kind)
 
 } // namespace
 
+void startLogFile()
+{
+    // Masked as the server link and the host mask their own lines: a key=value or JSON secret of
+    // any line never reaches the file or the terminal.
+    engine::setLogFilter([](std::string_view line) { return host::redactSecrets(line); });
+    engine::openLogFile(engine::FileUtils::getInstance().getWritablePath() + kLogFile);
+}
+
 engine::ScenePtr firstScene(const CommandLine& cl)
 {
     if (!cl.dataDir.empty())
@@ -334,8 +347,17 @@ engine::ScenePtr firstScene(const CommandLine& cl)
     }));
 }
 
+void installHostHooks()
+{
+    if (auto* desktop = dynamic_cast<DesktopHost*>(&Host::get()))
+        desktop->setQuitHandler([] { engine::Director::getInstance().end(); });
+}
+
 int runApp(const CommandLine& cl)
 {
+    if (!cl.dataDir.empty())
+        engine::FileUtils::getInstance().setWritablePath(cl.dataDir);
+    startLogFile();
     engine::BackendOptions options;
     options.title = "Vegetable Defence";
     std::string error;
@@ -357,6 +379,7 @@ int runApp(const CommandLine& cl)
     const bool windowed = !cl.headless && cl.screenshotPath.empty();
     if (windowed)
         engine::Audio::setInstance(engine::createSdlAudio());
+    installHostHooks();
     auto scene = firstScene(cl);
     if (!scene) {
         engine::logError("game: start-up failed; see the error above");
@@ -371,6 +394,7 @@ int runApp(const CommandLine& cl)
     director.setBackend(nullptr);
     // Sound goes before the backend shuts SDL down.
     engine::Audio::setInstance(engine::createNullAudio());
+    engine::setLogFile("");
     return code;
 }
 

@@ -9,6 +9,10 @@ namespace core {
 // first scene; null when start-up failed.
 [[nodiscard]] engine::ScenePtr firstScene(const CommandLine& commandLine);
 
+// What the host's native calls do in this game: appSelfkill ends the frame loop as closing the
+// window does, so the game always leaves the same clean way. runApp installs them.
+void installHostHooks();
+
 // Returns the process exit code.
 int runApp(const CommandLine& commandLine);
 

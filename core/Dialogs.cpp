@@ -136,6 +136,24 @@ std::shared_ptr<MaskLayer> showMessageRetryWithID(std::string_view key, DialogFn
     return showMessageRetry(getMessage(key), std::move(onRetry), parent);
 }
 
+std::shared_ptr<MaskLayer> showMessageRetryOrLeaveWithID(std::string_view key, DialogFn onRetry, std::string_view leaveKey,
+                                                         DialogFn onLeave, const engine::NodePtr& parent)
+{
+    Dialog d = openMessage({{"onClickYes", std::move(onRetry)}, {"onClickExit", std::move(onLeave)}}, getMessage(key), parent);
+    d.show("ButtonNode", false);
+    d.show("MessageYes", true);
+    d.show("MessageYesTitle", false);
+    d.show("MessageRetry", true);
+    d.show("LeaveButton", true);
+    d.text("LeaveCaption", getMessage(leaveKey));
+    // Retry takes the left place of the two-button pair, the way out the right.
+    if (auto left = d.ccb->outlet("ConfirmButton"))
+        for (const char* name : {"MessageYes", "MessageRetry"})
+            if (auto n = d.ccb->outlet(name))
+                n->setPositionX(left->getPositionX());
+    return d.mask;
+}
+
 std::shared_ptr<MaskLayer> showMessageDownload(std::string_view text, DialogFn onYes, const engine::NodePtr& parent)
 {
     Dialog d = openMessage({{"onClickYes", std::move(onYes)}}, text, parent);

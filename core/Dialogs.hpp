@@ -26,6 +26,10 @@ std::shared_ptr<MaskLayer> showMessageConfirm(std::string_view text, DialogFn on
 std::shared_ptr<MaskLayer> showMessageConfirmWithID(std::string_view key, DialogFn onYes = {}, const engine::NodePtr& parent = nullptr);
 std::shared_ptr<MaskLayer> showMessageRetry(std::string_view text, DialogFn onRetry = {}, const engine::NodePtr& parent = nullptr);
 std::shared_ptr<MaskLayer> showMessageRetryWithID(std::string_view key, DialogFn onRetry = {}, const engine::NodePtr& parent = nullptr);
+// The retry dialog with a way out beside the retry button, under the text of `leaveKey` (back to the
+// login screen, or out of the game): a request that keeps failing need not hold the player.
+std::shared_ptr<MaskLayer> showMessageRetryOrLeaveWithID(std::string_view key, DialogFn onRetry, std::string_view leaveKey,
+                                                         DialogFn onLeave, const engine::NodePtr& parent = nullptr);
 // With the download look (UpdateNode and MessageText4 shown where the layout has them).
 std::shared_ptr<MaskLayer> showMessageDownload(std::string_view text, DialogFn onYes = {}, const engine::NodePtr& parent = nullptr);
 // Up to four lines: the second is the main text, the first, third and fourth show when non-empty.

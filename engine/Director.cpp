@@ -2,6 +2,7 @@
 #include "engine/Director.hpp"
 
 #include "engine/Backend.hpp"
+#include "engine/CallbackGuard.hpp"
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
 
@@ -252,9 +253,11 @@ bool Director::processInput()
         case InputEvent::Kind::TouchCancelled: dispatcher_.dispatchTouchCancelled(e.touchId); break;
         case InputEvent::Kind::KeyPressed: dispatcher_.dispatchKeyPressed(e.key); break;
         case InputEvent::Kind::KeyReleased: dispatcher_.dispatchKeyReleased(e.key); break;
+        // Guarded as listeners are: an error in one handler must not lose the events after it in
+        // the batch, a close request among them.
         case InputEvent::Kind::TextInput:
             if (textInput_)
-                textInput_(e.text);
+                guardCallback([&] { textInput_(e.text); });
             break;
         case InputEvent::Kind::Quit: ending_ = true; break;
         case InputEvent::Kind::FocusLost:
@@ -262,7 +265,7 @@ bool Director::processInput()
         case InputEvent::Kind::Minimized:
         case InputEvent::Kind::Restored:
             if (lifecycle_)
-                lifecycle_(e.kind);
+                guardCallback([&] { lifecycle_(e.kind); });
             break;
         }
     }

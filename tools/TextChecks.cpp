@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "account/Server.hpp"
@@ -179,7 +180,8 @@ const std::vector<Family>& hintFamilies() {
           "HintShareSuccess", "HintStaminaGiftRefuse", "HintStaminaGiftSent", "HintTimeOut", "HintUnlockEquip", "HintUnlockInfinite",
           "HintUpgradeBuyGold", "Hintpvp04"},
          true},
-        {"desktop build messages", {"HintDataFolderReadOnly", "HintDeviceRecordRenewed"}, true, true},
+        {"desktop build messages", {"HintDataFolderReadOnly", "HintDeviceRecordRenewed", "HintOrderPending"}, true, true},
+        {"connection dialog captions of the desktop build", {"HintUiMessage_Quit", "HintUiMessage_BackToLogin"}, false, true},
         {"local server refusals", {"HintDailyEnergyClaimed"}, true, true},
         {"main hub words of the desktop build",
          {"HintUiMain_Back", "HintUiMain_LevelStart", "HintUiMainPanel_Later", "HintUiMainPanel_OptionUI", "HintUiMainPanel_CharacterMainUI",
@@ -194,20 +196,19 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 70 labels and captions, 13 messages.
+// The rows whose English is meant to be empty: 43 labels and captions, 10 messages, none of them a key
+// the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
         std::set<std::string, std::less<>> k;
         for (const auto& part :
-             {numbered("HintBag_", 1, 6), numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 52), numbered("HintList_", 1, 7),
-              numbered("HintMonthCardLimit_", 1, 4), numbered("HintUiOpition_Help_", 25, 33),
-              std::vector<std::string>{"HintBothResist", "HintCharacterUpgradeConfirm1", "HintCrusadeReward", "HintEquiped", "HintFate",
-                                       "HintFateEquip", "HintMResist", "HintNext", "HintPResist", "HintProfile_1", "HintProfile_1x",
-                                       "HintProfile_2", "HintProfile_3", "HintProfile_4", "HintUiOpition_Help_15", "HintUiPvp_Info_refresh"},
-              std::vector<std::string>{"HintAccountReLogin", "HintArmyTraining", "HintCharacterLevel3", "HintEquipmentFullGrade_1",
-                                       "HintInsufficientMoney", "HintLoginInfoNonExist", "HintLoginTimeOut", "HintNotEnoughGold",
-                                       "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes", "HintSendFriendSucc",
-                                       "HintTowerExist"}})
+             {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46), numbered("HintUiOpition_Help_", 25, 33),
+              std::vector<std::string>{"HintCrusadeReward", "HintEquiped", "HintFate", "HintFateEquip", "HintNext", "HintProfile_1",
+                                       "HintProfile_1x", "HintProfile_2", "HintProfile_3", "HintProfile_4", "HintUiOpition_Help_15",
+                                       "HintUiPvp_Info_refresh"},
+              std::vector<std::string>{"HintArmyTraining", "HintCharacterLevel3", "HintEquipmentFullGrade_1", "HintInsufficientMoney",
+                                       "HintNotEnoughGold", "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes",
+                                       "HintSendFriendSucc", "HintTowerExist"}})
             k.insert(part.begin(), part.end());
         return k;
     }();
@@ -341,6 +342,8 @@ Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<st
                 for (std::size_t i = 0; i < denied.size(); ++i)
                     if (folded.find(deniedLower[i]) != std::string::npos)
                         out.push_back(where(name, row.ID, column) + "holds the denied name \"" + denied[i] + "\"");
+                if (column == "EN" && folded.find("tollgate") != std::string::npos)
+                    out.push_back(where(name, row.ID, column) + "says \"tollgate\"; the game's English says \"level\"");
                 if (plain.count(row.ID)) continue;
                 const auto found = string::conversions(text);
                 for (const auto& c : found)
@@ -450,6 +453,143 @@ Findings checkHintRows() {
     std::set<std::string, std::less<>> linked(Server::ReloginErrorKeys.begin(), Server::ReloginErrorKeys.end());
     if (linked != std::set<std::string, std::less<>>(relogin.keys.begin(), relogin.keys.end()) || linked.size() != Server::ReloginErrorKeys.size())
         out.push_back("Server::ReloginErrorKeys: not exactly the six relogin keys");
+    return out;
+}
+
+const std::vector<std::string_view>& gameFolders() {
+    static const std::vector<std::string_view> folders = {"account", "battle", "Block", "ClearUp", "core", "guide",
+                                                          "host",    "Monster", "PVP",  "Tower",   "ui"};
+    return folders;
+}
+
+namespace {
+
+struct Literal {
+    std::string text;
+    std::size_t at;   // the opening quote
+    std::size_t end;  // past the closing quote
+};
+
+// The string literals of C++ code, past comments, character literals and raw strings.
+std::vector<Literal> literalsOf(const std::string& code) {
+    std::vector<Literal> out;
+    std::size_t i = 0;
+    const std::size_t n = code.size();
+    while (i < n) {
+        const char c = code[i];
+        if (c == '/' && i + 1 < n && code[i + 1] == '/') {
+            i = code.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (c == '/' && i + 1 < n && code[i + 1] == '*') {
+            i = code.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            i += 2;
+        } else if (c == 'R' && i + 1 < n && code[i + 1] == '"') {
+            const auto open = code.find('(', i);
+            if (open == std::string::npos) break;
+            const std::string close = ")" + code.substr(i + 2, open - i - 2) + "\"";
+            i = code.find(close, open);
+            if (i == std::string::npos) break;
+            i += close.size();
+        } else if (c == '\'') {
+            ++i;
+            while (i < n && code[i] != '\'') i += code[i] == '\\' ? 2 : 1;
+            ++i;
+        } else if (c == '"') {
+            Literal lit{"", i, i};
+            ++i;
+            while (i < n && code[i] != '"' && code[i] != '\n') {
+                if (code[i] == '\\' && i + 1 < n) lit.text += code[i++];
+                lit.text += code[i++];
+            }
+            lit.end = ++i;
+            out.push_back(std::move(lit));
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// "Hint" and at least one letter, digit or underscore more, nothing else.
+bool isHintKey(std::string_view text)
+{
+    if (text.size() <= 4 || text.substr(0, 4) != "Hint") return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// The code before a literal ends with a layout outlet's lookup: outlet( or outlet<T>( in any case of its first letter.
+bool outletBefore(std::string_view tail)
+{
+    const auto at = tail.rfind("utlet");
+    if (at == std::string_view::npos || at == 0 || (tail[at - 1] != 'o' && tail[at - 1] != 'O')) return false;
+    const std::string_view rest = tail.substr(at + 5);
+    return rest == "(" || (rest.size() > 2 && rest.front() == '<' && endsWith(rest, ">("));
+}
+
+}  // namespace
+
+std::vector<NamedKey> namedKeys(const std::filesystem::path& root, const std::vector<std::string_view>& folders) {
+    namespace fs = std::filesystem;
+    std::vector<NamedKey> keys;
+    std::vector<fs::path> files;
+    for (const auto folder : folders) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root / folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file() && (it->path().extension() == ".cpp" || it->path().extension() == ".hpp")) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string code = buffer.str();
+        const std::string shown = fs::relative(file, root).generic_string();
+        for (const auto& lit : literalsOf(code)) {
+            const auto lineStart = code.rfind('\n', lit.at) == std::string::npos ? 0 : code.rfind('\n', lit.at) + 1;
+            std::string_view tail(code.data() + lineStart, lit.at - lineStart);
+            while (!tail.empty() && (tail.back() == ' ' || tail.back() == '\t')) tail.remove_suffix(1);
+            auto after = lit.end;
+            while (after < code.size() && (code[after] == ' ' || code[after] == '\t')) ++after;
+            const char next = after < code.size() ? code[after] : '\0';
+            if (lit.text.empty() || lit.text.back() == '_' || next == '+') continue;
+            const bool compared = endsWith(tail, "==") || endsWith(tail, "!=");
+            const bool lookup = endsWith(tail, "getMessage(") || endsWith(tail, "WithID(");
+            // The last argument of an item cell's tip.
+            const bool tip = tail.find("tipOver(") != std::string_view::npos && endsWith(tail, ",") && next == ')';
+            if (lookup || tip || (!compared && !outletBefore(tail) && isHintKey(lit.text))) {
+                const auto line = 1 + std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(lit.at), '\n');
+                keys.push_back({lit.text, shown + ":" + std::to_string(line)});
+            }
+        }
+    }
+    return keys;
+}
+
+Findings checkNamedKeys(const std::vector<NamedKey>& keys) {
+    Findings out;
+    std::set<std::string, std::less<>> seen;
+    for (const auto& named : keys) {
+        if (!seen.insert(named.key).second) continue;
+        const TextTable& table = Global::textTableFor(named.key);
+        std::string_view name;
+        for (const auto& t : textTables())
+            if (t.table == &table) name = t.name;
+        if (table.size() < fullSize(name)) continue;
+        const auto* row = table.find(named.key);
+        if (!row) out.push_back(where(name, named.key, "ID") + "named at " + named.where + ", but the table has no row for it");
+        else if (row->CN.empty() || row->EN.empty())
+            out.push_back(where(name, named.key, row->CN.empty() ? "CN" : "EN") + "named at " + named.where + ", but its text is empty");
+    }
     return out;
 }
 

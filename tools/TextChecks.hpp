@@ -1,6 +1,6 @@
-// Checks of the text tables as the game loaded them: the hint table's rows, and the format of every
+// Checks of the text tables as the game loaded them: the hint table's rows, the format of every
 // text of every text table (conversions, the callers' argument kinds, Chinese against English, the
-// deny-list of names).
+// deny-list of names, the player's word for a tollgate), and the keys the game's code names.
 #pragma once
 
 #include <filesystem>
@@ -49,12 +49,30 @@ inline constexpr std::string_view kAllowedConversions[] = {"%d", "% d", "%s", "%
 // conversion fails, but in a table still short of its rows (reported as pending in `notes`) and in
 // the texts of plainPercents(), which are never formatted; Chinese
 // and English take the same conversions in the same order, but for conversionDifferences() (an empty
-// cell takes none and is not compared); no text holds a word of `denied` (letter case aside).
+// cell takes none and is not compared); no text holds a word of `denied` (letter case aside); no
+// English text says "tollgate", which players read as "level".
 [[nodiscard]] Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<std::string>* notes = nullptr);
 
 // The hint table: exactly its 420 keys by family (and the desktop build's own messages), Chinese never empty, English empty exactly where
 // it is meant to be, the two rows whose English is the Chinese, the sizes of each share, the stored
 // blanks and line break, the streak captions against the kill types, and the relogin keys.
 [[nodiscard]] Findings checkHintRows();
+
+// A message key as the code names it, and where: "file:line" below the source root.
+struct NamedKey {
+    std::string key;
+    std::string where;
+};
+// The game folders whose code shows texts (the local server and the tools are not among them).
+[[nodiscard]] const std::vector<std::string_view>& gameFolders();
+// The message keys named as they stand in the C++ files of `folders` under `root`: every literal
+// beginning with "Hint" but an outlet's name or one compared with an answer's error value, the
+// first argument of each lookup (getMessage, the ...WithID dialogs) and the key of the item cells'
+// tips. A literal followed by "+" or ending in "_" is the stem of keys built at run time, which
+// this cannot see.
+[[nodiscard]] std::vector<NamedKey> namedKeys(const std::filesystem::path& root, const std::vector<std::string_view>& folders);
+// Each named key has its row, with a Chinese and an English text; keys of a table still short of
+// its rows are not checked.
+[[nodiscard]] Findings checkNamedKeys(const std::vector<NamedKey>& keys);
 
 }  // namespace TextChecks

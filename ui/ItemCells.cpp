@@ -129,7 +129,7 @@ CCBNodePtr createEquipGridNew(const EquipPtr& equip, const PtInView& ptInView, b
     owner->set("onClickControlButton2", [weak, slot] {
         tipOver(weak, "ControlButton2", slot == 2 ? "CritRate" : slot == 3 ? "HealthPoint" : "HitRate");
     });
-    // The price key has no text row: it shows as it stands, in every language.
+    // The price key is its own Chinese text; its row gives the English.
     owner->set("onClickControlButton", [weak] { tipOver(weak, "ControlButton", "售价"); });
     owner->set("onClickAttackIcon", [weak] { tipOver(weak, "AttackIcon", "DamageRate"); });
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/ItemView.plist");

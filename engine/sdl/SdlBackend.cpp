@@ -4,6 +4,7 @@
 #include "engine/Log.hpp"
 #include "engine/sdl/SdlFonts.hpp"
 #include "engine/sdl/SdlRenderer.hpp"
+#include "engine/sdl/SdlWindowChecks.hpp"
 
 #include <SDL_image.h>
 
@@ -146,6 +147,7 @@ public:
             return false;
         }
         renderer_ = std::make_unique<SdlRenderer>(context_, *fonts_, options.designSize);
+        renderer_->setSkipsUnchangedFrames(true);
         // SDL starts with text input on; edit boxes turn it on when they want it.
         SDL_StopTextInput();
         return true;
@@ -193,12 +195,18 @@ public:
         }
     }
 
-    void present() override { SDL_RenderPresent(context_->renderer); }
+    // A frame left out as unchanged leaves the last one on screen.
+    void present() override
+    {
+        if (!renderer_->frameSkipped())
+            SDL_RenderPresent(context_->renderer);
+    }
 
     bool saveScreenshot(const std::string& path) override
     {
         // Reads what the renderer holds now: call it after a draw and before the next present
         // for a picture every driver keeps.
+        renderer_->redrawShown();
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(context_->renderer, &w, &h);
         sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
@@ -249,17 +257,48 @@ private:
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(event(InputEvent::Kind::FocusGained)); break;
         case SDL_WINDOWEVENT_MINIMIZED: out.push_back(event(InputEvent::Kind::Minimized)); break;
-        case SDL_WINDOWEVENT_RESTORED: out.push_back(event(InputEvent::Kind::Restored)); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->updateViewport(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            renderer_->invalidate();
+            out.push_back(event(InputEvent::Kind::Restored));
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            renderer_->updateViewport();
+            renderer_->invalidate();
+            break;
+        // What the window showed may be gone: the next frame is drawn whatever it holds.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: renderer_->invalidate(); break;
         default: break;
         }
     }
 
     bool touching_ = false;
     bool textInput_ = false;
+
+    friend uint64_t sdl::framesDrawn(Backend& backend);
+    friend bool sdl::queueWindowUncovered(Backend& backend);
 };
 
 } // namespace
+
+uint64_t sdl::framesDrawn(Backend& backend)
+{
+    auto* window = dynamic_cast<SdlWindowBackend*>(&backend);
+    return window ? window->renderer_->framesDrawn() : 0;
+}
+
+bool sdl::queueWindowUncovered(Backend& backend)
+{
+    auto* window = dynamic_cast<SdlWindowBackend*>(&backend);
+    if (!window)
+        return false;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(window->context_->window);
+    return SDL_PushEvent(&e) == 1;
+}
 
 std::unique_ptr<Backend> createSdlWindowBackend(const BackendOptions& options, std::string& error)
 {

@@ -11,12 +11,20 @@
 namespace engine::sdl {
 namespace {
 
-class SdlTexture : public Texture {
+uint64_t nextTextureSerial()
+{
+    static uint64_t next = 0;
+    return ++next;
+}
+
+class SdlTexture : public Texture, public std::enable_shared_from_this<SdlTexture> {
 public:
     SdlTexture(const std::shared_ptr<SdlContext>& ctx, TexturePtr tex, SurfacePtr pixels)
         : Texture(pixels->w, pixels->h), context_(ctx), texture_(std::move(tex)), pixels_(std::move(pixels))
     {
     }
+    // Distinct for every texture made in this run: a freed texture's address may come back, its serial never.
+    uint64_t serial() const { return serial_; }
     ~SdlTexture() override
     {
         // A closed renderer has freed its textures already; freeing them again would crash.
@@ -65,7 +73,17 @@ private:
     SurfacePtr pixels_;
     mutable TexturePtr grey_;
     mutable bool greyFailed_ = false;
+    uint64_t serial_ = nextTextureSerial();
 };
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b)
+{
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.color.r == b.color.r && a.color.g == b.color.g
+           && a.color.b == b.color.b && a.color.a == b.color.a && a.tex_coord.x == b.tex_coord.x
+           && a.tex_coord.y == b.tex_coord.y;
+}
 
 SDL_BlendMode toSdl(BlendMode b)
 {
@@ -153,37 +171,94 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
 {
     if (clipEmpty_ || vertices.empty() || indices.empty())
         return;
-    SDL_Texture* tex = nullptr;
+    Command c;
+    c.blend = toSdl(blend);
+    c.clip = clip_;
     if (texture) {
         const auto* st = dynamic_cast<const SdlTexture*>(texture);
         // A texture of another renderer (one that has since closed) would be an SDL error.
         if (!st || !st->madeBy(context_.get()))
             return;
-        tex = grey ? st->grey() : st->colour();
-        if (!tex)
-            tex = st->colour();
-        SDL_SetTextureBlendMode(tex, toSdl(blend));
-        SDL_SetTextureScaleMode(tex, texture->isNearestFilter() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    } else {
-        SDL_SetRenderDrawBlendMode(context_->renderer, toSdl(blend));
+        c.texture = grey ? st->grey() : st->colour();
+        if (!c.texture)
+            c.texture = st->colour();
+        c.keep = st->shared_from_this();
+        c.textureSerial = st->serial() * 2 + (c.texture == st->colour() ? 0 : 1);
+        c.scale = texture->isNearestFilter() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     }
-    scratch_.resize(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const Vertex& v = vertices[i];
-        scratch_[i].position = viewport_.toPixels(v.pos);
-        scratch_[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-        scratch_[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+    c.firstVertex = frame_.vertices.size();
+    c.vertexCount = vertices.size();
+    for (const Vertex& v : vertices) {
+        SDL_Vertex out;
+        out.position = viewport_.toPixels(v.pos);
+        out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        out.tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+        frame_.vertices.push_back(out);
     }
-    if (SDL_RenderGeometry(context_->renderer, tex, scratch_.data(), static_cast<int>(scratch_.size()), indices.data(),
-                           static_cast<int>(indices.size()))
-        != 0) {
-        static bool told = false;
-        if (!told) {
-            told = true;
-            logError(std::string("renderer: drawing failed: ") + SDL_GetError());
+    c.firstIndex = frame_.indices.size();
+    c.indexCount = indices.size();
+    frame_.indices.insert(frame_.indices.end(), indices.begin(), indices.end());
+    frame_.commands.push_back(std::move(c));
+    countDrawCall();
+}
+
+bool SdlRenderer::Command::sameDraw(const Command& o) const
+{
+    return textureSerial == o.textureSerial && blend == o.blend && scale == o.scale && sameRect(clip, o.clip)
+           && firstVertex == o.firstVertex && vertexCount == o.vertexCount && firstIndex == o.firstIndex
+           && indexCount == o.indexCount;
+}
+
+bool SdlRenderer::Frame::sameDraw(const Frame& o) const
+{
+    if (!sameRect(area, o.area) || !(clear == o.clear) || commands.size() != o.commands.size()
+        || vertices.size() != o.vertices.size() || indices != o.indices)
+        return false;
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (!commands[i].sameDraw(o.commands[i]))
+            return false;
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (!sameVertex(vertices[i], o.vertices[i]))
+            return false;
+    return true;
+}
+
+void SdlRenderer::Frame::clearAll()
+{
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+}
+
+void SdlRenderer::replay(const Frame& frame)
+{
+    SDL_Renderer* r = context_->renderer;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    // Letterbox bars black, the design area in the scene's clear colour.
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, frame.clear.r, frame.clear.g, frame.clear.b, frame.clear.a);
+    SDL_RenderFillRect(r, &frame.area);
+    for (const Command& c : frame.commands) {
+        SDL_RenderSetClipRect(r, &c.clip);
+        if (c.texture) {
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+            SDL_SetTextureScaleMode(c.texture, c.scale);
+        } else {
+            SDL_SetRenderDrawBlendMode(r, c.blend);
+        }
+        if (SDL_RenderGeometry(r, c.texture, frame.vertices.data() + c.firstVertex, static_cast<int>(c.vertexCount),
+                               frame.indices.data() + c.firstIndex, static_cast<int>(c.indexCount))
+            != 0) {
+            static bool told = false;
+            if (!told) {
+                told = true;
+                logError(std::string("renderer: drawing failed: ") + SDL_GetError());
+            }
         }
     }
-    countDrawCall();
+    SDL_RenderFlush(r);
 }
 
 SDL_Rect SdlRenderer::designPixels() const
@@ -198,19 +273,31 @@ void SdlRenderer::beginFrame(Color4B clearColour)
 {
     resetDrawCalls();
     updateViewport();
-    SDL_Renderer* r = context_->renderer;
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    // Letterbox bars black, the design area in the scene's clear colour.
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    const SDL_Rect area = designPixels();
-    SDL_SetRenderDrawColor(r, clearColour.r, clearColour.g, clearColour.b, clearColour.a);
-    SDL_RenderFillRect(r, &area);
+    frame_.clearAll();
+    frame_.area = designPixels();
+    frame_.clear = clearColour;
     applyClip(currentClip());
 }
 
-void SdlRenderer::endFrame() { SDL_RenderFlush(context_->renderer); }
+void SdlRenderer::endFrame()
+{
+    skipped_ = skipsUnchanged_ && !invalidated_ && frame_.sameDraw(shown_);
+    if (!skipped_) {
+        replay(frame_);
+        ++framesDrawn_;
+        invalidated_ = false;
+    }
+    // The frame on screen keeps its textures alive; the one before lets them go.
+    std::swap(frame_, shown_);
+    frame_.clearAll();
+}
+
+void SdlRenderer::redrawShown()
+{
+    if (skipped_)
+        replay(shown_);
+    skipped_ = false;
+}
 
 void SdlRenderer::applyClip(const std::optional<Rect>& worldRect)
 {
@@ -229,7 +316,7 @@ void SdlRenderer::applyClip(const std::optional<Rect>& worldRect)
         }
         area = both;
     }
-    SDL_RenderSetClipRect(context_->renderer, &area);
+    clip_ = area;
 }
 
 } // namespace engine::sdl

@@ -4,7 +4,9 @@
 #include "engine/sdl/SdlFonts.hpp"
 #include "engine/sdl/SdlHandles.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -40,6 +42,19 @@ class SdlRenderer : public Renderer {
 public:
     SdlRenderer(std::shared_ptr<SdlContext> context, SdlFonts& fonts, Size design);
 
+    // A window's renderer leaves out a frame that draws exactly what is on screen already: without
+    // vsync a still screen would otherwise rasterise the same picture 60 times a second. Off screen
+    // every frame is drawn, for the screenshot.
+    void setSkipsUnchangedFrames(bool on) { skipsUnchanged_ = on; }
+    // The screen lost what it showed (uncovered, resized, restored): the next frame is drawn.
+    void invalidate() { invalidated_ = true; }
+    // Whether the frame just ended was left out (nothing to present).
+    bool frameSkipped() const { return skipped_; }
+    // Frames drawn since the renderer was made.
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    // Draws the frame on screen again when the last one was left out (before reading its pixels).
+    void redrawShown();
+
     std::shared_ptr<Texture> loadTexture(const std::string& path) override;
     std::shared_ptr<Texture> renderText(const FontStyle& style, std::string_view utf8) override;
     void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
@@ -56,15 +71,43 @@ protected:
     void applyClip(const std::optional<Rect>& worldRect) override;
 
 private:
+    // One draw of the frame, kept until the frame ends; the texture stays alive until then.
+    struct Command {
+        std::shared_ptr<const Texture> keep;
+        SDL_Texture* texture = nullptr;
+        uint64_t textureSerial = 0;   // stands for the texture when frames are compared
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        SDL_Rect clip{};
+        size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool sameDraw(const Command& o) const;
+    };
+    struct Frame {
+        SDL_Rect area{};
+        Color4B clear;
+        std::vector<Command> commands;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        bool sameDraw(const Frame& o) const;
+        void clearAll();
+    };
+
     std::shared_ptr<Texture> fromSurface(SurfacePtr surface);
     SDL_Rect designPixels() const;
+    void replay(const Frame& frame);
 
     std::shared_ptr<SdlContext> context_;
     SdlFonts& fonts_;
     Size design_;
     Viewport viewport_;
     bool clipEmpty_ = false;
-    std::vector<SDL_Vertex> scratch_;
+    SDL_Rect clip_{};
+    Frame frame_;   // being drawn
+    Frame shown_;   // on screen
+    bool skipsUnchanged_ = false;
+    bool invalidated_ = true;
+    bool skipped_ = false;
+    uint64_t framesDrawn_ = 0;
 };
 
 } // namespace engine::sdl

@@ -163,7 +163,10 @@ TEST_F(LoginSceneTest, TheAgreementShowsWholeInSeveralLabelsAndScrollsToItsLastL
     ASSERT_TRUE(Global::load().ok());
     for (const char* language : {"CN", "EN"}) {
         SCOPED_TRACE(language);
+        // The language as the command line gives it, read when the configuration loads.
         Config::setDeploymentLanguage(language);
+        Config::load();
+        ASSERT_EQ(Config::LanguageID, language);
         UserAgreementUI::reset();
         engine::Director::getInstance().replaceScene(LoginScene::create());
         tick(0.5f);
@@ -186,6 +189,17 @@ TEST_F(LoginSceneTest, TheAgreementShowsWholeInSeveralLabelsAndScrollsToItsLastL
             shown += (shown.empty() ? "" : "\n") + label->getString();
         }
         EXPECT_EQ(shown, text);
+        // The heading and the tick box speak the same language as the terms.
+        const auto layout = UserAgreementUI::getLayout();
+        ASSERT_TRUE(layout);
+        const std::pair<const char*, std::string> words[] = {
+            {"Heading", std::string(language) == "CN" ? "用户协议" : "User agreement"},
+            {"AcceptText", std::string(language) == "CN" ? "我已阅读并同意以上协议" : "I have read and agree to the agreement above"}};
+        for (const auto& [outlet, want] : words) {
+            auto label = layout->outlet<engine::Label>(outlet);
+            ASSERT_TRUE(label) << outlet;
+            EXPECT_EQ(label->getString(), want) << outlet;
+        }
         EXPECT_GE(bottom, 0.f) << "the container holds the last line";
         // Read from the top; scrolled to the far end the last line is in the window.
         EXPECT_EQ(list->getContentOffset().y, list->minContainerOffset().y);

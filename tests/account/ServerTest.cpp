@@ -5,6 +5,7 @@
 #include "account/Server.hpp"
 #include "account/ServerLogin.hpp"
 #include "engine/Clock.hpp"
+#include "engine/Label.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
 
 #include <atomic>
@@ -96,6 +97,52 @@ TEST_F(ServerLink, NoAnswerOffersARetryThatResendsTheIdenticalRequest)
     const auto sent = game.received();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].body, sent[1].body) << "the retry repeats the counter value too";
+}
+
+// A server that stays down: the dialog offers a way out beside the retry, out of the game while
+// logging in, back to the login screen past it.
+TEST_F(ServerLink, NoAnswerAlsoOffersAWayOutOfTheRetry)
+{
+    game.setAnswer([](const linktest::Received&) { return std::string(); });
+    struct Case {
+        Server::Form form;
+        std::string caption;
+    };
+    for (const auto& c : {Case{Server::Form::Login, "HintUiMessage_Quit"}, Case{Server::Form::Game, "HintUiMessage_BackToLogin"}}) {
+        SCOPED_TRACE(c.caption);
+        auto stage = engine::Scene::create();
+        engine::Director::getInstance().replaceScene(stage);
+        tick(0.1f);
+        host->clearCalls();
+        bool handled = false;
+        Server::doRequestWithConnecting(nullptr, c.form, game.url() + "/check_version", "dev=d",
+                                        [&](const engine::Json&) { handled = true; });
+        ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }));
+        auto dialog = dialogs().back()->getDialog();
+        EXPECT_TRUE(dialog->outlet("MessageYes")->isVisible()) << "the retry stays";
+        EXPECT_TRUE(dialog->outlet("MessageRetry")->isVisible());
+        auto leave = dialog->outlet("LeaveButton");
+        ASSERT_TRUE(leave);
+        EXPECT_TRUE(leave->isVisible());
+        auto caption = dialog->outlet<engine::Label>("LeaveCaption");
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->getString(), c.caption);
+        EXPECT_LT(dialog->outlet("MessageYes")->getPositionX(), leave->getPositionX()) << "side by side, retry first";
+        const size_t sent = game.count("check_version");
+        press(leave);
+        tick(0.1f);
+        EXPECT_TRUE(dialogs().empty());
+        EXPECT_FALSE(handled);
+        EXPECT_EQ(game.count("check_version"), sent) << "leaving sends nothing again";
+        if (c.form == Server::Form::Login) {
+            EXPECT_EQ(host->count("appSelfkill"), 1);
+            EXPECT_EQ(engine::Director::getInstance().getRunningScene(), stage);
+        } else {
+            EXPECT_EQ(host->count("appSelfkill"), 0);
+            EXPECT_EQ(host->count("PlatformLogout"), 1);
+            EXPECT_EQ(engine::Director::getInstance().getRunningScene(), LoginScene::getScene());
+        }
+    }
 }
 
 TEST_F(ServerLink, AnAnswerThatIsNoJsonIsTreatedAsNoAnswer)
@@ -211,7 +258,7 @@ TEST_F(ServerLink, EachReloginKeyEndsTheSessionWithoutCallingBack)
     }
 }
 
-TEST_F(ServerLink, TheReloginKeysAreExactlyTheSixAndAnEmptyEnglishTextStillLogsOut)
+TEST_F(ServerLink, TheReloginKeysAreExactlyTheSixAndTheirEnglishDialogLogsOut)
 {
     const std::set<std::string_view> six = {"HintReLogin", "HintSystemError", "HintSystemDataError", "HintLoginInfoNonExist",
                                             "HintLoginTimeOut", "HintAccountReLogin"};
@@ -220,14 +267,14 @@ TEST_F(ServerLink, TheReloginKeysAreExactlyTheSixAndAnEmptyEnglishTextStillLogsO
     EXPECT_FALSE(Server::isReloginKey("HintNetError"));
     EXPECT_FALSE(Server::isReloginKey("hintReLogin"));
 
-    // With the shipped texts in English the dialog is empty, and its confirm still ends the session.
+    // With the shipped texts in English the dialog says why, and its confirm ends the session.
     ASSERT_TRUE(Data::load().ok());
     Config::LanguageID = "EN";
     game.setAnswer([&](const linktest::Received&) { return failedAnswer("HintAccountReLogin"); });
     bool called = false;
     Server::DoGameRequest("get_mail", {}, [&](int, const engine::Json&) { called = true; });
     ASSERT_TRUE(runUntil([&] { return !dialogs().empty(); }));
-    EXPECT_EQ(dialogTexts(), std::vector<std::string>{""});
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{"This account has logged in elsewhere. Please log in again."});
     pressDialog();
     tick(0.1f);
     EXPECT_FALSE(called);

@@ -5,6 +5,7 @@
 #include "account/ResourceManager.hpp"
 #include "account/Server.hpp"
 #include "account/ThirdParty.hpp"
+#include "core/App.hpp"
 #include "core/Behavior.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Config.hpp"
@@ -22,6 +23,7 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 #include "engine/UserDefault.hpp"
+#include "host/DesktopHost.hpp"
 #include "tests/support/RecordingHost.hpp"
 #include "tests/support/ScratchFolder.hpp"
 
@@ -290,4 +292,27 @@ TEST_F(StartupTest, TheGamesFirstWaveSetsTheAccountSideUpAtItsPlacesAndJoinsTheF
     ResourceManager::reset();
     ThirdParty::reset();
     Server::reset();
+}
+
+// The desktop host's quit ends the frame loop, as closing the window does, instead of ending the
+// process in the middle of a frame.
+TEST(AppHostHooks, TheHostsQuitEndsTheFrameLoop)
+{
+    ScratchFolder folder;
+    auto& files = engine::FileUtils::getInstance();
+    const std::string writable = files.getWritablePath();
+    files.setWritablePath(folder.path());
+    auto desktop = DesktopHost::create(folder / "host.json");
+    Host::set(desktop);
+    auto& director = engine::Director::getInstance();
+    director.reset();
+    director.runWithScene(engine::Scene::create());
+    core::installHostHooks();
+    EXPECT_FALSE(director.isEnding());
+    Host::get().appSelfkill();
+    EXPECT_TRUE(director.isEnding());
+    EXPECT_FALSE(director.frame(1.f / 60.f)) << "the loop stops at its next frame";
+    director.reset();
+    Host::reset();
+    files.setWritablePath(writable);
 }

@@ -1,12 +1,16 @@
 // The hint table as the game shows it, and the text checks finding what they guard against.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/Config.hpp"
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
 #include "tests/data/TablesFixture.hpp"
+#include "tests/support/ScratchFolder.hpp"
+#include "GamePaths.hpp"
 #include "tools/TableRules.hpp"
 #include "tools/TextChecks.hpp"
 #include "tools/TextSheets.hpp"
@@ -62,16 +66,19 @@ TEST_F(HintTexts, MissingRowsEmptyCellsAndStoredOdditiesShowAsStored) {
     // Lower case "hint" is no hint key: the general table has no such row.
     EXPECT_EQ(shown("CN", "hintLocked"), "hintLocked");
     EXPECT_NE(shown("CN", "HintLocked"), "HintLocked");
-    for (const char* key : {"HintAccountReLogin", "HintLoginInfoNonExist", "HintLoginTimeOut", "HintDamageSort_1", "HintList_1"}) {
+    for (const char* key : {"HintDamageSort_1", "HintGuildInfo32"}) {
         EXPECT_EQ(shown("EN", key), "") << key;
         EXPECT_NE(shown("CN", key), "") << key;
     }
+    // Keys the code names show in both languages.
+    EXPECT_EQ(shown("EN", "HintAccountReLogin"), "This account has logged in elsewhere. Please log in again.");
+    EXPECT_EQ(shown("EN", "HintList_1"), "Not ranked");
     EXPECT_EQ(shown("CN", "HintInvalidParam"), "用户名非法\n");
     EXPECT_EQ(shown("EN", "HintGuildObstacleDesc_1").back(), ' ');
     EXPECT_EQ(shown("EN", "HintHighLevelItemSell"), shown("EN", "HintHighLevelItemConsume"));
     EXPECT_EQ(shown("EN", "HintUiOpition_Help_20"), "BOSS");
     // The rewordings.
-    EXPECT_EQ(shown("EN", "HintNothreeStar"), "Clear this tollgate with three stars to sweep it");
+    EXPECT_EQ(shown("EN", "HintNothreeStar"), "Clear this level with three stars to sweep it");
     EXPECT_EQ(shown("EN", "HintCannotSweep"), "Three stars not yet reached; this level cannot be swept.");
     EXPECT_EQ(shown("EN", "HintOutOfGiftCard"), "Not enough treasure coupons");
 }
@@ -129,6 +136,7 @@ TEST(TextChecks, EachBrokenRuleIsFoundAndNamed) {
         {[](TextSheets::Json& rows) { rows.erase(rows.begin()); }, "LangHintCsv HintKilltype_10001 ID: missing (streak awards)"},
         {[](TextSheets::Json& rows) { rows.push_back({{"ID", "HintExtra"}, {"CN", "多"}, {"EN", "More"}}); }, "LangHintCsv HintExtra ID: a key of no family"},
         {setCell("HintBuyGold", "ID", "HintBuyGolds"), "HintBuyGold ID: argument kinds are listed, but the row is missing"},
+        {setCell("HintUnlockEquip", "EN", "Clear Tollgate 3 to unlock equipment"), "LangHintCsv HintUnlockEquip EN: says \"tollgate\""},
     };
     for (const auto& c : cases) {
         const auto found = findingsWith(c.change);
@@ -162,6 +170,39 @@ TEST(TextChecks, ContentCheckReportsWhatTheyFindByTableKeyAndColumn) {
     EXPECT_TRUE(whole);
 }
 
+// A game folder of one file that names keys in every way the code does.
+TEST_F(HintTexts, EveryKeyTheCodeNamesHasItsTextInBothLanguages) {
+    ScratchFolder root;
+    std::filesystem::create_directories(root / "ui");
+    std::ofstream(root / "ui/Named.cpp") << R"cpp(// Global::getMessage("HintInAComment")
+void f(const std::string& key, const std::string& id) {
+    Global::showMessageConfirmWithID("HintNoSuchMessage");
+    tipOver(weak, "ControlButton", "NoSuchTip");
+    label->setString(Global::getMessage("HintDamageSort_1"));
+    const char* const kKeys[] = {"HintLoading", "HintOrderPending"};
+    if (key == "HintComparedError" || key != "HintOtherError") return;
+    mCCB->outlet("HintNodeOutlet");
+    Global::getMessage("HintKilltype_" + id);
+    Global::getMessage("Activity" + id);
+    const char quote = '"';
+    const char* raw = R"(Global::getMessage("HintInARawString"))";
+}
+)cpp";
+    const auto named = TextChecks::namedKeys(root.path(), {"ui"});
+    std::vector<std::string> keys;
+    for (const auto& k : named) keys.push_back(k.key + " " + k.where);
+    EXPECT_EQ(keys, (std::vector<std::string>{"HintNoSuchMessage ui/Named.cpp:3", "NoSuchTip ui/Named.cpp:4", "HintDamageSort_1 ui/Named.cpp:5",
+                                              "HintLoading ui/Named.cpp:6", "HintOrderPending ui/Named.cpp:6"}));
+    EXPECT_EQ(TextChecks::checkNamedKeys(named),
+              (TextChecks::Findings{"LangHintCsv HintNoSuchMessage ID: named at ui/Named.cpp:3, but the table has no row for it",
+                                    "LangOtherCsv NoSuchTip ID: named at ui/Named.cpp:4, but the table has no row for it",
+                                    "LangHintCsv HintDamageSort_1 EN: named at ui/Named.cpp:5, but its text is empty"}));
+    // The game's own code names many keys, and each has its texts.
+    const auto shipped = TextChecks::namedKeys(GAME_SOURCE_ROOT, TextChecks::gameFolders());
+    EXPECT_GT(shipped.size(), 100u);
+    EXPECT_EQ(TextChecks::checkNamedKeys(shipped), TextChecks::Findings{});
+}
+
 TEST(TextChecks, ATableShortOfItsRowsIsPendingForUnlistedConversions) {
     const auto status = Data::load(overlaySource({{"LangOtherCsv", R"({"_note": "test rows only", "rows": [
         {"ID": "Unlisted_1", "CN": "第%d个", "EN": ""},
@@ -175,7 +216,7 @@ TEST(TextChecks, ATableShortOfItsRowsIsPendingForUnlistedConversions) {
     EXPECT_EQ(found, (TextChecks::Findings{"LangOtherCsv Samsung_1 EN: holds the denied name \"Samsung\"",
                                             "LangOtherCsv Odd CN: the conversion \"%x\" is none of %d, % d, %s, %.2f"}));
     bool pending = false;
-    for (const auto& n : notes) pending = pending || n.rfind("LangOtherCsv: pending (3 of 945 rows)", 0) == 0;
+    for (const auto& n : notes) pending = pending || n.rfind("LangOtherCsv: pending (3 of 948 rows)", 0) == 0;
     EXPECT_TRUE(pending);
 }
 

@@ -47,8 +47,11 @@ TEST_F(OtherTexts, KeysShowTheirRowTheKeyOrAnEmptyText) {
         {"EquipActive1Name", "EquipActive1Name", "EquipActive1Name"},
         {"TowerskillRate", "TowerskillRate", "TowerskillRate"},
         {"ShopItemName_TollgatePack_n10", "ShopItemName_TollgatePack_n10", "ShopItemName_TollgatePack_n10"},
-        {"ShareTitleScore", "ShareTitleScore", "ShareTitleScore"},
         {"TollgateName_20000", "TollgateName_20000", "TollgateName_20000"},
+        // Keys the code names have their rows, the price tip's Chinese key among them.
+        {"ShareTitleScore", "分享分数", "Share my score"},
+        {"售价", "售价", "Selling price"},
+        {"UserAgreementAccept", "我已阅读并同意以上协议", "I have read and agree to the agreement above"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shown("CN", c.key), c.cn) << c.key;

@@ -1,12 +1,15 @@
 // Director: scene switches and when each scene enters, leaves and is cleaned up; the pause,
 // the time scale and posted tasks.
 #include "engine/Action.hpp"
+#include "engine/Backend.hpp"
+#include "engine/CallbackGuard.hpp"
 #include "engine/Director.hpp"
 #include "engine/MainThread.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -239,4 +242,60 @@ TEST_F(DirectorTest, TimeScaleScalesUpdatesActionsAndIntervals)
         runsBefore = everyTenth;
     }
     EXPECT_FLOAT_EQ(director().getDeltaTime(), 0.05f); // the frame's own dt is not scaled
+}
+
+namespace {
+
+// Hands the Director one batch of scripted events on its next poll.
+class ScriptedBackend : public Backend {
+public:
+    explicit ScriptedBackend(std::vector<InputEvent> batch) : inner_(createNullBackend({})), batch_(std::move(batch)) {}
+    Renderer& renderer() override { return inner_->renderer(); }
+    FontMetrics& fonts() override { return inner_->fonts(); }
+    void pollEvents(std::vector<InputEvent>& out) override
+    {
+        out.insert(out.end(), batch_.begin(), batch_.end());
+        batch_.clear();
+    }
+    void present() override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+
+private:
+    std::unique_ptr<Backend> inner_;
+    std::vector<InputEvent> batch_;
+};
+
+InputEvent eventOf(InputEvent::Kind kind)
+{
+    InputEvent e;
+    e.kind = kind;
+    return e;
+}
+
+} // namespace
+
+// The window closed in the same poll as it lost focus (a focus-follows-mouse desktop, the pointer on
+// its close button), and the focus handler failed: the close still ends the game.
+TEST(DirectorInput, ACloseRequestEndsTheGameWhateverAnEarlierEventsHandlerDoes)
+{
+    auto& d = Director::getInstance();
+    d.reset();
+    int errors = 0;
+    setCallbackErrorHandler([&](std::exception_ptr) { ++errors; });
+    std::string typed;
+    for (const auto& batch : {std::vector<InputEvent>{eventOf(InputEvent::Kind::FocusLost), eventOf(InputEvent::Kind::Quit)},
+                              std::vector<InputEvent>{eventOf(InputEvent::Kind::TextInput), eventOf(InputEvent::Kind::Quit)}}) {
+        d.reset();
+        ScriptedBackend backend(batch);
+        d.setBackend(&backend);
+        d.runWithScene(Scene::create());
+        d.setLifecycleHandler([](InputEvent::Kind) { throw std::runtime_error("the focus handler failed"); });
+        d.setTextInputHandler([](const std::string&) { throw std::runtime_error("the edit box failed"); });
+        EXPECT_FALSE(d.frame(1.f / 60.f)) << "the frame of the close request is the last";
+        EXPECT_TRUE(d.isEnding());
+        d.setBackend(nullptr);
+    }
+    EXPECT_EQ(errors, 2) << "each error went to the error banner";
+    setCallbackErrorHandler({});
+    d.reset();
 }

@@ -6,9 +6,12 @@
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "engine/sdl/SdlImage.hpp"
+#include "engine/sdl/SdlWindowChecks.hpp"
 #include "tests/support/ScratchFolder.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace engine;
 
@@ -125,4 +128,64 @@ TEST_F(SdlOffscreenBackendTest, GreySpriteDrawsItsImageInGreys)
     EXPECT_EQ(grey.g, grey.b);
     EXPECT_GT(grey.r, 40);
     EXPECT_EQ(at(img, 50, 50), Color4B(220, 30, 30, 255)) << "the same texture still draws in colour";
+}
+
+// The window backend on SDL's dummy video driver: a software renderer without vsync, as on a
+// machine without a GPU.
+TEST(SdlWindowBackendTest, AStillScreenIsDrawnOnceAndAChangeOrAnUncoveredWindowDrawsAgain)
+{
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    const BackendOptions options;
+    auto backend = createSdlWindowBackend(options, error);
+    ASSERT_TRUE(backend) << error;
+    auto& d = Director::getInstance();
+    d.reset();
+    d.setBackend(backend.get());
+    auto scene = Scene::create();
+    auto box = LayerColor::create({0, 200, 0, 255}, 100, 100);
+    scene->addChild(box);
+    auto label = Label::create("1", "", 30.f);
+    label->setPosition(320, 480);
+    scene->addChild(label);
+    d.runWithScene(scene);
+
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i)
+            d.frame(1.f / 60.f);
+        return sdl::framesDrawn(*backend);
+    };
+    // The window's own first events (shown, exposed) come with the first frames.
+    const uint64_t first = run(3);
+    EXPECT_GE(first, 1u);
+    EXPECT_EQ(run(30), first) << "thirty frames of a still screen are not rasterised again";
+    box->setPosition(10, 0);
+    EXPECT_EQ(run(5), first + 1) << "a node that moved";
+    label->setString("2");
+    EXPECT_EQ(run(5), first + 2) << "a text that changed";
+    box->setColor({0, 100, 0});
+    EXPECT_EQ(run(5), first + 3) << "a colour that changed";
+    // The window uncovered: what it showed is gone and the same frame is drawn again.
+    ASSERT_TRUE(sdl::queueWindowUncovered(*backend));
+    EXPECT_EQ(run(5), first + 4);
+
+    // A screenshot after left-out frames still holds the frame on screen (the design area fills
+    // the window: 0.75 pixels a point).
+    ScratchFolder folder;
+    ASSERT_TRUE(backend->saveScreenshot(folder / "window.png"));
+    const auto img = readImagePixels(folder / "window.png");
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width, options.windowWidth);
+    EXPECT_EQ(img->at(static_cast<int>(50 * 0.75f), options.windowHeight - 1 - static_cast<int>(50 * 0.75f)), Color4B(0, 100, 0, 255));
+    EXPECT_EQ(img->at(static_cast<int>(300 * 0.75f), options.windowHeight - 1 - static_cast<int>(50 * 0.75f)), Color4B(0, 0, 0, 255));
+
+    d.reset();
+    d.setBackend(nullptr);
+    backend.reset();
+    if (saved.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
 }

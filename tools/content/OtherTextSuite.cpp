@@ -115,22 +115,22 @@ const std::vector<Family>& families() {
                      join({numbered("MailTemplate_T00", 1, 8),
                            {"MailTimeJust", "MailTimeNMin", "MailTimeNHour", "MailTimeNDay", "MailNoReceived", "MailResource"}}),
                      14});
-        f.push_back({"share", join({numbered("ShareTemplate_T00", 1, 8), {"ShareTitleTreasure"}}), 9});
+        f.push_back({"share", join({numbered("ShareTemplate_T00", 1, 8), {"ShareTitleTreasure", "ShareTitleScore"}}), 10});
         f.push_back({"world names", join({numbered("TollgateName_", 1, 6), {"TollgateName_A"}}), 7});
         f.push_back({"attempts and sweeps",
                      join({numbered("ChallengeChance_", 1, 5), {"Raid_Times", "Raid_Result_2", "Raid_Result_3", "RaidGainGold"}}), 9});
         f.push_back({"stat labels",
                      {"ArmorClass", "CritRate", "DamageRate", "HealthPoint", "HitRate", "Level", "PlyerpowerRate", "RangeRate", "SpeedRate",
-                      "SpellResistance", "Star", "Toughness", "TowerskillRate", "Tower_Atktype", "Tower_Atktype1"},
-                     15});
+                      "SpellResistance", "Star", "Toughness", "TowerskillRate", "Tower_Atktype", "Tower_Atktype1", "售价"},
+                     16});
         f.push_back({"resources",
                      {"Biamond", "DiamondInfo", "DiamondInfo1", "EXPInfo", "EXPInfo1", "EnergyCost", "GiftCardInfo", "GiftCardInfo01", "Gold",
                       "GoldInfo", "GoldInfo1", "MeritInfo", "MeritInfo1", "PhysicalPower", "PhysicalPowerInfo", "PhysicalPowerInfo1"},
                      16});
         f.push_back({"about page and user agreement",
                      {"Contact_s_Name", "Issuer_s_Name", "Producers_s_Name", "UserAgreementUrl_s_Name", "Version_s_Name", "Weibo_s_Name",
-                      "developers", "operator", "usercenter", "UserAgreementUI01"},
-                     10});
+                      "developers", "operator", "usercenter", "UserAgreementUI01", "UserAgreementAccept"},
+                     11});
         f.push_back({"slot names and notifications", join({numbered("SlotName_", 1, 3), {"Push1", "Push2"}}), 5});
         f.push_back({"single messages",
                      {"BuyItemShortCut", "BuyItemShortCut_2", "Characterchose", "FeedbackOK", "HintClosedEnergyGift", "Nospace", "SellInfo",
@@ -200,7 +200,7 @@ void runSuite(Checker& c) {
             if (!familyOf.emplace(key, &family).second) c.fail(kTable, key, "ID", "listed in two families");
         listed += family.keys.size();
     }
-    if (listed != 524) c.fail(kTable, "", "", std::to_string(listed) + " keys listed, not 524 beside the blank row");
+    if (listed != 527) c.fail(kTable, "", "", std::to_string(listed) + " keys listed, not 527 beside the blank row");
 
     const auto noEnglish = englishEmpty();
     std::size_t emptyEnglish = 0, equipment = 0;

@@ -1,8 +1,10 @@
-// The text tables: the hint table's rows, and the format of every text table's texts (the checks
-// live in tools/TextChecks; this suite reports what they find).
+// The text tables: the hint table's rows, the format of every text table's texts, and a text in both
+// languages for every key the game's code names (the checks live in tools/TextChecks; this suite
+// reports what they find).
 #include "tools/content/ContentCheck.hpp"
 
 #include "tools/TextChecks.hpp"
+#include "GamePaths.hpp"
 
 #include <string>
 
@@ -31,6 +33,9 @@ void run(Checker& c) {
                                                               "LangMonsterCsv", "LangAchievementCsv", "LangTaskCsv", "LangMaterialCsv"});
     for (const auto& finding : TextChecks::checkTextFormats(*denied)) report(c, finding);
     for (const auto& finding : TextChecks::checkHintRows()) report(c, finding);
+    const auto named = TextChecks::namedKeys(GAME_SOURCE_ROOT, TextChecks::gameFolders());
+    if (named.empty()) c.fail("LangHintCsv", "", "", std::string("no key named in the game's code under ") + GAME_SOURCE_ROOT);
+    for (const auto& finding : TextChecks::checkNamedKeys(named)) report(c, finding);
 }
 
 const ContentCheck::Registered suite{"text", &run};
