@@ -25,6 +25,8 @@
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
 
 #include <cmath>
 #include <tuple>
@@ -32,6 +34,16 @@
 namespace {
 
 constexpr const char* kMissSound = "sound/effectsound/sound_miss.mp3";
+constexpr const char* kDeathSheet = "battle/monster.plist";
+
+// A picture of the death sheet scaled by `k` (x, y) times the body's own scales.
+engine::NodePtr deathPicture(const std::string& frame, const engine::NodePtr& body, float kx, float ky)
+{
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kDeathSheet);
+    auto sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    sprite->setScale(kx * std::abs(body->getScaleX()), ky * body->getScaleY());
+    return sprite;
+}
 
 // The active skill's (slot 3) or the normal skill's (slot 2) bonus against the monster's shell kind.
 double damageTypeBonus(TowerHost* tower, int slot, int shell)
@@ -91,12 +103,12 @@ MonsterHitResult Monster::beAttacked(TowerHost& tower, const std::string& hitEff
     const TowerAttack att = tower.getAtt(skillType, attackArg);
     const TowerAttackAttri attri = tower.getAttAttri(skillType, mIsFlight == 1);
     int result = Formula::HitResult::Hit;
+    const double mode = options.critMode.value_or(0);
     if (skillType == 3) {
         result = Formula::HitResult::Hit;
     } else if (mForceCrit) {
         result = Formula::HitResult::Critical;
     } else {
-        const double mode = options.critMode.value_or(0);
         auto roll = [&] { return Formula::Hit(attri.hit, mDodgeLv, attri.crit); };
         if (mode == 1) {
             if (mHp <= 0.2 * mMaxHp) {
@@ -112,9 +124,10 @@ MonsterHitResult Monster::beAttacked(TowerHost& tower, const std::string& hitEff
         } else {
             result = roll();
         }
-        if (result == Formula::HitResult::Critical && mode > 0 && mode < 1)
-            rate += mode;
     }
+    // A fractional mode raises every critical hit, a forced one too.
+    if (result == Formula::HitResult::Critical && mode > 0 && mode < 1)
+        rate += mode;
     if (mDeleted || mHp <= 0)
         return {};
     double damage = Formula::Damage(att.physical, att.magical, mPDefenceLv, mMDefenceLv, result) * rate;
@@ -357,9 +370,27 @@ void Monster::presentDeath(int dieKind, std::function<void()> finishing)
     case 6:
         effectThenFinish("eff_Death_Liquid");
         return;
-    case 3:
-        effectThenFinish("eff_Death_Bullet");
+    case 3: {
+        // The shot lands at the effect's frame and leaves a hole for a quarter of a second.
+        std::weak_ptr<MonsterDisplay> weakDisplay = display;
+        const float k = display->getMorphSprite() ? 0.6f : 1.f;
+        auto hole = [weakDisplay, finishing, k] {
+            auto d = weakDisplay.lock();
+            if (!d) {
+                finishing();
+                return;
+            }
+            const auto target = d->getMorphSprite() ? d->getMorphSprite() : engine::NodePtr(d->getArmature());
+            (void)d->cutBody({"eff_Death_Bullet", deathPicture("Death_Bullet_U.png", target, k, k),
+                              deathPicture("Death_Bullet_U2.png", target, k, k), 0.7f, 0.25f},
+                             finishing);
+        };
+        auto node = display->attachCCSEffect("eff_Death_Bullet", hole);
+        auto arm = std::dynamic_pointer_cast<engine::Armature>(node);
+        if (!arm || arm->getAnimation().getMovementCount() == 0)
+            hole();
         return;
+    }
     case 7: {
         display->detachCCSEffect("eff_Onions_strike_effects");
         display->getArmature()->setVisible(false);
@@ -372,12 +403,14 @@ void Monster::presentDeath(int dieKind, std::function<void()> finishing)
         effectThenFinish("eff_Onions_strike_luodi");
         return;
     }
-    case 1:
-        // The slash cut: the body holds for half a second, then goes.
-        display->attachCCSEffect("eff_Death_Sharp");
-        body->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.5f), engine::CallFunc::create(finishing)}));
+    case 1: {
+        // The slash: the body shows cut apart for half a second, then goes.
+        const bool morphed = display->getMorphSprite() != nullptr;
+        auto stencil = deathPicture("Death_Sharp.png", body, morphed ? 0.6f : 1.f, morphed ? 1.2f : 2.f);
+        if (display->cutBody({"eff_Death_Sharp", stencil, nullptr, 0.5f, 0.5f}, finishing))
+            display->attachCCSEffect("eff_Death_Sharp");
         return;
+    }
     case 5: {
         const float sx = body->getScaleX();
         const float sy = body->getScaleY();

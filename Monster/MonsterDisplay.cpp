@@ -10,11 +10,13 @@
 #include "core/BattleGold.hpp"
 #include "core/CCBResource.hpp"
 #include "core/Config.hpp"
+#include "core/FrameWait.hpp"
 #include "core/Global.hpp"
 #include "core/StringUtil.hpp"
 #include "engine/Actions.hpp"
 #include "engine/ArmatureData.hpp"
 #include "engine/Audio.hpp"
+#include "engine/ClippingNode.hpp"
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
@@ -132,7 +134,7 @@ MonsterDisplay::~MonsterDisplay()
     if (!attached_)
         return;
     attached_ = false;
-    for (const auto& node : {shadow_, engine::NodePtr(body_), hpBar_, morph_, front_, back_})
+    for (const auto& node : {shadow_, engine::NodePtr(body_), hpBar_, morph_, front_, back_, cut_})
         if (node)
             node->removeFromParent();
 }
@@ -262,9 +264,16 @@ void MonsterDisplay::setPosition(engine::Vec2 p)
         fx->setPosition(p);
 }
 
+engine::Vec2 MonsterDisplay::placeOf(const engine::NodePtr& node) const
+{
+    if (cut_ && node->getParent() == cut_.get())
+        return cut_->getPosition() + node->getPosition();
+    return node->getPosition();
+}
+
 engine::Vec2 MonsterDisplay::getPosition() const
 {
-    const auto p = body_->getPosition();
+    const auto p = placeOf(body_);
     return {p.x, p.y + bodyHeight() * scale_ / 2.f};
 }
 
@@ -278,7 +287,7 @@ engine::Vec2 MonsterDisplay::getBonePosition(const std::string& bone) const
 engine::Vec2 MonsterDisplay::attachPoint(const Global::MonsterEffectCsvRecord& row) const
 {
     const engine::NodePtr body = morph_ ? morph_ : engine::NodePtr(body_);
-    const auto p = body->getPosition();
+    const auto p = placeOf(body);
     const float h = (morph_ ? morph_->getContentSize().height * morph_->getScaleY() : bodyHeight() * scale_);
     if (row.AttachType == "Bone") {
         if (const auto bone = body_->getBone(row.AttachBone)) {
@@ -287,7 +296,7 @@ engine::Vec2 MonsterDisplay::attachPoint(const Global::MonsterEffectCsvRecord& r
             auto local = holder->convertToNodeSpace(world);
             if (morph_) {
                 const float above = local.y - body_->getPosition().y;
-                local = {morph_->getPosition().x, morph_->getPosition().y + above * morphScale_};
+                local = {p.x, p.y + above * morphScale_};
             }
             return local;
         }
@@ -542,7 +551,8 @@ engine::NodePtr MonsterDisplay::attachCCSEffect(const std::string& id, std::func
                 node->removeFromParent();
         };
     }
-    auto onMovement = [weak, id, free, holder](engine::Armature&, engine::MovementEventType type, const std::string&) {
+    auto onMovement = [weak, id, free, holder, fired, runOnEffect, hasWaiter = static_cast<bool>(onEffect),
+                       row](engine::Armature&, engine::MovementEventType type, const std::string&) {
         if (free || type == engine::MovementEventType::Start)
             return;
         auto self = weak.lock();
@@ -551,6 +561,11 @@ engine::NodePtr MonsterDisplay::attachCCSEffect(const std::string& id, std::func
         const auto it = self->effects_.find(id);
         if (it == self->effects_.end() || !it->second.once || it->second.fx != holder->lock())
             return;
+        // Art that ends without its "onEffect" frame must not leave its waiter hanging.
+        if (hasWaiter && !*fired) {
+            Global::reportMissingFrameEvent(id + " onEffect");
+            runOnEffect(*row);
+        }
         self->detachCCSEffect(id);
         if (!self->attached_)
             self->clearEffects();
@@ -777,6 +792,85 @@ void MonsterDisplay::setMorph(bool on, const std::string& effect)
     setPosition({shadow.x, shadow.y + 20.f * s});
 }
 
+bool MonsterDisplay::cutBody(const DeathCut& cut, std::function<void()> done)
+{
+    const engine::NodePtr body = morph_ ? morph_ : engine::NodePtr(body_);
+    engine::Node* parent = body->getParent();
+    if (!parent || !cut.stencil || cut_) {
+        if (done)
+            done();
+        return false;
+    }
+    const float h = body->getContentSize().height * body->getScaleY();
+    const auto row = Global::MonsterEffectCsv.share(cut.effectId);
+    const std::string type = row ? row->AttachType : "";
+    bool found = true;
+    engine::Vec2 at{0.f, 0.2f * h};
+    if (type == "Bone") {
+        const auto bone = body_->getBone(row->AttachBone);
+        if (bone && body_->getParent()) {
+            // The bone's offset from the armature's foot, on the morph picture's scale while morphed.
+            const auto local = body_->getParent()->convertToNodeSpace(bone->getDisplayWorldPosition());
+            at = (local - body_->getPosition()) * (morph_ ? morphScale_ : 1.f);
+        } else {
+            found = false;
+            at = {0.f, cut.missingBone * h};
+        }
+    } else if (type == "Center") {
+        at = {0.f, 0.5f * h};
+    } else if (type == "Top") {
+        at = {0.f, 0.7f * h};
+    }
+    const auto monster = monster_.lock();
+    const bool left = monster && monster->GetMoveDirection() == "L";
+    for (const auto& node : {cut.stencil, cut.overlay}) {
+        if (!node)
+            continue;
+        node->setPosition(at);
+        if (left)
+            node->setScaleX(-node->getScaleX());
+    }
+    auto clip = engine::ClippingNode::create(cut.stencil);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(0.5f);
+    clip->setPosition(body->getPosition());
+    const int z = body->getLocalZOrder();
+    body->removeFromParentAndCleanup(false);
+    parent->addChild(clip, z);
+    body->setPosition(0.f, 0.f);
+    clip->addChild(body, 0);
+    if (cut.overlay)
+        clip->addChild(cut.overlay, 1);
+    cut_ = clip;
+    std::weak_ptr<MonsterDisplay> weak = weak_from_this();
+    std::weak_ptr<engine::Node> weakClip = clip;
+    clip->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(cut.seconds), engine::CallFunc::create([weak, weakClip, done] {
+             if (auto self = weak.lock(); self && self->cut_ && self->cut_ == weakClip.lock())
+                 self->uncut();
+             if (done)
+                 done();
+         })}));
+    return found;
+}
+
+void MonsterDisplay::uncut()
+{
+    const auto clip = std::move(cut_);
+    cut_.reset();
+    if (!clip)
+        return;
+    const engine::NodePtr body = morph_ ? morph_ : engine::NodePtr(body_);
+    engine::Node* parent = clip->getParent();
+    if (body->getParent() == clip.get()) {
+        body->removeFromParentAndCleanup(false);
+        body->setPosition(clip->getPosition());
+        if (parent)
+            parent->addChild(body, clip->getLocalZOrder());
+    }
+    clip->removeFromParent();
+}
+
 void MonsterDisplay::squash(bool on) { body_->setScaleY(on ? scale_ * 0.5f : scale_); }
 
 std::function<void()> MonsterDisplay::shake()
@@ -882,6 +976,7 @@ void MonsterDisplay::detach(bool pay)
         return;
     attached_ = false;
     const auto self = shared_from_this();
+    uncut();
     body_->getAnimation().setFrameEventCallFunc(nullptr);
     body_->getAnimation().setMovementEventCallFunc(nullptr);
     done_ = nullptr;

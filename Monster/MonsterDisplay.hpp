@@ -96,6 +96,22 @@ public:
     [[nodiscard]] const engine::NodePtr& getMorphSprite() const { return morph_; }
     [[nodiscard]] float getMorphScale() const { return morphScale_; }
     void squash(bool on);
+    // A death cut: the body (the morph picture while morphed) moves into an inverted clipping node
+    // that takes its place, so it shows only around `stencil`; `overlay`, when given, is drawn over
+    // the body inside it. Both stand where the registry row `effectId` attaches ("Bone": its bone,
+    // and without that bone `missingBone` of the body's height; "Center" a half, "Top" 0.7, else
+    // 0.2) and are mirrored for a monster moving "L". After `seconds` the body takes its place back
+    // and `done` runs. False when no cut could be made (`done` has run) or the row names a bone
+    // the body lacks: nothing should then show over it.
+    struct DeathCut {
+        std::string effectId;
+        engine::NodePtr stencil;
+        engine::NodePtr overlay;
+        float missingBone = 0.5f;
+        float seconds = 0.5f;
+    };
+    bool cutBody(const DeathCut& cut, std::function<void()> done);
+    [[nodiscard]] const engine::NodePtr& getCut() const { return cut_; }
     // Shakes the body until the returned function is called.
     [[nodiscard]] std::function<void()> shake();
     void moveBy(engine::Vec2 offset);
@@ -144,6 +160,10 @@ private:
     // Takes off the layouts whose timeline has stopped and lets go of all of them.
     void dropStillLayouts();
     float bodyHeight() const;
+    // Where a body node stands on its layer, also while a death cut holds it.
+    engine::Vec2 placeOf(const engine::NodePtr& node) const;
+    // Ends a death cut: the body back in its place, the clipping node gone.
+    void uncut();
 
     std::weak_ptr<Monster> monster_;
     std::shared_ptr<const Global::MonsterCsvRecord> row_;
@@ -157,6 +177,7 @@ private:
     engine::NodePtr back_;
     engine::NodePtr morph_;
     engine::NodePtr stun_;
+    engine::NodePtr cut_;
     float morphScale_ = 1.f;
     bool rescaleEffects_ = false;
     std::map<std::string, Effect> effects_;

@@ -1,11 +1,21 @@
 // The cherry: single bullets that splash around their point of impact; its trigger and its active
 // skill deal no damage, they only lay the skill's statuses on one target or around a point.
 #include "Monster/MonsterDisplay.hpp"
+#include "Monster/MonsterManager.hpp"
 #include "Tower/HeroCommon.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "core/Global.hpp"
 
 namespace {
+
+// The monster while it is still on the map: alive, dying or playing its death.
+MonsterPtr standingMonster(int uuid)
+{
+    const auto it = MonsterManager::mAllMonsters.find(uuid);
+    if (it == MonsterManager::mAllMonsters.end() || !it->second || !it->second->mDisplay)
+        return nullptr;
+    return it->second;
+}
 
 class Cherry : public TowerCharacter {
 public:
@@ -81,13 +91,18 @@ public:
                 const bool family2 = skill.getSkillFamily() == 2;
                 const engine::Vec2 P = shot.point;
                 if (shot.flag == AttackFlagMonster) {
-                    auto m = Hero::shotMonster(*h, shot);
+                    // A target that turned dying in flight still takes the bullet (no blow lands,
+                    // the splash carries nothing); only one gone from the map is replaced.
+                    auto m = standingMonster(shot.monsterUUID);
+                    if (!m)
+                        m = Hero::retarget(shot.point, h->getIsRanged(1));
                     if (!m)
                         return;
+                    const bool dying = !m->isAlive();
                     const auto a = Hero::strike(*h, *m, "", 1, 1, 1);
                     if (a.died())
                         h->setTarget({});
-                    else if (family2)
+                    else if (family2 && !dying)
                         Hero::buff(&skill, *h, m);
                     if (a.missed())
                         return;

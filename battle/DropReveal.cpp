@@ -6,6 +6,7 @@
 #include "account/PlayerData.hpp"
 #include "account/TollgateData.hpp"
 #include "core/Effects.hpp"
+#include "core/FrameWait.hpp"
 #include "core/Global.hpp"
 #include "core/ItemIcons.hpp"
 #include "core/UIHelper.hpp"
@@ -78,6 +79,13 @@ using RevealPtr = std::shared_ptr<Reveal>;
 
 engine::NodePtr slot(const Reveal& r, std::size_t i) { return r.panel->outlet("Drop" + std::to_string(i + 1)); }
 
+// A campaign battle that raised the player's level celebrates it once.
+void celebrateLevel(Kind kind)
+{
+    if (kind == Kind::Normal && PlayerData::mLevel > PlayerData::mLevelCompose)
+        Global::upGrugeTowerEffect();
+}
+
 // The heroes, one popup after the other, then the level-up.
 void greetHeroes(const RevealPtr& r, std::size_t next)
 {
@@ -85,8 +93,7 @@ void greetHeroes(const RevealPtr& r, std::size_t next)
         links.showGetTowerEffect(r->heroes[next], [r, next] { greetHeroes(r, next + 1); });
         return;
     }
-    if (r->kind == Kind::Normal && PlayerData::mLevel > PlayerData::mLevelCompose)
-        Global::upGrugeTowerEffect();
+    celebrateLevel(r->kind);
 }
 
 void finish(const RevealPtr& r)
@@ -289,8 +296,12 @@ struct ExpRun : std::enable_shared_from_this<ExpRun> {
             --levels;
             showLevel();
         }
-        if (counter >= PlayerData::mExpPercent && levels <= 0)
+        if (counter >= PlayerData::mExpPercent && levels <= 0) {
+            // The bar ends on the player's experience, also when it has just wrapped to a new level.
+            if (bar)
+                bar->setPercentage(static_cast<float>(PlayerData::mExpPercent));
             owner->stopActionByTag(kTag);
+        }
     }
     static constexpr int kTag = 0x45787052;
 };
@@ -327,10 +338,7 @@ void runExperience(const CCBNodePtr& panel)
     glow->setPosition(0.f, 4.f * Global::scaleFactor);
     effectNode->addChild(glow);
     std::weak_ptr<engine::Node> weakOwner = panel->node();
-    glow->getAnimation().setMovementEventCallFunc([run, weakOwner](engine::Armature& a, engine::MovementEventType type, const std::string&) {
-        if (type != engine::MovementEventType::Complete)
-            return;
-        a.runAction(engine::RemoveSelf::create());
+    auto barRun = [run, weakOwner] {
         auto owner = weakOwner.lock();
         if (!owner)
             return;
@@ -348,7 +356,21 @@ void runExperience(const CCBNodePtr& panel)
         }));
         repeat->setTag(ExpRun::kTag);
         owner->runAction(repeat);
-    });
+    };
+    // Without the glow's art the bar runs at once.
+    if (glow->getAnimation().getMovementCount() == 0) {
+        Global::reportMissingFrameEvent("eff_ui_experience_progress's end");
+        glow->removeFromParent();
+        barRun();
+        return;
+    }
+    glow->getAnimation().setMovementEventCallFunc(
+        [barRun](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+            if (type != engine::MovementEventType::Complete)
+                return;
+            a.runAction(engine::RemoveSelf::create());
+            barRun();
+        });
 }
 
 }  // namespace
@@ -390,8 +412,11 @@ void revealDrops(const CCBNodePtr& panel, std::vector<DropEntry> list, Kind kind
     if (list.size() > kSlots)
         list.resize(kSlots);
     if (list.empty()) {
+        // Nothing to open, but the experience still shows and a level gained is still celebrated.
         if (done)
             done();
+        runExperience(panel);
+        celebrateLevel(kind);
         return;
     }
     auto r = std::make_shared<Reveal>();

@@ -372,7 +372,9 @@ void showRank()
     setOutletText(mInstance, "SelfName", PlayerData::playerName);
     if (auto own = mInstance->outlet("SpriteNode4")) {
         own->removeAllChildren();
-        own->addChild(HeadData::createSpriteWithUrl(std::nullopt, std::nullopt));
+        auto [address, number] = HeadData::ownAvatar ? HeadData::ownAvatar()
+                                                      : std::pair<std::string, std::optional<int>>{};
+        own->addChild(HeadData::createSpriteWithUrl(address, number));
     }
 }
 

@@ -428,7 +428,9 @@ void show(const engine::NodePtr& layer, Result result, const engine::Json& dropL
     setOutletText(mResultPanel, "GameScore", std::to_string(score));
     setOutletText(mResultPanel, "HistoryScore", std::to_string(TollgateData::getScore()));
     setOutletShown(mResultPanel, "WeekHighestTitle", false);
-    setOutletShown(mResultPanel, "HistoryHighestTitle", bestScoreBefore < score);
+    // A record is a better score that the tollgate now keeps (a lost battle's is not kept).
+    setOutletShown(mResultPanel, "HistoryHighestTitle",
+                   bestScoreBefore < score && TollgateData::getScore() >= score);
     showRanking(mResultPanel);
 
     placeOnLayer(mResultPanel, layer, Global::mapCenterPoint);

@@ -132,7 +132,9 @@ void killMonsterJudge()
     Mission::judgeSerialKillComplete();
     GameData::setSerialKillNumber(mKillCount);
     SerialKillDropMgr::addKillMonster();
-    if (stage <= serialStage && csv && mKillCount >= csv->MonsterNumber) {
+    // The row is looked up afresh: a reload of the tables (a new login) replaces the rows.
+    const auto* row = Global::SerialKillCsv.find(stage);
+    if (stage <= serialStage && row && mKillCount >= row->MonsterNumber) {
         ++stage;
         loadStage();
         GameBattleMain::showSerialKillBonus(string::fromNumber(bonues));

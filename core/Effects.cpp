@@ -1,5 +1,6 @@
 // Effects by registry id, their sounds, and the shared interface effects.
 #include "core/Effects.hpp"
+#include "core/FrameWait.hpp"
 
 #include "battle/BulletLayer.hpp"
 #include "core/GlobalText.hpp"
@@ -14,6 +15,8 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/Random.hpp"
+
+#include <set>
 
 namespace Global {
 namespace {
@@ -87,6 +90,13 @@ EffectArmaturePtr createCCSEffect(std::string_view effectId, const FrameHandlers
     if (onMovement)
         armature.getAnimation().setMovementEventCallFunc(std::move(onMovement));
     return effect;
+}
+
+void reportMissingFrameEvent(const std::string& what)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(what).second)
+        engine::logWarning("no frame event to wait for, going on without it: " + what);
 }
 
 MovementHandler removeWhenPlayed()

@@ -79,10 +79,13 @@ protected:
     }
 
     // Plays tollgate `id` to a game over answered with `drops` and `rec`, up to its first panel.
-    void endWith(long long id, bool win, engine::Json drops, engine::Json rec, long long score = 0)
+    void endWith(long long id, bool win, engine::Json drops, engine::Json rec, long long score = 0,
+                 engine::Json player = nullptr)
     {
         engine::Json answer = battletest::gameEndAnswer(id, 1, 100);
         answer["drop_list"] = std::move(drops);
+        if (!player.is_null())
+            answer["player"] = std::move(player);
         answer["update_tollgate"] = engine::Json::array({rec});
         answer["update_ac_tollgate"] = engine::Json::array({rec});
         answers[GameScene::IsInfinite() ? "endless_game_end" : GameScene::IsSpecial() ? "activity_game_end" : "game_end"] =
@@ -137,10 +140,48 @@ TEST_F(PanelResultTest, ALossWithNoDropsIsReadyAtOnceWithNothingGainedAndNoBarRu
         EXPECT_EQ(text(mDropPanel, label), "+0") << label;
     EXPECT_TRUE(shown(mDropPanel, "TryAgainNode"));
     auto bar = std::dynamic_pointer_cast<engine::ProgressTimer>(mDropPanel->outlet("BarNode1")->getChildren().front()->getChildByName("ProgressBar_1"));
-    const float before = bar ? bar->getPercentage() : -1.f;
+    ASSERT_NE(bar, nullptr);
     tick(3.f);
-    EXPECT_EQ(bar ? bar->getPercentage() : -1.f, before) << "an empty list runs no experience bar";
+    EXPECT_FLOAT_EQ(bar->getPercentage(), static_cast<float>(PlayerData::mExpPercent))
+        << "an empty list still shows the player's experience";
     EXPECT_TRUE(greeted.empty());
+}
+
+TEST_F(PanelResultTest, ALevelGainedIsCelebratedAndTheBarEndsOnTheNewLevelsExperienceWithOrWithoutDrops)
+{
+    struct Case {
+        const char* name;
+        bool win;
+        engine::Json drops;
+    };
+    for (const auto& c : {Case{"lost, nothing dropped", false, engine::Json::array()},
+                          Case{"won, a tool dropped", true, engine::Json::array({drop("DJ016", 2)})}}) {
+        SCOPED_TRACE(c.name);
+        enter(2);
+        play();
+        // This battle's experience lifts the player from level 3 to exactly the start of level 4.
+        long long toFour = 0;
+        for (long long level = 1; level <= 3; ++level)
+            toFour += Global::RoleExp.find(level)->ExpRequired;
+        const long long gain = TollgateData::getCurrentCsv()->RoleExp;
+        ASSERT_GT(gain, 0);
+        const engine::Json before = {{"exp", toFour - gain}};
+        PlayerData::initPlayer(&before);
+        PlayerData::mLevelCompose = PlayerData::mLevel;
+        ASSERT_EQ(PlayerData::mLevel, 3);
+        endWith(2, c.win, c.drops, record(2, 100, {1, 1, 1}), 0, {{"exp", toFour}});
+        ASSERT_EQ(PlayerData::mLevel, 4);
+        toReward();
+        auto bar = std::dynamic_pointer_cast<engine::ProgressTimer>(
+            mDropPanel->outlet("BarNode1")->getChildren().front()->getChildByName("ProgressBar_1"));
+        ASSERT_NE(bar, nullptr);
+        tick(6.f);
+        EXPECT_EQ(PlayerData::mLevelCompose, 4) << "the level-up was shown";
+        EXPECT_EQ(text(mDropPanel, "level"), "4");
+        EXPECT_FLOAT_EQ(bar->getPercentage(), 0.f) << "level 4 has just begun, as the hub shows";
+        PanelResult::onClickExit();
+        ASSERT_TRUE(runUntil([] { return WorldMap::mInstance != nullptr && GameScene::mInstance == nullptr; }));
+    }
 }
 
 TEST_F(PanelResultTest, AWinPayingNoGoldIsReadyWhenTheLastBoxHasOpened)
@@ -254,20 +295,24 @@ TEST_F(PanelResultTest, ABonusAchievedBeforeIsNotListedAgainEvenAfterARestartInP
 TEST_F(PanelResultTest, TheRecordMarkNeedsABetterScoreAndTheFireworksTenHitPoints)
 {
     struct Case {
-        long long bestBefore;
+        bool win;
+        long long bestBefore, bestAfter;
         double hp;
         bool record, fireworks;
     };
-    for (const auto& c : {Case{555, 10, false, true}, Case{554, 9, true, false}}) {
+    // A lost battle's score is not kept: the best stays as it was and nothing is a record.
+    for (const auto& c : {Case{true, 555, 555, 10, false, true}, Case{true, 554, 555, 9, true, false},
+                          Case{false, 0, 0, 9, false, false}}) {
+        SCOPED_TRACE(c.win ? "won" : "lost");
         enter(2);
         play();
         const engine::Json before = engine::Json::array({record(2, c.bestBefore, {1, 1, 1})});
         TollgateData::update(&before);
         GameScene::terminalMng->HP = c.hp;
-        endWith(2, true, engine::Json::array(), record(2, 555, {1, 1, 1}), 555);
+        endWith(2, c.win, engine::Json::array(), record(2, c.bestAfter, {1, 1, 1}), 555);
         EXPECT_EQ(shown(mResultPanel, "HistoryHighestTitle"), c.record) << c.bestBefore;
         EXPECT_FALSE(shown(mResultPanel, "WeekHighestTitle"));
-        EXPECT_EQ(text(mResultPanel, "HistoryScore"), "555");
+        EXPECT_EQ(text(mResultPanel, "HistoryScore"), std::to_string(c.bestAfter));
         EXPECT_EQ(mResultPanel->outlet("EffectNode")->getChildrenCount() > 0, c.fireworks) << c.hp;
         toReward();
         PanelResult::onClickExit();

@@ -2,6 +2,7 @@
 #include "tests/monster/MonsterTestSupport.hpp"
 
 #include "battle/Fever.hpp"
+#include "engine/ClippingNode.hpp"
 
 using monstertest::MonsterTest;
 
@@ -61,6 +62,95 @@ TEST_F(MonsterTest, CritModeOneIsSureAtOneFifthHpAndResetsTheRateAbove)
     const auto low = m->beAttacked(*tower, "", 1, 3, 1, crit(1.0));
     EXPECT_EQ(low.hitKind, 1);
     EXPECT_GE(low.damage, 14 * 3) << "a sure critical at the caller's rate";
+}
+
+TEST_F(MonsterTest, AFractionalCritModeRaisesEveryCriticalHitAForcedOneToo)
+{
+    struct Case {
+        const char* name;
+        bool forced;
+        std::pair<double, double> attri;  // hit value, critical chance
+    };
+    // The roll's critical chance is capped at one half: a rolled case tries until it crits.
+    for (const Case& c : {Case{"rolled", false, {10000, 1}}, Case{"forced", true, {0, 0}}}) {
+        SCOPED_TRACE(c.name);
+        auto tower = RecordingTower::create();
+        tower->attri = {c.attri.first, c.attri.second};
+        tower->att = {1000, 0};
+        auto m = spawn();
+        m->mForceCrit = c.forced;
+        auto criticalDamage = [&](std::optional<double> mode) {
+            for (int i = 0; i < 50; ++i) {
+                m->mHp = m->mMaxHp = 1e9;
+                const auto r = m->beAttacked(*tower, "", 1, 1, 1, crit(mode));
+                if (r.hitKind == 1)
+                    return r.damage;
+            }
+            return 0.0;
+        };
+        const double plain = criticalDamage(0.0);
+        const double raised = criticalDamage(0.5);
+        ASSERT_GT(plain, 0);
+        // Rate 1.5 against 1, each within the 5 % spread of the damage roll.
+        EXPECT_GE(raised / plain, 1.5 * 0.95 / 1.05 - 1e-6);
+        EXPECT_LE(raised / plain, 1.5 * 1.05 / 0.95 + 1e-6);
+    }
+}
+
+TEST_F(MonsterTest, ASlashOrABulletHoleCutsTheBodyOpenForAWhileThenTheMonsterGoes)
+{
+    struct Case {
+        int dieKind;
+        float seconds;
+        bool overlay;
+        bool ownDeath;  // no generic death puff
+        const char* facing;
+        const char* bone;
+        float withoutBone;  // the cut's height on a body without that bone
+    };
+    for (const Case& c : {Case{1, 0.5f, false, true, "R", "center", 0.5f},
+                          Case{3, 0.25f, true, false, "L", "head", 0.7f}}) {
+        SCOPED_TRACE(c.dieKind);
+        auto m = spawn();
+        m->mMoveDirection = c.facing;
+        const auto display = m->mDisplay;
+        const auto body = display->getArmature();
+        const auto layer = body->getParent();
+        const auto foot = body->getPosition();
+        const int z = body->getLocalZOrder();
+        const float height = body->getContentSize().height * body->getScaleY();
+        ASSERT_EQ(m->beAttackByHurt({nullptr, "ZD"}, 5, 1e9, "", c.dieKind), std::optional<bool>(true));
+        // The bullet's hole opens at its effect's frame.
+        for (int frame = 0; frame < 60 && !display->getCut(); ++frame)
+            tick(1.f / 60.f);
+        const auto cut = std::dynamic_pointer_cast<engine::ClippingNode>(display->getCut());
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(m->ignoreDieEff, c.ownDeath);
+        EXPECT_TRUE(cut->isInverted());
+        EXPECT_EQ(cut->getParent(), layer) << "the cut takes the body's place";
+        EXPECT_EQ(cut->getPosition(), foot);
+        EXPECT_EQ(cut->getLocalZOrder(), z);
+        EXPECT_EQ(body->getParent(), cut.get());
+        EXPECT_EQ(body->getPosition(), engine::Vec2(0, 0));
+        EXPECT_EQ(display->getPosition().x, foot.x) << "the monster is still seen where it stood";
+        ASSERT_NE(cut->getStencil(), nullptr);
+        const auto hole = cut->getStencil()->getPosition();
+        if (body->getBone(c.bone)) {
+            EXPECT_GT(hole.y, 0.2f * height);
+            EXPECT_LT(hole.y, 0.9f * height) << "the cut crosses the body at its bone";
+        } else {
+            EXPECT_FLOAT_EQ(hole.y, c.withoutBone * height);
+            EXPECT_FALSE(c.dieKind == 1 && display->hasCCSEffect("eff_Death_Sharp"))
+                << "a slash with nowhere to stand shows no effect";
+        }
+        EXPECT_EQ(cut->getStencil()->getScaleX() < 0, std::string(c.facing) == "L") << "mirrored facing left";
+        EXPECT_EQ(cut->getChildren().size(), c.overlay ? 2u : 1u);
+        EXPECT_TRUE(MonsterManager::mAllMonsters.count(m->UUID)) << "still registered while it shows";
+        tick(c.seconds + 0.05f);
+        EXPECT_FALSE(MonsterManager::mAllMonsters.count(m->UUID));
+        EXPECT_EQ(cut->getParent(), nullptr) << "the cut goes with it";
+        EXPECT_EQ(body->getParent(), nullptr);
+    }
 }
 
 TEST_F(MonsterTest, KillPowerByDamageType)

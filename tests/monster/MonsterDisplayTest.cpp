@@ -1,6 +1,8 @@
 // Rules of a monster's drawing: facing by direction, its place on the layers and the HP bar.
 #include "tests/monster/MonsterTestSupport.hpp"
 
+#include "engine/Log.hpp"
+
 #include "core/CCBNode.hpp"
 #include "core/CCBResource.hpp"
 
@@ -112,6 +114,38 @@ TEST_F(MonsterTest, ALightningStrokeHidesTheBodyUntilItsEffectFiresButNotUnderAM
         EXPECT_FALSE(d.hasCCSEffect("eff_Onions_strike_effects")) << "a one-off effect goes when played";
         MonsterManager::reset();
     }
+}
+
+TEST_F(MonsterTest, WhoWaitsOnAnEffectsFrameGoesOnOnceWhenItsArtEndsWithoutThatFrame)
+{
+    std::vector<std::string> warnings;
+    engine::setLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Warning)
+            warnings.emplace_back(line);
+    });
+    engine::ArmatureData art;
+    art.name = "test_once";
+    art.movements.push_back({"hit", 12, false, {}});  // no "onEffect" frame
+    engine::ArmatureDataManager::getInstance().addArmatureData({art}, "Eff/Test/test_once.ExportJson");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto m = spawn();
+        int calls = 0;
+        m->mDisplay->attachCCSEffect("test_once", [&] { ++calls; });
+        tick(0.1f);
+        EXPECT_EQ(calls, 0) << "still playing";
+        tick(0.3f);
+        EXPECT_EQ(calls, 1) << "its end stands for the frame";
+        EXPECT_FALSE(m->mDisplay->hasCCSEffect("test_once"));
+        tick(0.3f);
+        EXPECT_EQ(calls, 1);
+        MonsterManager::reset();
+    }
+    engine::setLogSink({});
+    int mentions = 0;
+    for (const auto& w : warnings)
+        mentions += w.find("test_once") != std::string::npos;
+    EXPECT_EQ(mentions, 1) << "logged once";
 }
 
 TEST_F(MonsterTest, AFreeEffectStandsUntilItsArtEndsItAndWithoutArtStandsNotAtAll)

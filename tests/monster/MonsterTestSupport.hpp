@@ -75,7 +75,8 @@ inline std::string skillRows(const std::string& text)
     return doc.dump();
 }
 
-// Test effect rows: status marks on the five slots, a one-frame loop, a summoning effect.
+// Test effect rows: status marks on the five slots, a one-frame loop, a summoning effect, a
+// one-off that follows its monster.
 inline std::string effectRows(const std::string& text)
 {
     auto doc = nlohmann::json::parse(text);
@@ -97,6 +98,7 @@ inline std::string effectRows(const std::string& text)
         add("test_mark" + std::to_string(i), {{"Type", "Loop"}, {"Duration", 100}, {"DebuffSort", 1}});
     add("test_loop0", {{"Type", "Loop"}, {"Duration", 0}});
     add("test_summon", {{"Type", "Once"}, {"Follow", 0}});
+    add("test_once", {{"Type", "Once"}});
     return doc.dump();
 }
 

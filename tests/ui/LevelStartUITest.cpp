@@ -7,10 +7,13 @@
 #include "account/TowerCollection.hpp"
 #include "battle/LevelStartUI.hpp"
 #include "ui/CharacterMainUI.hpp"
+#include "core/GameLinks.hpp"
 #include "core/GlobalText.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ControlButton.hpp"
+#include "core/HeadData.hpp"
 #include "engine/Label.hpp"
+#include "engine/Sprite.hpp"
 
 namespace {
 
@@ -278,6 +281,37 @@ TEST_F(LevelStartTest, TheRankingIsAskedOnceWhenItHasEntriesAndShowsOnlyTheRowsI
         tick(0.2f);
         EXPECT_EQ(sent("get_tollgate_rank"), before + (c.askedAgain ? 2u : 1u));
     }
+}
+
+TEST_F(LevelStartTest, TheRankingTabShowsThePlayersOwnAvatarBesideTheirName)
+{
+    answers["get_tollgate_rank"] = linktest::signedAnswer(engine::Json::parse(
+        R"({"tollgate_rank_with_atk": [{"dis_name": "Bo", "score": 1200, "avtar": "", "icon": 2}]})"));
+    LevelStartUI::show(8);
+    // The login's modules hand the player's own avatar to the avatars.
+    GameLinks::installHeadData();
+    PlayerData::playerIcon = "5";
+    LevelStartUI::onClickTab(3);
+    ASSERT_TRUE(waitFor("get_tollgate_rank"));
+    ASSERT_TRUE(runUntil([] { return LevelStartUI::mTab == 3 && shown("RankRow1"); }));
+    auto picture = [](const engine::NodePtr& slot) -> std::shared_ptr<engine::Sprite> {
+        if (!slot || slot->getChildren().empty())
+            return nullptr;
+        return std::dynamic_pointer_cast<engine::Sprite>(slot->getChildren().front()->getChildByTag(1));
+    };
+    const auto own = picture(outlet("SpriteNode4"));
+    ASSERT_NE(own, nullptr);
+    auto expected = engine::Node::create();
+    expected->addChild(HeadData::createSpriteWithUrl(std::nullopt, 5));
+    auto fallback = engine::Node::create();
+    fallback->addChild(HeadData::createSpriteWithUrl(std::nullopt, std::nullopt));
+    EXPECT_EQ(own->getSpriteFrame(), picture(expected)->getSpriteFrame());
+    EXPECT_EQ(own->getPlaceholderLabel(), picture(expected)->getPlaceholderLabel());
+    EXPECT_FALSE(own->getSpriteFrame() == picture(fallback)->getSpriteFrame() &&
+                 own->getPlaceholderLabel() == picture(fallback)->getPlaceholderLabel())
+        << "not the default picture";
+    PlayerData::playerIcon.clear();
+    HeadData::ownAvatar = nullptr;
 }
 
 // The map preview is a picture: a tap on the ranking tab above it still reaches the tab.
