@@ -189,6 +189,11 @@ void onClickChoose(int n)
 void onClickStartGame()
 {
     const std::string name = nameText();
+    // No name at all is a name still to be typed, not an illegal one: the caption's request again.
+    if (name.find_first_not_of(' ') == std::string::npos) {
+        Global::showMessageConfirmWithID("HintUiUserCreate");
+        return;
+    }
     if (countNameCharacters(name) > kMaxNameCharacters) {
         Global::showMessageConfirmWithID("HintNameLen");
         return;

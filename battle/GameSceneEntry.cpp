@@ -86,12 +86,14 @@ bool pressIfShown(const char* outlet)
 
 void drive()
 {
-    // The main page's first build after the login shows the notices; the page goes home from them.
+    // The main pages start at home once the login has left the player in the hub (from a first
+    // panel other than home, such as the notices, they go home first).
     const bool mainPage = mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
-        MainUI::mShowUI != &HomeUI::panel() && engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
+        engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
-        MainUI::showUI(HomeUI::panel());
+        if (MainUI::mShowUI != &HomeUI::panel())
+            MainUI::showUI(HomeUI::panel());
     }
     // The activity page goes on from home to the activity list, as the carousel's mode does.
     if (mHubPage == HubPage::Activity && mWentHome && MainUI::mShowUI == &HomeUI::panel())

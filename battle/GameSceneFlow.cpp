@@ -46,6 +46,7 @@
 #include "engine/Log.hpp"
 #include "guide/GuildHelper.hpp"
 #include "host/Host.hpp"
+#include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/WorldMap.hpp"
@@ -362,10 +363,10 @@ void quit(std::function<void()> after)
 void quitGame()
 {
     const bool special = IsSpecial();
-    const bool toMain = IsInfinite() || special || GuildHelper::needGuildInenify() || GuildHelper::needGuildPvp(1010) ||
-                        GuildHelper::needGuildActivity() || GuildHelper::needGuildGameScene() ||
-                        GuildHelper::needGuildBuyLimitGoods() || GuildHelper::needGuildTreasure() ||
-                        GuildHelper::needGuildEquipCompose();
+    // A hub lesson that can start takes the player home to it.
+    const bool toMain = IsInfinite() || special || HomeUI::lessonDue(1008) || HomeUI::lessonDue(1010) ||
+                        HomeUI::lessonDue(1009) || HomeUI::lessonDue(1013) || HomeUI::lessonDue(1014) ||
+                        HomeUI::lessonDue(1003) || HomeUI::lessonDue(1006);
     if (toMain) {
         LoadingScene::start(MainUI::create(), [special] {
             MainUI::show();

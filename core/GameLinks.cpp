@@ -90,7 +90,8 @@ void install()
     UIHelper::links.showHome = [] { MainUI::showUI("HomeUI"); };
     UIHelper::links.focusedTowerSlot = [] { return CharacterMainUI::FocusedTowerSlot; };
     UIHelper::links.setFocusedTowerSlot = [](int slot) { CharacterMainUI::FocusedTowerSlot = slot; };
-    // The login chain ends at the hub; the first build after a login opens the notices.
+    // The login chain ends at the hub; the first build after a login opens the notices, or the
+    // home carousel while there is no notices screen.
     LoginScene::links.markFirstOpen = [] { MainUI::firstOpenGame = true; };
     LoginScene::links.refreshActivityStages = [] {
         ActivityStageUI::clear();
@@ -100,6 +101,8 @@ void install()
         LoadingScene::start(MainUI::create(), [] {
             MainUI::onSceneLoaded();
             MainUI::show();
+            if (!MainUI::mShowUI)
+                MainUI::showUI("HomeUI");
         });
     };
     Global::openBag = [] { MainUI::showUI("DepotBagUI"); };

@@ -302,6 +302,8 @@ engine::NodePtr showToolIcon(std::string_view id, std::optional<long long> count
     if (count && *count > 0) {
         const engine::Size s = bg->getContentSize();
         auto label = engine::Label::create("x" + std::to_string(*count), "font/JYT.TTF", 20.f * scaleFactor);
+        // White on the light frame reads only with a dark edge.
+        label->enableOutline({58, 39, 24, 255}, 2.f);
         label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(0.75f * s.width, s.height / 6.f);
         bg->addChild(label);

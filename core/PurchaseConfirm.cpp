@@ -23,6 +23,8 @@
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 
+#include <algorithm>
+
 namespace Global {
 namespace {
 
@@ -83,15 +85,19 @@ struct GoldDialog {
         if (count == 10) {
             show("Ten_1", true);
             show("Ten_2", true);
-        } else if (count >= 2) {
+        } else {
             show(kDigits[count - 1], true);
         }
-        enable("CancelButton", count >= 2);
     }
     void buy(const std::shared_ptr<GoldDialog>& self, int times)
     {
         if (times < 1)
             return;
+        // Short of diamonds the server would refuse anyway: say so at once, as it would.
+        if (PlayerData::mGem < static_cast<long long>(times) * kDiamondsPerGold) {
+            showMessageConfirmWithID("HintInsufficientDiamond");
+            return;
+        }
         std::weak_ptr<GoldDialog> weak = self;
         purchase(kGoldKind, times, [weak, times](int status, const engine::Json& payload) {
             auto dialog = weak.lock();
@@ -117,7 +123,7 @@ struct GoldDialog {
             if (auto dialog = weakDialog.lock()) {
                 dialog->enable("Cancel", true);
                 dialog->enable("ConfirmButton", true);
-                dialog->enable("CancelButton", dialog->count >= 2);
+                dialog->enable("CancelButton", true);
             }
             if (auto n = removeMe->lock(); n && n->getParent())
                 n->removeFromParent();
@@ -142,7 +148,7 @@ int multiPurchaseCount(long long diamonds)
 {
     if (diamonds >= 1000)
         return 10;
-    return static_cast<int>(diamonds / kDiamondsPerGold);
+    return std::max(2, static_cast<int>(diamonds / kDiamondsPerGold));
 }
 
 int energyPrice(int purchaseNumber)
@@ -172,8 +178,7 @@ std::shared_ptr<MaskLayer> showAddGoldConfirm()
     }));
     owner.set("onClickCancel", std::function<void()>([dialog] {
         playButtonSound();
-        if (dialog->count >= 2)
-            dialog->buy(dialog, dialog->count);
+        dialog->buy(dialog, dialog->count);
     }));
     owner.set("onClickExit", std::function<void()>([weakMask] {
         playButtonSound();

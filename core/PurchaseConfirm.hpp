@@ -15,8 +15,9 @@ class TipsLayer;
 namespace Global {
 
 // How many gold purchases the dialog's multi-purchase button offers for a diamond count: ten from
-// 1000 diamonds on, else the purchases the diamonds pay for (none below 200: the button is off, so
-// a player is never offered ten purchases he cannot pay, as 150 diamonds once did).
+// 1000 diamonds on, else the purchases the diamonds pay for, and two below 200 (the button always
+// reads a number; pressed without the diamonds it says they are short, as buying once does). A
+// player is never offered ten purchases for 150 diamonds.
 [[nodiscard]] int multiPurchaseCount(long long diamonds);
 // The diamonds of the n-th energy purchase of the day: the price row of that number, else the first.
 [[nodiscard]] int energyPrice(int purchaseNumber);

@@ -58,8 +58,19 @@ void EditBox::setContentSize(Size s)
         background_->setPreferredSize(s);
         background_->setPosition(s.width * 0.5f, s.height * 0.5f);
     }
-    if (label_)
-        label_->setPosition(kPadding, s.height * 0.5f);
+    placeLabel();
+}
+
+void EditBox::placeLabel()
+{
+    if (!label_)
+        return;
+    const Size s = getContentSize();
+    // A text wider than the box keeps its end in view, where the caret is.
+    const float room = s.width - 2.f * kPadding;
+    const float width = label_->getContentSize().width;
+    const float x = editing_ && width > room ? s.width - kPadding - width : kPadding;
+    label_->setPosition(x, s.height * 0.5f);
 }
 
 std::string EditBox::filtered(std::string_view utf8) const
@@ -143,6 +154,7 @@ void EditBox::refresh()
         // A bar after the text marks where typing goes.
         label_->setString(editing_ ? text_ + "|" : text_);
     }
+    placeLabel();
 }
 
 void EditBox::send(EditBoxEvent e)

@@ -66,6 +66,7 @@ public:
 private:
     std::string filtered(std::string_view utf8) const;
     void refresh();
+    void placeLabel();
     void send(EditBoxEvent e);
     bool touchBegan(Touch& t);
 

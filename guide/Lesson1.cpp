@@ -15,6 +15,7 @@
 #include "battle/TouchLayer.hpp"
 #include "battle/UserInterfaceLayer.hpp"
 #include "core/BattleGold.hpp"
+#include "core/BattleHelpers.hpp"
 #include "core/CCBNode.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
@@ -27,6 +28,7 @@
 #include "guide/GuildHelper.hpp"
 #include "guide/OnionDialog.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GuildHelper {
@@ -137,6 +139,10 @@ private:
 
     void drawSlideHint(int gridId);
     void removeSlideHint();
+    // What the player is to do now, in a tip under the cell the step points at; one at a time.
+    void say(const char* key, int gridId);
+    void unsay();
+    engine::NodePtr caption;
     // The cell whose hero casts in a later stage: B, or T when B's hero is gone.
     int skillCell() const { return towerOn(cellB()) ? cellB() : cellT(); }
     int skillFrom = 0;
@@ -175,6 +181,7 @@ void Lesson1::afterWelcome()
     clip->setVisible(true);
     states->start(clip);
     pointAtCell(clip, kBuildCell, true);
+    say("HintClickGround", kBuildCell);
 }
 
 void Lesson1::waitTowerSelect()
@@ -182,6 +189,7 @@ void Lesson1::waitTowerSelect()
     if (!TowerSelect::isOpened())
         return;
     pointAtBuildIcon(clip, 1);
+    say("HintChooseTower", kBuildCell);
     states->set("WaitTowerChoose");
 }
 
@@ -189,6 +197,7 @@ void Lesson1::waitTowerChoose()
 {
     if (TowerMng::towers.size() < 1)
         return;
+    unsay();
     states->clear();
     clip->setClipNil();
     talk("WaitTowerUpgrade", later(&Lesson1::afterUpgradeLine));
@@ -224,6 +233,7 @@ void Lesson1::waitTowerUpgrade()
         return;
     pointAtMarker(clip, false);
     drawSlideHint(kBuildCell);
+    say("HintGuideSlideUpgrade", kBuildCell);
     states->clear();
     setGuildMessageHandler("GuildMessageSlideUpgrade", later(&Lesson1::onSlide));
     TouchLayer::setUpgradeEnable(false);
@@ -236,6 +246,7 @@ void Lesson1::onSlide()
     TouchLayer::setUpgradeEnable(true);
     setBlockHp(kSealCell, 1);
     pointAtBlock(clip, kSealCell);
+    say("HintGuideObstacle02", kSealCell);
     states->set("WaitAttackBlock1");
 }
 
@@ -244,11 +255,13 @@ void Lesson1::waitAttackBlock1()
     auto block = blockOn(kSealCell);
     if (!block) {
         // Broken some other way: nothing left to point at.
+        unsay();
         states->set("WaitBlockDieOver");
         return;
     }
     if (BlockMng::nowBlock != block)
         return;
+    unsay();
     strikeTwice(clip, towerOn(kBuildCell), kSealCell);
     clip->setClipNil();
     states->set("WaitBlockDieOver");
@@ -343,7 +356,10 @@ bool Lesson1::showSkillHint(int from, Step onCast)
     c.userFuncCall = [once = castOnce(onCast)] { setGuildMessageHandler("GuildMessageUseSkill", once); };
     hint = SkillDragHint::create(std::move(c));
     hint->canShowSkill();
-    return !hint->sprites.empty();
+    if (hint->sprites.empty())
+        return false;
+    say("HintGuideSkillUp", from);
+    return true;
 }
 
 std::function<void()> Lesson1::castOnce(Step onCast)
@@ -370,6 +386,7 @@ void Lesson1::watchCast(Step onCast)
 
 void Lesson1::onFirstSkill()
 {
+    unsay();
     states->stop();
     if (hint)
         hint->clear();
@@ -407,6 +424,7 @@ void Lesson1::nextStage()
         TowerSelect::setBuildTower(true);
         BlockMng::nowBlock.reset();
         pointAtCell(clip, T, true);
+        say("HintClickGround", T);
         setBlockHp(B, 1);
         states->set("waitSeleTower");
         clip->setVisible(true);
@@ -432,6 +450,7 @@ void Lesson1::waitSeleTower()
     if (!TowerSelect::isOpened())
         return;
     pointAtBuildIcon(clip, 1);
+    say("HintChooseTower", cellT());
     states->set("WaitTowerChoose");
 }
 
@@ -440,11 +459,13 @@ void Lesson1::waitTowerChooseLater()
     if (!towerOn(cellT()))
         return;
     TowerSelect::setBuildTower(false);
+    unsay();
     if (!blockOn(cellB())) {
         states->set("WaitBlockDieOver");
         return;
     }
     pointAtBlock(clip, cellB());
+    say("HintGuideObstacle02", cellB());
     states->set("WaitAttackBlock");
 }
 
@@ -452,11 +473,13 @@ void Lesson1::waitAttackBlock()
 {
     auto block = blockOn(cellB());
     if (!block) {
+        unsay();
         states->set("WaitBlockDieOver");
         return;
     }
     if (BlockMng::nowBlock != block)
         return;
+    unsay();
     strikeTwice(clip, towerOn(cellT()), cellB());
     clip->setClipNil();
     states->set("WaitBlockDieOver");
@@ -512,6 +535,7 @@ void Lesson1::skillStep()
 
 void Lesson1::onLaterSkill()
 {
+    unsay();
     if (hint)
         hint->clear();
     endLaterStage();
@@ -559,6 +583,31 @@ void Lesson1::drawSlideHint(int gridId)
         engine::FadeIn::create(0.f),
     })));
     add(engine::Sprite::createWithSpriteFrameName("guild_huadong.png"), {c.x + 70 * s, c.y - 90 * s}, 1101);
+}
+
+void Lesson1::say(const char* key, int gridId)
+{
+    unsay();
+    if (!clip)
+        return;
+    const float s = Global::scaleFactor;
+    const engine::Vec2 c = cellWorldPosition(gridId);
+    caption = engine::Node::create();
+    caption->setName("lessonCaption");
+    clip->addChild(caption, 1102);
+    auto label = Global::guildTipsInfo(caption, Global::getMessage(key));
+    // Under the cell, clear of the step's own marks, and whole on the screen.
+    const float half = label ? label->getContentSize().width / 2.f + 12.f * s : 0.f;
+    const float left = Global::diffX + half, right = Global::diffX + Global::winSize.width - half;
+    const float x = left < right ? std::clamp(c.x, left, right) : Global::centerPoint.x;
+    caption->setPosition(clip->convertToNodeSpace({x, c.y - 170.f * s}));
+}
+
+void Lesson1::unsay()
+{
+    if (caption)
+        caption->removeFromParent();
+    caption.reset();
 }
 
 void Lesson1::removeSlideHint()

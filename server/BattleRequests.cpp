@@ -20,6 +20,10 @@ constexpr const char* SweepCard = "DJ012";
 // The price of a day's attempts bought again, as the level-start panel's question states it.
 constexpr std::int64_t AttemptsPrice = 30;
 constexpr std::int64_t BuyAttemptsType = 3;
+constexpr std::int64_t BuyGoldType = 2;
+// Gold: 100 diamonds a purchase, at most ten purchases at once (the dialog's multi-purchase button).
+constexpr std::int64_t GoldPurchasePrice = 100;
+constexpr std::int64_t MaxGoldPurchases = 10;
 constexpr std::string_view InsufficientDiamond = "HintInsufficientDiamond";
 constexpr std::string_view TollgateNotOpen = "HintTollgateNotOpen";
 
@@ -337,10 +341,29 @@ Answer tollgateSweep(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
+namespace {
+
+// Gold for diamonds, `times` purchases at the price of the player's level, in one go.
+Answer buyGold(GameCall& call) {
+    auto times = call.intField("value", 1, MaxGoldPurchases);
+    if (!times) return Answer::fail(ErrorKey::RequestDataError);
+    PlayerRow player = call.player();
+    const auto price = call.ctx.rules.goldPerPurchase.find(call.ctx.rules.upgrade.playerLevel(player.exp));
+    if (price == call.ctx.rules.goldPerPurchase.end()) return Answer::fail(ErrorKey::InvalidOperation);
+    if (player.gem < *times * GoldPurchasePrice) return Answer::fail(InsufficientDiamond);
+    player.gem -= *times * GoldPurchasePrice;
+    player.gold += *times * price->second;
+    savePlayer(call.db, player);
+    return Answer::ok({{"player", playerRecord(player, call.ctx.clock, call.now)}});
+}
+
+} // namespace
+
 Answer fastPurchase(GameCall& call) {
     auto type = call.intField("type", 0, 100);
     if (!type) return Answer::fail(ErrorKey::RequestDataError);
-    // The other purchases come with their screens.
+    if (*type == BuyGoldType) return buyGold(call);
+    // The energy purchase comes with its screen.
     if (*type != BuyAttemptsType) return Answer::fail(ErrorKey::InvalidOperation);
     auto id = call.intField("value", 0, 1'000'000);
     if (!id) return Answer::fail(ErrorKey::RequestDataError);

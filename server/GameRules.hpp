@@ -147,6 +147,8 @@ public:
     std::map<std::string, ToolGoodsRule, std::less<>> toolGoods;
     std::map<std::string, PackGoodsRule, std::less<>> packs;
     std::map<std::string, BonusRule, std::less<>> bonuses;
+    // The gold one quick purchase of 100 diamonds buys at a player level (GoldPriceCsv Cost x 100).
+    std::map<std::int64_t, std::int64_t> goldPerPurchase;
     // The gold an equipment item sells for (EquipCsv SellPrice), by equipment id.
     std::map<std::string, std::int64_t, std::less<>> equipSellPrice;
     // The random thief bosses a battle may bring (the monster ids of their groups).

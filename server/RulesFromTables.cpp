@@ -135,6 +135,8 @@ GameRules rulesFromLoadedTables() {
         const auto& row = *entry.record;
         rules.upgrade.heroLevelCost[row.ItemLevel] = row.TowerCost;
     }
+    for (const auto& entry : Global::GoldPriceCsv)
+        rules.goldPerPurchase[entry.record->Lv] = static_cast<std::int64_t>(entry.record->Cost) * 100;
     for (long long level = 1; const auto* row = Global::RoleExp.find(level); ++level)
         rules.upgrade.roleExpRequired.push_back(row->ExpRequired);
     for (const char* oil : {"DJ013", "DJ014", "DJ015"})

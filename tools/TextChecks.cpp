@@ -121,7 +121,8 @@ const std::vector<Family>& hintFamilies() {
          join({numbered("HintGuildInfo", 9, 52),
                {"HintGuideBoss01", "HintGuideButton01", "HintGuideButton02", "HintGuideCastle01", "HintGuideCastle02", "HintGuideFreeze",
                 "HintGuideObstacle01", "HintGuideObstacle02"},
-               numbered("HintGuideSkill0", 1, 3), {"HintGuideTime"}, numbered("HintGuideVimble0", 1, 3),
+               numbered("HintGuideSkill0", 1, 3), {"HintGuideSkillUp", "HintGuideSlideUpgrade", "HintGuideTime"},
+               numbered("HintGuideVimble0", 1, 3),
                {"HintGuild", "HintCGuide", "HintYGuide", "HintClickGround", "HintChooseTower", "HintNext", "HintUibuddle_1"}})},
         {"screen labels",
          join({{"HintUiActivity_1", "HintUiActivity_2", "HintUiBuy_message_1", "HintUiBuy_message_2"}, numbered("HintUiChangeTower_", 1, 3),
@@ -394,7 +395,7 @@ Findings checkHintRows() {
             familyOf[key] = &family;
             tableRows += family.desktop ? 0 : 1;
         }
-    if (tableRows != 420) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 420");
+    if (tableRows != 422) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 422");
     for (const auto& key : expected)
         if (!table.find(key)) out.push_back(where(name, key, "ID") + "missing (" + std::string(familyOf[key]->name) + ")");
 

@@ -44,6 +44,28 @@ constexpr std::array<PageInfo, 4> kPages = {{{"Ui_M_chuangguan_01_Act", 1},
                                              {"Ui_M_geren_01_Act", 16},
                                              {"Ui_M_huodong_01_Act", 21},
                                              {"Ui_M_wujin_01_Act", 26}}};
+// The hub's lessons and the screen each leads the player into. A lesson whose screen is still a
+// stand-in would hold its spotlight over the hub at every start and end in a page that can record
+// nothing, so it waits until the screen is built.
+struct HubLesson {
+    int step;
+    bool (*due)();
+    const char* screen;
+};
+constexpr HubLesson kLessons[] = {
+    {1003, GuildHelper::needGuildTreasure, "TreasureUI"},
+    {1004, GuildHelper::needGuildChangeCharacter, "CharacterMainUI"},
+    {1006, GuildHelper::needGuildEquipCompose, "CharacterMainUI"},
+    {1007, GuildHelper::needGuildEquipAddExp, "CharacterMainUI"},
+    {1008, GuildHelper::needGuildInenify, "HomeUI"},
+    {1009, GuildHelper::needGuildActivity, "ActivityStageUI"},
+    {1010, [] { return GuildHelper::needGuildPvp(1010); }, "PvpMainUI"},
+    {1011, [] { return GuildHelper::needGuildPvp(1011); }, "PvpMainUI"},
+    {1012, GuildHelper::needGuildBuyPvpGoods, "PvpMainUI"},
+    {1013, GuildHelper::needGuildGameScene, "HomeUI"},
+    {1014, GuildHelper::needGuildBuyLimitGoods, "ShopGoodsUI"},
+    {1015, GuildHelper::needGuildCanAdvance, "CharacterMainUI"},
+};
 constexpr float kSide = 0.6f;
 constexpr float kDragStart = 30.f;
 
@@ -315,21 +337,20 @@ void unlockPresentation()
 void guideChecks()
 {
     auto mainOutlet = [](const char* name) { return MainUI::UI ? MainUI::UI->outlet(name) : nullptr; };
-    if (GuildHelper::needGuildBuyLimitGoods()) {
+    if (lessonDue(1014)) {
         MainUI::showClipOnUI(mainOutlet("Node1"));
-    } else if (GuildHelper::needGuildChangeCharacter() || GuildHelper::needGuildEquipCompose() ||
-               GuildHelper::needGuildEquipAddExp() || GuildHelper::needGuildCanAdvance()) {
+    } else if (lessonDue(1004) || lessonDue(1006) || lessonDue(1007) || lessonDue(1015)) {
         MainUI::showClipOnUI(MainUI::bottomUI ? MainUI::bottomUI->outlet("CharacterBTN") : nullptr);
-    } else if (GuildHelper::needGuildInenify()) {
+    } else if (lessonDue(1008)) {
         mCurrent = 4;
         unlockPresentation();
-    } else if (GuildHelper::needGuildPvp(1010) || GuildHelper::needGuildPvp(1011) || GuildHelper::needGuildBuyPvpGoods()) {
+    } else if (lessonDue(1010) || lessonDue(1011) || lessonDue(1012)) {
         mCurrent = 2;
         unlockPresentation();
-    } else if (GuildHelper::needGuildActivity()) {
+    } else if (lessonDue(1009)) {
         mCurrent = 3;
         unlockPresentation();
-    } else if (GuildHelper::needGuildTreasure()) {
+    } else if (lessonDue(1003)) {
         const std::string name = "eff_ui_Interface_Geocaching";
         // The carousel is built at every return home; the column keeps one treasure icon.
         for (const auto& entry : MainUIButton::mButtons)
@@ -406,6 +427,14 @@ void build()
 }  // namespace
 
 int wrap(int page) { return ((page - 1) % 4 + 4) % 4 + 1; }
+
+bool lessonDue(int step)
+{
+    for (const auto& lesson : kLessons)
+        if (lesson.step == step)
+            return lesson.due() && MainUI::hasScreen(lesson.screen);
+    return false;
+}
 
 bool isLocked(int page) { return TollgateData::getLastUnlock() < kPages[static_cast<size_t>(wrap(page) - 1)].unlock; }
 

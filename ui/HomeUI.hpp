@@ -26,6 +26,9 @@ void initIndex();
 [[nodiscard]] bool isLocked(int page);
 // Page arithmetic: current + k wrapped into 1..4.
 [[nodiscard]] int wrap(int page);
+// Whether the hub lesson of a guide step (1003 to 1015) is due and can start: its step is due and
+// the screen it leads into is built. A lesson into a stand-in never starts.
+[[nodiscard]] bool lessonDue(int step);
 
 void reset();
 

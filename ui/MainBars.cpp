@@ -16,6 +16,7 @@
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/PurchaseConfirm.hpp"
+#include "core/StringUtil.hpp"
 #include "engine/Actions.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Audio.hpp"
@@ -36,6 +37,9 @@ namespace {
 
 constexpr int kFlyUpTag = 7779;
 bool mAskedDailyEnergy = false;
+// The bag opens with the first star of tollgate 3, that is on reaching tollgate 4.
+constexpr long long kBagOpensAt = 4;
+bool mBagLocked = false;
 engine::LayoutCallbackTable mBottomOwner;
 
 void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
@@ -274,9 +278,11 @@ std::shared_ptr<CCBNode> createBottomBar()
         mBottomOwner.set(callback, [name] { openFromBottomBar(name); });
     }
     auto bar = CCBNode::create(CCBResource::UI::BOTTOM, &mBottomOwner);
-    if (TollgateData::getStar(3) == 0) {
+    mBagLocked = TollgateData::getStar(3) == 0;
+    if (mBagLocked) {
+        // The locked button still takes a tap, to say when the bag opens.
         if (auto bag = std::dynamic_pointer_cast<engine::ControlButton>(bar->outlet("BagBTN"))) {
-            bag->setEnabled(false);
+            bag->setZoomOnTouchDown(false);
             bag->removeAllChildren();
             auto grey = engine::Sprite::createWithSpriteFrameName("NmainBagBtn.png");
             grey->setGrey(true);
@@ -298,6 +304,10 @@ std::shared_ptr<CCBNode> createBottomBar()
 void openFromBottomBar(const std::string& panelName)
 {
     buttonSound();
+    if (panelName == "DepotBagUI" && mBagLocked) {
+        Global::showMessageConfirm(string::format(Global::getMessage("UnlockTollgate"), {kBagOpensAt}));
+        return;
+    }
     showUI(panelName);
     if (panelName == "DepotBagUI")
         Global::BagEquipsClearNotif();

@@ -188,10 +188,14 @@ void show()
     refreshTopBar();
     HomeUI::initIndex();
     if (firstOpenGame) {
-        const MainPanel& options = panelByName("OptionUI");
-        mShowUI = &options;
-        mCurrentPanel = options.name;
-        options.show(engine::Json{{"tab", 3}, {"fromLogin", true}});
+        // The notices live on the options screen; until it is built a login opens nothing here
+        // (a stand-in would stand between the player and the hub).
+        if (hasScreen("OptionUI")) {
+            const MainPanel& options = panelByName("OptionUI");
+            mShowUI = &options;
+            mCurrentPanel = options.name;
+            options.show(engine::Json{{"tab", 3}, {"fromLogin", true}});
+        }
         firstOpenGame = false;
         HomeUI::isFirstBagEquipsClearNotif = false;
     }
@@ -215,6 +219,8 @@ const MainPanel& panelByName(const std::string& panelName)
         return it->second();
     return PlaceholderPanel::get(panelName);
 }
+
+bool hasScreen(const std::string& panelName) { return builtPanels().count(panelName) > 0; }
 
 void showUI(const std::string& panelName, const engine::Json& argument, std::function<void()> callback, bool noAnimation)
 {

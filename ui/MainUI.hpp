@@ -24,7 +24,8 @@ inline const MainPanel* mShowUI = nullptr;
 // The name of the panel last made current ("" before any); kept for the screens that ask by name.
 inline std::string mCurrentPanel;
 inline std::shared_ptr<engine::ProgressTimer> mStrengthBar;
-// True once the login has loaded the game modules; the next build opens the options panel.
+// True once the login has loaded the game modules; the next build opens the notices (the options
+// panel), once that screen is built.
 inline bool firstOpenGame = true;
 // The treasure side button's cool-down refresh (cleared by its press).
 inline bool IsUpdateCdTimer = true;
@@ -45,6 +46,8 @@ void showUI(const std::string& panelName, const engine::Json& argument = nullptr
             bool noAnimation = false);
 // The panel of that name: the built ones, else a labelled stand-in.
 [[nodiscard]] const MainPanel& panelByName(const std::string& panelName);
+// Whether the panel of that name is a built screen (false for a stand-in).
+[[nodiscard]] bool hasScreen(const std::string& panelName);
 // Hides the current panel and forgets it.
 void hide();
 // Slides the home carousel down by a quarter of the layout's height, or back.

@@ -13,7 +13,7 @@
 #include "engine/Director.hpp"
 #include "engine/Events.hpp"
 #include "engine/Layer.hpp"
-#include "guide/GuildHelper.hpp"
+#include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
@@ -149,7 +149,7 @@ void onEnded(engine::Touch& touch)
         mPending.reset();
         return;
     }
-    if (GuildHelper::needGuildTreasure())
+    if (HomeUI::lessonDue(1003))
         MainUI::showClipOnUI(nullptr);
     engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false);
     auto effect = entry->effect;
@@ -323,10 +323,11 @@ void pushMainButtons()
     pushButton({"eff_ui_Interface_Shop", 1, [] {
                     MainUI::showUI("ShopGoodsUI");
                     ShopGoodsUI::setTabIndex(2, true);
-                    if (GuildHelper::needGuildBuyLimitGoods())
+                    if (HomeUI::lessonDue(1014))
                         MainUI::showClipNilUI();
                 }});
-    if (TollgateData::getLastUnlock() >= 4 && !GuildHelper::needGuildTreasure())
+    // While its lesson is due the carousel adds the treasure button itself.
+    if (TollgateData::getLastUnlock() >= 4 && !HomeUI::lessonDue(1003))
         pushButton({"eff_ui_Interface_Geocaching", 2, [] { MainUI::showUI("TreasureUI"); }});
     if (!Config::HideNovice && !ShopData::finishBuyPacks())
         pushButton({kNoviceIcon, 3, [] { MainUI::showUI("NovicePacksUI"); }, decorateNoviceIcon});

@@ -1,6 +1,9 @@
 // Account creation: the name rule, random names in batches of ten, the avatar marks and the commit.
 #include "account/CreateUserUI.hpp"
 
+#include "core/Global.hpp"
+#include "data/Data.hpp"
+#include "engine/Label.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
 
 namespace {
@@ -85,6 +88,28 @@ TEST_F(CreateUserUITest, ANameOfMoreThanEightCharactersIsRefusedBeforeAnythingIs
     ASSERT_TRUE(runUntil([&] { return game.count("commit_disname_icon") == 1; }));
     EXPECT_EQ(game.last().field("dis_name"), "一二三四五六七八");
     EXPECT_EQ(game.last().field("icon"), "3");
+}
+
+// Before Start the screen names the 8-character rule; a Start with no name asks for one (the
+// caption's request) instead of sending it, and the server's "illegal name" never comes up.
+TEST_F(CreateUserUITest, TheCaptionNamesTheLimitAndAnEmptyNameAsksForOne)
+{
+    ASSERT_TRUE(Global::load(1.f, Data::defaultSource()).ok());
+    struct Unload {
+        ~Unload() { Data::reset(); }
+    } unload;
+    CreateUserUI::show("", 3);
+    auto caption = CreateUserUI::getLayout()->outlet<engine::Label>("TTFUsrName");
+    ASSERT_TRUE(caption);
+    EXPECT_NE(caption->getString().find('8'), std::string::npos) << caption->getString();
+    for (const std::string name : {"", "   "}) {
+        CreateUserUI::getNameBox()->setText(name);
+        CreateUserUI::onClickStartGame();
+        ASSERT_FALSE(dialogs().empty()) << "[" << name << "]";
+        EXPECT_EQ(dialogTexts().back(), caption->getString());
+        pressDialog();
+    }
+    EXPECT_EQ(game.count(), 0u);
 }
 
 TEST_F(CreateUserUITest, ATypedNameLongerThanTwentyFourBytesIsCutWhenEditingEnds)

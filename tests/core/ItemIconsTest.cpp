@@ -200,12 +200,13 @@ TEST_F(ItemIconsTest, CountsShowAsEachKindShowsThem)
     auto equip3 = Global::showEquipmentIcon("1B1S1T1", 3);
     EXPECT_TRUE(shown(equip3, "Number"));
     EXPECT_EQ(textOf(equip3, "Number"), "3");
-    auto tool = Global::showToolIcon("DJ013", 1);
-    bool x1 = false;
+    auto tool = Global::showToolIcon("DJ013", 20);
+    std::shared_ptr<engine::Label> x20;
     for (auto& c : tool->getChildren())
-        if (auto l = std::dynamic_pointer_cast<engine::Label>(c))
-            x1 = x1 || l->getString() == "x1";
-    EXPECT_TRUE(x1);
+        if (auto l = std::dynamic_pointer_cast<engine::Label>(c); l && l->getString() == "x20")
+            x20 = l;
+    ASSERT_TRUE(x20);
+    EXPECT_TRUE(x20->hasOutline()) << "white on the light frame needs its dark edge";
     EXPECT_THROW((void)Global::showToolIcon("DJ999"), ScriptError);
 }
 

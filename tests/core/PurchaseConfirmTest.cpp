@@ -96,11 +96,39 @@ protected:
 
 } // namespace
 
-TEST_F(PurchaseConfirmTest, TheMultiPurchaseCountNeverExceedsWhatTheDiamondsPay)
+TEST_F(PurchaseConfirmTest, TheMultiPurchaseCountIsWhatTheDiamondsPayAndAtLeastTwo)
 {
-    const std::pair<long long, int> cases[] = {{0, 0}, {150, 1}, {199, 1}, {200, 2}, {999, 9}, {1000, 10}, {5000, 10}};
+    const std::pair<long long, int> cases[] = {{0, 2}, {150, 2}, {199, 2}, {200, 2}, {999, 9}, {1000, 10}, {5000, 10}};
     for (auto [diamonds, count] : cases)
         EXPECT_EQ(Global::multiPurchaseCount(diamonds), count) << diamonds;
+}
+
+// Short of diamonds, each button still reads its number and says the diamonds are short, sending
+// nothing; the shown digit is always one of the layout's.
+TEST_F(PurchaseConfirmTest, BuyingWithTooFewDiamondsSaysSoAndSendsNothing)
+{
+    struct Case {
+        long long diamonds;
+        const char* button;
+        const char* digit;
+    } cases[] = {{50, "ConfirmButton", "two"}, {150, "CancelButton", "two"}, {250, "CancelButton", "two"}};
+    for (const Case& c : cases) {
+        PlayerData::mGem = c.diamonds;
+        auto mask = Global::showAddGoldConfirm();
+        auto d = mask->getDialog();
+        EXPECT_TRUE(d->outlet(c.digit)->isVisible()) << c.diamonds;
+        EXPECT_FALSE(d->outlet("Ten_1")->isVisible()) << "never ten purchases for " << c.diamonds;
+        EXPECT_TRUE(button(d, "CancelButton")->isEnabled()) << c.diamonds;
+        const size_t before = CommonFunc::MaskLayers.size();
+        if (c.diamonds == 250)
+            PlayerData::mGem = 150;  // spent elsewhere while the dialog stood open
+        press(d, c.button);
+        EXPECT_TRUE(asked.empty()) << c.diamonds;
+        ASSERT_EQ(CommonFunc::MaskLayers.size(), before + 1) << c.diamonds;
+        EXPECT_EQ(text(topDialog(), "MessageText1"), "HintInsufficientDiamond");
+        CommonFunc::MaskLayers.last()->mValue->removeFromParent();
+        mask->removeFromParent();
+    }
 }
 
 TEST_F(PurchaseConfirmTest, EnergyIsPricedByTheDaysPurchaseNumber)
@@ -132,20 +160,11 @@ TEST_F(PurchaseConfirmTest, AtLevelOneGoldCostsAHundredDiamondsForFifteenThousan
         engine::Director::getInstance().tick(0.1f);
     EXPECT_EQ(centre->getChildrenCount(), 0u);
     EXPECT_TRUE(button(d, "ConfirmButton")->isEnabled());
-    EXPECT_FALSE(button(d, "CancelButton")->isEnabled()) << "no diamonds left for several at once";
+    EXPECT_TRUE(button(d, "CancelButton")->isEnabled());
+    EXPECT_TRUE(d->outlet("two")->isVisible()) << "no diamonds left: the smallest several still reads its number";
     EXPECT_TRUE(mask->getParent()) << "the dialog stays for more purchases";
     press(d, "Cancel");
     EXPECT_FALSE(mask->getParent());
-}
-
-TEST_F(PurchaseConfirmTest, With150DiamondsNoMultiplePurchaseIsOffered)
-{
-    PlayerData::mGem = 150;
-    auto d = Global::showAddGoldConfirm()->getDialog();
-    EXPECT_FALSE(d->outlet("Ten_1")->isVisible());
-    EXPECT_FALSE(button(d, "CancelButton")->isEnabled());
-    press(d, "CancelButton");
-    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(PurchaseConfirmTest, AFailedPurchaseShowsTheErrorAndKeepsTheDialog)

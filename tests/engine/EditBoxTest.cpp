@@ -194,3 +194,22 @@ TEST_F(EditBoxTest, OneBoxEditsAtATime)
     EXPECT_FALSE(backend.textInputOn);
     EXPECT_EQ(otherEvents, (std::vector<E>{E::Began, E::Changed, E::Ended}));
 }
+
+// The caret follows a text wider than the box: the text's end stays in view while editing, and
+// its start shows again once editing ends.
+TEST_F(EditBoxTest, ATextWiderThanTheBoxKeepsItsCaretInView)
+{
+    box->openKeyboard();
+    backend.type("a");
+    auto label = box->getLabel();
+    const float start = label->getPositionX();
+    EXPECT_GT(label->getContentSize().width, 0.f);
+    backend.type(std::string(60, 'W'));
+    ASSERT_GT(label->getContentSize().width, 200.f) << "the text overflows the box";
+    const float end = label->getPositionX() + label->getContentSize().width;
+    EXPECT_LE(end, 200.f);
+    EXPECT_GT(end, 180.f);
+    EXPECT_EQ(label->getString().back(), '|');
+    box->closeKeyboard();
+    EXPECT_EQ(label->getPositionX(), start);
+}

@@ -16,6 +16,9 @@
 #include "battle/Grid.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/TouchLayer.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/Armature.hpp"
+#include "engine/Label.hpp"
 #include "guide/GuildHelper.hpp"
 #include "guide/LessonKit.hpp"
 #include "guide/OnionDialog.hpp"
@@ -45,6 +48,19 @@ protected:
                 return clip;
         return nullptr;
     }
+    // The words of the step on show under the spotlight's mark ("" for none).
+    static std::string caption()
+    {
+        auto clip = spotlight();
+        auto node = clip ? clip->getChildByName("lessonCaption") : nullptr;
+        if (!node || !node->isVisibleOnStage())
+            return {};
+        for (const auto& child : node->getChildren())
+            if (auto label = std::dynamic_pointer_cast<engine::Label>(child))
+                return label->getString();
+        return {};
+    }
+    static std::string text(const char* key) { return Global::getMessage(key); }
     static bool dialogShown()
     {
         auto d = OnionDialog::current();
@@ -117,12 +133,23 @@ protected:
         EXPECT_NEAR(holeCentre().x, at94.x, 1);
         EXPECT_NEAR(holeCentre().y, at94.y, 1);
         EXPECT_TRUE(clip->claims(GuildHelper::cellWorldPosition(93))) << "only the hole takes touches";
+        // A finger taps the marked cell, and the step says what to do.
+        {
+            auto finger = std::dynamic_pointer_cast<engine::Armature>(GuildHelper::currentFinger());
+            ASSERT_TRUE(finger);
+            EXPECT_TRUE(finger->isVisibleOnStage());
+            auto hand = finger->getBone("finger");
+            ASSERT_TRUE(hand) << "the finger effect holds a hand, not only a ripple";
+            EXPECT_TRUE(hand->isShowingDisplay());
+        }
+        EXPECT_EQ(caption(), text("HintClickGround"));
 
         tapCell(93);
         EXPECT_FALSE(TowerSelect::isOpened()) << "a tap beside the hole is swallowed";
         tapCell(94);
         ASSERT_TRUE(TowerSelect::isOpened()) << "the tap on 94 opens the build menu while the battle is held";
         script.run(2);
+        EXPECT_EQ(caption(), text("HintChooseTower"));
         ASSERT_TRUE(script.tapBuildIcon(0));
         ASSERT_TRUE(GuildHelper::towerOn(94)) << "the first hero built on 94";
         const auto first = GuildHelper::towerOn(94);
@@ -148,6 +175,7 @@ protected:
         tapCell(94);
         EXPECT_FALSE(TowerSell::isOpened());
         frameUntil([&] { return !first->upgrading; }, 5);
+        EXPECT_EQ(caption(), text("HintGuideSlideUpgrade")) << "the slide step has words besides its arrow";
         script.slideUp(GridTable[94], 0.7f);
         EXPECT_EQ(first->getLevel(), 3) << "the slide upgraded it";
         EXPECT_TRUE(TouchLayer::isUpgradeEnabled());
@@ -155,6 +183,7 @@ protected:
         // The seal on 95, at 1 hit point now, is focused and broken; its hero stands there.
         ASSERT_TRUE(GuildHelper::blockOn(95));
         EXPECT_EQ(GuildHelper::blockOn(95)->getHp(), 1);
+        EXPECT_EQ(caption(), text("HintGuideObstacle02"));
         tapCell(95);
         ASSERT_TRUE(frameUntil([] { return GuildHelper::towerOn(95) != nullptr; }, 5)) << "the strikes free the hero";
         script.run(2);
@@ -173,11 +202,14 @@ protected:
             script.touch({button->convertToWorldSpaceAR({})});
         }
         EXPECT_FALSE(clip->getChildByName("Sethelp3")) << "the card goes with its button";
+        // The words name the drag the target takes: straight up.
+        EXPECT_EQ(caption(), text("HintGuideSkillUp"));
         auto hero95 = GuildHelper::towerOn(95);
         ASSERT_TRUE(hero95 && hero95->pattern && hero95->pattern->isVisible()) << "the freed hero's skill is ready";
         EXPECT_GT(MonsterManager::mAllMonsters.size(), 0u) << "the lesson's monsters came";
         dragUpFrom(95);
         EXPECT_EQ(GuildHelper::getUserSkillGrid(), 0) << "the cast used the target up";
+        EXPECT_EQ(caption(), "");
         // Released once the skill strikes.
         ASSERT_TRUE(frameUntil([] { return GameScene::isPlaying(); }, 5)) << "released after the skill";
         EXPECT_TRUE(GuildHelper::isShowMonster);
@@ -218,6 +250,7 @@ TEST_F(Lesson1Battle, TheLessonIsPlayedByTouchesToTheBattleEnd)
         EXPECT_NEAR(holeCentre().x, GuildHelper::cellWorldPosition(stage.T).x, 1);
         EXPECT_NEAR(holeCentre().y, GuildHelper::cellWorldPosition(stage.T).y, 1);
         EXPECT_GE(GameBattleMain::getGold(), 70);
+        EXPECT_EQ(caption(), text("HintClickGround"));
         tapCell(stage.T);
         ASSERT_TRUE(TowerSelect::isOpened());
         script.run(2);
@@ -226,6 +259,7 @@ TEST_F(Lesson1Battle, TheLessonIsPlayedByTouchesToTheBattleEnd)
         script.run(2);
         ASSERT_TRUE(GuildHelper::blockOn(stage.B));
         EXPECT_EQ(GuildHelper::blockOn(stage.B)->getHp(), 1);
+        EXPECT_EQ(caption(), text("HintGuideObstacle02"));
         tapCell(stage.B);
         ASSERT_TRUE(frameUntil([&] { return GuildHelper::towerOn(stage.B) != nullptr; }, 5));
         script.run(2);
@@ -239,6 +273,7 @@ TEST_F(Lesson1Battle, TheLessonIsPlayedByTouchesToTheBattleEnd)
                 continue;
             ASSERT_NO_FATAL_FAILURE(tapDialog(stage.line));
             ASSERT_TRUE(GuildHelper::towerOn(stage.B)->pattern->isVisible());
+            EXPECT_EQ(caption(), text("HintGuideSkillUp"));
             dragUpFrom(stage.B);
             EXPECT_EQ(GuildHelper::getUserSkillGrid(), 0);
             ASSERT_TRUE(frameUntil([] { return GameScene::isPlaying(); }, 5)) << "released after the skill";

@@ -87,6 +87,31 @@ TEST_F(ResultRequests, BuyingTheDaysAttemptsAgainCostsThirtyDiamondsWhenNoneIsLe
     EXPECT_EQ(enter(client, 1).error, "HintTollgateNoTimes");
 }
 
+// The gold dialog's purchases: 100 diamonds each for the gold of the player's level, one to ten
+// at once; short of diamonds the whole purchase is refused and nothing changes.
+TEST_F(ResultRequests, GoldIsBoughtForAHundredDiamondsAPurchaseAtThePlayersLevel) {
+    rules.newAccount.gem = 250;
+    rules.goldPerPurchase = {{1, 15000}, {2, 16000}};
+    restartWith(rules);
+    auto client = ServerFixture::player("device-1", "Alice");
+    auto buy = [&](const std::string& times) { return client.request("fast_purchase", {{"type", "2"}, {"value", times}}); };
+    struct Refusal {
+        const char* times;
+        const char* error;
+    } refusals[] = {{"3", "HintInsufficientDiamond"}, {"0", "HintRequestDataError"}, {"11", "HintRequestDataError"},
+                    {"x", "HintRequestDataError"}};
+    for (const Refusal& r : refusals) EXPECT_EQ(buy(r.times).error, r.error) << r.times;
+    EXPECT_EQ(player(client)["gem"], 250) << "the refusals took nothing";
+    EXPECT_EQ(player(client)["gold"], rules.newAccount.gold);
+
+    auto bought = buy("2");
+    ASSERT_TRUE(bought.ok()) << bought.text;
+    EXPECT_EQ((*bought.data)["player"]["gem"], 50);
+    EXPECT_EQ((*bought.data)["player"]["gold"], rules.newAccount.gold + 30000);
+    EXPECT_EQ(buy("1").error, "HintInsufficientDiamond");
+    EXPECT_EQ(player(client)["gold"], rules.newAccount.gold + 30000);
+}
+
 TEST_F(ResultRequests, TheRankingNamesTheBestOtherPlayersAndTheAskersOwnRecord) {
     auto alice = ServerFixture::player("device-1", "Alice");
     auto bob = ServerFixture::player("device-2", "Bob");

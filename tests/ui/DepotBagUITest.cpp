@@ -217,6 +217,15 @@ TEST_F(DepotBagUITest, EquipmentIsListedBySlotClassStarLevelExperienceAttackAndS
     EXPECT_TRUE(first->ccb->outlet("SelectNode")->isVisible());
     EXPECT_FALSE(first->ccb->outlet("EquipBagNode")->isVisible());
     EXPECT_FALSE(first->ccb->outlet("SelectItemYes")->isVisible());
+    // The level and count labels sit on the icons' light frames: dark, or light with a dark outline.
+    const auto readsOnALightFrame = [](const std::shared_ptr<engine::Label>& label) {
+        const auto c = label->getColor();
+        return (299 * c.r + 587 * c.g + 114 * c.b) / 1000 < 128 || label->hasOutline();
+    };
+    auto level = first->ccb->outlet<engine::Label>("lv1");
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->getString(), "Lv3");
+    EXPECT_TRUE(readsOnALightFrame(level));
 
     BagView::press("onClickT02Button");
     EXPECT_EQ(BagView::ids(2), (std::vector<std::string>{"T0101_pi", material})) << "pieces first, nothing of count 0";
@@ -224,6 +233,7 @@ TEST_F(DepotBagUITest, EquipmentIsListedBySlotClassStarLevelExperienceAttackAndS
     for (const auto& row : DepotBagUI::rows(2)) {
         ASSERT_TRUE(row->ccb);
         counts.push_back(row->ccb->outlet<engine::Label>("ItemLevel")->getString());
+        EXPECT_TRUE(readsOnALightFrame(row->ccb->outlet<engine::Label>("ItemLevel"))) << counts.back();
     }
     EXPECT_EQ(counts, (std::vector<std::string>{"x3", "x2"}));
     EXPECT_FALSE(BagView::shown("CCNode1"));

@@ -146,20 +146,22 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagThe
         t.starSeq = {0, 0, 0};
         fixture.tollgates.push_back(t);
     }
-    // The hub's tutorial steps of the first tollgates are behind this player.
-    for (int step : {1002, 1003, 1004, 1006, 1007, 1014, 1015})
+    // The hub's tutorial steps of the first tollgates are behind this player, but for the limited
+    // shop's, whose screen is not built: it must not stand in the way.
+    for (int step : {1002, 1003, 1004, 1006, 1007, 1015})
         fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
 
     GameLinks::install();
     GameScene::load();
     ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
-    // The notices open first after a login; the player closes them and is home.
+    // The login lands on the home carousel (there is no notices screen to open yet), with no
+    // lesson's spotlight over it.
     ASSERT_TRUE(waitFor([] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI; }))
         << dialogsSeen();
     EXPECT_EQ(TollgateData::getLastUnlock(), 7);
-    if (MainUI::mShowUI != &HomeUI::panel())
-        MainUI::showUI(HomeUI::panel());
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+    EXPECT_TRUE(GuildHelper::needGuildBuyLimitGoods());
     auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
     ASSERT_TRUE(waitFor([&] { return MainUI::mShowUI == &HomeUI::panel() && HomeUI::carouselNode() && dispatcher.isInputEnabled(); }));
 

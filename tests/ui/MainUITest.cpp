@@ -1,16 +1,21 @@
 // The main scene: the panel switcher's rules, the bars and their dots, and the home carousel.
 #include "tests/ui/HubTestSupport.hpp"
 
+#include "account/LoginScene.hpp"
 #include "account/Lord.hpp"
 #include "account/MonthCard.hpp"
 #include "core/Effects.hpp"
+#include "account/TowerCollection.hpp"
 #include "core/GlobalText.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
 #include "guide/GuideSpotlight.hpp"
 #include "engine/ControlButton.hpp"
+#include "ui/MainUIButton.hpp"
 #include "ui/PlaceholderPanel.hpp"
 #include "ui/ShopGoodsUI.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -123,15 +128,19 @@ TEST_F(MainUITest, AStandInPanelLeadsBackHome)
     EXPECT_TRUE(HomeUI::carouselNode()->isVisible());
 }
 
-TEST_F(MainUITest, TheFirstBuildAfterALoginOpensTheNotices)
+// The notices live on the options screen, which is not built: the login's first build opens no
+// stand-in and leaves the player on the home carousel.
+TEST_F(MainUITest, TheFirstBuildAfterALoginOpensNoStandInAndLandsHome)
 {
-    MainUI::firstOpenGame = true;
-    LoadingScene::start(MainUI::create(), [] { MainUI::show(); });
-    ASSERT_TRUE(runUntil([] { return MainUI::UI != nullptr; }));
-    EXPECT_EQ(MainUI::mCurrentPanel, "OptionUI");
-    EXPECT_EQ(PlaceholderPanel::lastArgument("OptionUI")["tab"], 3);
+    ASSERT_TRUE(LoginScene::links.markFirstOpen && LoginScene::links.showMainScene);
+    LoginScene::links.markFirstOpen();
+    LoginScene::links.showMainScene();
+    ASSERT_TRUE(runUntil([] { return MainUI::UI != nullptr && MainUI::mShowUI != nullptr; }));
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+    EXPECT_EQ(MainUI::mCurrentPanel, "HomeUI");
+    EXPECT_TRUE(PlaceholderPanel::lastArgument("OptionUI").is_null()) << "the options stand-in never opened";
     EXPECT_FALSE(MainUI::firstOpenGame);
-    EXPECT_FALSE(HomeUI::isFirstBagEquipsClearNotif);
+    EXPECT_TRUE(HomeUI::carouselNode() && HomeUI::carouselNode()->isVisible());
 }
 
 TEST_F(MainUITest, TheTopBarShowsTheModelAndTheBagStaysGreyUntilTollgateThreeHasAStar)
@@ -151,14 +160,25 @@ TEST_F(MainUITest, TheTopBarShowsTheModelAndTheBagStaysGreyUntilTollgateThreeHas
     EXPECT_EQ(MainUI::mStrengthBar->getPercentage(), 100.f);
     auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN"));
     ASSERT_TRUE(bag);
-    EXPECT_FALSE(bag->isEnabled());
+    auto picture = MainUI::bottomUI->outlet<engine::Sprite>("Bag");
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->isGrey());
+    // A tap on the locked bag says when it opens, and opens nothing.
+    const size_t before = dialogs().size();
+    tapAt(worldOf(bag));
+    ASSERT_TRUE(runUntil([&] { return dialogs().size() > before; }));
+    EXPECT_EQ(dialogTexts().back(), "达到普通难度第4关解锁");
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
 
     TollgateData::init(clearedUpTo(3));
     enterHub();
     bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN"));
-    EXPECT_TRUE(bag->isEnabled()) << "the next build lifts the lock";
-    bag->sendEvents(engine::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(MainUI::bottomUI->outlet<engine::Sprite>("Bag")->isGrey()) << "the next build lifts the lock";
+    const size_t shown = dialogs().size();
+    tapAt(worldOf(bag));
+    tick(0.1f);
     EXPECT_EQ(MainUI::mCurrentPanel, "DepotBagUI");
+    EXPECT_EQ(dialogs().size(), shown);
 }
 
 // An icon flown into the bag from a cell of the main scene lands on the bottom bar's bag button,
@@ -308,47 +328,74 @@ TEST_F(HomeUITest, ALockedModeIsGreyAndTellsItsTollgate)
     EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
 }
 
-TEST_F(HomeUITest, TheLimitedShopStepPointsTheSpotlightAtTheFirstSideSlot)
+GuideSpotlightPtr heldSpotlight()
 {
-    TollgateData::init(clearedUpTo(3));
-    GuildHelper::mStages.erase("Tollgate1014");
-    enterHub();
     GuideSpotlightPtr held;
-    for (const auto& child : MainUI::mInstance->getChildren())
-        if (auto s = std::dynamic_pointer_cast<GuideSpotlight>(child))
-            held = s;
-    ASSERT_TRUE(held);
-    const auto slot = worldOf(MainUI::UI->outlet("Node1"));
-    EXPECT_EQ(held->holeRect().getMidX(), slot.x);
-    EXPECT_EQ(held->holeRect().getMidY(), slot.y);
-}
-
-// The limited shop's tutorial step points at the shop, which is still a stand-in: entering it takes
-// the spotlight away, so its back button can be touched.
-TEST_F(HomeUITest, TheShopsSpotlightStepEndsInAStandInThatCanBeLeft)
-{
-    TollgateData::init(clearedUpTo(3));
-    GuildHelper::mStages.erase("Tollgate1014");
-    enterHub();
-    auto spotlight = [] {
-        GuideSpotlightPtr held;
+    if (MainUI::mInstance)
         for (const auto& child : MainUI::mInstance->getChildren())
             if (auto s = std::dynamic_pointer_cast<GuideSpotlight>(child))
                 held = s;
-        return held;
+    return held;
+}
+
+// A hub lesson whose screen is still a stand-in never starts: no spotlight, no unlock presentation,
+// at this start or the next, and the hub takes touches (the centre figure enters the campaign).
+TEST_F(HomeUITest, AHubLessonIntoAStandInNeverStarts)
+{
+    struct Case {
+        const char* lesson;
+        int cleared;   // the last unlocked tollgate is the next one
+        int step;
+        bool (*due)();
+    } cases[] = {
+        {"limited shop", 3, 1014, GuildHelper::needGuildBuyLimitGoods},
+        {"treasure hunt", 3, 1003, GuildHelper::needGuildTreasure},
+        {"first arena battle", 15, 1011, [] { return GuildHelper::needGuildPvp(1011); }},
     };
-    ASSERT_TRUE(spotlight());
-    const auto hole = spotlight()->holeRect();
-    tapAt({hole.getMidX(), hole.getMidY()});
-    tick(0.6f);
-    ASSERT_NE(MainUI::mShowUI, &HomeUI::panel());
-    EXPECT_FALSE(spotlight());
-    auto node = MainUI::mShowUI->getPanel();
-    ASSERT_TRUE(node);
-    const auto back = worldOf(node->getChildByName("back"));
-    tapAt(back);
-    tick(0.6f);
-    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+    // A team of five, as the arena steps ask.
+    engine::Json team = {{"hero", engine::Json::array()}, {"select", engine::Json::array()}};
+    for (int n = 1; n <= 5; ++n) {
+        team["hero"].push_back({{"id", 700 + n}, {"no", "T0" + std::to_string(n) + "01"}, {"equipment", engine::Json::array()}});
+        team["select"].push_back({{"pos", n}, {"id", 700 + n}});
+    }
+    PlayerData::initTower(team);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lesson);
+        TollgateData::init(clearedUpTo(c.cleared));
+        GuildHelper::mStages.erase("Tollgate" + std::to_string(c.step));
+        ASSERT_TRUE(c.due()) << "the step itself is due";
+        for (int start = 0; start < 2; ++start) {
+            enterHub();
+            tick(1.f);
+            EXPECT_FALSE(HomeUI::lessonDue(c.step));
+            EXPECT_FALSE(heldSpotlight());
+            EXPECT_EQ(HomeUI::currentPage(), 1) << "no presentation turned the wheel";
+        }
+        GuildHelper::mStages["Tollgate" + std::to_string(c.step)] = 1;
+    }
+    // The treasure step waits, so its side button is the plain one.
+    GuildHelper::mStages.erase("Tollgate1003");
+    enterHub();
+    EXPECT_EQ(std::count_if(MainUIButton::mButtons.begin(), MainUIButton::mButtons.end(),
+                            [](const auto& b) { return b.name == "eff_ui_Interface_Geocaching"; }),
+              1);
+    const engine::Vec2 c = centre();
+    touch(c, c, 0);
+    ASSERT_TRUE(runUntil([] { return WorldMap::mInstance && running() == WorldMap::mInstance; }));
+}
+
+// A lesson whose screen is built starts as before: the activity list's presentation and spotlight.
+TEST_F(HomeUITest, AHubLessonIntoABuiltScreenStarts)
+{
+    TollgateData::init(clearedUpTo(20));
+    GuildHelper::mStages.erase("Tollgate1014");  // due too, but its shop is a stand-in
+    enterHub();
+    EXPECT_TRUE(HomeUI::lessonDue(1009));
+    EXPECT_EQ(HomeUI::currentPage(), 3);
+    ASSERT_TRUE(runUntil([] { return heldSpotlight() != nullptr; }));
+    const auto hole = heldSpotlight()->holeRect();
+    const auto figure = worldOf(HomeUI::figure(3));
+    EXPECT_NEAR(hole.getMidX(), figure.x, 1.f);
 }
 
 // The endless page opens the rank rewards with the rank the server names; a refused request opens
