@@ -42,7 +42,7 @@
     X(LangMaterialCsv, LangCsvRecord, TEXT, ID, _, 429)                             \
     X(ToolCsv, ToolCsvRecord, TEXT, toolID, _, 17)                                  \
     X(AfterSkill, AfterSkillRecord, TEXT, id, _, 67)                                \
-    X(LangOtherCsv, LangCsvRecord, TEXT, ID, _, 948)                                \
+    X(LangOtherCsv, LangCsvRecord, TEXT, ID, _, 952)                                \
     X(KillDropLevelCsv, KillDropLevelCsvRecord, NUMBER, Stage, _, 6)                \
     X(TowerSkillCsv, TowerSkillCsvRecord, TEXT, SkillID, _, 930)                    \
     X(LangTaskCsv, LangCsvRecord, TEXT, ID, _, 153)                                 \
@@ -50,7 +50,7 @@
     X(LangMonsterCsv, LangCsvRecord, TEXT, ID, _, 297)                              \
     X(globalCsv, globalCsvRecord, NUMBER, key, _, 1)                                \
     X(Material, MaterialRecord, TEXT, ID, _, 184)                                   \
-    X(LangHintCsv, LangCsvRecord, TEXT, ID, _, 450)                                 \
+    X(LangHintCsv, LangCsvRecord, TEXT, ID, _, 454)                                 \
     X(LangEquipCsv, LangCsvRecord, TEXT, ID, _, 2341)                               \
     X(KillPropCsv, KillPropCsvRecord, TEXT, ID, _, 20)                              \
     X(KilltypeCsv, KilltypeCsvRecord, TEXT, ID, _, 10)                              \

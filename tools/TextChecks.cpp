@@ -193,6 +193,7 @@ const std::vector<Family>& hintFamilies() {
           "HintUiMainPanel_PvpRewardListUI", "HintUiMainPanel_FriendsAssistUI", "HintUiMainPanel_FriendInfoUI",
           "HintUiMainPanel_NovicePacksUI", "HintUiMainPanel_SecretStoreShopUI"},
          false, true},
+        {"world share panel buttons of the desktop build", {"HintShareUnlock_Flaunt", "HintShareUnlock_OK"}, false, true},
     };
     return families;
 }

@@ -4,6 +4,7 @@
 
 #include "account/MonthCard.hpp"
 #include "account/PlayerData.hpp"
+#include "account/OwnedTower.hpp"
 #include "account/ResourceManager.hpp"
 #include "account/TollgateData.hpp"
 #include "battle/GameScene.hpp"
@@ -13,6 +14,7 @@
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/HeadData.hpp"
+#include "core/ItemIcons.hpp"
 #include "core/PurchaseConfirm.hpp"
 #include "core/UIHelper.hpp"
 #include "core/UITouchLayer.hpp"
@@ -41,6 +43,14 @@ namespace {
 constexpr std::array<float, 12> kPieceBottom = {0, 855, 1710, 2565, 3420, 4275, 5130, 5985, 6840, 7695, 8555, 9405};
 constexpr int kNormalTag = 1;
 constexpr int kHardTag = 2;
+constexpr int kTransitionZ = 2100;
+
+// A hero caged at a tollgate that drops it whole, freed by the arrival after the tollgate's first clear.
+struct Cage {
+    std::string heroId;
+    engine::NodePtr node;
+    int voice = -1;
+};
 
 struct Build {
     std::map<int, std::shared_ptr<CCBNode>> buttons[2];  // by index, per mode (0 normal, 1 elite)
@@ -57,6 +67,10 @@ struct Build {
     engine::ArmaturePtr aperture;
     std::shared_ptr<CCBNode> avatar;
     std::function<void()> strengthTick;
+    std::map<long long, Cage> cages;  // by tollgate id
+    std::vector<CloudToBlow> cloudsToBlow;
+    int tintMode = -1;  // the mode the tints were last set for
+    bool switching = false;
 };
 std::unique_ptr<Build> mBuild;
 
@@ -70,10 +84,79 @@ void setText(const engine::NodePtr& node, const std::string& text)
         label->setString(text);
 }
 
+// The hero a tollgate drops whole: the first of its three drop cells whose drop row is a whole hero.
+std::string cagedHeroOf(const Global::TollgateScvRecord& row)
+{
+    for (const std::string* cell : {&row.NormalDrop1, &row.NormalDrop2, &row.NormalDrop3}) {
+        if (cell->size() <= 1)
+            continue;
+        const auto* drop = Global::TollgateDrop.find(*cell);
+        if (drop && drop->IsPieces == 2)
+            return Global::TowerCsv.find(drop->ID) ? drop->ID : std::string();
+    }
+    return {};
+}
+
+void buildCage(long long t, bool bars)
+{
+    auto& b = *mBuild;
+    auto node = mLayerWay->outlet("CageNode" + std::to_string(t));
+    const auto* row = Global::TollgateScv.find(t);
+    if (!node || b.cages.count(t) || !row)
+        return;
+    const std::string hero = cagedHeroOf(*row);
+    if (hero.empty())
+        return;
+    const std::string id = std::to_string(t);
+    constexpr float kHeroScale = 0.9f;
+    auto armature = Global::showTowerIconWithoutFrame(hero, kHeroScale);
+    armature->getAnimation().play("Idle");
+    engine::Vec2 feet;
+    if (auto tower = mLayerWay->outlet("Tower" + id)) {
+        tower->removeAllChildren();
+        const engine::Size box = tower->getContentSize();
+        armature->setPosition(box.width / 2.f, box.height);
+        tower->addChild(armature);
+        feet = tower->getPosition() + engine::Vec2{box.width / 2.f, box.height};
+    }
+    for (const char* part : {"CageBG", "CageFG"})
+        if (auto bar = mLayerWay->outlet(part + id))
+            bar->setVisible(bars);
+    // A tap on the hero plays one of its voices, cutting off the one before.
+    const engine::Size size = armature->getContentSize();
+    const engine::Vec2 anchor = armature->getAnchorPoint();
+    auto tap = engine::ControlButton::create(nullptr, engine::Sprite::createWithSpriteFrameName("touming.png"));
+    const engine::Size half{size.width * kHeroScale / 2.f, size.height * kHeroScale / 2.f};
+    tap->setPreferredSize(half);
+    tap->setContentSize(half);
+    tap->setAnchorPoint({0.5f, 0.5f});
+    tap->setPosition(feet + engine::Vec2{(0.5f - anchor.x) * size.width * kHeroScale, (0.5f - anchor.y) * size.height * kHeroScale});
+    tap->addHandler(engine::ControlEvent::TouchUpInside, [t](engine::ControlButton*, int) {
+        if (!mBuild || !mBuild->cages.count(t))
+            return;
+        auto& cage = mBuild->cages[t];
+        auto& audio = engine::Audio::getInstance();
+        if (cage.voice >= 0)
+            audio.stopEffect(cage.voice);
+        const std::string voice = PlayerData::getTowerSoundName(cage.heroId);
+        cage.voice = voice.empty() ? -1 : audio.playEffect("music/" + voice, false);
+    });
+    node->addChild(tap, 5);
+    b.cages[t] = Cage{hero, node, -1};
+}
+
+// A cage shows only in its own mode.
+void setCageVisibility()
+{
+    for (auto& [t, cage] : mBuild->cages)
+        cage.node->setVisible(TollgateData::isVisible(t));
+}
+
 void drawButton(int index, CCBNode& b)
 {
     const long long t = TollgateData::getSimpleTid(index);
     const int s = TollgateData::getStar(t);
+    buildCage(t, s == 0 || TollgateData::isToUnlock(t + 1));
     const bool open = s > 0 || (TollgateData::isUnlock(t) && !TollgateData::isToUnlock(t));
     const bool bonus = TollgateData::isBonusComplete(t);
     for (int n = 1; n <= 3; ++n) {
@@ -148,6 +231,29 @@ void buildButtons()
         made->node()->setVisible(false);
 }
 
+// Locked worlds stay under clouds; a world the last clear just reached keeps them until the arrival
+// blows them away. Both follow the normal tollgate that opens the world, in either mode.
+void placeClouds()
+{
+    if (Config::mShowCloud != 1)
+        return;
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Wujian/Ui_M_Yun/Ui_M_Yun_Act.ExportJson");
+    for (int s = 31; s <= lastShownIndex(); s += 30) {
+        const bool blow = TollgateData::isJustUnlock(s);
+        if (!blow && TollgateData::isUnlock(s))
+            continue;
+        for (int t = 1; t <= 2; ++t)
+            for (int i = s; i < s + 30; ++i)
+                if (auto at = mLayerWay->outlet("C" + std::to_string(i) + "T" + std::to_string(t))) {
+                    auto cloud = engine::Armature::create("Ui_M_Yun_Act");
+                    cloud->getAnimation().play("Yun_" + std::to_string(t) + "_Standby");
+                    at->addChild(cloud);
+                    if (blow)
+                        mBuild->cloudsToBlow.push_back({cloud, t});
+                }
+    }
+}
+
 engine::Vec2 avatarPoint(const CCBNode& button, const Global::TollgateScvRecord& row)
 {
     auto at = button.outlet("AvatarNode");
@@ -220,6 +326,7 @@ void setTints()
 {
     for (auto& t : mBuild->tints)
         t->setVisible(TollgateData::isHardMode());
+    mBuild->tintMode = modeSlot();
 }
 
 void scrollToMarked()
@@ -382,6 +489,8 @@ void show(std::optional<long long> tollgateId)
         border->setColor({99, 255, 255});
 
     buildButtons();
+    setCageVisibility();
+    placeClouds();
 
     // The map ends at the top edge of the last shown world.
     mLayerWay->node()->setPosition(Global::winSize.width / 2.f, 0.f);
@@ -442,7 +551,7 @@ void show(std::optional<long long> tollgateId)
                                          setText(bar->outlet("NumGold"), std::to_string(PlayerData::mGold));
                                          setText(bar->outlet("NumDynamic"), std::to_string(PlayerData::mGem));
                                      }},
-                                    {Global::MSG_TOLLGATE, [] { redraw(); }}},
+                                    {Global::MSG_TOLLGATE, [] { onTollgateChosen(); }}},
                                    {{"exit", [weakBar] {
                                          if (mUI == weakBar.lock())
                                              mUI.reset();
@@ -462,6 +571,7 @@ void redraw()
         return;
     setTints();
     buildButtons();
+    setCageVisibility();
     updateMarker();
     scrollToMarked();
 }
@@ -488,27 +598,108 @@ int markedIndex() { return mBuild ? mBuild->marked : 0; }
 int pendingIndex() { return mBuild ? mBuild->pending : 0; }
 std::shared_ptr<engine::ScrollView> scrollView() { return mBuild ? mBuild->scroll : nullptr; }
 
-void onClickHardButton()
+namespace {
+
+// The mode switch: a user's switch flips the mode; when the mode differs from the one the map was
+// drawn for, clouds close over the screen, the map is drawn again under them and they part.
+void switchModes(bool byUser)
 {
-    if (!mBuild || TollgateData::isHardMode())
+    auto& b = *mBuild;
+    b.switching = true;
+    auto scene = engine::Director::getInstance().getRunningScene();
+    if (!(byUser || b.tintMode != modeSlot()) || !scene) {
+        redraw();
+        b.switching = false;
         return;
+    }
+    if (byUser)
+        TollgateData::switchMode();
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Wujian/Ui_M_Yun2/Ui_M_Yun2_Act.ExportJson");
+    auto clouds = engine::Armature::create("Ui_M_Yun2_Act");
+    clouds->setPosition(Global::centerPoint);
+    scene->addChild(clouds, kTransitionZ);
+    std::weak_ptr<engine::Armature> weak = clouds;
+    clouds->getAnimation().setMovementEventCallFunc(
+        [weak](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+            if (type == engine::MovementEventType::Start)
+                return;
+            if (a.getAnimation().getCurrentMovementIndex() == 2) {
+                if (type != engine::MovementEventType::Complete)
+                    return;
+                redraw();
+                a.getAnimation().playWithIndex(1);
+                return;
+            }
+            a.getAnimation().setMovementEventCallFunc({});
+            if (auto self = weak.lock())
+                self->removeFromParent();
+            if (mBuild)
+                mBuild->switching = false;
+        });
+    clouds->getAnimation().playWithIndex(2);
+}
+
+void toNormal(bool byUser)
+{
+    switchModes(byUser);
+    drawTabs();
+}
+
+void toElite(bool byUser)
+{
     if (TollgateData::getStar(10) == 0) {
         Global::showMessageConfirmWithID("HintLocked");
         return;
     }
-    TollgateData::switchMode();
-    redraw();
+    switchModes(byUser);
     drawTabs();
+}
+
+}  // namespace
+
+void onClickHardButton()
+{
+    if (!mBuild || TollgateData::isHardMode() || mBuild->switching)
+        return;
+    toElite(true);
 }
 
 void onClickNormalButton()
 {
-    if (!mBuild || !TollgateData::isHardMode())
+    if (!mBuild || !TollgateData::isHardMode() || mBuild->switching)
         return;
-    TollgateData::switchMode();
-    redraw();
-    drawTabs();
+    toNormal(true);
 }
+
+void onTollgateChosen()
+{
+    if (!mBuild)
+        return;
+    if (TollgateData::isHardMode())
+        toElite(false);
+    else
+        toNormal(false);
+}
+
+bool isSwitchingMode() { return mBuild && mBuild->switching; }
+
+engine::NodePtr cageOf(long long tollgateId)
+{
+    if (!mBuild)
+        return nullptr;
+    auto it = mBuild->cages.find(tollgateId);
+    return it == mBuild->cages.end() ? nullptr : it->second.node;
+}
+
+std::string cagedHero(long long tollgateId)
+{
+    if (!mBuild)
+        return {};
+    auto it = mBuild->cages.find(tollgateId);
+    return it == mBuild->cages.end() ? std::string() : it->second.heroId;
+}
+
+std::vector<CloudToBlow> cloudsToBlow() { return mBuild ? mBuild->cloudsToBlow : std::vector<CloudToBlow>{}; }
 
 engine::NodePtr avatar() { return mBuild && mBuild->avatar ? mBuild->avatar->node() : nullptr; }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/CCBNode.hpp"
 #include "core/CommonFunc.hpp"
+#include "engine/Armature.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Scene.hpp"
 #include "engine/ScrollView.hpp"
@@ -11,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace WorldMap {
 
@@ -49,6 +52,21 @@ void redraw();
 // The elite tab's handling as its button runs it.
 void onClickHardButton();
 void onClickNormalButton();
+// A tollgate was chosen elsewhere: the map follows the mode it is in, with the cloud transition
+// when that mode changed meanwhile.
+void onTollgateChosen();
+// True from a mode switch's start until its cloud transition has gone.
+[[nodiscard]] bool isSwitchingMode();
+// The cage of a tollgate's caged hero (null when none was built) and the hero's id.
+[[nodiscard]] engine::NodePtr cageOf(long long tollgateId);
+[[nodiscard]] std::string cagedHero(long long tollgateId);
+// The clouds over the world the last clear just reached, with their type (1 or 2), waiting for the
+// arrival to blow them away.
+struct CloudToBlow {
+    engine::ArmaturePtr cloud;
+    int type = 1;
+};
+[[nodiscard]] std::vector<CloudToBlow> cloudsToBlow();
 // The top bar's back button.
 void onSkipClicked();
 // A world's television (1 to 3): its comic over the whole screen until a touch ends on it.

@@ -1,21 +1,30 @@
-// The world map's arrival sequence: what the last first clear opened (the elite mode, the next level
-// button) plays before the player can act, and ends by opening the level-start panel.
+// The world map's arrival sequence: what the last first clear opened (a caged hero freed, the elite
+// mode, a finished world's share panel, the clouds over the world reached, the next level button)
+// plays before the player can act, and ends by opening the level-start panel.
 #include "ui/WorldMapArrival.hpp"
 
 #include "account/TollgateData.hpp"
+#include "core/CCBResource.hpp"
+#include "core/Config.hpp"
 #include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "core/StringUtil.hpp"
 #include "data/Tables.hpp"
 #include "engine/Actions.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Sprite.hpp"
+#include "host/Host.hpp"
 #include "ui/WorldMap.hpp"
 
 namespace WorldMapArrival {
 namespace {
 
 constexpr uint8_t kIdleMaskOpacity = 110;
+constexpr uint8_t kDimMaskOpacity = 128;
+constexpr float kCageFadeSeconds = 2.3f;
+constexpr float kCageBreakDelay = 1.f;
 
 engine::ArmaturePtr effect(const std::string& name)
 {
@@ -52,6 +61,9 @@ struct Run {
     long long tollgate = 0;
 };
 std::shared_ptr<Run> mRun;
+// The share panel while it is shown, and its buttons' table.
+std::shared_ptr<CCBNode> mPanel;
+std::shared_ptr<engine::LayoutCallbackTable> mOwner;
 
 // Button u drawn open and current, the marker on it.
 void openButton(Run& run)
@@ -103,7 +115,8 @@ void levelUnlock(const std::shared_ptr<Run>& run)
 void unlockRun(const std::shared_ptr<Run>& run, std::optional<long long> requested)
 {
     auto& mask = WorldMap::mMaskLayer;
-    if (run->pending == 0 || !mask) {
+    const auto clouds = WorldMap::cloudsToBlow();
+    if ((run->pending == 0 && clouds.empty()) || !mask) {
         if (requested && WorldMap::openLevelStart)
             WorldMap::openLevelStart(*requested);
         return;
@@ -129,11 +142,129 @@ void unlockRun(const std::shared_ptr<Run>& run, std::optional<long long> request
         WorldMap::clearAperture();
         openButton(*r);
     });
+    auto afterWait = [weak, clouds, requested] {
+        if (clouds.empty()) {
+            if (auto r = weak.lock(); r && r->pending != 0)
+                levelUnlock(r);
+            return;
+        }
+        // The level unlock waits for the last cloud to have gone; with none to open, the map is free.
+        auto left = std::make_shared<size_t>(clouds.size());
+        for (const auto& [cloud, type] : clouds) {
+            std::weak_ptr<engine::Armature> weakCloud = cloud;
+            whenComplete(cloud, [weak, weakCloud, left, requested] {
+                if (auto c = weakCloud.lock())
+                    c->removeFromParent();
+                if (--*left != 0)
+                    return;
+                auto r = weak.lock();
+                if (r && r->pending != 0) {
+                    levelUnlock(r);
+                } else if (WorldMap::mMaskLayer && WorldMap::mMaskLayer->isVisible()) {
+                    idleMask();
+                    if (requested && WorldMap::openLevelStart)
+                        WorldMap::openLevelStart(*requested);
+                }
+            });
+            cloud->getAnimation().play("Yun_" + std::to_string(type) + "_Activation");
+        }
+    };
     if (WorldMap::mMap)
-        WorldMap::mMap->runAction(engine::Sequence::create({engine::DelayTime::create(1.f), engine::CallFunc::create([weak] {
-                                                                if (auto r = weak.lock(); r && r->pending != 0)
-                                                                    levelUnlock(r);
-                                                            })}));
+        WorldMap::mMap->runAction(engine::Sequence::create({engine::DelayTime::create(1.f), engine::CallFunc::create(afterWait)}));
+}
+
+// The caged hero of tollgate t goes free: the bars fade, the cage bursts, then the unlock run.
+void cageOpening(const std::shared_ptr<Run>& run, long long t, std::optional<long long> requested)
+{
+    auto& mask = WorldMap::mMaskLayer;
+    auto cage = WorldMap::cageOf(t);
+    if (!mask || !cage || !WorldMap::mLayerWay) {
+        unlockRun(run, requested);
+        return;
+    }
+    mask->setVisible(true);
+    mask->setOpacity(kDimMaskOpacity);
+    for (const char* part : {"CageBG", "CageFG"})
+        if (auto bars = WorldMap::mLayerWay->outlet(part + std::to_string(t)))
+            bars->runAction(engine::Sequence::create({engine::FadeOut::create(kCageFadeSeconds), engine::Hide::create()}));
+    const engine::Vec2 at = cage->convertToWorldSpace({0, 0});
+    std::weak_ptr<MaskLayer> weakMask = mask;
+    std::weak_ptr<Run> weak = run;
+    mask->runAction(engine::Sequence::create({engine::DelayTime::create(kCageBreakDelay), engine::CallFunc::create([weakMask, weak, at, requested] {
+        auto m = weakMask.lock();
+        if (!m)
+            return;
+        auto burst = effect("eff_ui_Defensive_towers");
+        burst->setPosition(m->convertToNodeSpace(at));
+        burst->setScale(2.f);
+        burst->getAnimation().setFrameEventCallFunc([](engine::Armature&, const std::string& event, int) {
+            if (event == "onSoundCB")
+                engine::Audio::getInstance().playEffect("music/Tower_unlock.mp3", false);
+        });
+        m->addChild(burst, 1000);
+        whenComplete(burst, [weakMask, weak, requested] {
+            if (auto mm = weakMask.lock()) {
+                mm->removeAllChildren();
+                mm->setVisible(false);
+            }
+            if (auto r = weak.lock())
+                unlockRun(r, requested);
+        });
+    })}));
+}
+
+// The share panel of finished world w (1 to 3); its OK goes on with the unlock run.
+void showSharePanel(const std::shared_ptr<Run>& run, int w, std::optional<long long> requested)
+{
+    auto scene = WorldMap::mInstance;
+    if (!scene || w < 1 || w > 3) {
+        unlockRun(run, requested);
+        return;
+    }
+    const int reached = w + 1;
+    // After the last world there is none to name: the panel tells of the whole campaign cleared.
+    const std::string text = reached <= 3 ? string::format(Global::getMessage("ShareTemplate_T003"),
+                                                           {Global::getMessage("WorldName" + std::to_string(reached))})
+                                          : Global::getMessage("ShareTemplate_T004");
+    auto curtain = CommonFunc::createMaskLayer();
+    auto owner = std::make_shared<engine::LayoutCallbackTable>();
+    std::weak_ptr<MaskLayer> weakCurtain = curtain;
+    std::weak_ptr<Run> weak = run;
+    owner->set("onClickFlauntButton", [text] {
+        engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false);
+        Host::get().PlatformShare(Global::getMessage("ShareTitleUnlock"), text, [](bool) {});
+    });
+    owner->set("onClickOKButton", [weakCurtain, weak, requested] {
+        engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false);
+        auto c = weakCurtain.lock();
+        if (!c || !c->getParent())
+            return;
+        c->removeFromParent();
+        mPanel.reset();
+        if (auto r = weak.lock())
+            unlockRun(r, requested);
+    });
+    auto panel = CCBNode::create(CCBResource::UI::SHARE_UNLOCK2, owner.get());
+    mOwner = owner;
+    mPanel = panel;
+    const std::string dir = "level" + std::to_string(w) + "/bg/Level" + std::to_string(w);
+    if (auto layer = panel->outlet("Layer"))
+        layer->addChild(engine::Sprite::create(dir + "_Share.png"));
+    if (auto content = panel->outlet("Content"))
+        content->addChild(engine::Sprite::create(dir + "_Share_T.png"));
+    setOutletText(panel, "Title", Global::getMessage("ShareTitleUnlock"));
+    setOutletText(panel, "ShareText", text);
+    setOutletText(panel, "FlauntCaption", Global::getMessage("HintShareUnlock_Flaunt"));
+    setOutletText(panel, "OkCaption", Global::getMessage("HintShareUnlock_OK"));
+    if (!Config::AllowShare) {
+        if (auto share = panel->outlet("ShareNode"))
+            share->setVisible(false);
+        if (auto ok = panel->outlet("OkNode"))
+            ok->setPosition(0.f, 0.f);
+    }
+    panel->node()->setPosition(curtain->convertToNodeSpace(Global::centerPoint));
+    curtain->addChild(panel->node());
+    scene->addChild(curtain, 1000);
 }
 
 void eliteUnlock(const std::shared_ptr<Run>& run)
@@ -213,11 +344,24 @@ void start(int pendingIndex, std::optional<long long> requested)
     mRun = run;
     run->pending = pendingIndex;
     run->tollgate = pendingIndex > 0 ? TollgateData::getSimpleTid(pendingIndex) : 0;
+    // The world the clear finished, read before the mark goes: the one whose next index it opens.
+    int world = 0;
+    for (int w = 1; w <= 3; ++w)
+        if (TollgateData::isJustUnlock(30 * w + 1))
+            world = w;
     // Cleared here, so an opening skipped or cut short by leaving does not come again.
-    (void)TollgateData::isJustFinishLevel();
+    const bool justFinished = TollgateData::isJustFinishLevel();
     const long long before = pendingIndex > 1 ? TollgateData::getSimpleTid(pendingIndex - 1) : 0;
+    if (pendingIndex > 0 && WorldMap::cageOf(before)) {
+        cageOpening(run, before, requested);
+        return;
+    }
     if (pendingIndex > 0 && before == 10) {
         eliteUnlock(run);
+        return;
+    }
+    if (justFinished) {
+        showSharePanel(run, world, requested);
         return;
     }
     unlockRun(run, requested);
@@ -225,6 +369,13 @@ void start(int pendingIndex, std::optional<long long> requested)
 
 int pending() { return mRun ? mRun->pending : 0; }
 
-void reset() { mRun.reset(); }
+std::shared_ptr<CCBNode> sharePanel() { return mPanel && mPanel->node()->getParent() ? mPanel : nullptr; }
+
+void reset()
+{
+    mRun.reset();
+    mPanel.reset();
+    mOwner.reset();
+}
 
 }  // namespace WorldMapArrival

@@ -37,6 +37,9 @@ TEST_F(OtherTexts, KeysShowTheirRowTheKeyOrAnEmptyText) {
         {"MailTimeNMin", "%d分钟前", "%dmin ago"},
         {"ToolName_treasurehunt", "寻宝", "Treasure hunt "},
         {"developers", "Vegdefence\u3000Team", "Vegdefence\u3000Team"},
+        // The world share panel's title and the world it names.
+        {"ShareTitleUnlock", "世界通关", "World cleared"},
+        {"WorldName2", "芝士沙漠", "Cheese desert"},
         // Rows the game keeps without English show empty, neither the Chinese nor the key.
         {"ShopItemName_MonthCard", "月卡礼包", ""},
         {"ShopItemDescription_DJ202", "冰封所有敌人", ""},
@@ -170,7 +173,7 @@ TEST(OtherTextCheck, BrokenCopiesFailWithKeyAndColumn) {
             rows.erase(it);
             break;
         }
-    rows.push_back({{"ID", "WorldName1"}, {"CN", "阳光菜园"}, {"EN", "Sunny Garden"}});
+    rows.push_back({{"ID", "WorldName4"}, {"CN", "阳光菜园"}, {"EN", "Sunny Garden"}});
     const std::vector<ExpectedFault> expected = {
         {"ShopItemName_MonthCard", "EN", "meant to be empty"},
         {"Bomb001_Name", "EN", "empty"},
@@ -181,7 +184,7 @@ TEST(OtherTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         {"ShareTemplate_T002", "EN", "a per-cent sign besides its placeholders"},
         {"ShopItemName_Dmd_101", "CN/EN", "a per-cent sign in a goods name"},
         {"Fate8_Name", "ID", "missing (fates)"},
-        {"WorldName1", "ID", "a key of no family"},
+        {"WorldName4", "ID", "a key of no family"},
     };
     const auto outcome = ContentCheck::check(overlaySource({{"LangOtherCsv", doc.dump()}}));
     Data::reset();

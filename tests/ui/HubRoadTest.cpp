@@ -2,13 +2,15 @@
 // player who has cleared tollgates 1 to 6 logs in, turns the home carousel, enters the campaign,
 // wins tollgate 7 and comes back to the map, whose arrival sequence opens button 8; then the level
 // start is closed, the locked elite tab refuses, the player goes home, opens the bag from the
-// bottom bar, claims the daily energy and opens a hero from a piece in the bag. Every step is a touch where the player touches, and every
-// frame is drawn over the built art: nothing on the road may be missing.
+// bottom bar, claims the daily energy and opens a hero from a piece in the bag. A second player wins
+// tollgate 30, whose caged hero goes free before world 2 opens. Every step is a touch where the player
+// touches, and every frame is drawn over the built art: nothing on the road may be missing.
 #include "battle/GameScene.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/LevelStartUI.hpp"
 #include "core/GameLinks.hpp"
 #include "core/GlobalText.hpp"
+#include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/LayoutReader.hpp"
@@ -24,6 +26,7 @@
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
 #include "ui/WorldMapArrival.hpp"
+#include "ui/WorldMapOffers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +261,116 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagThe
                 return true;
         return false;
     })) << "the piece's hero";
+    frames(1.f);
+    check_->expectNothingMissing(*audio);
+}
+
+// The shipped tables and map: tollgate 30 drops a whole hero and has a cage. A player at tollgate 30
+// wins it and comes back to the map, which frees the caged hero, blows the clouds off world 2 and
+// opens button 31 into its level start; the gift of 30 is refused first.
+TEST_F(HubRoad, AFirstClearOfTollgateThirtyFreesItsCagedHeroAndOpensTheSecondWorld)
+{
+    localserver::AccountFixture fixture;
+    fixture.gold = 12600;
+    fixture.gem = 320;
+    fixture.strength = 90;
+    for (int id = 1; id <= 29; ++id) {
+        localserver::FixtureTollgate t;
+        t.id = id;
+        t.maxScore = 1000 + id;
+        t.starSeq = {0, 0, 0};
+        fixture.tollgates.push_back(t);
+    }
+    for (int step : {1002, 1003, 1004, 1006, 1007, 1014, 1015})
+        fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
+    ASSERT_NO_FATAL_FAILURE(startServer(fixture));
+    GameLinks::install();
+    GameScene::load();
+    ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
+    ASSERT_TRUE(waitFor([] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI; })) << dialogsSeen();
+    ASSERT_EQ(TollgateData::getLastUnlock(), 30);
+
+    // Straight to the map, as the carousel's campaign figure does; the cage holds its hero behind bars
+    // and world 2 lies under clouds.
+    LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); });
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    ASSERT_TRUE(waitFor([&] { return WorldMap::mUI && running() == WorldMap::mInstance && dispatcher.isInputEnabled(); }));
+    ASSERT_TRUE(waitFor([] { return !WorldMap::mMaskLayer->isVisible(); }));
+    ASSERT_TRUE(WorldMap::cageOf(30));
+    EXPECT_EQ(WorldMap::cagedHero(30), "T0703_1");
+    auto tower = WorldMap::mLayerWay->outlet("Tower30");
+    ASSERT_TRUE(tower && tower->getChildren().size() == 1u);
+    auto hero = std::dynamic_pointer_cast<engine::Armature>(tower->getChildren().front());
+    ASSERT_TRUE(hero && hero->hasData());
+    EXPECT_EQ(hero->getAnimation().getCurrentMovementID(), "Idle");
+    EXPECT_TRUE(WorldMap::cageOf(30)->isVisibleOnStage());
+    EXPECT_TRUE(WorldMap::mLayerWay->outlet("CageFG30")->isVisible());
+    const auto cloudsOverWorld2 = [] {
+        size_t n = 0;
+        for (int i = 31; i <= 60; ++i)
+            for (int t = 1; t <= 2; ++t)
+                if (auto at = WorldMap::mLayerWay->outlet("C" + std::to_string(i) + "T" + std::to_string(t)))
+                    n += at->getChildren().size();
+        return n;
+    };
+    EXPECT_GT(cloudsOverWorld2(), 0u);
+    ASSERT_NO_FATAL_FAILURE(touch(WorldMap::button(30)->outlet("ButtonAble")));
+    ASSERT_TRUE(waitFor([] { return LevelStartUI::mInstance != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(touch(LevelStartUI::mInstance->outlet("BattleButton")));
+    ASSERT_TRUE(waitFor([&] { return !dialogs().empty() || Condition::getPanel() != nullptr; }, 60)) << dialogsSeen();
+    if (!dialogs().empty() && dialogTexts().back() == Global::getMessage("HintTollgateChallenge")) {
+        ASSERT_NO_FATAL_FAILURE(touch(dialogs().back()->getDialog()->outlet("ConfirmButton")));
+    }
+    ASSERT_TRUE(waitFor([] { return Condition::getPanel() != nullptr; }, 60)) << dialogsSeen();
+    EXPECT_EQ(TollgateData::getCurrentID(), 30);
+
+    // Shortcut as in the road above: the battle ends by its game over once the clock has gone on as
+    // long as the waves take; the report and its answer are the real ones.
+    GuildHelper::TollgateFunc().erase(30);
+    Condition::onClickContinue();
+    ASSERT_TRUE(waitFor([] { return GameScene::isPlaying(); }));
+    ASSERT_TRUE(rules_->tollgate(30));
+    now_ += rules_->tollgate(30)->fastestWinSeconds;
+    frame();
+    GameSceneEntry::endBattle(true, 1500);
+    ASSERT_TRUE(waitFor([] { return TollgateData::getLastUnlock() == 31; })) << dialogsSeen();
+    ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return waitFor(done); }));
+    // The hero won is revealed over the panel; its own button closes the reveal.
+    std::shared_ptr<TipsLayer> reveal;
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& child : running()->getChildren())
+            if (auto layer = std::dynamic_pointer_cast<TipsLayer>(child); layer && layer->getShownNode()->getName() == "buy_item_tab4")
+                reveal = layer;
+        return reveal != nullptr;
+    }));
+    ASSERT_NO_FATAL_FAILURE(touch(engine::findNodeByName(reveal, "onClickShare")));
+    ASSERT_TRUE(waitFor([&] { return !reveal->getParent(); }));
+    ASSERT_TRUE(waitFor([] {
+        for (const auto& child : running()->getChildren())
+            if (std::dynamic_pointer_cast<MaskLayer>(child))
+                return false;
+        return true;
+    }));
+    ASSERT_NO_FATAL_FAILURE(touch(PanelResult::mDropPanel->outlet("CancelButton")));
+
+    // Back on the map the gift of 30 comes first; refused, the cage breaks.
+    ASSERT_TRUE(waitFor([] { return WorldMap::mInstance && running() == WorldMap::mInstance && WorldMap::mUI; }));
+    ASSERT_TRUE(waitFor([] { return WorldMapOffers::giftOffer().ccb != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(touch(engine::findNodeByName(WorldMapOffers::giftOffer().ccb->node(), "onClickCancel")));
+    ASSERT_TRUE(waitFor([] { return WorldMap::mMaskLayer->isVisible(); }));
+    EXPECT_EQ(WorldMapArrival::pending(), 31);
+    EXPECT_FALSE(WorldMapArrival::sharePanel()) << "the cage comes instead of the share panel";
+    ASSERT_TRUE(waitFor([] {
+        for (const auto& child : WorldMap::mMaskLayer->getChildren())
+            if (auto a = std::dynamic_pointer_cast<engine::Armature>(child); a && a->getArmatureName() == "eff_ui_Defensive_towers")
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(waitFor([] { return LevelStartUI::mInstance && LevelStartUI::mTollgate == 31; }));
+    EXPECT_FALSE(WorldMap::mLayerWay->outlet("CageFG30")->isVisible());
+    EXPECT_TRUE(WorldMap::cageOf(30)->isVisible()) << "the hero stands free";
+    EXPECT_EQ(cloudsOverWorld2(), 0u);
+    EXPECT_EQ(WorldMap::markedIndex(), 31);
     frames(1.f);
     check_->expectNothingMissing(*audio);
 }

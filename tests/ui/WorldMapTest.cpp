@@ -7,14 +7,20 @@
 #include "engine/Label.hpp"
 #include "ui/WorldMapFriends.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "battle/LevelStartUI.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ControlButton.hpp"
 #include "ui/WorldMapArrival.hpp"
+#include "core/Config.hpp"
 #include "core/GlobalText.hpp"
+#include "core/StringUtil.hpp"
 #include "engine/Label.hpp"
+#include "engine/LayoutReader.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/null/NullAudio.hpp"
 
 namespace {
 
@@ -132,6 +138,7 @@ TEST_F(WorldMapTest, TheFirstClearOfTenUnlocksTheEliteModeAndOpensNoLevelStart)
     EXPECT_FALSE(TollgateData::isHardMode());
     ASSERT_TRUE(runUntil([] { return TollgateData::isHardMode(); }));
     EXPECT_EQ(TollgateData::getCurrentID(), 2001);
+    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); })) << "the cloud transition ends";
     EXPECT_EQ(WorldMap::markedIndex(), 1);
     tick(2.f);
     EXPECT_EQ(opened, 0);
@@ -174,6 +181,7 @@ TEST_F(WorldMapTest, TheEliteModeIsLockedUntilTollgateTenHasAStarThenItsButtonsO
     enterMap();
     WorldMap::onClickHardButton();
     ASSERT_TRUE(TollgateData::isHardMode());
+    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
     auto five = WorldMap::button(5);
     ASSERT_TRUE(five);
     EXPECT_EQ(five->outlet<engine::Label>("NumberGray")->getString(), "5") << "elite buttons read the index";
@@ -185,6 +193,7 @@ TEST_F(WorldMapTest, TheEliteModeIsLockedUntilTollgateTenHasAStarThenItsButtonsO
     WorldMap::openLevelStart = real;
     WorldMap::onClickNormalButton();
     EXPECT_FALSE(TollgateData::isHardMode());
+    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
     EXPECT_TRUE(WorldMap::button(5)->node()->isVisible());
 }
 
@@ -268,18 +277,21 @@ TEST_F(WorldMapTest, FriendsStandAtTheTollgateAfterTheirsInEachModeAndOpenTheirP
         EXPECT_EQ(a->getPositionX(), static_cast<float>(row->ShiftX + 10 * n)) << n;
     }
     EXPECT_EQ(depths, (std::set<int>{1, 2, 3}));
-    for (int i = 1; i <= 30; ++i)
+    for (int i = 1; i <= 30; ++i) {
         if (i != 13) {
             EXPECT_TRUE(names(WorldMap::button(i)).empty()) << i;
         }
+    }
 
     // Ann's elite standing shows once the elite buttons are made.
     EXPECT_FALSE(WorldMap::button(6, 1));
     WorldMap::onClickHardButton();
     ASSERT_TRUE(TollgateData::isHardMode());
+    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
     EXPECT_EQ(names(WorldMap::button(6)), (std::vector<std::string>{"Ann"}));
 
     WorldMap::onClickNormalButton();
+    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
     auto friendsButton = std::dynamic_pointer_cast<engine::ControlButton>(engine::findNodeByName(thirteen->node(), "onClickFriendList"));
     ASSERT_TRUE(friendsButton);
     friendsButton->sendEvents(engine::ControlEvent::TouchUpInside);
@@ -306,6 +318,377 @@ TEST_F(WorldMapTest, FriendsStandAtTheTollgateAfterTheirsInEachModeAndOpenTheirP
     auto name = std::dynamic_pointer_cast<engine::Label>(engine::findNodeByName(profile, "Name"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->getString(), "Ben");
+}
+
+// Cleared up to n in normal mode, and the elite line up to 2000 + elite.
+engine::Json clearedWithElite(int n, int elite)
+{
+    auto stage = clearedUpTo(n);
+    for (int id = 2001; id <= 2000 + elite; ++id)
+        stage["base_tollgate"].push_back({{std::to_string(id), {900, 3, {0, 0, 0}, {0, 0, 0}, 3, 3}}});
+    return stage;
+}
+
+// The clouds standing in a world's anchors (t = 1, 2), by the movement they play.
+std::vector<std::string> cloudsIn(int world)
+{
+    std::vector<std::string> out;
+    for (int t = 1; t <= 2; ++t)
+        for (int i = 30 * (world - 1) + 1; i <= 30 * world; ++i)
+            if (auto at = WorldMap::mLayerWay->outlet("C" + std::to_string(i) + "T" + std::to_string(t)))
+                for (const auto& child : at->getChildren())
+                    if (auto cloud = std::dynamic_pointer_cast<engine::Armature>(child))
+                        out.push_back(cloud->getAnimation().getCurrentMovementID());
+    return out;
+}
+
+size_t count(const std::vector<std::string>& movements, const std::string& name)
+{
+    return static_cast<size_t>(std::count(movements.begin(), movements.end(), name));
+}
+
+engine::ArmaturePtr heroIn(long long t)
+{
+    auto tower = WorldMap::mLayerWay->outlet("Tower" + std::to_string(t));
+    return tower && !tower->getChildren().empty() ? std::dynamic_pointer_cast<engine::Armature>(tower->getChildren().front()) : nullptr;
+}
+
+// The hub's tables give every campaign tollgate tollgate 1's drops, a whole hero among them; the map
+// layout has cages at 30, 60 and elite 30.
+TEST_F(WorldMapTest, CagesHoldTheirHeroBehindBarsUntilTheNextTollgateOpensAndShowInTheirOwnMode)
+{
+    struct Case {
+        const char* what;
+        engine::Json stage;
+        bool firstClearOf30;
+        bool bars30;
+    };
+    const Case cases[] = {
+        {"tollgate 30 not cleared", clearedUpTo(7), false, true},
+        {"tollgate 30 cleared before", clearedUpTo(35), false, false},
+        {"tollgate 30 just cleared: caged until the arrival", {}, true, true},
+    };
+    WorldMap::openLevelStart = [](long long) {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.firstClearOf30)
+            firstClear(30);
+        else
+            TollgateData::init(c.stage);
+        enterMap();
+        auto cage = WorldMap::cageOf(30);
+        ASSERT_TRUE(cage);
+        EXPECT_EQ(WorldMap::cagedHero(30), "T0301");
+        EXPECT_TRUE(cage->isVisible());
+        EXPECT_EQ(WorldMap::mLayerWay->outlet("CageBG30")->isVisible(), c.bars30);
+        EXPECT_EQ(WorldMap::mLayerWay->outlet("CageFG30")->isVisible(), c.bars30);
+        auto hero = heroIn(30);
+        ASSERT_TRUE(hero);
+        EXPECT_EQ(hero->getArmatureName(), Global::TowerCsv.find("T0301")->ModelID);
+        EXPECT_FLOAT_EQ(hero->getScale(), 0.9f);
+        ASSERT_TRUE(WorldMap::cageOf(60));
+        EXPECT_TRUE(WorldMap::mLayerWay->outlet("CageBG60")->isVisible()) << "60 is not cleared";
+        EXPECT_FALSE(WorldMap::cageOf(2030)) << "elite buttons are not made yet";
+        EXPECT_FALSE(WorldMap::cageOf(29)) << "no cage in the layout";
+    }
+
+    // In elite mode only the elite cage shows.
+    TollgateData::init(clearedWithElite(40, 5));
+    enterMap();
+    WorldMap::onClickHardButton();
+    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
+    ASSERT_TRUE(WorldMap::cageOf(2030));
+    EXPECT_TRUE(WorldMap::cageOf(2030)->isVisible());
+    EXPECT_FALSE(WorldMap::cageOf(30)->isVisible());
+    EXPECT_FALSE(WorldMap::cageOf(60)->isVisible());
+    EXPECT_TRUE(WorldMap::mLayerWay->outlet("CageBG2030")->isVisible());
+    WorldMap::onClickNormalButton();
+    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
+    EXPECT_TRUE(WorldMap::cageOf(30)->isVisible());
+    EXPECT_FALSE(WorldMap::cageOf(2030)->isVisible());
+}
+
+TEST_F(WorldMapTest, TappingACagedHeroPlaysOneOfItsVoicesCuttingOffTheLastOne)
+{
+    enterMap();
+    auto cage = WorldMap::cageOf(30);
+    ASSERT_TRUE(cage);
+    std::shared_ptr<engine::ControlButton> tap;
+    for (const auto& child : cage->getChildren())
+        if (auto b = std::dynamic_pointer_cast<engine::ControlButton>(child))
+            tap = b;
+    ASSERT_TRUE(tap);
+    const auto size = heroIn(30)->getContentSize();
+    EXPECT_FLOAT_EQ(tap->getContentSize().width, size.width * 0.9f / 2.f) << "half the hero's size";
+    audio->clearCalls();
+    tap->sendEvents(engine::ControlEvent::TouchUpInside);
+    tap->sendEvents(engine::ControlEvent::TouchUpInside);
+    std::vector<engine::AudioCall> plays, stops;
+    for (const auto& call : audio->calls())
+        (call.what == "playEffect" ? plays : stops).push_back(call);
+    ASSERT_EQ(plays.size(), 2u);
+    for (const auto& p : plays)
+        EXPECT_TRUE(p.path.starts_with("music/boxer_")) << p.path;
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].what, "stopEffect");
+    EXPECT_EQ(stops[0].id, plays[0].id);
+}
+
+TEST_F(WorldMapTest, LockedWorldsStayUnderCloudsAndTheWorldJustReachedWaitsToBlowThemAway)
+{
+    struct Case {
+        const char* what;
+        int cleared;
+        bool firstClear;
+        size_t world2, world3, toBlow;
+    };
+    // Each world has eight rows of two anchors.
+    const Case cases[] = {
+        {"both worlds locked", 7, false, 16, 16, 0},
+        {"world 2 open", 40, false, 0, 16, 0},
+        {"world 2 just reached", 30, true, 16, 16, 16},
+        {"every world open", 70, false, 0, 0, 0},
+    };
+    WorldMap::openLevelStart = [](long long) {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.firstClear)
+            firstClear(c.cleared);
+        else
+            TollgateData::init(clearedUpTo(c.cleared));
+        enterMap();
+        EXPECT_EQ(count(cloudsIn(2), "Yun_1_Standby"), c.world2 / 2);
+        EXPECT_EQ(count(cloudsIn(2), "Yun_2_Standby"), c.world2 / 2);
+        EXPECT_EQ(cloudsIn(3).size(), c.world3);
+        EXPECT_EQ(WorldMap::cloudsToBlow().size(), c.toBlow);
+    }
+
+    Config::mShowCloud = 0;
+    TollgateData::init(clearedUpTo(7));
+    enterMap();
+    EXPECT_TRUE(cloudsIn(2).empty()) << "clouds switched off";
+}
+
+// Normal tollgate 30 first cleared: the cage breaks, the clouds over world 2 blow away, then button 31
+// opens into its level start; the share panel does not come.
+TEST_F(WorldMapTest, TheFirstClearOfACagedTollgateFreesTheHeroThenBlowsTheCloudsAwayAndOpensTheNextButton)
+{
+    Config::AllowShare = true;
+    firstClear(30);
+    long long opened = 0;
+    WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    enterMap();
+    auto& mask = WorldMap::mMaskLayer;
+    EXPECT_TRUE(mask->isVisible());
+    EXPECT_EQ(mask->getOpacity(), 128) << "dim while the cage opens";
+    EXPECT_FALSE(WorldMapArrival::sharePanel());
+    auto bars = WorldMap::mLayerWay->outlet("CageFG30");
+    tick(0.5f);
+    EXPECT_LT(bars->getOpacity(), 255) << "the bars fade";
+    auto burstOnMask = [&]() -> engine::ArmaturePtr {
+        for (const auto& child : mask->getChildren())
+            if (auto a = std::dynamic_pointer_cast<engine::Armature>(child); a && a->getArmatureName() == "eff_ui_Defensive_towers")
+                return a;
+        return nullptr;
+    };
+    EXPECT_FALSE(burstOnMask());
+    audio->clearCalls();
+    tick(0.6f);
+    auto burst = burstOnMask();
+    ASSERT_TRUE(burst) << "the cage bursts a second in";
+    EXPECT_FLOAT_EQ(burst->getScale(), 2.f);
+    const auto cageAt = WorldMap::cageOf(30)->convertToWorldSpace({0, 0});
+    EXPECT_NEAR(burst->getParent()->convertToWorldSpace(burst->getPosition()).x, cageAt.x, 0.5f);
+    EXPECT_NEAR(burst->getParent()->convertToWorldSpace(burst->getPosition()).y, cageAt.y, 0.5f);
+    ASSERT_TRUE(runUntil([&] { return !burstOnMask(); }));
+    bool sounded = false;
+    for (const auto& call : audio->calls())
+        sounded = sounded || call.path == "music/Tower_unlock.mp3";
+    EXPECT_TRUE(sounded);
+    EXPECT_TRUE(mask->getChildren().empty());
+    EXPECT_FALSE(WorldMap::button(31)->outlet("ButtonAble")->isVisible()) << "the unlock run comes next";
+    EXPECT_EQ(count(cloudsIn(2), "Yun_1_Standby") + count(cloudsIn(2), "Yun_2_Standby"), 16u);
+    ASSERT_TRUE(runUntil([] { return count(cloudsIn(2), "Yun_1_Activation") == 8 && count(cloudsIn(2), "Yun_2_Activation") == 8; }));
+    EXPECT_EQ(opened, 0) << "the button waits for the clouds";
+    ASSERT_TRUE(runUntil([&] { return opened != 0; }));
+    EXPECT_EQ(opened, 31);
+    EXPECT_TRUE(cloudsIn(2).empty());
+    EXPECT_EQ(cloudsIn(3).size(), 16u) << "world 3 stays covered";
+    EXPECT_FALSE(WorldMap::mLayerWay->outlet("CageBG30")->isVisible());
+    EXPECT_FALSE(bars->isVisible());
+    EXPECT_TRUE(WorldMap::cageOf(30)->isVisible()) << "the hero stands free";
+    EXPECT_FALSE(mask->isVisible());
+    EXPECT_FALSE(WorldMapArrival::sharePanel());
+    EXPECT_EQ(TollgateData::getCurrentID(), 31);
+}
+
+TEST_F(WorldMapTest, AnEliteFirstClearOfACagedTollgateFreesTheEliteHeroAndBlowsNoCloudsAway)
+{
+    TollgateData::init(clearedWithElite(40, 29));
+    TollgateData::switchMode();
+    TollgateData::setTollgate(2030);
+    auto list = engine::Json::parse(R"([{"id": 2030, "max_score": 900, "max_star": 1, "star_seq": [0, 1, 1],
+        "addition": [1, 1, 1], "remain_times": 2, "addition_times": 3}])");
+    TollgateData::update(&list);
+    long long opened = 0;
+    WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    enterMap();
+    ASSERT_TRUE(WorldMap::cageOf(2030));
+    EXPECT_TRUE(WorldMap::cloudsToBlow().empty());
+    ASSERT_TRUE(runUntil([&] { return opened != 0; }));
+    EXPECT_EQ(opened, 2031);
+    EXPECT_FALSE(WorldMap::mLayerWay->outlet("CageFG2030")->isVisible());
+    EXPECT_FALSE(WorldMap::mLayerWay->outlet("CageBG2030")->isVisible());
+    EXPECT_TRUE(WorldMap::cageOf(2030)->isVisible());
+}
+
+// Tab taps are ignored while the clouds cover the switch; the map is drawn again under them.
+TEST_F(WorldMapTest, TheModeSwitchDrawsTheOtherModeUnderACloudTransitionAndIgnoresTapsMeanwhile)
+{
+    TollgateData::init(clearedUpTo(12));
+    enterMap();
+    auto transition = [] () -> engine::ArmaturePtr {
+        for (const auto& child : running()->getChildren())
+            if (auto a = std::dynamic_pointer_cast<engine::Armature>(child); a && a->getArmatureName() == "Ui_M_Yun2_Act")
+                return a;
+        return nullptr;
+    };
+    WorldMap::onClickHardButton();
+    EXPECT_TRUE(TollgateData::isHardMode());
+    auto clouds = transition();
+    ASSERT_TRUE(clouds);
+    EXPECT_EQ(clouds->getLocalZOrder(), 2100);
+    EXPECT_EQ(clouds->getAnimation().getCurrentMovementIndex(), 2) << "closing";
+    EXPECT_TRUE(WorldMap::isSwitchingMode());
+    EXPECT_FALSE(WorldMap::button(5, 1)) << "the elite map is drawn under the clouds";
+    WorldMap::onClickNormalButton();
+    EXPECT_TRUE(TollgateData::isHardMode()) << "a tap during the switch does nothing";
+    ASSERT_TRUE(runUntil([&] { return clouds->getAnimation().getCurrentMovementIndex() == 1; }));
+    ASSERT_TRUE(WorldMap::button(5, 1));
+    EXPECT_TRUE(WorldMap::button(5, 1)->node()->isVisible());
+    EXPECT_FALSE(WorldMap::button(5, 0)->node()->isVisible());
+    EXPECT_TRUE(WorldMap::isSwitchingMode());
+    ASSERT_TRUE(runUntil([&] { return !transition(); }));
+    EXPECT_FALSE(WorldMap::isSwitchingMode());
+
+    // A tollgate chosen elsewhere in the mode the map shows: drawn again at once, no clouds.
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.dispatchCustomEvent(Global::MSG_TOLLGATE);
+    EXPECT_FALSE(transition());
+    EXPECT_FALSE(WorldMap::isSwitchingMode());
+    // One that changed the mode meanwhile brings the clouds.
+    TollgateData::switchMode();
+    events.dispatchCustomEvent(Global::MSG_TOLLGATE);
+    ASSERT_TRUE(transition());
+    ASSERT_TRUE(runUntil([&] { return !transition(); }));
+    EXPECT_TRUE(WorldMap::button(5, 0)->node()->isVisible());
+}
+
+// Tollgate 30's drops without a whole hero: no caged hero, so the finished world's share panel comes.
+class WorldSharePanelTest : public WorldMapTest {
+protected:
+    Data::TableSource tables() override
+    {
+        return [base = hubtest::hubTables()](std::string_view name) -> std::optional<std::string> {
+            auto text = base(name);
+            if (!text || name != "TollgateScv")
+                return text;
+            auto doc = nlohmann::json::parse(*text);
+            for (auto& row : doc["rows"])
+                if (row["ID"] == 30 || row["ID"] == 60) {
+                    row["NormalDrop1"] = "T0201_pi";
+                    row["NormalDrop2"] = "";
+                    row["NormalDrop3"] = "";
+                }
+            return doc.dump();
+        };
+    }
+    static std::shared_ptr<engine::ControlButton> buttonOf(const std::shared_ptr<CCBNode>& panel, const char* name)
+    {
+        return std::dynamic_pointer_cast<engine::ControlButton>(engine::findNodeByName(panel->node(), name));
+    }
+    static std::string imageIn(const std::shared_ptr<CCBNode>& panel, const char* outlet)
+    {
+        auto node = panel->outlet(outlet);
+        if (!node || node->getChildren().empty())
+            return {};
+        auto sprite = std::dynamic_pointer_cast<engine::Sprite>(node->getChildren().front());
+        return sprite ? sprite->getPlaceholderLabel() : std::string();
+    }
+};
+
+TEST_F(WorldSharePanelTest, AFinishedWorldShowsItsPanelWhoseShareSendsTheTextAndWhoseOKGoesOn)
+{
+    Config::AllowShare = true;
+    firstClear(30);
+    long long opened = 0;
+    WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    enterMap();
+    EXPECT_FALSE(WorldMap::cageOf(30));
+    auto panel = WorldMapArrival::sharePanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->node()->getParent()->getParent(), WorldMap::mInstance.get());
+    EXPECT_EQ(panel->node()->getParent()->getLocalZOrder(), 1000);
+    EXPECT_EQ(imageIn(panel, "Layer"), "level1/bg/Level1_Share.png");
+    EXPECT_EQ(imageIn(panel, "Content"), "level1/bg/Level1_Share_T.png");
+    const std::string text = string::format(Global::getMessage("ShareTemplate_T003"), {Global::getMessage("WorldName2")});
+    EXPECT_NE(text.find(Global::getMessage("WorldName2")), std::string::npos);
+    EXPECT_EQ(panel->outlet<engine::Label>("ShareText")->getString(), text);
+    EXPECT_TRUE(panel->outlet("ShareNode")->isVisible());
+    EXPECT_NE(panel->outlet<engine::Label>("FlauntCaption")->getString(), "HintShareUnlock_Flaunt");
+
+    // Sharing goes through the host and leaves the panel; nothing opens meanwhile.
+    host->clearCalls();
+    buttonOf(panel, "onClickFlauntButton")->sendEvents(engine::ControlEvent::TouchUpInside);
+    std::vector<HostCall> shares;
+    for (const auto& call : host->calls())
+        if (call.name == "PlatformShare")
+            shares.push_back(call);
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].args, (std::vector<std::string>{Global::getMessage("ShareTitleUnlock"), text}));
+    EXPECT_NE(shares[0].args[0], "ShareTitleUnlock") << "the title has its text row";
+    tick(3.f);
+    EXPECT_TRUE(WorldMapArrival::sharePanel());
+    EXPECT_EQ(count(cloudsIn(2), "Yun_1_Standby"), 8u) << "the clouds wait for the panel";
+    EXPECT_EQ(opened, 0);
+
+    buttonOf(panel, "onClickOKButton")->sendEvents(engine::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(WorldMapArrival::sharePanel());
+    EXPECT_FALSE(panel->node()->getParent());
+    ASSERT_TRUE(runUntil([&] { return opened != 0; }));
+    EXPECT_EQ(opened, 31);
+    EXPECT_TRUE(cloudsIn(2).empty());
+}
+
+TEST_F(WorldSharePanelTest, WithoutSharingOnlyOKIsOfferedAndTheLastWorldTellsOfTheWholeCampaign)
+{
+    Config::AllowShare = false;
+    firstClear(60);
+    WorldMap::openLevelStart = [](long long) {};
+    enterMap();
+    auto panel = WorldMapArrival::sharePanel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->outlet("ShareNode")->isVisible());
+    EXPECT_EQ(panel->outlet("OkNode")->getPosition(), (engine::Vec2{0.f, 0.f}));
+    EXPECT_EQ(imageIn(panel, "Layer"), "level2/bg/Level2_Share.png");
+    EXPECT_EQ(panel->outlet<engine::Label>("ShareText")->getString(),
+              string::format(Global::getMessage("ShareTemplate_T003"), {Global::getMessage("WorldName3")}));
+
+    // Tollgate 90 opens no button: the panel shows world 3 and the campaign's end, then nothing is pending.
+    Config::AllowShare = true;
+    firstClear(90);
+    long long opened = 0;
+    WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    LoadingScene::start(WorldMap::create(), [] { WorldMap::show(12); });
+    ASSERT_TRUE(runUntil([] { return WorldMapArrival::sharePanel() != nullptr; }));
+    panel = WorldMapArrival::sharePanel();
+    EXPECT_EQ(imageIn(panel, "Layer"), "level3/bg/Level3_Share.png");
+    EXPECT_EQ(panel->outlet<engine::Label>("ShareText")->getString(), Global::getMessage("ShareTemplate_T004"));
+    EXPECT_EQ(WorldMap::pendingIndex(), 0);
+    tick(1.f);
+    EXPECT_EQ(opened, 0) << "the requested panel waits for OK";
+    buttonOf(panel, "onClickOKButton")->sendEvents(engine::ControlEvent::TouchUpInside);
+    EXPECT_EQ(opened, 12);
 }
 
 }  // namespace

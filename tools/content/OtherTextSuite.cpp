@@ -115,8 +115,8 @@ const std::vector<Family>& families() {
                      join({numbered("MailTemplate_T00", 1, 8),
                            {"MailTimeJust", "MailTimeNMin", "MailTimeNHour", "MailTimeNDay", "MailNoReceived", "MailResource"}}),
                      14});
-        f.push_back({"share", join({numbered("ShareTemplate_T00", 1, 8), {"ShareTitleTreasure", "ShareTitleScore"}}), 10});
-        f.push_back({"world names", join({numbered("TollgateName_", 1, 6), {"TollgateName_A"}}), 7});
+        f.push_back({"share", join({numbered("ShareTemplate_T00", 1, 8), {"ShareTitleTreasure", "ShareTitleScore", "ShareTitleUnlock"}}), 11});
+        f.push_back({"world names", join({numbered("TollgateName_", 1, 6), {"TollgateName_A"}, numbered("WorldName", 1, 3)}), 10});
         f.push_back({"attempts and sweeps",
                      join({numbered("ChallengeChance_", 1, 5), {"Raid_Times", "Raid_Result_2", "Raid_Result_3", "RaidGainGold"}}), 9});
         f.push_back({"stat labels",
@@ -200,7 +200,7 @@ void runSuite(Checker& c) {
             if (!familyOf.emplace(key, &family).second) c.fail(kTable, key, "ID", "listed in two families");
         listed += family.keys.size();
     }
-    if (listed != 527) c.fail(kTable, "", "", std::to_string(listed) + " keys listed, not 527 beside the blank row");
+    if (listed != 531) c.fail(kTable, "", "", std::to_string(listed) + " keys listed, not 531 beside the blank row");
 
     const auto noEnglish = englishEmpty();
     std::size_t emptyEnglish = 0, equipment = 0;
