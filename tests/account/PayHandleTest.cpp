@@ -103,7 +103,8 @@ TEST_F(PayHandleTest, AndroidTellsThePlayerWhenTheOrderIsStillPendingAfterTheLas
     play(70.f);
     EXPECT_EQ(queryTimes.size(), 11u);
     EXPECT_FALSE(called);
-    EXPECT_EQ(dialogTexts(), std::vector<std::string>{"HintOrderPending"});
+    EXPECT_NE(Global::getMessage("HintOrderPending"), "HintOrderPending") << "the pending text has its row";
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{Global::getMessage("HintOrderPending")});
 }
 
 TEST_F(PayHandleTest, AnAndroidPaymentTheStoreRefusesFailsWithAKey)
