@@ -213,7 +213,10 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             GameSceneEntry::startBattle();
             for (int i = 0; i < 200 && !director.isEnding(); ++i)
                 guardedFrame(director, kFrameSeconds);
-            GameSceneEntry::endBattle(cl.sceneName != "result-loss", kResultPageScore);
+            // The server refuses a win sooner than the waves allow (over a minute of the timed
+            // activity tollgate), so the activity page ends in a defeat: its panel is the same.
+            const bool win = cl.sceneName != "result-loss" && cl.sceneName != "result-activity";
+            GameSceneEntry::endBattle(win, kResultPageScore);
             const bool reward = cl.sceneName == "reward", activity = cl.sceneName == "result-activity";
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
             while (!GameSceneEntry::resultShown(reward, activity) && !director.isEnding()) {

@@ -1,6 +1,6 @@
 // The obstacle map played from its entry to its report, headless against the local server at frames
 // of 1/60 s, every action a touch through the battle's own dispatch: towers break the obstacles the
-// player taps (paying their gold), the one that drops leaves a trap or a buff cell on its freed
+// player taps (paying their gold), the one that drops counts the tollgate's one drop on its freed
 // cell, a trap is dragged from its home onto the road and flings a monster, a falling kill item is
 // tapped and another dragged onto a tower, and the report carries the share of obstacles cleared.
 #include "GamePaths.hpp"
@@ -199,7 +199,10 @@ TEST_F(ObstacleBattle, TheObstacleMapFromItsEntryToItsReport)
     EXPECT_EQ(BlockMng::mDropCount, 1);
     const auto onFreed = cell(35)->getBlock();
     const bool trapDropped = onFreed && onFreed->getIfCanInteraction() >= 5 && onFreed->getIfCanInteraction() <= 7;
-    EXPECT_TRUE(trapDropped || cell(35)->getRoadGrid()) << "a trap or a buff cell where it stood";
+    // The drop's coin picks a trap or a buff cell; below tollgate 5 a buff cell is never placed, so
+    // what stands there, if anything, is an unlocked trap.
+    EXPECT_TRUE(!onFreed || trapDropped) << "only a trap where it stood";
+    EXPECT_FALSE(cell(35)->getRoadGrid()) << "no buff cell on tollgate 2";
 
     // A tap on the big obstacle's own cell focuses it too; it falls the same way.
     script.tapMap(cell(55)->getPosition());
