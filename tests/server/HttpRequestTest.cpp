@@ -45,7 +45,9 @@ TEST(HttpRequest, AHeadIsReadUpToItsLimitAndRefusedAtItWithoutABlankLine) {
         }
         ASSERT_TRUE(head) << c.what;
         EXPECT_EQ(head->refusal, c.refusal) << c.what;
-        if (c.refusal == 0) EXPECT_EQ(head->bodyStart, limits.maxHeaderBytes) << c.what;
+        if (c.refusal == 0) {
+            EXPECT_EQ(head->bodyStart, limits.maxHeaderBytes) << c.what;
+        }
     }
 }
 
@@ -55,7 +57,9 @@ TEST(HttpRequest, ABlankLineSplitAcrossArrivalsIsFound) {
     for (std::size_t split = blank; split <= blank + 4; ++split) {
         HeadReader reader(HeadLimits{});
         auto early = reader.read(std::string_view(request).substr(0, split));
-        if (split < blank + 4) EXPECT_FALSE(early) << split;
+        if (split < blank + 4) {
+            EXPECT_FALSE(early) << split;
+        }
         auto head = early ? early : reader.read(request);
         ASSERT_TRUE(head) << split;
         EXPECT_EQ(head->refusal, 0);
