@@ -43,7 +43,7 @@ namespace {
 
 const std::string kLayout = "ccbUI/login_3.ccbi";
 const std::string kFont = "font/JYT.TTF";
-const engine::Color4B kOutline{20, 62, 100, 255};
+const engine::Color4B kOutline{30, 70, 20, 255};
 
 std::weak_ptr<engine::Scene> mScene;
 CCBNodePtr mLayout;
@@ -217,6 +217,35 @@ void centre(const std::string& button, const std::string& caption)
         c->setPositionX(c->getPositionX() + dx);
 }
 
+// The title scene lives: the clouds drift to and fro, the two heroes idle with a slow squash.
+void animateScenery()
+{
+    const float s = Global::scaleFactor;
+    int n = 0;
+    for (const char* name : {"Cloud1", "Cloud2", "Cloud3"}) {
+        auto cloud = outlet(name);
+        if (!cloud)
+            continue;
+        const float drift = (n % 2 == 0 ? 40.f : -30.f) * s;
+        const float time = 9.f + 3.f * static_cast<float>(n++);
+        cloud->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            {engine::EaseInOut::create(engine::MoveBy::create(time, {drift, 0.f}), 2.f),
+             engine::EaseInOut::create(engine::MoveBy::create(time, {-drift, 0.f}), 2.f)})));
+    }
+    float beat = 0.6f;
+    for (const char* name : {"HeroLeft", "HeroRight"}) {
+        auto hero = outlet(name);
+        if (!hero)
+            continue;
+        const float sx = hero->getScaleX();
+        const float sy = hero->getScaleY();
+        hero->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            {engine::EaseInOut::create(engine::ScaleTo::create(beat, sx * 1.05f, sy * 0.95f), 2.f),
+             engine::EaseInOut::create(engine::ScaleTo::create(beat, sx, sy), 2.f)})));
+        beat += 0.15f;
+    }
+}
+
 void guestLogin()
 {
     playButtonSound();
@@ -371,6 +400,7 @@ void login()
         setVisible(hidden, false);
     mLayout->node()->setPosition(Global::centerPoint);
     scene->addChild(mLayout->node());
+    animateScenery();
     checkVersion();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -82,7 +83,70 @@ std::string withoutExtension(const std::string& name)
     return name.substr(0, dot);
 }
 
+bool namedAsButton(const nlohmann::json& node)
+{
+    for (const char* key : {"name", "outlet"}) {
+        if (!node.contains(key) || !node[key].is_string())
+            continue;
+        std::string n = node[key].get<std::string>();
+        std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (n.find("button") != std::string::npos || n.find("btn") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+std::string nodeName(const nlohmann::json& node)
+{
+    for (const char* key : {"outlet", "name"})
+        if (node.contains(key) && node[key].is_string() && !node[key].get<std::string>().empty())
+            return node[key].get<std::string>();
+    return node.value("kind", std::string("node"));
+}
+
+void collectFaces(const nlohmann::json& node, const std::string& path, bool inButton, std::vector<std::string>& out)
+{
+    if (!node.is_object())
+        return;
+    const std::string kind = node.value("kind", std::string("node"));
+    const std::string here = path.empty() ? nodeName(node) : path + "/" + nodeName(node);
+    if (kind == "colourLayer" && inButton)
+        out.push_back(here);
+    const bool button = inButton || kind == "button" || namedAsButton(node);
+    if (node.contains("children") && node["children"].is_array())
+        for (const auto& child : node["children"])
+            collectFaces(child, here, button, out);
+}
+
 } // namespace
+
+std::vector<std::string> colourFacesInLayout(const std::string& text)
+{
+    std::vector<std::string> out;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_object() && j.contains("root"))
+        collectFaces(j["root"], "", false, out);
+    return out;
+}
+
+std::map<std::string, std::vector<std::string>> colourFaces(const fs::path& sourceRoot)
+{
+    std::map<std::string, std::vector<std::string>> out;
+    const fs::path layouts = sourceRoot / "res/layouts";
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(layouts, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json")
+            continue;
+        const std::string relative = fs::relative(e.path(), layouts).generic_string();
+        // The developer panel is no player's screen.
+        if (relative.rfind("UI/GMControlUI/", 0) == 0)
+            continue;
+        auto faces = colourFacesInLayout(readFile(e.path()));
+        if (!faces.empty())
+            out[relative] = std::move(faces);
+    }
+    return out;
+}
 
 std::vector<std::string> namesInCode(const std::string& text)
 {

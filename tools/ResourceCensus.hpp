@@ -45,6 +45,13 @@ private:
     std::set<std::string> frames_;
 };
 
+// The plain colour boxes a layout file shows as button faces: a colour layer inside a button, or
+// inside a node named as one ("StartButtonGray"), each named by the path of node names to it. A
+// dimming mask or a flat fill elsewhere is no face.
+std::vector<std::string> colourFacesInLayout(const std::string& text);
+// The layout files under res/layouts (relative to it) with such boxes, the developer panel aside.
+std::map<std::string, std::vector<std::string>> colourFaces(const std::filesystem::path& sourceRoot);
+
 // Scans the source tree's game folders, res/layouts, res/armature and data/tables.
 Result run(const std::filesystem::path& sourceRoot, const std::filesystem::path& artRoot);
 

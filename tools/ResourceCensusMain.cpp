@@ -29,5 +29,8 @@ int main(int argc, char** argv)
     }
     for (const auto& n : r.standIns)
         std::cout << "stand-in " << n.name << '\n';
+    for (const auto& [file, faces] : census::colourFaces(source))
+        for (const auto& face : faces)
+            std::cout << "colour face " << file << ": " << face << '\n';
     return strict && (!r.missing.empty() || !r.standIns.empty()) ? 1 : 0;
 }

@@ -85,6 +85,7 @@ TEST_F(DrawnBattle, LoginAccountCreationAndTollgate1)
         },
         std::chrono::seconds(30)))
         << (dialogs().empty() ? "" : dialogTexts().front());
+    check->expectNoColourFaces("the login and account creation");
     ASSERT_GE(script.continueAndCountDown(), 0);
     script.playerPart(2);
     long long n = 0;

@@ -6,9 +6,11 @@
 #include "GamePaths.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Audio.hpp"
+#include "engine/ControlButton.hpp"
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/Layer.hpp"
 #include "engine/ProgressTimer.hpp"
 #include "engine/ResourceMisses.hpp"
 #include "engine/Scale9Sprite.hpp"
@@ -60,6 +62,21 @@ inline void standIns(const engine::Node& node, std::set<std::string>& out)
         standIns(*child, out);
 }
 
+// Plain colour boxes standing as a button's face: a shown colour layer inside a button, named by
+// the button's path of node names.
+inline void colourFaces(const engine::Node& node, std::set<std::string>& out, const std::string& button = {})
+{
+    if (!node.isVisible())
+        return;
+    std::string inside = button;
+    if (dynamic_cast<const engine::ControlButton*>(&node))
+        inside = (button.empty() ? "" : button + "/") + (node.getName().empty() ? "button" : node.getName());
+    else if (dynamic_cast<const engine::LayerColor*>(&node) && !button.empty() && node.getDisplayedOpacity() > 0)
+        out.insert(inside + " has a colour box " + (node.getName().empty() ? "" : node.getName()));
+    for (const auto& child : node.getChildren())
+        colourFaces(*child, out, inside);
+}
+
 // Installs the headless renderer and the built art for its lifetime; the missing-resource list
 // starts empty.
 class Check {
@@ -90,6 +107,8 @@ public:
             if (auto* running = engine::Director::getInstance().getRunningScene().get())
                 standIns(*running, seen);
         }
+        if (auto* running = engine::Director::getInstance().getRunningScene().get())
+            colourFaces(*running, faces);
         placeholders = std::max(placeholders, drawn);
         drawCalls = std::max(drawCalls, backend_->renderer().drawCallsThisFrame());
     }
@@ -118,8 +137,18 @@ public:
         }
     }
 
+    // The screens drawn since the last call showed no plain colour box as a button's face; the
+    // screens still to draw are passed over with forgetColourFaces().
+    void expectNoColourFaces(const std::string& where)
+    {
+        EXPECT_EQ(faces, std::set<std::string>{}) << where << ": a button showed a plain colour box as its face";
+        faces.clear();
+    }
+    void forgetColourFaces() { faces.clear(); }
+
     int placeholders = 0;
     int drawCalls = 0;
+    std::set<std::string> faces;  // buttons that showed a colour box as their face, on any frame
     std::set<std::string> seen;  // what stood in on the frame that drew the most stand-ins
 
 private:

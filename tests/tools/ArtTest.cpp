@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <filesystem>
@@ -256,3 +257,43 @@ TEST(ResourceCensus, MonsterBodiesAreTheirModelFiles)
 }
 
 }  // namespace
+
+TEST(LayoutArt, ColourBoxesInsideButtonsAreFaces)
+{
+    const std::string layout = R"({"root": {"kind": "node", "name": "panel", "children": [
+        {"kind": "colourLayer", "name": "dim"},
+        {"kind": "button", "outlet": "OK", "children": [{"kind": "colourLayer", "name": "face"},
+                                                      {"kind": "sprite", "frame": "icon.png"}]},
+        {"kind": "node", "outlet": "StartButtonGray", "children": [{"kind": "node", "children": [{"kind": "colourLayer"}]}]},
+        {"kind": "node", "name": "row", "children": [{"kind": "colourLayer", "name": "rowbg"}]},
+        {"kind": "button", "outlet": "Drawn", "backgroundImage": "ui/kit/button_green.png"}]}})";
+    EXPECT_EQ(census::colourFacesInLayout(layout),
+              (std::vector<std::string>{"panel/OK/face", "panel/StartButtonGray/node/colourLayer"}));
+    EXPECT_EQ(census::colourFacesInLayout("not json"), std::vector<std::string>{});
+}
+
+// The layouts drawn with the widget kit keep it: a colour box as a button's face is allowed only in
+// the files res/art/faces-to-draw.txt lists, and a listed file without one must leave the list.
+TEST(LayoutArt, OnlyTheListedLayoutsStillShowColourBoxesAsButtonFaces)
+{
+    std::set<std::string> listed;
+    std::ifstream in(fs::path(GAME_SOURCE_ROOT) / "res/art/faces-to-draw.txt");
+    ASSERT_TRUE(in.good());
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            listed.insert(line);
+    std::vector<std::string> unlisted;
+    std::set<std::string> found;
+    for (const auto& [file, faces] : census::colourFaces(GAME_SOURCE_ROOT)) {
+        found.insert(file);
+        if (!listed.count(file))
+            for (const auto& face : faces)
+                unlisted.push_back(file + ": " + face);
+    }
+    EXPECT_EQ(unlisted, std::vector<std::string>{});
+    for (const auto& file : listed)
+        EXPECT_TRUE(found.count(file)) << file << " shows no colour box as a face now: strike it from res/art/faces-to-draw.txt";
+    // The files drawn with the kit are not listed.
+    for (const char* drawn : {"ccbUI/login_3.json", "ccbUI/CREATEUSER.json", "ccbUI/Content.json"})
+        EXPECT_FALSE(listed.count(drawn)) << drawn;
+}
