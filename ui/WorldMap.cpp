@@ -34,6 +34,7 @@
 #include "ui/WorldMapFriends.hpp"
 #include "ui/WorldMapOffers.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -44,6 +45,8 @@ constexpr std::array<float, 12> kPieceBottom = {0, 855, 1710, 2565, 3420, 4275, 
 constexpr int kNormalTag = 1;
 constexpr int kHardTag = 2;
 constexpr int kTransitionZ = 2100;
+// The action that pulses the playable level button.
+constexpr int kPulseTag = 7;
 
 // A hero caged at a tollgate that drops it whole, freed by the arrival after the tollgate's first clear.
 struct Cage {
@@ -219,6 +222,10 @@ void buildButtons()
             holder->addChild(made->node(), 0, tag);
             WorldMapFriends::onButtonMade(id, made);
         }
+        // The avatars stand beside the button, on the side towards the middle of the map, clear
+        // of its number and of the buttons above and below.
+        if (auto at = made->outlet("AvatarNode"))
+            at->setPositionX(std::abs(at->getPositionX()) * (holder->getPositionX() < -100.f * Global::scaleFactor ? 1.f : -1.f));
         made->node()->setVisible(true);
         if (auto other = holder->getChildByTag(tag == kNormalTag ? kHardTag : kNormalTag))
             other->setVisible(false);
@@ -279,6 +286,19 @@ void updateMarker()
         return;
     if (b.aperture)
         b.aperture->removeFromParent();
+    // The playable button pulses; the one marked before stops.
+    if (auto before = b.buttons[modeSlot()].find(b.marked); before != b.buttons[modeSlot()].end())
+        if (auto able = before->second->outlet("ButtonAble")) {
+            able->stopActionByTag(kPulseTag);
+            able->setScale(1.f);
+        }
+    if (auto able = it->second->outlet("ButtonAble")) {
+        auto pulse = engine::RepeatForever::create(engine::Sequence::create(
+            {engine::EaseInOut::create(engine::ScaleTo::create(0.5f, 1.08f), 2.f),
+             engine::EaseInOut::create(engine::ScaleTo::create(0.5f, 1.f), 2.f)}));
+        pulse->setTag(kPulseTag);
+        able->runAction(pulse);
+    }
     engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/eff_ui_aperture/eff_ui_aperture.ExportJson");
     b.aperture = engine::Armature::create("eff_ui_aperture");
     b.aperture->getAnimation().playWithIndex(0);
@@ -351,7 +371,7 @@ void drawTabs()
     auto hardButton = tabs.outlet("HardButton");
     auto tuck = [](const engine::NodePtr& node, const engine::NodePtr& button, bool out) {
         if (node && button)
-            node->setPositionX(out ? 0.f : -0.6f * button->getContentSize().width);
+            node->setPositionX(out ? 0.f : 0.6f * button->getContentSize().width);
     };
     const bool locked = TollgateData::getStar(10) == 0;
     if (auto lock = tabs.outlet("LockPurple"))
@@ -410,9 +430,10 @@ void buildTopBar()
     b.tabOwner.set("onClickNormalButton", [] { onClickNormalButton(); });
     b.tabOwner.set("onClickHardButton", [] { onClickHardButton(); });
     b.tabs = CCBNode::create("ccbUI/levelmap_mode.ccbi", &b.tabOwner);
+    // The tabs stand at the right edge above the bottom, where no level button ever reaches.
     auto normalButton = b.tabs->outlet("NormalButton");
-    b.tabs->node()->setPosition(normalButton ? normalButton->getContentSize().width / 2.f : 0.f,
-                                Global::winSize.height - 240.f * Global::scaleFactor);
+    b.tabs->node()->setPosition(Global::winSize.width - (normalButton ? normalButton->getContentSize().width : 0.f),
+                                24.f * Global::scaleFactor);
     mInstance->addChild(b.tabs->node(), 9);
     drawTabs();
 

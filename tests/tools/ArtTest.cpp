@@ -256,6 +256,40 @@ TEST(ResourceCensus, MonsterBodiesAreTheirModelFiles)
     fs::remove_all(root);
 }
 
+// The world map's background: the pieces of the worlds shown (two a world, placed at their bottoms,
+// the first lowered 570 points) cover the map from its foot to the top of the last world shown,
+// with no band left bare between them.
+TEST(BuiltArt, TheWorldMapPiecesCoverTheMapUpToEachWorldsTop)
+{
+    const auto layout = nlohmann::json::parse(readFile(std::string(GAME_SOURCE_ROOT) + "/res/layouts/ccbUI/LEVELMAP_BUTTON.json"));
+    std::map<int, float> worldTop;
+    for (const auto& child : layout.at("root").at("children")) {
+        const std::string outlet = child.value("outlet", "");
+        if (outlet.rfind("Cloudccb", 0) == 0)
+            worldTop[std::stoi(outlet.substr(8))] = child.at("position")[1].get<float>();
+    }
+    ASSERT_EQ(worldTop.size(), 3u);
+    for (int last = 1; last <= 3; ++last) {
+        std::vector<std::pair<float, float>> spans;
+        for (int q = 1; q <= 2 * last; ++q) {
+            const int w = (q - 1) / 2 + 1;
+            const std::string name = "level" + std::to_string(w) + "/bg/LevelSelect_Level" + std::to_string(w) + "_Basemap0"
+                                     + std::to_string(q % 2 == 1 ? 1 : 2) + ".png";
+            const auto [width, height] = pngSize(fs::path(GAME_ART_ROOT) / name);
+            ASSERT_EQ(width, 640) << name;
+            const float bottom = 855.f * static_cast<float>(q - 1) - (q == 1 ? 570.f : 0.f);
+            spans.emplace_back(bottom, bottom + static_cast<float>(height));
+        }
+        std::sort(spans.begin(), spans.end());
+        float covered = 0.f;
+        for (const auto& [from, to] : spans) {
+            EXPECT_LE(from, covered) << "bare from " << covered << " to " << from << " with " << last << " worlds";
+            covered = std::max(covered, to);
+        }
+        EXPECT_GE(covered, worldTop[last]) << last << " worlds";
+    }
+}
+
 }  // namespace
 
 TEST(LayoutArt, ColourBoxesInsideButtonsAreFaces)

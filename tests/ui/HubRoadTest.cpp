@@ -183,6 +183,7 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagThe
     ASSERT_TRUE(waitFor([] { return WorldMap::mInstance && running() == WorldMap::mInstance && WorldMap::mUI; }));
     ASSERT_TRUE(waitFor([&] { return dispatcher.isInputEnabled() && !WorldMap::mMaskLayer->isVisible(); }));
     EXPECT_EQ(WorldMap::markedIndex(), 7);
+    check_->expectNoColourFaces("the hub and the world map");
     ASSERT_NO_FATAL_FAILURE(touch(WorldMap::button(7)->outlet("ButtonAble")));
     ASSERT_TRUE(waitFor([] { return LevelStartUI::mInstance != nullptr; }));
     ASSERT_NO_FATAL_FAILURE(touch(LevelStartUI::mInstance->outlet("BattleButton")));
