@@ -32,6 +32,7 @@
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scale9Sprite.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "ui/CharacterMainUI.hpp"
@@ -541,10 +542,10 @@ void showStandIn(const std::string& name, const engine::NodePtr& parent, std::fu
     root->setContentSize({520, 420});
     root->setAnchorPoint({0.5f, 0.5f});
     root->setPosition(Global::centerPoint);
-    root->addChild(engine::LayerColor::create({52, 38, 30, 240}, 520, 420));
-    auto inner = engine::LayerColor::create({250, 231, 190, 255}, 500, 400);
-    inner->setPosition(10, 10);
-    root->addChild(inner);
+    auto frame = engine::Scale9Sprite::create("ui/kit/panel.png", {34, 34, 50, 50});
+    frame->setAnchorPoint({0.f, 0.f});
+    frame->setPreferredSize({520, 420});
+    root->addChild(frame);
     auto title = engine::Label::create(Global::getMessage("HintUiMainPanel_" + name), "font/JYT.TTF", 32);
     title->setColor({96, 56, 30});
     title->setPosition(260, 350);
@@ -558,7 +559,9 @@ void showStandIn(const std::string& name, const engine::NodePtr& parent, std::fu
     back->setPreferredSize({200, 70});
     back->setAnchorPoint({0.5f, 0.5f});
     back->setPosition(260, 80);
-    back->addChild(engine::LayerColor::create({200, 70, 50, 255}, 200, 70), -1);
+    auto face = engine::Scale9Sprite::create("ui/kit/button_red.png", {24, 24, 48, 20});
+    face->setPreferredSize({200, 70});
+    back->setBackground(face);
     auto caption = engine::Label::create(Global::getMessage("HintUiMain_Back"), "font/JYT.TTF", 28);
     caption->setPosition(100, 35);
     back->addChild(caption, 1);

@@ -5,7 +5,7 @@
 #include "engine/Audio.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
-#include "engine/Layer.hpp"
+#include "engine/Scale9Sprite.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 
@@ -29,11 +29,10 @@ engine::NodePtr build(const std::string& name)
     root->setContentSize({560, 640});
     root->setAnchorPoint({0.5f, 0.5f});
     root->setPosition(320.f, 500.f);
-    auto frame = engine::LayerColor::create({52, 38, 30, 240}, 560, 640);
+    auto frame = engine::Scale9Sprite::create("ui/kit/panel.png", {34, 34, 50, 50});
+    frame->setAnchorPoint({0.f, 0.f});
+    frame->setPreferredSize({560, 640});
     root->addChild(frame);
-    auto inner = engine::LayerColor::create({250, 231, 190, 255}, 540, 620);
-    inner->setPosition(10, 10);
-    root->addChild(inner);
     auto title = engine::Label::create(Global::getMessage("HintUiMainPanel_" + name), "font/JYT.TTF", 34);
     title->setName("title");
     title->setColor({96, 56, 30});
@@ -48,8 +47,9 @@ engine::NodePtr build(const std::string& name)
     back->setPreferredSize({200, 70});
     back->setAnchorPoint({0.5f, 0.5f});
     back->setPosition(280, 90);
-    auto face = engine::LayerColor::create({200, 70, 50, 255}, 200, 70);
-    back->addChild(face, -1);
+    auto face = engine::Scale9Sprite::create("ui/kit/button_red.png", {24, 24, 48, 20});
+    face->setPreferredSize({200, 70});
+    back->setBackground(face);
     auto caption = engine::Label::create(Global::getMessage("HintUiMain_Back"), "font/JYT.TTF", 28);
     caption->setPosition(100, 35);
     back->addChild(caption, 1);
