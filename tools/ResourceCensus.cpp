@@ -312,6 +312,23 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
         add(models, sourceRoot / "data/tables/MonsterCsv.json");
     }
 
+    // A monster effect row names its armature by folder and name, joined as the game loads it.
+    if (auto text = readFile(sourceRoot / "data/tables/MonsterEffectCsv.json"); !text.empty()) {
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        std::vector<std::string> effects;
+        if (j.is_object() && j.contains("rows") && j["rows"].is_array())
+            for (const auto& row : j["rows"]) {
+                if (!row.is_object() || !row.contains("Path") || !row.contains("Name") || !row["Path"].is_string()
+                    || !row["Name"].is_string())
+                    continue;
+                const std::string path = row["Path"].get<std::string>();
+                const std::string name = row["Name"].get<std::string>();
+                if (!path.empty() && !name.empty())
+                    effects.push_back(path + "/" + name + ".ExportJson");
+            }
+        add(effects, sourceRoot / "data/tables/MonsterEffectCsv.json");
+    }
+
     Resolver resolver(sourceRoot, artRoot);
     Result result;
     for (auto& [name, origins] : names)

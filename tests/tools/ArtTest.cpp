@@ -256,6 +256,53 @@ TEST(ResourceCensus, MonsterBodiesAreTheirModelFiles)
     fs::remove_all(root);
 }
 
+// A monster effect row's armature is its Path and Name joined, as the battle loads it: the census
+// asks for it whether drawn or not, and a row without either names nothing.
+TEST(ResourceCensus, MonsterEffectsAreTheirPathAndName)
+{
+    const fs::path root = fs::temp_directory_path() / ("census_eff_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path art = root / "art";
+    for (const auto& dir : {root / "data/tables", root / "res/armature/Eff/Monster/Drawn_E_Hit", art})
+        fs::create_directories(dir);
+    std::ofstream(root / "res/armature/Eff/Monster/Drawn_E_Hit/Drawn_E_Hit.json")
+        << R"({"name": "Drawn_E_Hit", "bones": [{"name": "b"}], "skins": {"b": ["drawn.png"]}})";
+    std::ofstream(root / "data/tables/MonsterEffectCsv.json")
+        << R"({"rows": [{"ID": "Sweep_Cast", "Path": "Eff/Monster/Sweep_E_Cast", "Name": "Sweep_E_Cast"},)"
+           R"( {"ID": "Drawn", "Path": "Eff/Monster/Drawn_E_Hit", "Name": "Drawn_E_Hit"},)"
+           R"( {"ID": "none", "Path": "", "Name": ""}, {"ID": "bad", "Path": 3, "Name": "x"}]})";
+    const census::Result result = census::run(root, art);
+    std::set<std::string> missing, found;
+    for (const auto& n : result.missing)
+        missing.insert(n.name);
+    for (const auto& n : result.found)
+        found.insert(n.name);
+    EXPECT_TRUE(missing.count("Eff/Monster/Sweep_E_Cast/Sweep_E_Cast.ExportJson"));
+    EXPECT_TRUE(found.count("Eff/Monster/Drawn_E_Hit/Drawn_E_Hit.ExportJson"));
+    EXPECT_FALSE(missing.count("/.ExportJson"));
+    fs::remove_all(root);
+}
+
+// The monster effects the early tollgates' monsters cast (the sweep, the healing) and the fire death
+// are drawn: the census finds their armatures, and no picture they show is missing.
+TEST(ResourceCensus, TheEarlyMonsterEffectsAreDrawn)
+{
+    const census::Result result = census::run(GAME_SOURCE_ROOT, GAME_ART_ROOT);
+    std::set<std::string> found;
+    for (const auto& n : result.found)
+        found.insert(n.name);
+    const std::vector<std::string> effects = {"Eff/Monster/Sweep_E_Cast/Sweep_E_Cast", "Eff/Monster/Sweep_E_Hit/Sweep_E_Hit",
+                                              "Eff/Monster/Healing_E_Cast/Healing_E_Cast",
+                                              "Eff/Monster/Healing_E_Hit/Healing_E_Hit", "Eff/All/eff_Death_Fire/eff_Death_Fire"};
+    for (const auto& effect : effects) {
+        EXPECT_TRUE(found.count(effect + ".ExportJson")) << effect;
+        for (const auto& n : result.missing)
+            EXPECT_FALSE(n.origins.count("res/armature/" + effect + ".json")) << effect << " shows " << n.name;
+        for (const auto& n : result.standIns)
+            EXPECT_NE(n.name, "res/armature/" + effect + ".json");
+    }
+}
+
 // The world map's background: the pieces of the worlds shown (two a world, placed at their bottoms,
 // the first lowered 570 points) cover the map from its foot to the top of the last world shown,
 // with no band left bare between them.
