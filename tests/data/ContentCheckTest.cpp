@@ -57,36 +57,41 @@ struct BadCell {
     Json value;
 };
 
+// One checker run over all the tables each: every case is a test of its own, so they run side by side.
+class ContentCheckBadCell : public ::testing::TestWithParam<BadCell> {};
+
 // A list text without its last ";" loses that item to the game's splitter; a path text must not leave
 // the game's folders.
-TEST(ContentCheck, RefusesABadCellNamingTableKeyAndColumn) {
-    const BadCell cases[] = {
-        {"TollgateScv", 1, "NewMonster", "M00001;M00019"},
-        {"TollgateScv", 2, "Unlock", "1;0"},
-        {"TollgateScv", 2, "Unlock", "x"},
-        {"MonsterCsv", "M00101", "Skill", "MS1001"},
-        {"MonsterCsv", "M00101", "InfType", "Normal;1"},
-        {"MonsterCsv", "M00101", "Sound", "Monster_Die01"},
-        {"MonsterCsv", "M00101", "ModelFile", "../Monster/Level1_M_Bug_01/"},
-        {"MonsterSkillCsv", "MS1001", "IdleEffect", "eff_a;eff_b"},
-        {"BlockCsv", "Level1_1x1ob1", "EffectPath", "/Eff/Block/"},
-        {"BlockCsv", "Level1_1x1ob1", "BossId", "M00101"},
-        {"MonsterEffectCsv", "Wind_Hit", "Path", "Eff/../../Hit"},
-        {"MonsterEffectCsv", "Wind_Hit", "Sound", "C:sound"},
-        {"MonsterEffectCsv", "eff_peach_BasicAttack02", "Path", "Eff/Tower/peach/eff_peach_BasicAttack"},
-        {"AfterSkill", "Pholdstep1", "effectName", "eff_nowhere"},
-        {"TowerBuff", "TB00001", "SustainEffect", "eff_nowhere"},
-    };
-    for (const auto& bad : cases) {
-        const auto source = overlaySource({{bad.table, withCell(bad.table, bad.key, bad.column, bad.value)}});
-        const auto outcome = ContentCheck::check(source);
-        ASSERT_TRUE(outcome.loaded) << outcome.loadError;
-        const std::string key = bad.key.is_string() ? bad.key.get<std::string>() : bad.key.dump();
-        EXPECT_TRUE(names(outcome, bad.table, key, bad.column))
-            << bad.table << " " << key << " " << bad.column << " = " << bad.value.dump() << " passed:\n" << listed(outcome);
-    }
+const BadCell kBadCells[] = {
+    {"TollgateScv", 1, "NewMonster", "M00001;M00019"},
+    {"TollgateScv", 2, "Unlock", "1;0"},
+    {"TollgateScv", 2, "Unlock", "x"},
+    {"MonsterCsv", "M00101", "Skill", "MS1001"},
+    {"MonsterCsv", "M00101", "InfType", "Normal;1"},
+    {"MonsterCsv", "M00101", "Sound", "Monster_Die01"},
+    {"MonsterCsv", "M00101", "ModelFile", "../Monster/Level1_M_Bug_01/"},
+    {"MonsterSkillCsv", "MS1001", "IdleEffect", "eff_a;eff_b"},
+    {"BlockCsv", "Level1_1x1ob1", "EffectPath", "/Eff/Block/"},
+    {"BlockCsv", "Level1_1x1ob1", "BossId", "M00101"},
+    {"MonsterEffectCsv", "Wind_Hit", "Path", "Eff/../../Hit"},
+    {"MonsterEffectCsv", "Wind_Hit", "Sound", "C:sound"},
+    {"MonsterEffectCsv", "eff_peach_BasicAttack02", "Path", "Eff/Tower/peach/eff_peach_BasicAttack"},
+    {"AfterSkill", "Pholdstep1", "effectName", "eff_nowhere"},
+    {"TowerBuff", "TB00001", "SustainEffect", "eff_nowhere"},
+};
+
+TEST_P(ContentCheckBadCell, IsRefusedNamingTableKeyAndColumn) {
+    const BadCell& bad = GetParam();
+    const auto source = overlaySource({{bad.table, withCell(bad.table, bad.key, bad.column, bad.value)}});
+    const auto outcome = ContentCheck::check(source);
+    ASSERT_TRUE(outcome.loaded) << outcome.loadError;
+    const std::string key = bad.key.is_string() ? bad.key.get<std::string>() : bad.key.dump();
+    EXPECT_TRUE(names(outcome, bad.table, key, bad.column))
+        << bad.table << " " << key << " " << bad.column << " = " << bad.value.dump() << " passed:\n" << listed(outcome);
     Data::reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cells, ContentCheckBadCell, ::testing::ValuesIn(kBadCells));
 
 // A table still holding its marked test rows leaves its content checks pending; once the mark is
 // gone they run, and the few rows fail the counts.

@@ -164,37 +164,47 @@ bool names(const ContentCheck::Outcome& o, const std::string& table, const std::
     return false;
 }
 
-TEST(EquipCheck, BrokenCopiesFailWithRowAndColumn) {
-    struct Case {
-        const char* table;
-        const char* id;
-        const char* column;
-        Json value;
-        const char* fault;  // the column the fault names
-    };
-    const Case cases[] = {
-        {"EquipCsv", "14B2S2T1_1", "NextEquip", "14B2S3T2;14B2S3T1;", "NextEquip"},
-        {"EquipCsv", "3B1S3T1", "Material", "3B1S2T1", "Material"},
-        {"EquipCsv", "5B2S4T1_2", "MNumbers3", 14, "Material2"},
-        {"EquipCsv", "1B3S3T1_1", "Hp", 452, "Hp"},             // top x factor gives 449, within 1
-        {"EquipCsv", "2B1S4T2", "MAttack", 200, "MAttack"},     // falls along the chain
-        {"EquipCsv", "8B2S3T2", "Crit", 30, "Crit"},            // near the rule, but not its branch's twin
-        {"EquipCsv", "6B1S3T2", "Speed", 0.93, "Speed"},
-        {"EquipCsv", "9B2S3T1", "Skill", "PIronFist0203", "Skill"},
-        {"EquipCsv", "4B2S1T1", "BulletEffectName", "eff_mage_BasicAttack", "BulletEffectName"},
-        {"EquipCsv", "10B1S1T1", "AttackType", 1, "AttackType"},
-        {"EquipCsv", "12B3S4T1", "ModelID", "hat_Eggplant_04_02.png", "ModelID"},
-        {"EquipCsv", "13B1S2T1", "Sort", 1, "Sort"},
-        {"Material", "3B1S3T1_pi", "ModelID", "icn_wpn_Broccoli_03_02.png", "ModelID"},
-        {"Material", "Material_04_01", "Star", 3, "ID"},
-        {"ShopPackageCsv", "GiftPakage_1", "Tools2ID", "99B1S4T1L5", "Tools2ID"},
-    };
-    for (const Case& c : cases) {
-        const auto outcome = ContentCheck::check(overlaySource({{c.table, withCell(c.table, c.id, c.column, c.value)}}));
-        ASSERT_TRUE(outcome.loaded) << outcome.loadError;
-        EXPECT_TRUE(names(outcome, c.table, c.id, c.fault)) << c.table << " " << c.id << " " << c.column << " = " << c.value.dump();
-    }
-    // A package's equipment may carry a level after "L".
+struct BrokenCopy {
+    const char* table;
+    const char* id;
+    const char* column;
+    Json value;
+    const char* fault;  // the column the fault names
+};
+
+// One checker run over all the tables each: every case is a test of its own, so they run side by side.
+class EquipCheckBrokenCopy : public ::testing::TestWithParam<BrokenCopy> {};
+
+const BrokenCopy kBrokenCopies[] = {
+    {"EquipCsv", "14B2S2T1_1", "NextEquip", "14B2S3T2;14B2S3T1;", "NextEquip"},
+    {"EquipCsv", "3B1S3T1", "Material", "3B1S2T1", "Material"},
+    {"EquipCsv", "5B2S4T1_2", "MNumbers3", 14, "Material2"},
+    {"EquipCsv", "1B3S3T1_1", "Hp", 452, "Hp"},             // top x factor gives 449, within 1
+    {"EquipCsv", "2B1S4T2", "MAttack", 200, "MAttack"},     // falls along the chain
+    {"EquipCsv", "8B2S3T2", "Crit", 30, "Crit"},            // near the rule, but not its branch's twin
+    {"EquipCsv", "6B1S3T2", "Speed", 0.93, "Speed"},
+    {"EquipCsv", "9B2S3T1", "Skill", "PIronFist0203", "Skill"},
+    {"EquipCsv", "4B2S1T1", "BulletEffectName", "eff_mage_BasicAttack", "BulletEffectName"},
+    {"EquipCsv", "10B1S1T1", "AttackType", 1, "AttackType"},
+    {"EquipCsv", "12B3S4T1", "ModelID", "hat_Eggplant_04_02.png", "ModelID"},
+    {"EquipCsv", "13B1S2T1", "Sort", 1, "Sort"},
+    {"Material", "3B1S3T1_pi", "ModelID", "icn_wpn_Broccoli_03_02.png", "ModelID"},
+    {"Material", "Material_04_01", "Star", 3, "ID"},
+    {"ShopPackageCsv", "GiftPakage_1", "Tools2ID", "99B1S4T1L5", "Tools2ID"},
+};
+
+TEST_P(EquipCheckBrokenCopy, FailsWithRowAndColumn) {
+    const BrokenCopy& c = GetParam();
+    const auto outcome = ContentCheck::check(overlaySource({{c.table, withCell(c.table, c.id, c.column, c.value)}}));
+    ASSERT_TRUE(outcome.loaded) << outcome.loadError;
+    EXPECT_TRUE(names(outcome, c.table, c.id, c.fault)) << c.table << " " << c.id << " " << c.column << " = " << c.value.dump();
+    Data::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, EquipCheckBrokenCopy, ::testing::ValuesIn(kBrokenCopies));
+
+// A package's equipment may carry a level after "L".
+TEST(EquipCheck, APackagesEquipmentMayCarryALevel) {
     const auto levelled =
         ContentCheck::check(overlaySource({{"ShopPackageCsv", withCell("ShopPackageCsv", "GiftPakage_1", "Tools2ID", "4B1S2T1L9")}}));
     ASSERT_TRUE(levelled.loaded);

@@ -124,38 +124,44 @@ std::string withSkillCell(const std::string& id, const std::string& column, cons
     return doc.dump();
 }
 
-TEST(TowerSkillCheck, BrokenCopiesFailWithRowAndColumn) {
-    struct Case {
-        const char* id;
-        const char* column;
-        Json value;
-        const char* faultKey;  // "" for a count of the whole table
-        const char* faultColumn;
-    };
-    const Case cases[] = {
-        {"PSmite0101", "TowerBuff", "TB00006;TB00016", "PSmite0101", "TowerBuff"},
-        {"PSmite0101", "SkillFamily", 0, "PSmite0101", "SkillFamily"},
-        {"PSmite0101", "TriggerTimes", 7, "PSmite0101", "TriggerTimes"},
-        {"PSmite0101", "VimbleEnergy", 6, "PSmite0101", "VimbleEnergy"},
-        {"AShotGun0203", "CostNumber", 90, "AShotGun0203", "CostNumber"},
-        {"AIceNova0001", "SkillAdsorption", 2, "AIceNova0001", "SkillAdsorption"},
-        {"pear_basicattack0001", "BlindRage", 1, "pear_basicattack0001", "BlindRage"},
-        {"AThunderSlash0001", "FrameEvent1", "onPSmiteCB", "PSmite0001", "FrameEvent1/FrameEvent2"},
-        {"ARainOfFire0101", "SkillRange", 0, "", ""},
-        {"PTrueEye0001", "WeaponEffName", "eff_x", "", ""},
-    };
-    for (const Case& c : cases) {
-        const auto outcome = ContentCheck::check(overlaySource({{"TowerSkillCsv", withSkillCell(c.id, c.column, c.value)}}));
-        ASSERT_TRUE(outcome.loaded) << outcome.loadError;
-        bool named = false;
-        std::string all;
-        for (const auto& f : outcome.faults) {
-            all += f.table + " " + f.key + " " + f.column + ": " + f.rule + "\n";
-            named = named || (f.table == "TowerSkillCsv" && f.key == c.faultKey && (c.faultKey[0] == '\0' || f.column == c.faultColumn));
-        }
-        EXPECT_TRUE(named) << c.id << " " << c.column << " = " << c.value.dump() << " passed:\n" << all;
+struct BrokenSkill {
+    const char* id;
+    const char* column;
+    Json value;
+    const char* faultKey;  // "" for a count of the whole table
+    const char* faultColumn;
+};
+
+// One checker run over all the tables each: every case is a test of its own, so they run side by side.
+class TowerSkillCheckBrokenCopy : public ::testing::TestWithParam<BrokenSkill> {};
+
+const BrokenSkill kBrokenSkills[] = {
+    {"PSmite0101", "TowerBuff", "TB00006;TB00016", "PSmite0101", "TowerBuff"},
+    {"PSmite0101", "SkillFamily", 0, "PSmite0101", "SkillFamily"},
+    {"PSmite0101", "TriggerTimes", 7, "PSmite0101", "TriggerTimes"},
+    {"PSmite0101", "VimbleEnergy", 6, "PSmite0101", "VimbleEnergy"},
+    {"AShotGun0203", "CostNumber", 90, "AShotGun0203", "CostNumber"},
+    {"AIceNova0001", "SkillAdsorption", 2, "AIceNova0001", "SkillAdsorption"},
+    {"pear_basicattack0001", "BlindRage", 1, "pear_basicattack0001", "BlindRage"},
+    {"AThunderSlash0001", "FrameEvent1", "onPSmiteCB", "PSmite0001", "FrameEvent1/FrameEvent2"},
+    {"ARainOfFire0101", "SkillRange", 0, "", ""},
+    {"PTrueEye0001", "WeaponEffName", "eff_x", "", ""},
+};
+
+TEST_P(TowerSkillCheckBrokenCopy, FailsWithRowAndColumn) {
+    const BrokenSkill& c = GetParam();
+    const auto outcome = ContentCheck::check(overlaySource({{"TowerSkillCsv", withSkillCell(c.id, c.column, c.value)}}));
+    ASSERT_TRUE(outcome.loaded) << outcome.loadError;
+    bool named = false;
+    std::string all;
+    for (const auto& f : outcome.faults) {
+        all += f.table + " " + f.key + " " + f.column + ": " + f.rule + "\n";
+        named = named || (f.table == "TowerSkillCsv" && f.key == c.faultKey && (c.faultKey[0] == '\0' || f.column == c.faultColumn));
     }
+    EXPECT_TRUE(named) << c.id << " " << c.column << " = " << c.value.dump() << " passed:\n" << all;
     Data::reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, TowerSkillCheckBrokenCopy, ::testing::ValuesIn(kBrokenSkills));
 
 }  // namespace
