@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -56,6 +57,8 @@ struct BadCell {
     const char* column;
     Json value;
 };
+
+void PrintTo(const BadCell& c, std::ostream* os) { *os << c.table << " " << c.key.dump() << " " << c.column << " = " << c.value.dump(); }
 
 // One checker run over all the tables each: every case is a test of its own, so they run side by side.
 class ContentCheckBadCell : public ::testing::TestWithParam<BadCell> {};

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -171,6 +172,8 @@ struct BrokenCopy {
     Json value;
     const char* fault;  // the column the fault names
 };
+
+void PrintTo(const BrokenCopy& c, std::ostream* os) { *os << c.table << " " << c.id << " " << c.column << " = " << c.value.dump(); }
 
 // One checker run over all the tables each: every case is a test of its own, so they run side by side.
 class EquipCheckBrokenCopy : public ::testing::TestWithParam<BrokenCopy> {};

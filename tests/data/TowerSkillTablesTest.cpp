@@ -2,6 +2,7 @@
 // broken sheet, and the content checker's verdict on broken copies of the table.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ struct BrokenSkill {
     const char* faultKey;  // "" for a count of the whole table
     const char* faultColumn;
 };
+
+void PrintTo(const BrokenSkill& c, std::ostream* os) { *os << c.id << " " << c.column << " = " << c.value.dump(); }
 
 // One checker run over all the tables each: every case is a test of its own, so they run side by side.
 class TowerSkillCheckBrokenCopy : public ::testing::TestWithParam<BrokenSkill> {};
