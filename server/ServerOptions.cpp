@@ -13,6 +13,19 @@ namespace localserver {
 
 namespace {
 
+// The settings file as an object: empty when it does not exist yet, nothing when it is broken.
+std::optional<nlohmann::json> readSettings(const std::filesystem::path& settingsFile, std::string& message) {
+    std::error_code ec;
+    if (!std::filesystem::exists(settingsFile, ec)) return nlohmann::json::object();
+    std::ifstream in(settingsFile);
+    auto settings = nlohmann::json::parse(in, nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) {
+        message = settingsFile.string() + " is not a JSON object";
+        return std::nullopt;
+    }
+    return settings;
+}
+
 bool parsePort(const std::string& text, int& port) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
     return ec == std::errc() && end == text.data() + text.size() && port >= 0 && port <= 65535;
@@ -63,16 +76,9 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
 }
 
 bool applyPortSettings(ServerOptions& options, const std::filesystem::path& settingsFile, std::string& message) {
-    nlohmann::json settings = nlohmann::json::object();
-    std::error_code ec;
-    if (std::filesystem::exists(settingsFile, ec)) {
-        std::ifstream in(settingsFile);
-        settings = nlohmann::json::parse(in, nullptr, false);
-        if (settings.is_discarded() || !settings.is_object()) {
-            message = settingsFile.string() + " is not a JSON object";
-            return false;
-        }
-    }
+    auto read = readSettings(settingsFile, message);
+    if (!read) return false;
+    nlohmann::json& settings = *read;
     auto take = [&](const char* key, std::optional<int>& port, int fallback) {
         if (port) return true;
         if (!settings.contains(key)) {
@@ -91,16 +97,10 @@ bool applyPortSettings(ServerOptions& options, const std::filesystem::path& sett
 }
 
 std::optional<std::string> platformKeySetting(const std::filesystem::path& settingsFile, std::string& message) {
-    nlohmann::json settings = nlohmann::json::object();
+    auto read = readSettings(settingsFile, message);
+    if (!read) return std::nullopt;
+    nlohmann::json& settings = *read;
     std::error_code ec;
-    if (std::filesystem::exists(settingsFile, ec)) {
-        std::ifstream in(settingsFile);
-        settings = nlohmann::json::parse(in, nullptr, false);
-        if (settings.is_discarded() || !settings.is_object()) {
-            message = settingsFile.string() + " is not a JSON object";
-            return std::nullopt;
-        }
-    }
     if (auto it = settings.find("platform_key"); it != settings.end()) {
         if (!it->is_string() || it->get<std::string>().size() < 16) {
             message = settingsFile.string() + ": \"platform_key\" is not a key of 16 characters or more";

@@ -126,6 +126,21 @@ protected:
         d.dispatchTouchBegan(1, at);
         d.dispatchTouchEnded(1, at);
     }
+    // From the objectives panel, the battle of `id` is won by its game over once the clock (the
+    // server reads the same one) has gone on as long as the waves take, rather than played out (its
+    // lesson does not run); the report and its answer are the real ones, up to the ready drop panel.
+    void winByTheClock(long long id)
+    {
+        GuildHelper::TollgateFunc().erase(id);
+        Condition::onClickContinue();
+        ASSERT_TRUE(waitFor([] { return GameScene::isPlaying(); }));
+        ASSERT_TRUE(rules_->tollgate(id));
+        now_ += rules_->tollgate(id)->fastestWinSeconds;
+        frame();
+        GameSceneEntry::endBattle(true, 1500);
+        ASSERT_TRUE(waitFor([id] { return TollgateData::getLastUnlock() == id + 1; })) << dialogsSeen();
+        ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return waitFor(done); }));
+    }
     std::string dialogsSeen() const { return dialogs().empty() ? std::string() : dialogTexts().back(); }
 
     std::unique_ptr<drawn::Check> check_;
@@ -194,18 +209,8 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagThe
     ASSERT_TRUE(waitFor([] { return Condition::getPanel() != nullptr; }, 60)) << dialogsSeen();
     EXPECT_EQ(TollgateData::getCurrentID(), 7);
 
-    // Shortcut: tollgate 7's lesson has a battle test of its own, and the battle is won by its game
-    // over once the clock (the server reads the same one) has gone on as long as the waves take,
-    // rather than played out; the report and its answer are the real ones.
-    GuildHelper::TollgateFunc().erase(7);
-    Condition::onClickContinue();
-    ASSERT_TRUE(waitFor([] { return GameScene::isPlaying(); }));
-    ASSERT_TRUE(rules_->tollgate(7));
-    now_ += rules_->tollgate(7)->fastestWinSeconds;
-    frame();
-    GameSceneEntry::endBattle(true, 1500);
-    ASSERT_TRUE(waitFor([] { return TollgateData::getLastUnlock() == 8; })) << dialogsSeen();
-    ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return waitFor(done); }));
+    // Shortcut: tollgate 7's lesson has a battle test of its own.
+    ASSERT_NO_FATAL_FAILURE(winByTheClock(7));
     // The win raised the player's level: its celebration covers the screen until it has played.
     ASSERT_TRUE(waitFor([] {
         for (const auto& child : running()->getChildren())
@@ -325,17 +330,7 @@ TEST_F(HubRoad, AFirstClearOfTollgateThirtyFreesItsCagedHeroAndOpensTheSecondWor
     ASSERT_TRUE(waitFor([] { return Condition::getPanel() != nullptr; }, 60)) << dialogsSeen();
     EXPECT_EQ(TollgateData::getCurrentID(), 30);
 
-    // Shortcut as in the road above: the battle ends by its game over once the clock has gone on as
-    // long as the waves take; the report and its answer are the real ones.
-    GuildHelper::TollgateFunc().erase(30);
-    Condition::onClickContinue();
-    ASSERT_TRUE(waitFor([] { return GameScene::isPlaying(); }));
-    ASSERT_TRUE(rules_->tollgate(30));
-    now_ += rules_->tollgate(30)->fastestWinSeconds;
-    frame();
-    GameSceneEntry::endBattle(true, 1500);
-    ASSERT_TRUE(waitFor([] { return TollgateData::getLastUnlock() == 31; })) << dialogsSeen();
-    ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return waitFor(done); }));
+    ASSERT_NO_FATAL_FAILURE(winByTheClock(30));
     // The hero won is revealed over the panel; its own button closes the reveal.
     std::shared_ptr<TipsLayer> reveal;
     ASSERT_TRUE(waitFor([&] {
