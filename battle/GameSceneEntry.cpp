@@ -38,6 +38,8 @@
 #include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
 #include "ui/ActivityStageUI.hpp"
+#include "ui/ChangeCharacterUI.hpp"
+#include "ui/CharacterMainUI.hpp"
 #include "ui/DepotBagUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
@@ -54,7 +56,7 @@ long long mTollgate = 1;
 bool mAgreed = false;
 bool mLoggedIn = false;
 bool mNamed = false;
-enum class HubPage { None, Main, WorldMap, Activity, Bag };
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team };
 HubPage mHubPage = HubPage::None;
 bool mWentHome = false;
 
@@ -88,7 +90,9 @@ void drive()
 {
     // The main pages start at home once the login has left the player in the hub (from a first
     // panel other than home, such as the notices, they go home first).
-    const bool mainPage = mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag;
+    const bool mainPage =
+        mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || mHubPage == HubPage::Hero ||
+        mHubPage == HubPage::Team;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -102,6 +106,10 @@ void drive()
     if (mHubPage == HubPage::Bag && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN")); bag && bag->isEnabled())
             bag->sendEvents(engine::ControlEvent::TouchUpInside);
+    // The hero and team pages press the bottom bar's hero button; the team page then the team button.
+    if ((mHubPage == HubPage::Hero || mHubPage == HubPage::Team) && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
+        if (auto hero = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("CharacterBTN")); hero && hero->isEnabled())
+            hero->sendEvents(engine::ControlEvent::TouchUpInside);
     if (ready() || hubReady()) {
         engine::Director::getInstance().getScheduler().unscheduleUpdate(&kDriver);
         return;
@@ -175,6 +183,20 @@ engine::ScenePtr bagScene()
     return scene;
 }
 
+engine::ScenePtr heroScene()
+{
+    auto scene = hubScene(false);
+    mHubPage = HubPage::Hero;
+    return scene;
+}
+
+engine::ScenePtr teamScene()
+{
+    auto scene = hubScene(false);
+    mHubPage = HubPage::Team;
+    return scene;
+}
+
 engine::ScenePtr hubScene(bool worldMap)
 {
     mTollgate = 1;
@@ -198,6 +220,16 @@ bool hubReady()
         return MainUI::mInstance && running == MainUI::mInstance && ActivityStageUI::getPanel() != nullptr;
     if (mHubPage == HubPage::Bag)
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &DepotBagUI::panel();
+    if (mHubPage == HubPage::Team && MainUI::mShowUI == &CharacterMainUI::panel())
+        if (auto change = std::dynamic_pointer_cast<engine::ControlButton>(CharacterMainUI::outlet("ChangeCharacter")))
+            if (change->isVisible() && change->getParent() && change->getParent()->getScaleX() == 1.f && change->isEnabled())
+                change->sendEvents(engine::ControlEvent::TouchUpInside);
+    if (mHubPage == HubPage::Team)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &ChangeCharacterUI::panel() &&
+               ChangeCharacterUI::getPanel() != nullptr;
+    if (mHubPage == HubPage::Hero)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &CharacterMainUI::panel() &&
+               CharacterMainUI::getPanel() != nullptr;
     return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel();
 }
 

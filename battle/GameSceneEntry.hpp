@@ -32,6 +32,10 @@ inline constexpr long long kCastleTollgate = 30;
 [[nodiscard]] engine::ScenePtr activityScene();
 // The page "bag": the main page's login, then the bag from the bottom bar.
 [[nodiscard]] engine::ScenePtr bagScene();
+// The page "hero": the main page's login, then the hero screen from the bottom bar.
+[[nodiscard]] engine::ScenePtr heroScene();
+// The page "team": the hero page, then the team selection from its team button.
+[[nodiscard]] engine::ScenePtr teamScene();
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();
 // The page "levelstart": presses the world map's current level button, which opens its

@@ -35,6 +35,7 @@
 #include "engine/Scale9Sprite.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+#include "ui/ChangeCharacterUI.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/ItemView.hpp"
 #include "guide/GuildHelper.hpp"
@@ -587,7 +588,8 @@ void load()
         CharacterMainUI::show(parent, {std::move(close)});
     };
     links.showChangeCharacter = [](const engine::NodePtr& parent, std::function<void()> close) {
-        showStandIn("ChangeCharacterUI", parent, std::move(close));
+        ChangeCharacterUI::mCancelCallback = std::move(close);
+        ChangeCharacterUI::show(parent);
     };
     // The picker only closes; it never calls the start it is given.
     links.showAssistPicker = [](const engine::NodePtr& parent, std::function<void()> close, std::function<void()>) {

@@ -44,6 +44,8 @@ constexpr const char* kMainPage = "main";
 constexpr const char* kWorldMapPage = "worldmap";
 constexpr const char* kActivityPage = "activity";
 constexpr const char* kBagPage = "bag";
+constexpr const char* kHeroPage = "hero";
+constexpr const char* kTeamPage = "team";
 // The level-start page: the world map, then its current level button pressed.
 constexpr const char* kLevelStartPage = "levelstart";
 // Tollgate 1, started, with a streak of kills, two fever charges and the score mission's toast.
@@ -95,7 +97,8 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
     const bool levelStart = cl.sceneName == kLevelStartPage;
     const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage ||
-                     cl.sceneName == kBagPage || levelStart;
+                     cl.sceneName == kBagPage || cl.sceneName == kHeroPage ||
+                     cl.sceneName == kTeamPage || levelStart;
     const bool scoring = cl.sceneName == kScoringPage, obstacles = cl.sceneName == kObstaclesPage;
     const bool heroes2 = cl.sceneName == kHeroes2Page;
     const bool heroes = cl.sceneName == kHeroesPage || heroes2;
@@ -321,7 +324,7 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         Config::setDeploymentLanguage(cl.language);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
     // --scene castle the castle tollgate, --scene scoring tollgate 1 scored, the result pages a battle
-    // ended at once, --scene main and worldmap the hub as a guest, --scene activity its activity list, --scene bag the bag from the bottom bar, --scene levelstart the world map's
+    // ended at once, --scene main and worldmap the hub as a guest, --scene activity its activity list, --scene bag the bag and --scene hero the hero screen from the bottom bar (--scene team goes on to the team selection), --scene levelstart the world map's
     // current level-start panel, --scene clearup the match-3 scene; "demo" and "layout" are the
     // engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {
@@ -341,6 +344,10 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::activityScene();
         if (page == kBagPage)
             return GameSceneEntry::bagScene();
+        if (page == kHeroPage)
+            return GameSceneEntry::heroScene();
+        if (page == kTeamPage)
+            return GameSceneEntry::teamScene();
         if (page == kMainPage || page == kWorldMapPage || page == kLevelStartPage)
             return GameSceneEntry::hubScene(page != kMainPage);
         // No screen leads to the match-3 scene; only this page opens it.

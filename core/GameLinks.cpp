@@ -90,6 +90,7 @@ void install()
     UIHelper::links.showHome = [] { MainUI::showUI("HomeUI"); };
     UIHelper::links.focusedTowerSlot = [] { return CharacterMainUI::FocusedTowerSlot; };
     UIHelper::links.setFocusedTowerSlot = [](int slot) { CharacterMainUI::FocusedTowerSlot = slot; };
+    UIHelper::links.afterShowCharacter = [] { CharacterMainUI::afterShowUI(); };
     // The login chain ends at the hub; the first build after a login opens the notices, or the
     // home carousel while there is no notices screen.
     LoginScene::links.markFirstOpen = [] { MainUI::firstOpenGame = true; };

@@ -33,6 +33,8 @@ inline constexpr std::string_view CharacterUpgrade = "HintCharacterUpgrade";    
 inline constexpr std::string_view CharacterFullLevel = "HintCharacterFullLevel1";
 inline constexpr std::string_view InsufficientMaterial = "HintInsufficientMaterial";  // an item not in the bag
 inline constexpr std::string_view TowerHadEquip = "HintTowerHadEquip";  // an item a hero wears
+inline constexpr std::string_view EquipmentFullGrade = "HintEquipmentFullGrade";  // an item at its hero's level
+inline constexpr std::string_view AdvanceNeedMaterial = "HintAdvanceNeedMaterial";  // pieces short for an advance
 } // namespace ErrorKey
 
 // One game-server answer. `data`, when present, is sent as JSON text with its MD5 in `sign`.

@@ -70,6 +70,8 @@ struct HeroRule {
     int type = 0;
     std::string upgradeMaterial;  // the type's piece id, "T0101_pi"
     int regetTowerPieces = 0;     // pieces given instead of a hero of a type already owned
+    std::string upgradeTower{};   // the next form an advance gives, "" or "0" for none
+    int upgradeMaterialNumbers = 0;  // pieces an advance spends
 };
 
 // What a brand-new account starts with. The heroes are the five starting heroes; each wears its
@@ -149,6 +151,12 @@ public:
     std::map<std::string, BonusRule, std::less<>> bonuses;
     // The gold one quick purchase of 100 diamonds buys at a player level (GoldPriceCsv Cost x 100).
     std::map<std::int64_t, std::int64_t> goldPerPurchase;
+    // The hero type (EquipCsv Class) and slot an equipment item is worn by, by equipment id.
+    struct EquipPlace {
+        int equipClass = 0;
+        int slot = 0;
+    };
+    std::map<std::string, EquipPlace, std::less<>> equipPlace;
     // The gold an equipment item sells for (EquipCsv SellPrice), by equipment id.
     std::map<std::string, std::int64_t, std::less<>> equipSellPrice;
     // The random thief bosses a battle may bring (the monster ids of their groups).

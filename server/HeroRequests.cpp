@@ -34,24 +34,29 @@ struct Plan {
     std::vector<std::pair<std::string, std::int64_t>> oilsLeft;  // every oil with its count afterwards
 };
 
+void loadItems(Database& db, std::int64_t uin, std::vector<PlannedHero>& heroes) {
+    for (PlannedHero& hero : heroes) {
+        auto items = db.prepare("SELECT uuid, equip_id, exp FROM item WHERE uin = ?1 AND tower_id = ?2 ORDER BY slot");
+        items.bind(1, uin).bind(2, hero.id);
+        while (items.step()) hero.items.push_back({items.getInt(0), items.getText(1), items.getInt(2), false});
+    }
+}
+
 std::vector<PlannedHero> loadTeam(Database& db, std::int64_t uin) {
     std::vector<PlannedHero> heroes;
     auto team = db.prepare("SELECT t.id, t.lvl FROM team m JOIN tower t ON t.uin = m.uin AND t.id = m.tower_id "
                            "WHERE m.uin = ?1 ORDER BY m.pos");
     team.bind(1, uin);
     while (team.step()) heroes.push_back({team.getInt(0), team.getInt(1), false, {}});
-    for (PlannedHero& hero : heroes) {
-        auto items = db.prepare("SELECT uuid, equip_id, exp FROM item WHERE uin = ?1 AND tower_id = ?2 ORDER BY slot");
-        items.bind(1, uin).bind(2, hero.id);
-        while (items.step()) hero.items.push_back({items.getInt(0), items.getText(1), items.getInt(2), false});
-    }
+    loadItems(db, uin, heroes);
     return heroes;
 }
 
-Plan makePlan(GameCall& call, const PlayerRow& player) {
+// The levels and oils for `heroes`, in their order.
+Plan makePlan(GameCall& call, const PlayerRow& player, std::vector<PlannedHero> heroes) {
     const UpgradeRules& rules = call.ctx.rules.upgrade;
     Plan plan;
-    plan.heroes = loadTeam(call.db, call.uin);
+    plan.heroes = std::move(heroes);
     const std::int64_t playerLevel = rules.playerLevel(player.exp);
     std::int64_t gold = player.gold;
     for (PlannedHero& hero : plan.heroes) {
@@ -97,6 +102,35 @@ Plan makePlan(GameCall& call, const PlayerRow& player) {
     return plan;
 }
 
+// Writes a plan's oils, levels and item experience; returns the records of the heroes it changed.
+nlohmann::json carryOut(GameCall& call, const Plan& plan, Reward& reward) {
+    for (const auto& [id, count] : plan.oilsLeft) {
+        const std::int64_t held = counterOf(call.db, call.uin, CounterKind::Tool, id);
+        if (held != count) addCounter(call.db, call.uin, CounterKind::Tool, id, count - held, reward.backpack);
+    }
+    nlohmann::json towers = nlohmann::json::array();
+    for (const PlannedHero& hero : plan.heroes) {
+        if (hero.changed)
+            call.db.prepare("UPDATE tower SET lvl = ?3 WHERE uin = ?1 AND id = ?2")
+                .bind(1, call.uin)
+                .bind(2, hero.id)
+                .bind(3, hero.level)
+                .run();
+        bool itemChanged = false;
+        for (const PlannedItem& item : hero.items) {
+            if (!item.changed) continue;
+            itemChanged = true;
+            call.db.prepare("UPDATE item SET exp = ?3 WHERE uin = ?1 AND uuid = ?2")
+                .bind(1, call.uin)
+                .bind(2, item.uuid)
+                .bind(3, item.exp)
+                .run();
+        }
+        if (hero.changed || itemChanged) towers.push_back(towerRecord(call.db, call.uin, hero.id));
+    }
+    return towers;
+}
+
 } // namespace
 
 Answer upgradeCharacter(GameCall& call) {
@@ -130,42 +164,161 @@ Answer upgradeSelectCharacter(GameCall& call) {
     const std::string* type = call.textField("type", 16);
     if (!type || (*type != "fee" && *type != "normal")) return Answer::fail(ErrorKey::RequestDataError);
     PlayerRow player = call.player();
-    Plan plan = makePlan(call, player);
+    Plan plan = makePlan(call, player, loadTeam(call.db, call.uin));
     if (*type == "fee") {
         nlohmann::json property = nlohmann::json::array();
         for (const auto& [id, count] : plan.oilsLeft) property.push_back({{id, count}});
         return Answer::ok({{"cost_gold", plan.gold}, {"backpack", {{"property", std::move(property)}}}});
     }
     Reward reward;
-    for (const auto& [id, count] : plan.oilsLeft) {
-        const std::int64_t held = counterOf(call.db, call.uin, CounterKind::Tool, id);
-        if (held != count) addCounter(call.db, call.uin, CounterKind::Tool, id, count - held, reward.backpack);
-    }
-    nlohmann::json towers = nlohmann::json::array();
-    for (const PlannedHero& hero : plan.heroes) {
-        if (hero.changed)
-            call.db.prepare("UPDATE tower SET lvl = ?3 WHERE uin = ?1 AND id = ?2")
-                .bind(1, call.uin)
-                .bind(2, hero.id)
-                .bind(3, hero.level)
-                .run();
-        bool itemChanged = false;
-        for (const PlannedItem& item : hero.items) {
-            if (!item.changed) continue;
-            itemChanged = true;
-            call.db.prepare("UPDATE item SET exp = ?3 WHERE uin = ?1 AND uuid = ?2")
-                .bind(1, call.uin)
-                .bind(2, item.uuid)
-                .bind(3, item.exp)
-                .run();
-        }
-        if (hero.changed || itemChanged) towers.push_back(towerRecord(call.db, call.uin, hero.id));
-    }
+    nlohmann::json towers = carryOut(call, plan, reward);
     player.gold -= plan.gold;
     savePlayer(call.db, player);
     nlohmann::json data = {{"update_tower", std::move(towers)},
                            {"update_tower_team", teamList(call.db, call.uin)},
                            {"player", playerRecord(player, call.ctx.clock, call.now)}};
+    addRewardSections(data, call.db, call.uin, reward);
+    return Answer::ok(std::move(data));
+}
+
+Answer advanceCharacter(GameCall& call) {
+    const auto id = call.intField("id", 1, std::numeric_limits<std::int64_t>::max());
+    if (!id) return Answer::fail(ErrorKey::RequestDataError);
+    auto hero = call.db.prepare("SELECT no FROM tower WHERE uin = ?1 AND id = ?2");
+    hero.bind(1, call.uin).bind(2, *id);
+    if (!hero.step()) return Answer::fail(ErrorKey::RequestDataError);
+    const HeroRule* rule = call.ctx.rules.hero(hero.getText(0));
+    if (!rule) return Answer::fail(ErrorKey::SystemError);
+    const HeroRule* next = rule->upgradeTower.empty() || rule->upgradeTower == "0" ? nullptr : call.ctx.rules.hero(rule->upgradeTower);
+    if (!next) return Answer::fail(ErrorKey::CharacterFullLevel);
+    const std::int64_t held = counterOf(call.db, call.uin, CounterKind::Piece, rule->upgradeMaterial);
+    if (rule->upgradeMaterial.empty() || held < rule->upgradeMaterialNumbers) return Answer::fail(ErrorKey::AdvanceNeedMaterial);
+    Reward reward;
+    if (rule->upgradeMaterialNumbers > 0)
+        addCounter(call.db, call.uin, CounterKind::Piece, rule->upgradeMaterial, -rule->upgradeMaterialNumbers, reward.backpack);
+    call.db.prepare("UPDATE tower SET no = ?3 WHERE uin = ?1 AND id = ?2").bind(1, call.uin).bind(2, *id).bind(3, next->id).run();
+    nlohmann::json data = {{"update_tower", nlohmann::json::array({towerRecord(call.db, call.uin, *id)})}};
+    addRewardSections(data, call.db, call.uin, reward);
+    return Answer::ok(std::move(data));
+}
+
+Answer autoOneCharacter(GameCall& call) {
+    const auto id = call.intField("id", 1, std::numeric_limits<std::int64_t>::max());
+    if (!id) return Answer::fail(ErrorKey::RequestDataError);
+    auto hero = call.db.prepare("SELECT lvl FROM tower WHERE uin = ?1 AND id = ?2");
+    hero.bind(1, call.uin).bind(2, *id);
+    if (!hero.step()) return Answer::fail(ErrorKey::RequestDataError);
+    std::vector<PlannedHero> one{{*id, hero.getInt(0), false, {}}};
+    loadItems(call.db, call.uin, one);
+    PlayerRow player = call.player();
+    Plan plan = makePlan(call, player, std::move(one));
+    Reward reward;
+    nlohmann::json towers = carryOut(call, plan, reward);
+    if (towers.empty()) {
+        const UpgradeRules& rules = call.ctx.rules.upgrade;
+        const std::int64_t level = plan.heroes.front().level;
+        if (level >= rules.playerLevel(player.exp)) return Answer::fail(ErrorKey::CharacterUpgrade);
+        auto cost = rules.heroLevelCost.find(level);
+        if (cost == rules.heroLevelCost.end() || cost->second <= 0) return Answer::fail(ErrorKey::CharacterFullLevel);
+        return Answer::fail(ErrorKey::InsufficientGold);
+    }
+    player.gold -= plan.gold;
+    savePlayer(call.db, player);
+    nlohmann::json data = {{"update_tower", std::move(towers)}, {"player", playerRecord(player, call.ctx.clock, call.now)}};
+    addRewardSections(data, call.db, call.uin, reward);
+    return Answer::ok(std::move(data));
+}
+
+Answer updateTowerTeam(GameCall& call) {
+    auto body = call.jsonField("tower_team", 4096);
+    if (!body || !body->is_object() || !body->contains("team") || !(*body)["team"].is_array())
+        return Answer::fail(ErrorKey::RequestDataError);
+    const nlohmann::json& list = (*body)["team"];
+    auto size = call.db.prepare("SELECT COUNT(*) FROM team WHERE uin = ?1");
+    size.bind(1, call.uin);
+    const std::int64_t positions = size.step() ? size.getInt(0) : 0;
+    if (positions < 1 || static_cast<std::int64_t>(list.size()) != positions) return Answer::fail(ErrorKey::RequestDataError);
+    std::vector<std::int64_t> ids;
+    for (const auto& entry : list) {
+        // The client sends whole numbers; a text of one is the same id.
+        std::optional<std::int64_t> id = entry.is_string() ? parseWhole(entry.get<std::string>())
+                                                           : jsonWhole(entry, 1, std::numeric_limits<std::int64_t>::max());
+        if (!id) return Answer::fail(ErrorKey::RequestDataError);
+        if (std::find(ids.begin(), ids.end(), *id) != ids.end()) return Answer::fail(ErrorKey::RequestDataError);
+        auto owned = call.db.prepare("SELECT 1 FROM tower WHERE uin = ?1 AND id = ?2");
+        owned.bind(1, call.uin).bind(2, *id);
+        if (!owned.step()) return Answer::fail(ErrorKey::RequestDataError);
+        ids.push_back(*id);
+    }
+    setTeam(call.db, call.uin, ids);
+    return Answer::ok({{"update_tower_team", teamList(call.db, call.uin)}});
+}
+
+Answer replaceEquipment(GameCall& call) {
+    const auto id = call.intField("id", 1, std::numeric_limits<std::int64_t>::max());
+    const auto src = call.intField("src", 1, std::numeric_limits<std::int64_t>::max());
+    const auto dest = call.intField("dest", 1, std::numeric_limits<std::int64_t>::max());
+    if (!id || !src || !dest) return Answer::fail(ErrorKey::RequestDataError);
+    auto hero = call.db.prepare("SELECT no FROM tower WHERE uin = ?1 AND id = ?2");
+    hero.bind(1, call.uin).bind(2, *id);
+    if (!hero.step()) return Answer::fail(ErrorKey::RequestDataError);
+    const int heroType = heroTypeOf(hero.getText(0));
+    auto worn = call.db.prepare("SELECT equip_id, exp, slot FROM item WHERE uin = ?1 AND uuid = ?2 AND tower_id = ?3");
+    worn.bind(1, call.uin).bind(2, *src).bind(3, *id);
+    if (!worn.step()) return Answer::fail(ErrorKey::RequestDataError);
+    const std::string wornEquip = worn.getText(0);
+    const std::int64_t wornExp = worn.getInt(1);
+    const std::int64_t slot = worn.getInt(2);
+    auto picked = call.db.prepare("SELECT equip_id, tower_id IS NOT NULL FROM item WHERE uin = ?1 AND uuid = ?2");
+    picked.bind(1, call.uin).bind(2, *dest);
+    if (!picked.step()) return Answer::fail(ErrorKey::InsufficientMaterial);
+    if (picked.getInt(1) != 0) return Answer::fail(ErrorKey::TowerHadEquip);
+    auto place = call.ctx.rules.equipPlace.find(picked.getText(0));
+    if (place == call.ctx.rules.equipPlace.end() || place->second.equipClass != heroType || place->second.slot != slot)
+        return Answer::fail(ErrorKey::RequestDataError);
+    call.db.prepare("UPDATE item SET tower_id = NULL, slot = NULL WHERE uin = ?1 AND uuid = ?2").bind(1, call.uin).bind(2, *src).run();
+    call.db.prepare("UPDATE item SET tower_id = ?3, slot = ?4 WHERE uin = ?1 AND uuid = ?2")
+        .bind(1, call.uin)
+        .bind(2, *dest)
+        .bind(3, *id)
+        .bind(4, slot)
+        .run();
+    Reward reward;
+    reward.backpack.itemRemoved(*dest);
+    reward.backpack.itemAdded(*src, wornEquip, wornExp);
+    // Fates are not kept by this server yet: a swap breaks none.
+    nlohmann::json data = {{"update_tower", nlohmann::json::array({towerRecord(call.db, call.uin, *id)})},
+                           {"del_fate", nlohmann::json::array()}};
+    addRewardSections(data, call.db, call.uin, reward);
+    return Answer::ok(std::move(data));
+}
+
+Answer upgradeEquipment(GameCall& call) {
+    const auto uuid = call.intField("id", 1, std::numeric_limits<std::int64_t>::max());
+    const auto heroId = call.intField("tower_id", 1, std::numeric_limits<std::int64_t>::max());
+    auto cost = call.jsonField("cost", 256);
+    if (!uuid || !heroId || !cost || !cost->is_object() || cost->size() != 1) return Answer::fail(ErrorKey::RequestDataError);
+    const std::string oil = cost->begin().key();
+    const UpgradeRules& rules = call.ctx.rules.upgrade;
+    auto kind = std::find_if(rules.oils.begin(), rules.oils.end(), [&](const auto& entry) { return entry.first == oil; });
+    if (kind == rules.oils.end()) return Answer::fail(ErrorKey::RequestDataError);
+    const auto count = jsonWhole(cost->begin().value(), 1, 1'000'000);
+    if (!count) return Answer::fail(ErrorKey::RequestDataError);
+    if (counterOf(call.db, call.uin, CounterKind::Tool, oil) < *count) return Answer::fail(ErrorKey::InsufficientTool);
+    auto hero = call.db.prepare("SELECT lvl FROM tower WHERE uin = ?1 AND id = ?2");
+    hero.bind(1, call.uin).bind(2, *heroId);
+    if (!hero.step()) return Answer::fail(ErrorKey::RequestDataError);
+    const std::int64_t cap = rules.equipStartExp(hero.getInt(0));
+    auto item = call.db.prepare("SELECT exp FROM item WHERE uin = ?1 AND uuid = ?2 AND tower_id = ?3");
+    item.bind(1, call.uin).bind(2, *uuid).bind(3, *heroId);
+    if (!item.step()) return Answer::fail(ErrorKey::RequestDataError);
+    const std::int64_t exp = item.getInt(0);
+    if (exp >= cap) return Answer::fail(ErrorKey::EquipmentFullGrade);
+    const std::int64_t fed = std::min(cap, exp + *count * kind->second);
+    call.db.prepare("UPDATE item SET exp = ?3 WHERE uin = ?1 AND uuid = ?2").bind(1, call.uin).bind(2, *uuid).bind(3, fed).run();
+    Reward reward;
+    addCounter(call.db, call.uin, CounterKind::Tool, oil, -*count, reward.backpack);
+    nlohmann::json data = {{"update_tower", nlohmann::json::array({towerRecord(call.db, call.uin, *heroId)})}};
     addRewardSections(data, call.db, call.uin, reward);
     return Answer::ok(std::move(data));
 }

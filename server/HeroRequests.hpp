@@ -12,4 +12,23 @@ Answer upgradeSelectCharacter(GameCall& call);
 // all of them or none.
 Answer upgradeCharacter(GameCall& call);
 
+// "advance_character": hero `id` takes its next form, spending the pieces its row asks for.
+Answer advanceCharacter(GameCall& call);
+
+// "auto_one_character": hero `id` is levelled as far as the gold and the player's level allow, then
+// its worn items are fed weapon oils up to its level; refused when nothing would change.
+Answer autoOneCharacter(GameCall& call);
+
+// "update_tower_team": `tower_team` {"team": [hero ids]}, as many distinct owned heroes as the team
+// has positions, in position order; the answer carries the new team.
+Answer updateTowerTeam(GameCall& call);
+
+// "replace_equipment": hero `id` takes the unworn item `dest` of its class for the slot of the
+// item `src` it wears, which goes back to the bag; answers `del_fate` (the fates the swap breaks).
+Answer replaceEquipment(GameCall& call);
+
+// "upgrade_equipment": the item `id` worn by hero `tower_id` is fed `cost` {"DJ013"|"DJ014"|"DJ015": n}
+// of oils the player holds, its experience capped where its level meets the hero's.
+Answer upgradeEquipment(GameCall& call);
+
 } // namespace localserver

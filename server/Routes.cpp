@@ -28,7 +28,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 23> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 28> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -51,13 +51,18 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 23> Served{{
     {"fast_purchase", fastPurchase},
     {"upgrade_select_character", upgradeSelectCharacter},
     {"upgrade_character", upgradeCharacter},
+    {"advance_character", advanceCharacter},
+    {"auto_one_character", autoOneCharacter},
+    {"update_tower_team", updateTowerTeam},
+    {"replace_equipment", replaceEquipment},
+    {"upgrade_equipment", upgradeEquipment},
     {"sell_material", sellMaterial},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
-    "post_behavior", "update_tower_team", "check_tollgate_gift", "advance_character",
-    "auto_one_character", "compose_character", "replace_equipment", "advance_equipment", "upgrade_equipment",
+    "post_behavior", "check_tollgate_gift",
+    "compose_character", "advance_equipment",
     "get_random_shop_item", "buy_random_shop_item", "lottery",
     "exchange_cdkey", "iap_buy", "get_mission_reward", "get_login_reward",
     "get_achievement_reward", "get_activity_reward",

@@ -151,11 +151,13 @@ GameRules rulesFromLoadedTables() {
     for (const auto& entry : Global::EquipCsv) {
         const auto& row = *entry.record;
         rules.upgrade.equipMaxLevel[row.ID] = row.MaxLevel;
+        rules.equipPlace[row.ID] = {row.Class, row.Slot};
         if (row.SellPrice >= 0) rules.equipSellPrice[row.ID] = row.SellPrice;
     }
     for (const auto& entry : Global::TowerCsv) {
         const auto& row = *entry.record;
-        rules.heroes[row.ID] = {row.ID, row.Prototype, row.Type, row.UpgradeMaterial, row.RegetTowerPieces};
+        rules.heroes[row.ID] = {row.ID,          row.Prototype,    row.Type, row.UpgradeMaterial, row.RegetTowerPieces,
+                                 row.UpgradeTower, row.UpgradeMaterialNumbers};
     }
     for (const auto& entry : Global::NameCsv) {
         const auto& row = *entry.record;

@@ -2,6 +2,7 @@
 #include "server/UserRequests.hpp"
 
 #include "server/Backpack.hpp"
+#include "server/Heroes.hpp"
 #include "server/Names.hpp"
 #include "server/Packs.hpp"
 #include "server/Tollgates.hpp"
@@ -32,6 +33,9 @@ nlohmann::json guideSteps(Database& db, std::int64_t uin) {
 std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, std::string_view name) {
     if (name == "stage") return stageSection(call.db, call.uin, call.ctx.rules, call.ctx.clock, call.now);
     if (name == "backpack") return backpackSection(call.db, call.uin);
+    // The hero screen reads its heroes and gold again after a refused level-up batch.
+    if (name == "player") return playerRecord(player, call.ctx.clock, call.now);
+    if (name == "update_tower") return towerSection(call.db, call.uin)["hero"];
     if (name == "mission") {
         nlohmann::json chests = nlohmann::json::array();
         for (int points : {20, 40, 60, 80, 100}) chests.push_back({{"id", points}, {"status", 1}});

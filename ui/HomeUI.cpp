@@ -44,9 +44,10 @@ constexpr std::array<PageInfo, 4> kPages = {{{"Ui_M_chuangguan_01_Act", 1},
                                              {"Ui_M_geren_01_Act", 16},
                                              {"Ui_M_huodong_01_Act", 21},
                                              {"Ui_M_wujin_01_Act", 26}}};
-// The hub's lessons and the screen each leads the player into. A lesson whose screen is still a
-// stand-in would hold its spotlight over the hub at every start and end in a page that can record
-// nothing, so it waits until the screen is built.
+// The hub's lessons and the screen each ends in. A lesson whose screen is still a stand-in would
+// hold its spotlight over the hub at every start and end in a page that can record nothing, so it
+// waits until the screen is built: the hero screen's own lessons end in the team selection, the
+// compose dialog and the oil dialog.
 struct HubLesson {
     int step;
     bool (*due)();
@@ -54,9 +55,9 @@ struct HubLesson {
 };
 constexpr HubLesson kLessons[] = {
     {1003, GuildHelper::needGuildTreasure, "TreasureUI"},
-    {1004, GuildHelper::needGuildChangeCharacter, "CharacterMainUI"},
-    {1006, GuildHelper::needGuildEquipCompose, "CharacterMainUI"},
-    {1007, GuildHelper::needGuildEquipAddExp, "CharacterMainUI"},
+    {1004, GuildHelper::needGuildChangeCharacter, "ChangeCharacterUI"},
+    {1006, GuildHelper::needGuildEquipCompose, "EquipCombineUI"},
+    {1007, GuildHelper::needGuildEquipAddExp, "EquipCombineUI"},
     {1008, GuildHelper::needGuildInenify, "HomeUI"},
     {1009, GuildHelper::needGuildActivity, "ActivityStageUI"},
     {1010, [] { return GuildHelper::needGuildPvp(1010); }, "PvpMainUI"},

@@ -23,6 +23,8 @@
 #include "guide/GuideSpotlight.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/ActivityStageUI.hpp"
+#include "ui/ChangeCharacterUI.hpp"
+#include "ui/CharacterMainUI.hpp"
 #include "ui/DepotBagUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUIButton.hpp"
@@ -51,6 +53,8 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"HomeUI", []() -> const MainPanel& { return HomeUI::panel(); }},
         {"ActivityStageUI", []() -> const MainPanel& { return ActivityStageUI::panel(); }},
         {"DepotBagUI", []() -> const MainPanel& { return DepotBagUI::panel(); }},
+        {"CharacterMainUI", []() -> const MainPanel& { return CharacterMainUI::panel(); }},
+        {"ChangeCharacterUI", []() -> const MainPanel& { return ChangeCharacterUI::panel(); }},
     };
     return panels;
 }
@@ -360,6 +364,8 @@ void reset()
     MainUIButton::reset();
     ActivityStageUI::reset();
     DepotBagUI::reset();
+    CharacterMainUI::reset();
+    ChangeCharacterUI::reset();
 }
 
 }  // namespace MainUI

@@ -13,6 +13,7 @@
 #include "engine/ArmatureData.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "tests/account/AccountTestSupport.hpp"
+#include "ui/CharacterMainUI.hpp"
 #include "ui/MainUI.hpp"
 
 #include <set>
@@ -108,5 +109,7 @@ TEST_F(GameLinksTest, LeavingForTheMainSceneShowsTheHomeOrTheHeroScreenAfterATak
     UIHelper::showMainUI();
     settle();
     EXPECT_EQ(MainUI::mCurrentPanel, "CharacterMainUI");
+    EXPECT_EQ(MainUI::mShowUI, &CharacterMainUI::panel()) << "the hero screen itself, no stand-in";
+    EXPECT_TRUE(CharacterMainUI::getPanel());
     EXPECT_FALSE(std::get<0>(UIHelper::jumpSource())) << "the jump is forgotten once used";
 }

@@ -116,8 +116,9 @@ TEST_F(LevelUpLessonRoad, TheFirstHeroThenItsLevelUpButtonGainALevelAndTheServer
     script.touch({centreOf(CharacterMainUI::upBtn)});
     ASSERT_TRUE(script.runUntil([&] { return PlayerData::getMainTowerBySlot(1)->getCurrLevel() == level + 2; },
                                 std::chrono::seconds(10)));
+    // The way back sends the screen's pending level first, then goes.
     script.touch({centreOf(CharacterMainUI::outlet("CloseButton"))});
-    EXPECT_FALSE(CharacterMainUI::getPanel());
+    ASSERT_TRUE(script.runUntil([] { return !CharacterMainUI::getPanel(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(LevelStartUI::mInstance && LevelStartUI::mInstance->node()->isVisible());
     script.touch({centreOf(panelOutlet("CancelButton"))});
     EXPECT_FALSE(LevelStartUI::mInstance);

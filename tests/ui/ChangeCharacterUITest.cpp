@@ -1,0 +1,194 @@
+// The team selection against a recording game server: it opens from the hero screen's team button,
+// picks fill the first empty position, taps on the team empty it, and the way back always saves the
+// team in position order before the hero screen comes back.
+#include "account/Backpack.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/GlobalText.hpp"
+#include "core/Dialogs.hpp"
+#include "core/StringUtil.hpp"
+#include "engine/ControlButton.hpp"
+#include "engine/Label.hpp"
+#include "tests/ui/HubTestSupport.hpp"
+#include "ui/ChangeCharacterUI.hpp"
+#include "ui/CharacterMainUI.hpp"
+#include "ui/MainUI.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChangeCharacterUITest : public hubtest::HubFixture {
+protected:
+    void SetUp() override
+    {
+        hubtest::HubFixture::SetUp();
+        ChangeCharacterUI::reset();
+        PlayerData::mLevel = 10;
+        giveHeroes(6, 5);
+        ASSERT_NO_FATAL_FAILURE(enterHub());
+    }
+    void TearDown() override
+    {
+        ChangeCharacterUI::reset();
+        hubtest::HubFixture::TearDown();
+    }
+    // `owned` heroes of types 1.. (server ids 701..), the first `team` of them in the team.
+    static void giveHeroes(int owned, int team)
+    {
+        engine::Json section = {{"hero", engine::Json::array()}, {"select", engine::Json::array()}};
+        for (int n = 1; n <= owned; ++n) {
+            const std::string type = n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+            section["hero"].push_back({{"id", 700 + n}, {"no", "T" + type + "01"}, {"lvl", 3}, {"equipment", engine::Json::array()}});
+            if (n <= team)
+                section["select"].push_back({{"pos", n}, {"id", 700 + n}});
+        }
+        PlayerData::initTower(section);
+    }
+    void openFromTheHeroScreen()
+    {
+        press(MainUI::bottomUI->outlet("CharacterBTN"));
+        ASSERT_TRUE(runUntil([] { return CharacterMainUI::getPanel() != nullptr; }));
+        tick(0.6f);
+        ASSERT_TRUE(CharacterMainUI::outlet("ChangeCharacter")->isVisible()) << "five heroes or more show the team button";
+        press(CharacterMainUI::outlet("ChangeCharacter"));
+        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &ChangeCharacterUI::panel() && ChangeCharacterUI::getPanel(); }));
+        tick(0.6f);
+    }
+    std::vector<std::string> teamIds() const
+    {
+        std::vector<std::string> ids;
+        for (int p = 1; p <= 5; ++p)
+            ids.push_back(ChangeCharacterUI::teamEntry(p).tower ? ChangeCharacterUI::teamEntry(p).id : "-");
+        return ids;
+    }
+    std::vector<linktest::Received> saves() const
+    {
+        std::vector<linktest::Received> out;
+        for (const auto& r : game.received())
+            if (r.path == "update_tower_team")
+                out.push_back(r);
+        return out;
+    }
+    // The column of the roster hero with that table id.
+    static std::pair<size_t, int> where(const std::string& id)
+    {
+        const auto& rows = ChangeCharacterUI::roster();
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (const auto& e : rows[r])
+                if (e.id == id)
+                    return {r, e.pos};
+        return {999, 0};
+    }
+};
+
+TEST_F(ChangeCharacterUITest, EmptyingPositionTwoAndPickingPutsTheHeroThereAndTheSaveSendsThePositionOrder)
+{
+    answers["update_tower_team"] = linktest::signedAnswer(
+        {{"update_tower_team", engine::Json::parse(R"([{"pos":1,"id":701},{"pos":2,"id":706},{"pos":3,"id":703},{"pos":4,"id":704},{"pos":5,"id":705}])")}});
+    ASSERT_NO_FATAL_FAILURE(openFromTheHeroScreen());
+    ASSERT_EQ(ChangeCharacterUI::roster().size(), 2u) << "six heroes, rows of five";
+    EXPECT_EQ(ChangeCharacterUI::roster()[1].size(), 1u);
+    EXPECT_EQ(teamIds(), (std::vector<std::string>{"T0101", "T0201", "T0301", "T0401", "T0501"}));
+    // A full team: the sixth hero goes nowhere.
+    auto [row6, col6] = where("T0601");
+    ChangeCharacterUI::pick(row6, col6);
+    EXPECT_EQ(teamIds()[5 - 1], "T0501");
+    EXPECT_EQ(teamIds(), (std::vector<std::string>{"T0101", "T0201", "T0301", "T0401", "T0501"}));
+    // Position 2 emptied, then the sixth fills it, not the end.
+    ChangeCharacterUI::onClickButton(2);
+    EXPECT_EQ(teamIds()[1], "-");
+    EXPECT_EQ(ChangeCharacterUI::teamCell(2)->outlet<engine::Label>("Number")->getString(), "0");
+    ChangeCharacterUI::pick(row6, col6);
+    EXPECT_EQ(teamIds(), (std::vector<std::string>{"T0101", "T0601", "T0301", "T0401", "T0501"}));
+    ASSERT_TRUE(ChangeCharacterUI::rowLayout(row6));
+    EXPECT_TRUE(ChangeCharacterUI::rowLayout(row6)->outlet("Selected1")->isVisible()) << "the roster marks the hero in the team";
+
+    press(ChangeCharacterUI::layout()->outlet("CloseButton"));
+    ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &CharacterMainUI::panel() && CharacterMainUI::getPanel(); }));
+    ASSERT_EQ(saves().size(), 1u);
+    EXPECT_EQ(engine::Json::parse(saves()[0].field("tower_team")), engine::Json::parse(R"({"team":[701,706,703,704,705]})"));
+    EXPECT_EQ(PlayerData::getMainTowerBySlot(2)->getTowerID(), "T0601") << "the answer's team is the player's";
+    EXPECT_FALSE(ChangeCharacterUI::getPanel());
+}
+
+TEST_F(ChangeCharacterUITest, AnUnchangedTeamIsStillSavedAndAnEmptyPositionStopsTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromTheHeroScreen());
+    ChangeCharacterUI::onClickButton(4);
+    ChangeCharacterUI::onClickCancel();
+    tick(0.2f);
+    EXPECT_TRUE(saves().empty());
+    EXPECT_EQ(dialogTexts(), (std::vector<std::string>{Global::getMessage("Characterchose")}));
+    pressDialog();
+    // The hero picked again by its roster cell: the team as it was.
+    auto [row, col] = where("T0401");
+    ChangeCharacterUI::pick(row, col);
+    ChangeCharacterUI::onClickCancel();
+    ASSERT_TRUE(runUntil([this] { return !saves().empty(); }));
+    EXPECT_EQ(engine::Json::parse(saves()[0].field("tower_team")), engine::Json::parse(R"({"team":[701,702,703,704,705]})"));
+}
+
+TEST_F(ChangeCharacterUITest, TheRosterMarksExactlyTheHeroesOfTheTeam)
+{
+    MainUI::showUI(HomeUI::panel());
+    engine::Json section = {{"hero", engine::Json::array()}, {"select", engine::Json::array()}};
+    for (int n = 1; n <= 6; ++n)
+        section["hero"].push_back({{"id", 700 + n}, {"no", "T0" + std::to_string(n) + "01"}, {"lvl", 3}, {"equipment", engine::Json::array()}});
+    for (int n : {1, 2, 3, 4, 6})
+        section["select"].push_back({{"pos", static_cast<int>(section["select"].size()) + 1}, {"id", 700 + n}});
+    PlayerData::initTower(section);
+    ChangeCharacterUI::show(nullptr);
+    ASSERT_TRUE(ChangeCharacterUI::rowLayout(0) && ChangeCharacterUI::rowLayout(1));
+    std::vector<bool> marks;
+    for (const char* mark : {"Selected1", "Selected2", "Selected3", "Selected4", "Selected"})
+        marks.push_back(ChangeCharacterUI::rowLayout(0)->outlet(mark)->isVisible());
+    marks.push_back(ChangeCharacterUI::rowLayout(1)->outlet("Selected1")->isVisible());
+    EXPECT_EQ(marks, (std::vector<bool>{true, true, true, true, false, true}));
+}
+
+TEST_F(ChangeCharacterUITest, APickNeverFillsALockedPosition)
+{
+    MainUI::showUI(HomeUI::panel());
+    giveHeroes(6, 3);
+    ASSERT_EQ(PlayerData::getUnlockedSlots(), 3);
+    ChangeCharacterUI::show(nullptr);
+    EXPECT_TRUE(ChangeCharacterUI::teamCell(4)->outlet("BGLock")->isVisible());
+    EXPECT_EQ(ChangeCharacterUI::teamCell(5)->outlet<engine::Label>("CCLabelTTF")->getString(), "寻宝单抽获得南瓜");
+    EXPECT_EQ(ChangeCharacterUI::teamCell(4)->outlet<engine::Label>("CCLabelTTF")->getString(),
+              string::format(Global::getMessage("UnlockTollgate"), {4LL}));
+    auto [row, col] = where("T0501");
+    ChangeCharacterUI::pick(row, col);
+    EXPECT_EQ(teamIds(), (std::vector<std::string>{"T0101", "T0201", "T0301", "-", "-"}));
+    ChangeCharacterUI::onClickButton(3);
+    ChangeCharacterUI::pick(row, col);
+    EXPECT_EQ(teamIds(), (std::vector<std::string>{"T0101", "T0201", "T0501", "-", "-"}));
+    ChangeCharacterUI::onClickCancel();
+    ASSERT_TRUE(runUntil([this] { return !saves().empty(); }));
+    EXPECT_EQ(engine::Json::parse(saves()[0].field("tower_team")), engine::Json::parse(R"({"team":[701,702,705]})"));
+}
+
+TEST_F(ChangeCharacterUITest, WithTheTeamLessonDueTheFifthColumnOfTheFirstRowRecordsTheStepAndChangesNoEntry)
+{
+    MainUI::showUI(HomeUI::panel());
+    giveHeroes(5, 5);
+    TollgateData::init(hubtest::clearedUpTo(3));
+    GuildHelper::mStages.erase("Tollgate1004");
+    ASSERT_TRUE(GuildHelper::needGuildChangeCharacter());
+    ChangeCharacterUI::show(nullptr);
+    auto fifth = ChangeCharacterUI::teamCell(5);
+    EXPECT_FALSE(fifth->outlet("Number")->isVisible()) << "the fifth position looks empty";
+    auto first = ChangeCharacterUI::rowLayout(0);
+    ASSERT_TRUE(first);
+    const auto node = first->node();
+    const float left = node->convertToWorldSpace({0.f, 0.f}).x;
+    const float width = node->convertToWorldSpace({node->getContentSize().width, 0.f}).x - left;
+    ChangeCharacterUI::tapRow(0, left + width * 0.9f);
+    EXPECT_TRUE(GuildHelper::getIsGuildById(1004));
+    EXPECT_TRUE(fifth->outlet("Number")->isVisible());
+    EXPECT_EQ(teamIds(), (std::vector<std::string>{"T0101", "T0201", "T0301", "T0401", "T0501"}));
+    // Past the lesson the same tap takes the hero out.
+    ChangeCharacterUI::tapRow(0, left + width * 0.9f);
+    EXPECT_EQ(teamIds()[4], "-");
+}
+
+}  // namespace

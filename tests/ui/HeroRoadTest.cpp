@@ -1,0 +1,227 @@
+// The hero screens the player's way, against the real local server and the shipped tables, at a
+// fixed frame time: a returning player opens the hero screen from the bottom bar, holds the level-up
+// button for a second, switches hero (one level-up request goes out), changes the team and enters a
+// tollgate with the new team; the player model then matches the server's account. Every frame is
+// drawn over the built art: nothing on the road may be missing.
+#include "account/Backpack.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/GlobalText.hpp"
+#include "battle/Condition.hpp"
+#include "battle/GameScene.hpp"
+#include "battle/LevelStartUI.hpp"
+#include "core/GameLinks.hpp"
+#include "guide/GuildHelper.hpp"
+#include "core/LoadingScene.hpp"
+#include "engine/ControlButton.hpp"
+#include "server/Fixture.hpp"
+#include "server/LocalServer.hpp"
+#include "server/RulesFromTables.hpp"
+#include "tests/battle/LoginRoadSupport.hpp"
+#include "tests/server/ServerFixture.hpp"
+#include "tests/support/DrawnCheck.hpp"
+#include "ui/ChangeCharacterUI.hpp"
+#include "ui/CharacterMainUI.hpp"
+#include "ui/HomeUI.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/WorldMap.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class HeroRoad : public battletest::SceneRoadTest {
+protected:
+    void SetUp() override
+    {
+        SceneRoadTest::SetUp();
+        check_ = std::make_unique<drawn::Check>();
+        now_ = engine::Clock::nowPrecise();
+        engine::Clock::setNowForTests(now_);
+    }
+    void TearDown() override
+    {
+        if (server_)
+            server_->stop();
+        LevelStartUI::reset();
+        HomeUI::reset();
+        ChangeCharacterUI::reset();
+        engine::Clock::setNowForTests(std::nullopt);
+        SceneRoadTest::TearDown();
+        check_.reset();
+    }
+    void startServer(const localserver::AccountFixture& fixture)
+    {
+        std::string error;
+        auto rules = localserver::loadGameRules({}, error);
+        ASSERT_TRUE(rules) << error;
+        localserver::LocalServerOptions options;
+        options.dataDir = data_.path();
+        rules_ = std::make_shared<const localserver::GameRules>(std::move(*rules));
+        options.rules = rules_;
+        options.fixture = std::make_shared<const localserver::AccountFixture>(fixture);
+        options.seed = 11;
+        options.clock.now = [] { return engine::Clock::now(); };
+        server_ = localserver::LocalServer::create(std::move(options), error);
+        ASSERT_TRUE(server_ && server_->start(error)) << error;
+    }
+    void frame()
+    {
+        now_ += 1.0 / 60.0;
+        engine::Clock::setNowForTests(now_);
+        engine::Director::getInstance().tick(1.f / 60.f);
+        check_->draw();
+    }
+    bool waitFor(const std::function<bool()>& done, int seconds = 30)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    void frames(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i)
+            frame();
+    }
+    static engine::ScenePtr running() { return engine::Director::getInstance().getRunningScene(); }
+    static engine::Vec2 centreOf(const engine::NodePtr& node)
+    {
+        const auto size = node->getContentSize();
+        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+    }
+    void touch(const engine::NodePtr& node, float hold = 0.f)
+    {
+        ASSERT_TRUE(node);
+        ASSERT_TRUE(node->isVisibleOnStage()) << node->getName() << " is not on screen";
+        frames(0.3f);
+        const auto at = centreOf(node);
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, at);
+        frames(hold);
+        d.dispatchTouchEnded(1, at);
+    }
+    std::string dialogsSeen() const { return dialogs().empty() ? std::string() : dialogTexts().back(); }
+    // The account as the server keeps it, asked through the game's own transport.
+    engine::Json account()
+    {
+        std::optional<engine::Json> data;
+        Server::GetUserInfo({"player", "update_tower", "backpack"}, [&](int status, const engine::Json& answer) {
+            if (status == 0)
+                data = answer;
+        });
+        EXPECT_TRUE(waitFor([&] { return data.has_value(); }));
+        return data.value_or(engine::Json::object());
+    }
+
+    std::unique_ptr<drawn::Check> check_;
+    servertest::TempDir data_;
+    std::shared_ptr<const localserver::GameRules> rules_;
+    std::unique_ptr<localserver::LocalServer> server_;
+    double now_ = 0;
+};
+
+TEST_F(HeroRoad, HoldToLevelSwitchHeroChangeTheTeamAndFightWithIt)
+{
+    localserver::AccountFixture fixture;
+    fixture.gold = 9000;
+    fixture.exp = 1500;
+    fixture.strength = 90;
+    // The fifth starting hero waits on the bench: a sixth hero owned opens the team button.
+    fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
+    for (int id = 1; id <= 6; ++id) {
+        localserver::FixtureTollgate t;
+        t.id = id;
+        t.maxScore = 1000 + id;
+        t.starSeq = {0, 0, 0};
+        fixture.tollgates.push_back(t);
+    }
+    for (int step : {1002, 1003, 1004, 1006, 1007, 1014, 1015})
+        fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
+    ASSERT_NO_FATAL_FAILURE(startServer(fixture));
+    GameLinks::install();
+    GameScene::load();
+    ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
+    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    ASSERT_TRUE(waitFor([&] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled(); }))
+        << dialogsSeen();
+
+    // The bottom bar's hero button opens the hero screen on the first team hero.
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("CharacterBTN")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &CharacterMainUI::panel() && CharacterMainUI::getPanel(); }));
+    frames(0.6f);
+    auto first = PlayerData::getMainTowerBySlot(1);
+    ASSERT_TRUE(first);
+    const int level = first->getCurrLevel();
+    const std::string firstId = first->getID();
+
+    // A second's hold: a level at once and one every quarter second after, none sent yet.
+    ASSERT_NO_FATAL_FAILURE(touch(CharacterMainUI::upBtn, 1.f));
+    const int gained = first->getCurrLevel() - level;
+    EXPECT_EQ(gained, 5);
+    EXPECT_EQ(CharacterMainUI::pendingLevelUps(), gained);
+
+    // Another hero: the batch goes out, once, and the server's record says the same.
+    ASSERT_NO_FATAL_FAILURE(touch(CharacterMainUI::outlet("T02Button")));
+    ASSERT_TRUE(waitFor([] { return CharacterMainUI::FocusedTowerSlot == 2 && CharacterMainUI::pendingLevelUps() == 0; })) << dialogsSeen();
+    auto heroes = account()["update_tower"];
+    for (const auto& record : heroes) {
+        if (std::to_string(record["id"].get<long long>()) == firstId) {
+            EXPECT_EQ(record["lvl"], level + gained);
+        }
+    }
+
+    // The team button: the benched hero takes the fifth position, and the team is saved.
+    ASSERT_NO_FATAL_FAILURE(touch(CharacterMainUI::outlet("ChangeCharacter")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &ChangeCharacterUI::panel() && ChangeCharacterUI::getPanel(); }));
+    frames(0.6f);
+    ASSERT_EQ(ChangeCharacterUI::teamEntry(5).id, "T0601");
+    ASSERT_NO_FATAL_FAILURE(touch(engine::findNodeByName(ChangeCharacterUI::layout()->node(), "onClickButton5")));
+    EXPECT_FALSE(ChangeCharacterUI::teamEntry(5).tower);
+    // The roster's first row holds types 1 to 5; the tap lands on the fifth column.
+    auto row = ChangeCharacterUI::rowLayout(0);
+    ASSERT_TRUE(row);
+    ASSERT_NO_FATAL_FAILURE(touch(row->outlet("TowerNode5")));
+    ASSERT_EQ(ChangeCharacterUI::teamEntry(5).id, "T0501");
+    ASSERT_NO_FATAL_FAILURE(touch(ChangeCharacterUI::layout()->outlet("CloseButton")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &CharacterMainUI::panel() && CharacterMainUI::getPanel(); })) << dialogsSeen();
+    frames(0.6f);
+    ASSERT_EQ(PlayerData::getMainTowerBySlot(5)->getTowerID(), "T0501");
+
+    // The model and the server agree: gold, hero levels and forms, and the team.
+    const auto kept = account();
+    EXPECT_EQ(kept["player"]["gold"].get<long long>(), PlayerData::mGold);
+    for (const auto& record : kept["update_tower"]) {
+        auto hero = PlayerData::towers.find(std::to_string(record["id"].get<long long>()));
+        ASSERT_NE(hero, PlayerData::towers.end());
+        EXPECT_EQ(record["lvl"].get<int>(), hero->second->getCurrLevel());
+        EXPECT_EQ(record["no"].get<std::string>(), hero->second->getTowerID());
+    }
+    // Home, the map and tollgate 7's battle with the new team (its lesson has a road of its own).
+    GuildHelper::TollgateFunc().erase(7);
+    ASSERT_NO_FATAL_FAILURE(touch(CharacterMainUI::outlet("CloseButton")));
+    ASSERT_TRUE(waitFor([&] { return MainUI::mShowUI == &HomeUI::panel() && HomeUI::carouselNode() && dispatcher.isInputEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(touch(HomeUI::figure(HomeUI::currentPage())));
+    ASSERT_TRUE(waitFor([&] { return WorldMap::mInstance && running() == WorldMap::mInstance && WorldMap::mUI && dispatcher.isInputEnabled(); }));
+    ASSERT_TRUE(waitFor([] { return !WorldMap::mMaskLayer->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(touch(WorldMap::button(7)->outlet("ButtonAble")));
+    ASSERT_TRUE(waitFor([] { return LevelStartUI::mInstance != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(touch(LevelStartUI::mInstance->outlet("BattleButton")));
+    ASSERT_TRUE(waitFor([&] { return !dialogs().empty() || Condition::getPanel() != nullptr; }, 60)) << dialogsSeen();
+    if (!dialogs().empty() && dialogTexts().back() == Global::getMessage("HintTollgateChallenge")) {
+        ASSERT_NO_FATAL_FAILURE(touch(dialogs().back()->getDialog()->outlet("ConfirmButton")));
+    }
+    ASSERT_TRUE(waitFor([] { return Condition::getPanel() != nullptr; }, 60)) << dialogsSeen();
+    std::vector<std::string> fighting;
+    for (const auto& [slot, hero] : PlayerData::getMainTowerTeam())
+        fighting.push_back(hero->getTowerID());
+    EXPECT_EQ(fighting, (std::vector<std::string>{"T0101", "T0201", "T0301", "T0401", "T0501"}));
+    check_->expectNothingMissing(*audio);
+}
+
+}  // namespace

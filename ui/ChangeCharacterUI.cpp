@@ -1,0 +1,508 @@
+// The team selection: the team positions, the roster table, picks and empties, and the save.
+#include "ui/ChangeCharacterUI.hpp"
+
+#include "account/Server.hpp"
+#include "account/ServerRequests.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/CCBResource.hpp"
+#include "core/CommonFunc.hpp"
+#include "core/Dialogs.hpp"
+#include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "core/StringUtil.hpp"
+#include "engine/Armature.hpp"
+#include "engine/Audio.hpp"
+#include "engine/ClippingNode.hpp"
+#include "engine/Director.hpp"
+#include "engine/Events.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "engine/TableView.hpp"
+#include "guide/GuildHelper.hpp"
+#include "guide/OnionDialog.hpp"
+#include "ui/CharacterMainUI.hpp"
+#include "ui/ItemView.hpp"
+#include "ui/MainUI.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ChangeCharacterUI {
+namespace {
+
+constexpr int kCellTag = 777;
+constexpr long long kHeroPowerCap = 99999;
+constexpr long long kTeamPowerCap = 999999;
+constexpr float kRowHeight = 150.f;
+constexpr float kRowLeft = 5.f;
+const std::string kTeamLayout = "ccbUI/ChangeTower.ccbi";
+// The locked fifth position's own line: a single treasure-hunt draw gives the fifth hero.
+const std::string kFifthLocked = "寻宝单抽获得南瓜";
+
+CCBNodePtr mRoot;
+engine::LayoutCallbackTable mOwner;
+engine::LayoutCallbackTable mRowOwner;
+std::array<Entry, 5> mTeam{};
+std::vector<std::vector<Entry>> mRoster;
+std::vector<CCBNodePtr> mRowLayouts;
+std::shared_ptr<engine::TableView> mTable;
+int mUnlocked = 5;
+float mTouchX = 0.f;
+// The fifth position's figure while the team lesson keeps it looking empty.
+std::weak_ptr<engine::Node> mGuideFigure;
+CCBNodePtr mFirstRow;
+
+void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
+
+long long heroPower(const OwnedTowerPtr& hero)
+{
+    return hero ? std::min(kHeroPowerCap, static_cast<long long>(std::floor(hero->battlePower()))) : 0;
+}
+
+engine::NodePtr figure(const OwnedTower& hero)
+{
+    auto clip = engine::ClippingNode::create(engine::Sprite::createWithSpriteFrameName("NmainRole_HL1.png"));
+    if (auto model = hero.createArmature(3)) {
+        model->setPosition(0.f, -40.f);
+        clip->addChild(model);
+    }
+    return clip;
+}
+
+// The position cells, as put under tag 777 of CCNode1-5.
+std::array<CCBNodePtr, 5> mCells{};
+
+CCBNodePtr cellAt(int position)
+{
+    if (!mRoot || position < 1 || position > 5)
+        return nullptr;
+    return mCells[static_cast<size_t>(position - 1)];
+}
+
+void stars(const CCBNodePtr& ccb, int rank, const std::string& suffix)
+{
+    for (int j = 1; j <= 6; ++j)
+        setOutletShown(ccb, "Star" + std::to_string(j) + suffix, j <= rank);
+}
+
+void refreshPower()
+{
+    setOutletText(mRoot, "PowerNumber", std::to_string(teamPower()));
+}
+
+std::string selectedMark(int column) { return column == 5 ? "Selected" : "Selected" + std::to_string(column); }
+
+void markRoster(const std::string& id, bool on)
+{
+    for (size_t r = 0; r < mRoster.size(); ++r)
+        for (const Entry& e : mRoster[r])
+            if (e.id == id && r < mRowLayouts.size() && mRowLayouts[r])
+                setOutletShown(mRowLayouts[r], selectedMark(e.pos), on);
+}
+
+void fillCell(const CCBNodePtr& cell, int position, const OwnedTowerPtr& hero)
+{
+    auto node = cell ? cell->outlet("TowerNode") : nullptr;
+    if (node) {
+        node->removeAllChildren();
+        node->addChild(figure(*hero));
+    }
+    setOutletText(cell, "Number", std::to_string(heroPower(hero)));
+    setOutletShown(cell, "Number", true);
+    setOutletShown(cell, "Sword", hero->csv->AtkType == 1);
+    setOutletShown(cell, "Staff", hero->csv->AtkType != 1);
+    setOutletShown(cell, "StarBG1", true);
+    stars(cell, hero->getRank(), "");
+    mTeam[static_cast<size_t>(position - 1)] = {hero->getTowerID(), hero, node, 0};
+}
+
+void buildTeamCells()
+{
+    auto team = PlayerData::getMainTowerTeam();
+    for (int n = 1; n <= 5; ++n) {
+        auto holder = mRoot->outlet("CCNode" + std::to_string(n));
+        if (!holder)
+            continue;
+        holder->removeAllChildren();
+        auto cell = CCBNode::create(CCBResource::UI::CHANGETOWER_TAB);
+        if (!cell)
+            continue;
+        holder->addChild(cell->node(), 0, kCellTag);
+        mCells[static_cast<size_t>(n - 1)] = cell;
+        setOutletShown(cell, "BG1", true);
+        setOutletShown(cell, "BG2", false);
+        setOutletShown(cell, "Selected", false);
+        setOutletShown(cell, "power2", false);
+        setOutletShown(cell, "lv1", false);
+        setOutletShown(cell, "LVBG", false);
+        setOutletShown(cell, "BGLock", false);
+        setOutletShown(cell, "CCLabelTTF", false);
+        stars(cell, 0, "");
+        if (n > mUnlocked) {
+            for (const char* name : {"BG2", "Selected", "Sword", "Staff", "Number", "StarBG1"})
+                setOutletShown(cell, name, false);
+            setOutletShown(cell, "BGLock", true);
+            setOutletShown(cell, "CCLabelTTF", true);
+            setOutletText(cell, "CCLabelTTF", n == 5 ? kFifthLocked : string::format(Global::getMessage("UnlockTollgate"), {static_cast<long long>(n)}));
+            // Positions above the team size keep what they held (nothing, as picks never fill them).
+            continue;
+        }
+        auto it = team.find(n);
+        if (it == team.end() || !it->second) {
+            mTeam[static_cast<size_t>(n - 1)] = {};
+            setOutletText(cell, "Number", "0");
+            setOutletShown(cell, "Sword", false);
+            setOutletShown(cell, "Staff", false);
+            setOutletShown(cell, "StarBG1", false);
+            continue;
+        }
+        fillCell(cell, n, it->second);
+        if (n == 5)
+            if (auto node = cell->outlet("TowerNode"); node && !node->getChildren().empty())
+                mGuideFigure = node->getChildren().front();
+    }
+}
+
+void buildRoster()
+{
+    auto all = PlayerData::getAllOwnedTowers();
+    std::stable_sort(all.begin(), all.end(), [](const OwnedTowerPtr& a, const OwnedTowerPtr& b) { return a->getType() < b->getType(); });
+    mRoster.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i % 5 == 0)
+            mRoster.emplace_back();
+        mRoster.back().push_back({all[i]->getTowerID(), all[i], nullptr, static_cast<int>(i % 5) + 1});
+    }
+    mRowLayouts.assign(mRoster.size(), nullptr);
+}
+
+bool inTeam(const std::string& id)
+{
+    return std::any_of(mTeam.begin(), mTeam.end(), [&](const Entry& e) { return e.tower && e.id == id; });
+}
+
+CCBNodePtr buildRow(size_t r)
+{
+    auto row = CCBNode::create(CCBResource::UI::CHANGETOWER_TAB2, &mRowOwner);
+    if (!row)
+        return nullptr;
+    for (int c = 1; c <= 5; ++c) {
+        const std::string col = std::to_string(c);
+        const std::string detail = c == 1 ? "Botton1" : "Button" + col;
+        if (static_cast<size_t>(c) > mRoster[r].size()) {
+            setOutletShown(row, "CCNode" + col, false);
+            setOutletShown(row, detail, false);
+            setOutletShown(row, "Look" + col, false);
+            continue;
+        }
+        Entry& e = mRoster[r][static_cast<size_t>(c - 1)];
+        e.parentNode = row->node();
+        setOutletShown(row, "CCNode" + col, true);
+        if (auto node = row->outlet("TowerNode" + col)) {
+            node->removeAllChildren();
+            node->addChild(figure(*e.tower));
+        }
+        setOutletText(row, "Number" + col, std::to_string(heroPower(e.tower)));
+        setOutletShown(row, "ChooseTower" + col, false);
+        setOutletShown(row, "Sword" + col, e.tower->csv->AtkType == 1);
+        setOutletShown(row, "Staff" + col, e.tower->csv->AtkType != 1);
+        stars(row, e.tower->getRank(), col);
+        setOutletShown(row, selectedMark(c), inTeam(e.id));
+    }
+    mRowLayouts[r] = row;
+    return row;
+}
+
+void buildTable()
+{
+    auto host = mRoot->outlet("Size");
+    if (!host)
+        return;
+    engine::TableViewDataSource source;
+    source.numberOfCells = [](engine::TableView&) { return mRoster.size(); };
+    source.cellSize = [](engine::TableView&, size_t) {
+        auto size = mRoot ? mRoot->outlet("Size")->getContentSize() : engine::Size{};
+        return engine::Size{size.width, kRowHeight * Global::scaleFactor};
+    };
+    source.cellAtIndex = [](engine::TableView& table, size_t i) {
+        auto cell = table.dequeueCell();
+        if (!cell)
+            cell = engine::TableViewCell::create();
+        cell->removeAllChildren();
+        if (i < mRoster.size()) {
+            for (auto& layout : mRowLayouts)
+                if (layout && layout->node()->getParent() == cell.get())
+                    layout.reset();
+            if (auto row = buildRow(i)) {
+                row->node()->setAnchorPoint({0.f, 0.f});
+                row->node()->setPosition(kRowLeft, 0.f);
+                cell->addChild(row->node());
+                if (i == 0)
+                    mFirstRow = row;
+            }
+        }
+        return cell;
+    };
+    mTable = engine::TableView::create(std::move(source), host->getContentSize());
+    mTable->setVerticalFillOrder(engine::TableFillOrder::TopDown);
+    mTable->setCellTouchedHandler([](engine::TableView&, engine::TableViewCell& cell) { tapRow(cell.getIdx(), mTouchX); });
+    host->addChild(mTable);
+    mTable->reloadData();
+    // Every touch that begins on the roster leaves its x for the tap, without claiming the touch.
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch& touch) {
+        mTouchX = touch.getLocation().x;
+        return false;
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, host.get());
+}
+
+void emptyPosition(int p)
+{
+    if (p < 1 || p > mUnlocked)
+        return;
+    Entry& e = mTeam[static_cast<size_t>(p - 1)];
+    if (!e.tower)
+        return;
+    markRoster(e.id, false);
+    e = {};
+    if (auto cell = cellAt(p)) {
+        if (auto node = cell->outlet("TowerNode"))
+            node->removeAllChildren();
+        setOutletShown(cell, "Sword", false);
+        setOutletShown(cell, "Staff", false);
+        setOutletText(cell, "Number", "0");
+        setOutletShown(cell, "StarBG1", false);
+        stars(cell, 0, "");
+    }
+    refreshPower();
+}
+
+void bindCallbacks()
+{
+    mOwner.set("onClickCancel", std::function<void()>([] { onClickCancel(); }));
+    for (int n = 1; n <= 5; ++n)
+        mOwner.set("onClickButton" + std::to_string(n), std::function<void()>([n] {
+                       click();
+                       onClickButton(n);
+                   }));
+    for (int c = 1; c <= 5; ++c) {
+        mRowOwner.set("onClickBotton" + std::to_string(c), engine::LayoutCallback([c](engine::Node* sender, int) {
+                          click();
+                          for (size_t r = 0; r < mRowLayouts.size(); ++r) {
+                              if (!mRowLayouts[r] || static_cast<size_t>(c) > mRoster[r].size())
+                                  continue;
+                              const auto detail = mRowLayouts[r]->outlet(c == 1 ? "Botton1" : "Button" + std::to_string(c));
+                              if (detail.get() == sender)
+                                  (void)ItemView::showTowerDetail(mRoster[r][static_cast<size_t>(c - 1)].tower->getTowerID());
+                          }
+                      }));
+        mRowOwner.set("onClickChooseTower" + std::to_string(c), std::function<void()>([] {}));
+    }
+}
+
+void forget()
+{
+    mRoot.reset();
+    mTable.reset();
+    mCells = {};
+    mRowLayouts.clear();
+    mFirstRow.reset();
+    mGuideFigure.reset();
+}
+
+}  // namespace
+
+const MainPanel& panel()
+{
+    static const MainPanel p = [] {
+        MainPanel made;
+        made.name = "ChangeCharacterUI";
+        made.show = [](const engine::Json&) { show(nullptr); };
+        made.hide = [] { hide(); };
+        made.getPanel = [] { return getPanel(); };
+        return made;
+    }();
+    return p;
+}
+
+void show(const engine::NodePtr& parent)
+{
+    if (mRoot)
+        return;
+    auto host = parent ? parent : MainUI::tabNode();
+    if (!host)
+        return;
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"ui/CommonButton.plist", "ui/CommonIcon.plist", "ui/ItemView.plist", "ui/LevelStart.plist", "ui/Nmain.plist"})
+        frames.addSpriteFramesWithFile(sheet);
+    bindCallbacks();
+    mRoot = CCBNode::create(kTeamLayout, &mOwner);
+    if (!mRoot)
+        return;
+    std::weak_ptr<engine::Node> weak = mRoot->node();
+    mRoot->node()->setOnExitCallback([weak] {
+        if (mRoot && mRoot->node() == weak.lock() && !mRoot->node()->getParent())
+            forget();
+    });
+    setOutletText(mRoot, "Tip", Global::getMessage("HintCharacterChoose"));
+    setOutletText(mRoot, "TTFMyTeam", Global::getMessage("HintUiChangeTower_1"));
+    mUnlocked = PlayerData::getUnlockedSlots();
+    buildTeamCells();
+    refreshPower();
+    buildRoster();
+    for (int n = 1; n <= 5; ++n)
+        setOutletShown(mRoot, "YellowArrow" + std::to_string(n), false);
+    if (parent) {
+        mRoot->node()->setPosition(host->convertToNodeSpace(Global::centerPoint));
+        host->addChild(mRoot->node());
+    } else {
+        host->addChild(mRoot->node());
+        MainUI::mShowUI = &panel();
+    }
+    buildTable();
+    PlayerData::hasNewTower = false;
+    if (GuildHelper::needGuildChangeCharacter() && mFirstRow) {
+        auto cell = cellAt(5);
+        for (const char* name : {"Staff", "Sword", "Number"})
+            setOutletShown(cell, name, false);
+        setOutletShown(mFirstRow, "Selected", false);
+        if (auto figure5 = mGuideFigure.lock())
+            figure5->setVisible(false);
+        MainUI::showClipOnUI(nullptr);
+        OnionDialog::diaLogChangeCharacter([] {
+            if (mFirstRow)
+                MainUI::showClipOnUI(mFirstRow->outlet("ChooseTower5"));
+        });
+    }
+}
+
+void hide()
+{
+    if (mRoot && mRoot->node()->getParent())
+        mRoot->node()->removeFromParent();
+    forget();
+}
+
+engine::NodePtr getPanel() { return mRoot ? mRoot->node() : nullptr; }
+
+const Entry& teamEntry(int position)
+{
+    static const Entry none;
+    if (position < 1 || position > 5)
+        return none;
+    return mTeam[static_cast<size_t>(position - 1)];
+}
+
+const std::vector<std::vector<Entry>>& roster() { return mRoster; }
+
+CCBNodePtr rowLayout(size_t row) { return row < mRowLayouts.size() ? mRowLayouts[row] : nullptr; }
+
+CCBNodePtr layout() { return mRoot; }
+
+CCBNodePtr teamCell(int position) { return cellAt(position); }
+
+long long teamPower()
+{
+    long long total = 0;
+    for (const Entry& e : mTeam)
+        total += heroPower(e.tower);
+    return std::min(total, kTeamPowerCap);
+}
+
+void tapRow(size_t row, float worldX)
+{
+    if (!mRoot || row >= mRoster.size())
+        return;
+    auto layoutNode = row < mRowLayouts.size() && mRowLayouts[row] ? mRowLayouts[row]->node() : nullptr;
+    if (!layoutNode)
+        return;
+    const float left = layoutNode->convertToWorldSpace({0.f, 0.f}).x;
+    const float width = layoutNode->convertToWorldSpace({layoutNode->getContentSize().width, 0.f}).x - left;
+    int column = 0;
+    for (int c = 1; c <= 5; ++c)
+        if (worldX > left + (c - 1) * width / 5.f && worldX < left + c * width / 5.f)
+            column = c;
+    if (column == 0)
+        return;
+    if (GuildHelper::needGuildChangeCharacter() && column == 5 && !mGuideFigure.expired()) {
+        auto cell = cellAt(5);
+        setOutletShown(cell, "Staff", true);
+        setOutletShown(cell, "Number", true);
+        if (mFirstRow)
+            setOutletShown(mFirstRow, "Selected", true);
+        if (auto figure5 = mGuideFigure.lock())
+            figure5->setVisible(true);
+        mGuideFigure.reset();
+        MainUI::showClipOnUI(nullptr);
+        GuildHelper::setTollateId(1004);
+        return;
+    }
+    pick(row, column);
+}
+
+void pick(size_t row, int column)
+{
+    if (!mRoot || row >= mRoster.size() || column < 1 || static_cast<size_t>(column) > mRoster[row].size())
+        return;
+    const Entry& hero = mRoster[row][static_cast<size_t>(column - 1)];
+    for (int p = 1; p <= 5; ++p)
+        if (mTeam[static_cast<size_t>(p - 1)].tower && mTeam[static_cast<size_t>(p - 1)].id == hero.id) {
+            emptyPosition(p);
+            return;
+        }
+    // Only the positions the team has: a locked one is never filled.
+    int free = 0;
+    for (int p = 1; p <= mUnlocked && free == 0; ++p)
+        if (!mTeam[static_cast<size_t>(p - 1)].tower)
+            free = p;
+    if (free == 0)
+        return;
+    if (row < mRowLayouts.size() && mRowLayouts[row])
+        setOutletShown(mRowLayouts[row], selectedMark(column), true);
+    fillCell(cellAt(free), free, hero.tower);
+    refreshPower();
+}
+
+void onClickButton(int position) { emptyPosition(position); }
+
+void onClickCancel()
+{
+    if (!mRoot)
+        return;
+    click();
+    Server::Ids ids;
+    for (int p = 1; p <= mUnlocked; ++p) {
+        const Entry& e = mTeam[static_cast<size_t>(p - 1)];
+        if (!e.tower) {
+            Global::showMessageConfirmWithID("Characterchose");
+            return;
+        }
+        ids.push_back(e.tower->getID());
+    }
+    Server::ChangeTower(ids, [](int status, const engine::Json& answer) {
+        if (status != 0)
+            Global::showMessageConfirmWithID(Server::errorKey(answer));
+        if (mCancelCallback) {
+            auto hook = std::move(mCancelCallback);
+            mCancelCallback = nullptr;
+            hide();
+            hook();
+            return;
+        }
+        MainUI::showUI(CharacterMainUI::panel());
+    });
+}
+
+void reset()
+{
+    hide();
+    mCancelCallback = nullptr;
+    mTeam = {};
+    mRoster.clear();
+    mUnlocked = 5;
+    mTouchX = 0.f;
+}
+
+}  // namespace ChangeCharacterUI
