@@ -40,6 +40,7 @@
 #include "ui/ActivityStageUI.hpp"
 #include "ui/ChangeCharacterUI.hpp"
 #include "ui/CharacterMainUI.hpp"
+#include "ui/EquipSlotPanel.hpp"
 #include "ui/DepotBagUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
@@ -228,8 +229,9 @@ bool hubReady()
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &ChangeCharacterUI::panel() &&
                ChangeCharacterUI::getPanel() != nullptr;
     if (mHubPage == HubPage::Hero)
+        // Once popped in, with its equipment panels.
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &CharacterMainUI::panel() &&
-               CharacterMainUI::getPanel() != nullptr;
+               CharacterMainUI::getPanel() != nullptr && EquipSlotPanel::panel(1) != nullptr;
     return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel();
 }
 

@@ -30,6 +30,8 @@
 #include "guide/GuildHelper.hpp"
 #include "guide/OnionDialog.hpp"
 #include "ui/ChangeCharacterUI.hpp"
+#include "ui/CharacterTipsUI.hpp"
+#include "ui/EquipSlotPanel.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
@@ -421,8 +423,11 @@ void lessonLevelUp()
     refreshRedDots();
     GuildHelper::sendGuildMessage("GuildMessageTowerLevelup");
     MainUI::showClipOnUI(nullptr);
-    // The line points at the first equipment panel's enhance button; without the panels it waits.
-    auto enhance = at("EquipEnhance1");
+    // The line points at the first equipment panel's enhance button, once it leads somewhere.
+    auto panel1 = EquipSlotPanel::panel(1);
+    auto enhance = panel1 ? panel1->outlet("Botton1") : nullptr;
+    if (enhance && !enhance->isVisible())
+        enhance.reset();
     if (TollgateData::getLastUnlock() >= 2)
         OnionDialog::diaLogLvUpFunc(enhance && GuildHelper::needGuildEquipAddExp() && FocusedTowerSlot == 1, enhance);
 }
@@ -518,6 +523,8 @@ void bindCallbacks()
 
 void forget()
 {
+    EquipSlotPanel::reset();
+    CharacterTipsUI::reset();
     mRoot.reset();
     upBtn.reset();
     mPieceBar.reset();
@@ -642,6 +649,9 @@ void afterShowUI()
     if (!mRoot)
         return;
     focusTowerSlot(FocusedTowerSlot);
+    for (int slot = 1; slot <= 3; ++slot)
+        EquipSlotPanel::build(slot);
+    EquipSlotPanel::refreshAll();
     mPanelsBuilt = true;
 }
 
@@ -701,6 +711,8 @@ void refreshTowerInfo(int slot, bool keepPreview)
     if (!keepPreview) {
         mLevelEffect.reset();
         TowerPreview::createTowerIdlePreview(hero->getTowerID(), at("Tower"));
+        if (mPanelsBuilt)
+            EquipSlotPanel::refreshAll();
     }
     refreshStats();
     text("UpgradeGold2", std::to_string(hero->getUpgradeCost()));
@@ -713,6 +725,10 @@ void refreshTowerInfo(int slot, bool keepPreview)
 }
 
 CCBNodePtr layout() { return mRoot; }
+
+bool isEmbedded() { return mRoot && mEmbedded; }
+
+engine::NodePtr embedParent() { return mEmbedded ? mParent.lock() : nullptr; }
 
 engine::NodePtr outlet(const std::string& name) { return at(name); }
 
@@ -828,13 +844,16 @@ void onClickEvolveButton()
             return;
         }
         mBusy = true;
-        Server::CharacterAutoUpgrade1(hero->getID(), [r, any](int status, const engine::Json& answer) {
+        Server::CharacterAutoUpgrade1(hero->getID(), [r, any, better](int status, const engine::Json& answer) {
             if (status != 0) {
                 Global::showMessageConfirmWithID(Server::errorKey(answer));
                 mBusy = false;
                 return;
             }
             playSound("LevelUp");
+            for (int slot = 1; slot <= 3; ++slot)
+                if (better[static_cast<size_t>(slot - 1)])
+                    EquipSlotPanel::flash(slot);
             if (r == 0) {
                 if (any)
                     playLevelEffect();
@@ -898,8 +917,12 @@ void onClickUpgradeButton()
                             holder->addChild(flash, 10);
                         }
                     if (mRoot)
-                        mRoot->node()->scheduleOnce([](float) { refreshTowerInfo(FocusedTowerSlot, true); }, kEffectDelay,
-                                                    "CharacterMainUI.upgradeAll");
+                        mRoot->node()->scheduleOnce(
+                            [](float) {
+                                refreshTowerInfo(FocusedTowerSlot, true);
+                                EquipSlotPanel::refreshAll();
+                            },
+                            kEffectDelay, "CharacterMainUI.upgradeAll");
                 });
             });
         });

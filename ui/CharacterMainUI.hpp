@@ -38,6 +38,9 @@ void commitLevelUps(std::function<void()> then);
 void focusTowerSlot(int slot);
 void refreshTowerInfo(int slot, bool keepPreview = false);
 
+// Whether the open screen stands on a caller's node, and that node.
+[[nodiscard]] bool isEmbedded();
+[[nodiscard]] engine::NodePtr embedParent();
 // The open screen's layout and one of its outlets, null when closed.
 [[nodiscard]] CCBNodePtr layout();
 [[nodiscard]] engine::NodePtr outlet(const std::string& name);

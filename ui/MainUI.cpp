@@ -26,6 +26,7 @@
 #include "ui/ChangeCharacterUI.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/DepotBagUI.hpp"
+#include "ui/EquipmentUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUIButton.hpp"
 #include "ui/MainUIParts.hpp"
@@ -55,6 +56,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"DepotBagUI", []() -> const MainPanel& { return DepotBagUI::panel(); }},
         {"CharacterMainUI", []() -> const MainPanel& { return CharacterMainUI::panel(); }},
         {"ChangeCharacterUI", []() -> const MainPanel& { return ChangeCharacterUI::panel(); }},
+        {"EquipmentUI", []() -> const MainPanel& { return EquipmentUI::panel(); }},
     };
     return panels;
 }
@@ -366,6 +368,7 @@ void reset()
     DepotBagUI::reset();
     CharacterMainUI::reset();
     ChangeCharacterUI::reset();
+    EquipmentUI::reset();
 }
 
 }  // namespace MainUI

@@ -138,4 +138,100 @@ TEST_F(HeroRequests, ATeamOfDistinctOwnedHeroesIsSavedInItsOrderAndAnyOtherIsRef
     EXPECT_EQ(userInfo(client, {"update_tower"}), before) << "the heroes themselves are untouched";
 }
 
+// The replacement list's swap: the bag's piece of the hero's class and the worn piece's slot comes
+// on, the worn one goes to the bag; anything else is refused and nothing moves.
+TEST_F(HeroRequests, AWornPieceIsSwappedOnlyForAnUnwornPieceOfTheHerosClassAndSlot) {
+    auto changed = rules;
+    changed.equipPlace = {{"1B1S1T1", {1, 1}}, {"1B2S1T1", {1, 2}}, {"1B3S1T1", {1, 3}}, {"1B1S2T1", {1, 1}},
+                          {"2B1S2T1", {2, 1}}, {"1B2S2T1", {1, 2}}};
+    localserver::AccountFixture account;
+    account.equipment = {"1B1S2T1", "2B1S2T1", "1B2S2T1"};
+    restartWith(changed, account);
+    LoopbackClient client(server->loginPort());
+    ASSERT_TRUE(client.guestLogin("device-5").ok());
+    auto joined = client.joinServer();
+    ASSERT_TRUE(joined.ok()) << joined.text;
+    std::string hero, weapon, otherHero;
+    for (const auto& record : (*joined.data)["tower"]["hero"]) {
+        if (record["no"] == "T0101") {
+            hero = std::to_string(record["id"].get<long long>());
+            weapon = record["equipment"][0].begin().key();
+        } else if (otherHero.empty()) {
+            otherHero = std::to_string(record["id"].get<long long>());
+        }
+    }
+    std::map<std::string, std::string> bag;  // equipment id -> uuid
+    const auto held = userInfo(client, {"backpack"});
+    for (const auto& item : held["backpack"]["equipment"]) bag[item.begin().value()[0]] = item.begin().key();
+    ASSERT_EQ(bag.size(), 3u);
+    struct Refused {
+        const char* what;
+        std::string id, src, dest, error;
+    } refusals[] = {
+        {"a piece of another class", hero, weapon, bag["2B1S2T1"], "HintRequestDataError"},
+        {"a piece of another slot", hero, weapon, bag["1B2S2T1"], "HintRequestDataError"},
+        {"a worn piece the hero does not wear", otherHero, weapon, bag["1B1S2T1"], "HintRequestDataError"},
+        {"a worn piece as the new one", hero, weapon, weapon, "HintTowerHadEquip"},
+        {"a piece not held", hero, weapon, "999999", "HintInsufficientMaterial"},
+    };
+    const auto before = userInfo(client, {"update_tower", "backpack"});
+    for (const auto& r : refusals) {
+        auto refused = client.request("replace_equipment", {{"id", r.id}, {"src", r.src}, {"dest", r.dest}});
+        EXPECT_EQ(refused.error, r.error) << r.what;
+    }
+    EXPECT_EQ(userInfo(client, {"update_tower", "backpack"}), before) << "the refusals moved nothing";
+    auto swapped = client.request("replace_equipment", {{"id", hero}, {"src", weapon}, {"dest", bag["1B1S2T1"]}});
+    ASSERT_TRUE(swapped.ok()) << swapped.text;
+    EXPECT_EQ((*swapped.data)["del_fate"], nlohmann::json::array());
+    EXPECT_EQ((*swapped.data)["update_tower"][0]["equipment"][0].begin().key(), bag["1B1S2T1"]);
+    const auto& added = (*swapped.data)["update_backpack"];
+    EXPECT_NE(added.dump().find(weapon), std::string::npos) << "the old weapon is back in the bag: " << added.dump();
+    // Replayed, the swap finds the old weapon no longer worn.
+    auto replayed = client.request("replace_equipment", {{"id", hero}, {"src", weapon}, {"dest", bag["1B1S2T1"]}});
+    EXPECT_EQ(replayed.error, "HintRequestDataError");
+}
+
+// The oil dialog's feed: one oil kind, no more than held, the experience capped where the piece
+// meets its hero's level; refusals spend nothing.
+TEST_F(HeroRequests, OilsFeedAWornPieceUpToItsHerosLevelAndNeverMoreThanHeld) {
+    auto changed = rules;
+    changed.upgrade.oils = {{"DJ013", 100}, {"DJ014", 300}, {"DJ015", 500}};
+    changed.upgrade.equipTotalExp = {{0, 0}, {1, 10}, {2, 25}, {3, 45}, {4, 70}};
+    changed.upgrade.heroLevelCost = {{1, 10}, {2, 20}, {3, 30}};
+    changed.upgrade.roleExpRequired = {35, 40, 45, 50};
+    localserver::AccountFixture account;
+    account.exp = 80;
+    account.gold = 100;
+    account.tools = {{"DJ013", 2}, {"DJ015", 1}};
+    restartWith(changed, account);
+    LoopbackClient client(server->loginPort());
+    ASSERT_TRUE(client.guestLogin("device-6").ok());
+    auto joined = client.joinServer();
+    ASSERT_TRUE(joined.ok());
+    std::string hero, weapon;
+    for (const auto& record : (*joined.data)["tower"]["hero"])
+        if (record["no"] == "T0101") {
+            hero = std::to_string(record["id"].get<long long>());
+            weapon = record["equipment"][0].begin().key();
+        }
+    // A hero of level 1 lets its pieces grow to nothing: level it to 3 first (cap 25 experience).
+    ASSERT_TRUE(client.request("upgrade_character", {{"id", hero}, {"count", "2"}}).ok());
+    auto feed = [&](const nlohmann::json& cost, const std::string& item = {}) {
+        return client.request("upgrade_equipment", {{"id", item.empty() ? weapon : item}, {"tower_id", hero}, {"cost", cost.dump()}});
+    };
+    const auto before = userInfo(client, {"update_tower", "backpack"});
+    EXPECT_EQ(feed({{"DJ013", 3}}).error, "HintInsufficientTool") << "more oils than held";
+    EXPECT_EQ(feed({{"DJ014", 1}}).error, "HintInsufficientTool");
+    EXPECT_EQ(feed({{"DJ001", 1}}).error, "HintRequestDataError") << "not an oil";
+    EXPECT_EQ(feed({{"DJ013", 1}, {"DJ015", 1}}).error, "HintRequestDataError") << "two kinds at once";
+    EXPECT_EQ(feed({{"DJ013", 0}}).error, "HintRequestDataError");
+    EXPECT_EQ(feed({{"DJ013", 1}}, "999999").error, "HintRequestDataError") << "a piece the hero does not wear";
+    EXPECT_EQ(userInfo(client, {"update_tower", "backpack"}), before) << "the refusals spent nothing";
+    auto fed = feed({{"DJ015", 1}});
+    ASSERT_TRUE(fed.ok()) << fed.text;
+    EXPECT_EQ((*fed.data)["update_tower"][0]["equipment"][0].begin().value()[1], 25) << "500 experience stops at the hero's level";
+    EXPECT_EQ((*fed.data)["update_backpack"]["property"], nlohmann::json::parse(R"([{"DJ015": 0}])"));
+    EXPECT_EQ(feed({{"DJ013", 1}}).error, "HintEquipmentFullGrade") << "at the cap, a feed is refused";
+}
+
 } // namespace

@@ -1,0 +1,191 @@
+// The hero screen's equipment against a recording game server: the three slot panels, the
+// replacement list with its tabs and swap, and the oil dialog's useful counts, steps and preview.
+#include "account/Backpack.hpp"
+#include "account/Equip.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/GlobalText.hpp"
+#include "data/Tables.hpp"
+#include "engine/ControlButton.hpp"
+#include "engine/Label.hpp"
+#include "tests/ui/HubTestSupport.hpp"
+#include "ui/CharacterMainUI.hpp"
+#include "ui/CharacterTipsUI.hpp"
+#include "ui/EquipSlotPanel.hpp"
+#include "ui/EquipmentUI.hpp"
+#include "ui/MainUI.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EquipmentScreensTest : public hubtest::HubFixture {
+protected:
+    void SetUp() override
+    {
+        hubtest::HubFixture::SetUp();
+        GuildHelper::mStages["Tollgate1002"] = 1;
+        PlayerData::mLevel = 30;
+        PlayerData::resetBackpack();
+        EquipData::reset();
+        wear(9, 70);
+        engine::Json bag = engine::Json::array({{{"9101", {"1B1S2T1", 0}}}, {{"9102", {"1B1S3T1", 0}}}, {{"9103", {"2B1S1T1", 0}}}});
+        EquipData::update(&bag, nullptr);
+        ASSERT_NO_FATAL_FAILURE(enterHub());
+    }
+    void TearDown() override
+    {
+        CharacterTipsUI::reset();
+        EquipmentUI::reset();
+        EquipData::reset();
+        PlayerData::resetBackpack();
+        hubtest::HubFixture::TearDown();
+    }
+    // The team of five, the first hero at `level` wearing its weapon at `exp` experience.
+    static void wear(int level, long long exp)
+    {
+        engine::Json team = {{"hero", engine::Json::array()}, {"select", engine::Json::array()}};
+        for (int n = 1; n <= 5; ++n) {
+            const std::string t = std::to_string(n);
+            engine::Json items = engine::Json::array({{{t + "001", {t + "B1S1T1", n == 1 ? exp : 0}}},
+                                                      {{t + "002", {t + "B2S1T1", 0}}},
+                                                      {{t + "003", {t + "B3S1T1", 0}}}});
+            team["hero"].push_back({{"id", 700 + n}, {"no", "T0" + t + "01"}, {"lvl", n == 1 ? level : 3}, {"equipment", items}});
+            team["select"].push_back({{"pos", n}, {"id", 700 + n}});
+        }
+        PlayerData::initTower(team);
+    }
+    void openHeroScreen()
+    {
+        press(MainUI::bottomUI->outlet("CharacterBTN"));
+        ASSERT_TRUE(runUntil([] { return CharacterMainUI::getPanel() != nullptr; }));
+        tick(0.6f);
+        ASSERT_TRUE(EquipSlotPanel::panel(1)) << "the panels are built once the screen has popped in";
+    }
+    static std::string text(const CCBNodePtr& ccb, const std::string& name)
+    {
+        auto label = ccb ? ccb->outlet<engine::Label>(name) : nullptr;
+        return label ? label->getString() : "<none>";
+    }
+    size_t sent(const std::string& path) const
+    {
+        size_t n = 0;
+        for (const auto& r : game.received())
+            n += r.path == path;
+        return n;
+    }
+};
+
+TEST_F(EquipmentScreensTest, ThePanelsShowTheWornPiecesAndOneBetterPieceMarkHoweverOftenRefreshed)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+    auto weapon = EquipSlotPanel::panel(1);
+    EXPECT_EQ(text(weapon, "EquipName"), Global::getMessage("EquipName_1B1S1T1"));
+    EXPECT_EQ(text(weapon, "lv1"), "LV5");
+    EXPECT_EQ(weapon->outlet("addPoint")->getChildrenCount(), 1u) << "a better weapon lies in the bag";
+    EXPECT_EQ(EquipSlotPanel::panel(2)->outlet("addPoint")->getChildrenCount(), 0u);
+    for (int i = 0; i < 3; ++i)
+        EquipSlotPanel::refreshAll();
+    EXPECT_EQ(weapon->outlet("addPoint")->getChildrenCount(), 1u);
+}
+
+TEST_F(EquipmentScreensTest, TheListOpensOnTheWornSlotBestStarFirstAndASwapAsksTheServerForThatPiece)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+    press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "EquipButton"));
+    ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &EquipmentUI::panel() && EquipmentUI::getPanel(); }));
+    EXPECT_EQ(EquipmentUI::currentTab(), 1);
+    std::vector<std::string> ids;
+    for (const auto& row : EquipmentUI::rows())
+        ids.push_back(row.equip->getEquipID() + (row.worn ? " worn" : ""));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1B1S3T1", "1B1S2T1", "1B1S1T1 worn"})) << "the other class's weapon is not listed";
+    // Tab 3 lists the off hand, tab 2 the head.
+    EquipmentUI::onClickTab(3);
+    ASSERT_EQ(EquipmentUI::rows().size(), 1u);
+    EXPECT_EQ(EquipmentUI::rows()[0].equip->getSlot(), 2);
+    EquipmentUI::onClickTab(2);
+    EXPECT_EQ(EquipmentUI::rows()[0].equip->getSlot(), 3);
+    EquipmentUI::onClickTab(1);
+    // The worn piece picked: nothing asked of the server.
+    EquipmentUI::pick("1001");
+    tick(0.2f);
+    EXPECT_EQ(sent("replace_equipment"), 0u);
+    EquipmentUI::pick("9102");
+    ASSERT_TRUE(runUntil([this] { return sent("replace_equipment") == 1; }));
+    for (const auto& r : game.received())
+        if (r.path == "replace_equipment") {
+            EXPECT_EQ(r.field("id"), "701");
+            EXPECT_EQ(r.field("src"), "1001");
+            EXPECT_EQ(r.field("dest"), "9102");
+        }
+    // The way back: the hero screen on the slot the list was opened from.
+    CharacterMainUI::FocusedTowerSlot = 1;
+    EquipmentUI::onClickCancel();
+    ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &CharacterMainUI::panel() && CharacterMainUI::getPanel(); }));
+}
+
+TEST_F(EquipmentScreensTest, AnOilDialogOneHundredFiftyShortCountsUsefulOilsAndShowsTheGainItCanTake)
+{
+    PlayerData::toolsNumber = {{"DJ013", 5}, {"DJ014", 1}, {"DJ015", 1}};
+    ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+    press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "synthetic"));
+    ASSERT_TRUE(runUntil([] { return CharacterTipsUI::isOpen(); }));
+    EXPECT_EQ(CharacterTipsUI::remaining(), 150);
+    const auto& oils = CharacterTipsUI::oils();
+    EXPECT_EQ(oils[0].id, "DJ013");
+    EXPECT_EQ(oils[1].id, "DJ015");
+    EXPECT_EQ(oils[2].id, "DJ014");
+    EXPECT_EQ(oils[0].useful, 2);
+    EXPECT_EQ(oils[1].useful, 1);
+    EXPECT_EQ(oils[2].useful, 1);
+    EXPECT_EQ(CharacterTipsUI::selected(), 2) << "the large oil in the middle";
+    CharacterTipsUI::onClickPlus(engine::ControlEvent::TouchDown);
+    CharacterTipsUI::onClickPlus(engine::ControlEvent::TouchUpInside);
+    EXPECT_EQ(CharacterTipsUI::count(), 1);
+    EXPECT_EQ(text(CharacterTipsUI::layout(), "TTF4"), "+150") << "not the oil's 500";
+    CharacterTipsUI::onClickYes();
+    ASSERT_TRUE(runUntil([this] { return sent("upgrade_equipment") == 1; }));
+    for (const auto& r : game.received())
+        if (r.path == "upgrade_equipment") {
+            EXPECT_EQ(engine::Json::parse(r.field("cost")), engine::Json::parse(R"({"DJ015": 1})"));
+            EXPECT_EQ(r.field("id"), "1001");
+            EXPECT_EQ(r.field("tower_id"), "701");
+        }
+}
+
+TEST_F(EquipmentScreensTest, HoldingPlusWithThreeOwnedStepsTwoThenThreeAndStops)
+{
+    // The weapon far below its hero: 1000 experience to go, ten small oils of use, three held.
+    int level = 2;
+    while (Global::EquipExp.find(level - 1) && Global::EquipExp.find(level - 1)->TotalExp < 1070)
+        ++level;
+    wear(level, Global::EquipExp.find(level - 1)->TotalExp - 1000);
+    PlayerData::mLevel = level + 1;
+    PlayerData::toolsNumber = {{"DJ013", 3}};
+    ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+    CharacterTipsUI::showWeaponOilDialog(PlayerData::getMainTowerBySlot(1)->mEquips[0], 1);
+    ASSERT_TRUE(CharacterTipsUI::isOpen());
+    EXPECT_EQ(CharacterTipsUI::selected(), 1) << "without the large and middle oils, the small one";
+    EXPECT_EQ(CharacterTipsUI::oils()[0].useful, 10);
+    CharacterTipsUI::onClickPlus(engine::ControlEvent::TouchDown);
+    EXPECT_EQ(CharacterTipsUI::count(), 2);
+    tick(0.12f);
+    EXPECT_EQ(CharacterTipsUI::count(), 3);
+    tick(0.5f);
+    EXPECT_EQ(CharacterTipsUI::count(), 3) << "the repetition stopped";
+    auto plus = CharacterTipsUI::layout()->outlet<engine::ControlButton>("plusButton");
+    EXPECT_FALSE(plus->isEnabled());
+    EXPECT_EQ(text(CharacterTipsUI::layout(), "CCLabelTTF2"), "x0");
+    CharacterTipsUI::onClickPlus(engine::ControlEvent::TouchUpInside);
+}
+
+// Past the curve's last row a piece stands at its last level, never at 0.
+TEST_F(EquipmentScreensTest, AnExperiencePastTheLastRowIsTheLastLevel)
+{
+    auto piece = Equip::createLocal("1B1S1T1", 0);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(CharacterTipsUI::levelOf(*piece, 100'000'000), std::min(90, piece->getMaxLevel()));
+    EXPECT_EQ(CharacterTipsUI::levelOf(*piece, 0), 1);
+    EXPECT_EQ(CharacterTipsUI::levelOf(*piece, 70), 5);
+}
+
+}  // namespace

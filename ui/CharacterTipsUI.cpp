@@ -1,0 +1,520 @@
+// The oil dialog: the oil table, the count and its preview, the feed request and the bar's run.
+#include "ui/CharacterTipsUI.hpp"
+
+#include "account/Backpack.hpp"
+#include "account/OwnedTower.hpp"
+#include "account/Server.hpp"
+#include "account/ServerRequests.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/CCBResource.hpp"
+#include "core/CommonFunc.hpp"
+#include "core/Dialogs.hpp"
+#include "core/Effects.hpp"
+#include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "core/ItemIcons.hpp"
+#include "data/Lookups.hpp"
+#include "data/Tables.hpp"
+#include "engine/Armature.hpp"
+#include "engine/Audio.hpp"
+#include "engine/ControlButton.hpp"
+#include "engine/Director.hpp"
+#include "engine/LayoutReader.hpp"
+#include "engine/ProgressTimer.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "guide/GuildHelper.hpp"
+#include "ui/CharacterMainUI.hpp"
+#include "ui/MainUI.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace CharacterTipsUI {
+namespace {
+
+constexpr float kRepeat = 0.1f;
+constexpr float kBeat = 0.05f;
+constexpr int kBarSteps = 30;
+constexpr int kMaskZ = 1000;
+constexpr float kRaise = 60.f;
+const char* const kOrder[] = {"DJ013", "DJ015", "DJ014"};
+// The places show the positions so that the selected oil stands in the middle.
+constexpr int kPlaces[4][3] = {{0, 0, 0}, {3, 1, 2}, {1, 2, 3}, {2, 3, 1}};
+
+std::shared_ptr<MaskLayer> mMask;
+CCBNodePtr mRoot;
+engine::LayoutCallbackTable mOwner;
+EquipPtr mPiece;
+int mSlot = 1;
+int mSelected = 2;
+std::array<Oil, 3> mOils{};
+long long mCap = 0;
+long long mRemaining = 0;
+long long mCount = 0;
+bool mBusy = false;
+bool mGuide = false;
+int mStep = 1;
+std::shared_ptr<engine::ProgressTimer> mCurrentBar;
+std::shared_ptr<engine::ProgressTimer> mPreviewBar;
+long long mPending = 0;
+
+void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
+
+OwnedTowerPtr hero() { return PlayerData::getMainTowerBySlot(CharacterMainUI::FocusedTowerSlot); }
+
+long long totalExp(int level)
+{
+    const auto* row = Global::EquipExp.find(level);
+    return row ? row->TotalExp : 0;
+}
+
+long long required(int level)
+{
+    const auto* row = Global::EquipExp.find(level);
+    return row && row->ExpRequired > 0 ? row->ExpRequired : 1;
+}
+
+Oil& oil(int position) { return mOils[static_cast<size_t>(position - 1)]; }
+
+// The piece's three values at a level: attack, then the slot's two (speed and hit, physical defence
+// and critical, magic defence and hit points).
+std::array<long long, 3> values(const Equip& piece, int level)
+{
+    auto whole = [](double v) { return static_cast<long long>(std::floor(v)); };
+    return {whole(piece.getAttackByLevel(level)), whole(piece.getPMAttrBySlotByLevel(level)), whole(piece.getHCAttrBySlotByLevel(level))};
+}
+
+void showValues(const std::string& prefix, const Equip& piece, int level)
+{
+    const auto v = values(piece, level);
+    for (int i = 1; i <= 3; ++i)
+        setOutletText(mRoot, prefix + std::to_string(i), std::to_string(v[static_cast<size_t>(i - 1)]));
+}
+
+void computeOils()
+{
+    mRemaining = mCap - (mPiece ? mPiece->getCurrExp() : 0);
+    for (int p = 1; p <= 3; ++p) {
+        Oil& o = oil(p);
+        o.id = kOrder[p - 1];
+        const auto* row = Global::ToolCsv.find(o.id);
+        o.icon = row ? row->photo : std::string();
+        o.exp = row ? static_cast<long long>(row->toolEff1) : 0;
+        auto held = PlayerData::toolsNumber.find(o.id);
+        o.owned = held == PlayerData::toolsNumber.end() ? 0 : std::max(0LL, held->second);
+        o.useful = mRemaining > 0 && o.exp > 0 ? (mRemaining + o.exp - 1) / o.exp : 0;
+    }
+}
+
+void setButton(const std::string& name, bool enabled)
+{
+    auto button = mRoot ? mRoot->outlet<engine::ControlButton>(name) : nullptr;
+    if (!button)
+        return;
+    button->setEnabled(enabled);
+    button->setColor(enabled ? engine::Color3B{255, 255, 255} : engine::Color3B{96, 96, 96});
+    button->setOpacity(enabled ? 255 : 128);
+}
+
+void stopRepeat()
+{
+    if (mRoot)
+        mRoot->node()->unschedule("CharacterTipsUI.repeat");
+}
+
+void setBar(const std::shared_ptr<engine::ProgressTimer>& bar, double percent)
+{
+    if (bar)
+        bar->setPercentage(static_cast<float>(std::clamp(percent, 0.0, 100.0)));
+}
+
+long long gainOf(long long n) { return std::min(oil(mSelected).exp * n, std::max(0LL, mRemaining)); }
+
+void preview()
+{
+    if (!mRoot || !mPiece)
+        return;
+    const long long gain = gainOf(mCount);
+    setOutletText(mRoot, "TTF4", "+" + std::to_string(gain));
+    setOutletShown(mRoot, "TipLabel", gain == 0 && mCount != 0);
+    const long long total = gain + mPiece->getCurrExp();
+    const int level = mPiece->getCurrLevel();
+    const int after = levelOf(*mPiece, total);
+    showValues("after", *mPiece, after);
+    if (after == level) {
+        const long long start = totalExp(level - 1);
+        setBar(mCurrentBar, static_cast<double>(mPiece->getCurrExp() - start) * 100.0 / static_cast<double>(required(level)));
+        setBar(mPreviewBar, static_cast<double>(total - start) * 100.0 / static_cast<double>(required(level)));
+        setOutletText(mRoot, "BarNumber", std::to_string(total - start) + "/" + std::to_string(required(level)));
+        setOutletShown(mRoot, "UpArrow", false);
+        setOutletShown(mRoot, "lv2", false);
+    } else if (after > 1) {
+        const long long start = totalExp(after - 1);
+        setBar(mCurrentBar, 0);
+        setBar(mPreviewBar, static_cast<double>(total - start) * 100.0 / static_cast<double>(required(after)));
+        setOutletText(mRoot, "BarNumber", std::to_string(total - start) + "/" + std::to_string(required(after)));
+        setOutletShown(mRoot, "UpArrow", true);
+        setOutletText(mRoot, "lv2", "LV" + std::to_string(after));
+        setOutletShown(mRoot, "lv2", true);
+    }
+}
+
+// Applies a change of the count; false when the repetition has to stop.
+bool change(long long d)
+{
+    const Oil& o = oil(mSelected);
+    long long c = std::max(0LL, mCount + d);
+    if (c > o.owned)
+        c = o.owned;
+    else if (c > o.useful)
+        c = o.useful;
+    mCount = c;
+    setOutletText(mRoot, "CCLabelTTF2", "x" + std::to_string(o.owned - c));
+    bool goOn = true;
+    if (o.owned == 0 || o.useful == 0) {
+        setButton("plusButton", false);
+        setButton("minusButton", false);
+        goOn = false;
+    } else if (c == 0) {
+        setButton("plusButton", true);
+        setButton("minusButton", false);
+        goOn = d > 0;
+    } else if (c == o.owned || c == o.useful) {
+        setButton("plusButton", false);
+        setButton("minusButton", true);
+        goOn = d < 0;
+    } else {
+        setButton("plusButton", true);
+        setButton("minusButton", true);
+    }
+    setOutletText(mRoot, "CurExp", std::to_string(c));
+    preview();
+    return goOn;
+}
+
+void drawOils()
+{
+    if (!mRoot)
+        return;
+    for (int place = 1; place <= 3; ++place) {
+        const Oil& o = oil(kPlaces[mSelected][place - 1]);
+        const std::string index = std::to_string(place);
+        if (auto holder = mRoot->outlet("EquipIcon" + index)) {
+            holder->removeAllChildren();
+            if (!o.icon.empty()) {
+                auto icon = engine::Sprite::createWithSpriteFrameName(o.icon);
+                icon->setScale(place == 2 ? 1.f : 0.7f);
+                holder->addChild(icon);
+            }
+        }
+        setOutletText(mRoot, "CCLabelTTF" + index, "x" + std::to_string(o.owned));
+        setOutletText(mRoot, "Name" + index, Global::getMessage(o.id + "_Name"));
+        if (place != 2) {
+            setOutletShown(mRoot, "EquipBox" + index, true);
+            if (auto name = mRoot->outlet("Name" + index))
+                name->setScale(0.7f);
+        }
+    }
+    mCount = 0;
+    change(0);
+}
+
+void showCurrent()
+{
+    if (!mRoot || !mPiece)
+        return;
+    setOutletText(mRoot, "lv1", "LV" + std::to_string(mPiece->getCurrLevel()));
+    showValues("TTF", *mPiece, mPiece->getCurrLevel());
+    const bool icons[3][6] = {{true, true, false, false, false, false}, {false, false, true, true, false, false}, {false, false, false, false, true, true}};
+    const char* const names[] = {"SpeedIcon", "HitIcon", "wulifangyu", "CritIcon", "mofafangyu", "shenmingzhi"};
+    for (int i = 0; i < 6; ++i)
+        setOutletShown(mRoot, names[i], icons[mSlot - 1][i]);
+}
+
+std::shared_ptr<engine::ProgressTimer> addBar(const engine::NodePtr& holder, float widthShare, int z, const char* texture)
+{
+    auto widget = engine::LayoutReader::loadWidget("UI/UpGradeBar/UpGradeBar.ExportJson");
+    if (!widget || !holder)
+        return nullptr;
+    auto bar = std::dynamic_pointer_cast<engine::ProgressTimer>(engine::findNodeByTag(widget, 1));
+    if (bar && texture)
+        bar->setSprite(engine::Sprite::createWithSpriteFrameName(texture));
+    auto background = mRoot->outlet("BarBG");
+    const float width = background ? background->getContentSize().width * std::fabs(background->getScaleX()) : 300.f;
+    const float own = widget->getContentSize().width > 0 ? widget->getContentSize().width : 200.f;
+    widget->setScaleX(width * widthShare / own);
+    holder->addChild(widget, z);
+    return bar;
+}
+
+// The bar runs the gain in beats of a thirtieth, then `done`.
+void runBar(long long gain, std::function<void()> done)
+{
+    if (!mRoot || !mPiece)
+        return;
+    auto holder = mRoot->outlet("BarNode1");
+    if (!holder)
+        return;
+    mPending += gain;
+    const long long step = std::max(1LL, (mPending + kBarSteps - 1) / kBarSteps);
+    auto exp = std::make_shared<long long>(mPiece->getCurrExp());
+    auto level = std::make_shared<int>(mPiece->getCurrLevel());
+    const int target = levelOf(*mPiece, mPending + *exp);
+    const Equip piece = *mPiece;
+    holder->unschedule("CharacterTipsUI.bar");
+    holder->schedule(
+        [step, exp, level, target, piece, done, weak = std::weak_ptr<engine::Node>(holder)](float) {
+            if (mPending <= 0) {
+                if (auto node = weak.lock())
+                    node->unschedule("CharacterTipsUI.bar");
+                if (done)
+                    done();
+                return;
+            }
+            const long long beat = std::min(step, mPending);
+            *exp += beat;
+            mPending -= beat;
+            setOutletText(mRoot, "TTF4", "+" + std::to_string(mPending));
+            const int now = levelOf(piece, *exp);
+            if (now == *level) {
+                const long long start = totalExp(*level - 1);
+                setBar(mCurrentBar, static_cast<double>(*exp - start) * 100.0 / static_cast<double>(required(*level)));
+                setOutletText(mRoot, "BarNumber", std::to_string(*exp - start) + "/" + std::to_string(required(*level)));
+                setOutletShown(mRoot, "UpArrow", false);
+                setBar(mPreviewBar, now < target ? 100.0 : static_cast<double>(mPending + *exp - start) * 100.0 / static_cast<double>(required(*level)));
+            } else if (now > 1) {
+                const long long start = totalExp(now - 1);
+                setBar(mCurrentBar, static_cast<double>(*exp - start) * 100.0 / static_cast<double>(required(now)));
+                setOutletText(mRoot, "BarNumber", std::to_string(*exp - start) + "/" + std::to_string(required(now)));
+                setOutletShown(mRoot, "UpArrow", true);
+            }
+            *level = now;
+            setOutletText(mRoot, "lv1", "LV" + std::to_string(*level));
+            showValues("TTF", piece, *level);
+        },
+        "CharacterTipsUI.bar", kBeat);
+}
+
+void afterFeed()
+{
+    mBusy = false;
+    if (auto owner = hero())
+        mPiece = owner->mEquips[static_cast<size_t>(mSlot - 1)];
+    computeOils();
+    showCurrent();
+    drawOils();
+}
+
+void bindCallbacks()
+{
+    for (int place = 1; place <= 3; ++place)
+        mOwner.set("onClickEquipButton" + std::to_string(place), std::function<void()>([place] { onClickEquipButton(place); }));
+    mOwner.set("onClickPlusButton", engine::LayoutCallback([](engine::Node*, int event) { onClickPlus(event); }));
+    mOwner.set("onClickMinusButton", engine::LayoutCallback([](engine::Node*, int event) { onClickMinus(event); }));
+    mOwner.set("onClickYes", std::function<void()>([] { onClickYes(); }));
+    mOwner.set("onClickCancel", std::function<void()>([] { onClickCancel(); }));
+}
+
+void repeat(long long d)
+{
+    if (!change(d))
+        return;
+    mRoot->node()->schedule(
+        [d](float) {
+            if (!change(d))
+                stopRepeat();
+        },
+        "CharacterTipsUI.repeat", kRepeat);
+}
+
+}  // namespace
+
+int levelOf(const Equip& piece, long long total)
+{
+    // Past the curve's last row the piece stands at its last level, never at 0.
+    const auto place = Global::equipLevelOf(total);
+    const int level = place ? place->level : 90;
+    return std::min(level, piece.getMaxLevel());
+}
+
+void showWeaponOilDialog(const EquipPtr& piece, int slot)
+{
+    auto owner = hero();
+    auto scene = engine::Director::getInstance().getRunningScene();
+    if (mRoot || !piece || !owner || !scene)
+        return;
+    mPiece = piece;
+    mSlot = std::clamp(slot, 1, 3);
+    mSelected = 2;
+    mBusy = false;
+    mGuide = false;
+    mPending = 0;
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"ui/CommonIcon.plist", "ui/RewardAchievements.plist", "ui/CommonButton.plist", "ui/ItemView.plist", "ui/HeroScreen.plist",
+                              "ui/LevelStart.plist", "ui/settlement.plist"})
+        frames.addSpriteFramesWithFile(sheet);
+    mCap = totalExp(owner->getCurrLevel() - 1);
+    computeOils();
+    bindCallbacks();
+    mRoot = CCBNode::create(CCBResource::UI::CHARACTER_TIPS, &mOwner);
+    if (!mRoot)
+        return;
+    mMask = CommonFunc::createMaskLayer();
+    scene->addChild(mMask, kMaskZ);
+    mRoot->node()->setPosition(mMask->convertToNodeSpace(Global::centerPoint + engine::Vec2{0.f, kRaise}));
+    mMask->addChild(mRoot->node());
+    std::weak_ptr<engine::Node> weak = mRoot->node();
+    mRoot->node()->setOnExitCallback([weak] {
+        if (mRoot && mRoot->node() == weak.lock()) {
+            if (auto bars = mRoot->outlet("BarNode1"))
+                bars->unschedule("CharacterTipsUI.bar");
+            mRoot.reset();
+            mMask.reset();
+            mCurrentBar.reset();
+            mPreviewBar.reset();
+        }
+    });
+    setOutletText(mRoot, "ItemName", Global::getMessage("EquipName_" + piece->getEquipID()));
+    setOutletText(mRoot, "TipLabel", Global::getMessage("HintExpMax"));
+    setOutletText(mRoot, "YesTitle", Global::getMessage("HintUiCharacter_10"));
+    if (auto icon = mRoot->outlet("EqupIcon")) {
+        icon->removeAllChildren();
+        if (auto picture = Global::showEquipmentIcon(piece->getEquipID()))
+            icon->addChild(picture);
+    }
+    showCurrent();
+    auto bars = mRoot->outlet("BarNode1");
+    mCurrentBar = addBar(bars, 0.92f, 10, nullptr);
+    mPreviewBar = addBar(bars, 0.90f, 0, "strengthenExperienceBar.png");
+    if (oil(2).owned > 0)
+        mSelected = 2;
+    else if (oil(3).owned > 0)
+        mSelected = 3;
+    else
+        mSelected = 1;
+    drawOils();
+    if (GuildHelper::needGuildEquipAddExp() && CharacterMainUI::FocusedTowerSlot == 1) {
+        mGuide = true;
+        MainUI::showClipOnUI(mRoot->outlet("plusButton"));
+    }
+}
+
+bool isOpen() { return mRoot != nullptr; }
+CCBNodePtr layout() { return mRoot; }
+const std::array<Oil, 3>& oils() { return mOils; }
+int selected() { return mSelected; }
+long long count() { return mCount; }
+long long cap() { return mCap; }
+long long remaining() { return mRemaining; }
+bool busy() { return mBusy; }
+
+void onClickEquipButton(int place)
+{
+    if (!mRoot || mBusy || place == 2)
+        return;
+    mSelected = place == 1 ? (mSelected == 1 ? 3 : mSelected - 1) : (mSelected == 3 ? 1 : mSelected + 1);
+    drawOils();
+}
+
+void onClickPlus(int controlEvent)
+{
+    if (!mRoot || mBusy)
+        return;
+    if (mGuide)
+        MainUI::showClipOnUI(mRoot->outlet("MessageYes"));
+    if (controlEvent != engine::ControlEvent::TouchDown) {
+        stopRepeat();
+        return;
+    }
+    const Oil& o = oil(mSelected);
+    // The step is chosen at touch-down and kept for the whole press.
+    mStep = mCount + 2 <= o.owned || mCount + 2 <= o.useful ? 2 : 1;
+    repeat(mStep);
+}
+
+void onClickMinus(int controlEvent)
+{
+    if (!mRoot || mBusy)
+        return;
+    if (controlEvent != engine::ControlEvent::TouchDown) {
+        stopRepeat();
+        return;
+    }
+    repeat(-1);
+}
+
+void onClickYes()
+{
+    auto owner = hero();
+    if (!mRoot || mBusy || mCount == 0 || !owner || !mPiece || !mPiece->getUUID())
+        return;
+    click();
+    const long long n = mCount;
+    const long long gain = gainOf(n);
+    const std::string id = oil(mSelected).id;
+    Server::UpgradeQuipment(owner->getID(), *mPiece->getUUID(), {{id, n}}, [gain](int status, const engine::Json& answer) {
+        if (status != 0) {
+            Global::showMessageConfirmWithID(Server::errorKey(answer));
+            return;
+        }
+        if (!mRoot)
+            return;
+        mBusy = true;
+        if (const auto* sound = Global::AudioCsv.find("WeaponOil"); sound && !sound->Path.empty())
+            engine::Audio::getInstance().playEffect(sound->Path, false);
+        CharacterMainUI::refreshTowerInfo(CharacterMainUI::FocusedTowerSlot);
+        if (mGuide) {
+            MainUI::showClipOnUI(nullptr);
+            GuildHelper::setTollateId(1007);
+            mGuide = false;
+        }
+        auto made = Global::createCCSEffect(
+            "eff_ui_experience_props",
+            {{"onEffect", [gain](const Global::MonsterEffectCsvRecord&) { runBar(gain, [] { afterFeed(); }); }}},
+            [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+                if (type == engine::MovementEventType::Start)
+                    return;
+                a.removeFromParent();
+                // The piece the dialog holds now: the fed one once the bar has run, else the old one.
+                auto owner = hero();
+                if (mPiece && owner && mPiece->getCurrLevel() >= owner->getCurrLevel())
+                    onClickCancel();
+            });
+        if (made && made->armature())
+            if (auto centre = mRoot->outlet("centerPoint")) {
+                made->armature()->setScale(2.f);
+                centre->addChild(made->armature());
+            }
+    });
+    mCount = 0;
+    setOutletText(mRoot, "CurExp", "0");
+}
+
+void onClickCancel()
+{
+    if (!mMask)
+        return;
+    auto mask = mMask;
+    if (mRoot)
+        if (auto bars = mRoot->outlet("BarNode1"))
+            bars->unschedule("CharacterTipsUI.bar");
+    mask->removeFromParent();
+    mRoot.reset();
+    mMask.reset();
+    mCurrentBar.reset();
+    mPreviewBar.reset();
+    mBusy = false;
+}
+
+void reset()
+{
+    onClickCancel();
+    mPiece.reset();
+    mOils = {};
+    mCount = 0;
+    mPending = 0;
+    mGuide = false;
+}
+
+}  // namespace CharacterTipsUI
