@@ -12,6 +12,7 @@ namespace {
 enum class Expect {
     Ok,        // status 0
     Served,    // served: status 0, or a refusal of the game's rules (never a malformed request)
+    Refused,   // served, and these made-up values refused by its checks
     NotYet,    // a path the server knows but does not serve yet
 };
 
@@ -84,15 +85,15 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"BuyTollgateChallengeChance", [](Callback c) { BuyTollgateChallengeChance(1, c); }, Expect::NotYet},
         {"CheckTollgateGift", [](Callback c) { CheckTollgateGift("g1", c); }, Expect::NotYet},
         // Heroes and equipment
-        {"ChangeTower", [](Callback c) { ChangeTower({"1", "2"}, c); }, Expect::NotYet},
+        {"ChangeTower", [](Callback c) { ChangeTower({"1", "2"}, c); }, Expect::Refused},
         {"CharacterUpgrade", [](Callback c) { CharacterUpgrade("1", 1, c); }, Expect::Served},
-        {"CharacterAdvance", [](Callback c) { CharacterAdvance("1", c); }, Expect::NotYet},
+        {"CharacterAdvance", [](Callback c) { CharacterAdvance("1", c); }, Expect::Served},
         {"CharacterAutoUpgrade", [](Callback c) { CharacterAutoUpgrade("fee", c); }, Expect::Ok},
-        {"CharacterAutoUpgrade1", [](Callback c) { CharacterAutoUpgrade1("1", c); }, Expect::NotYet},
+        {"CharacterAutoUpgrade1", [](Callback c) { CharacterAutoUpgrade1("1", c); }, Expect::Served},
         {"composeTower", [](Callback c) { composeTower(std::nullopt, c); }, Expect::NotYet},
-        {"replaceEquipment", [](Callback c) { replaceEquipment("1", "u1", "u2", c); }, Expect::NotYet},
+        {"replaceEquipment", [](Callback c) { replaceEquipment("1", "u1", "u2", c); }, Expect::Refused},
         {"combine", [](Callback c) { combine("1", "u1", "1B1S1T1", {"u2"}, c); }, Expect::NotYet},
-        {"UpgradeQuipment", [](Callback c) { UpgradeQuipment("1", "u1", {{"M001", 2}}, c); }, Expect::NotYet},
+        {"UpgradeQuipment", [](Callback c) { UpgradeQuipment("1", "u1", {{"M001", 2}}, c); }, Expect::Refused},
         {"SellMaterial", [](Callback c) { SellMaterial({"u1"}, {"M001"}, c); }, Expect::NotYet},
         {"sellItem", [](Callback c) { sellItem({{"1", {{{"M001", 1}}}}}, c); }, Expect::Served},
         // Economy and shop
@@ -164,6 +165,10 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
                 EXPECT_NE(key, "HintInvalidOperation");
                 EXPECT_NE(key, "HintRequestDataError") << "the server could not read the request's fields";
             }
+            break;
+        case Expect::Refused:
+            EXPECT_EQ(status, -1);
+            EXPECT_NE(key, "HintInvalidOperation");
             break;
         case Expect::NotYet:
             EXPECT_EQ(status, -1);
