@@ -25,8 +25,8 @@ namespace {
 
 constexpr float kShowAfter = 0.5f;         // seconds before the princess appears
 constexpr float kCollideAfter = 1.6f;      // seconds before monsters can run into her
-constexpr float kPowerUpSeconds = 1.f;
-constexpr int kCellsAfterPowerUp = 5;
+using TerminalMng::kCellsAfterPowerUp;
+using TerminalMng::kPowerUpSeconds;
 constexpr float kBubbleSeconds = 3.5f;
 constexpr int kBubbleTag = 7301;
 
@@ -76,7 +76,7 @@ void Terminal::init()
     fortressWait = static_cast<float>(data.waitSeconds);
     if (TollgateData::getCurrentID() == 1) {
         startCells = 5;
-        speed += 72.f * Global::scaleFactor;
+        speed += TerminalMng::kLessonEscortSpeedUp * Global::scaleFactor;
     }
     released = false;
     cellsWalked = 0;

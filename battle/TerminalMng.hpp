@@ -120,5 +120,12 @@ inline Links links;
 // The lowest the escort's speed falls when monsters run into her, in map units per second (times
 // the scale factor).
 inline constexpr float kMinEscortSpeed = 10.f;
+// Tollgate 1's escort walks this much faster, times the scale factor (the lesson keeps it short).
+inline constexpr float kLessonEscortSpeedUp = 72.f;
+// At a fortress, after its wait, she powers up this long before she walks on.
+inline constexpr float kPowerUpSeconds = 1.f;
+// Cells she walks after the power-up before the fortress releases its monsters and she looks for
+// the next one.
+inline constexpr int kCellsAfterPowerUp = 5;
 
 }  // namespace TerminalMng

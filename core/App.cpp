@@ -79,6 +79,10 @@ bool isResultPage(const std::string& page)
 }
 constexpr const char* kRaidPage = "raid";
 constexpr long long kResultPageScore = 1860;
+// Wall-clock seconds from the battle's entry the result pages' win of tollgate 1 waits: the escort's
+// walk the server asks for (the countdown, 30 cells at 112 pixels a second and two fortress stops,
+// all at twice the speed: 18.2 s) and a second more.
+constexpr int kEscortWinWaitSeconds = 20;
 
 // One frame. An error that leaves an engine callback gets the script-error banner there and the
 // frame goes on; one that escapes the frame itself gets it here, and the game goes on with the
@@ -125,6 +129,8 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             guardedFrame(director, kFrameSeconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        // The battle's entry has been answered by now.
+        const auto enteredAt = std::chrono::steady_clock::now();
         if (cl.sceneName == kBuildMenuPage && GameSceneEntry::ready()) {
             // Past the dialog and the countdown, towers built beside path 1 from the build menu (the
             // touch guard counts real time, the hero's build rest battle time), then a tap on a free
@@ -219,6 +225,10 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             // The server refuses a win sooner than the waves allow (over a minute of the timed
             // activity tollgate), so the activity page ends in a defeat: its panel is the same.
             const bool win = cl.sceneName != "result-loss" && cl.sceneName != "result-activity";
+            // Nor does it take a win of tollgate 1 sooner than its escort can walk path 1: the win
+            // pages wait that out with the battle standing still (no frames), then end it.
+            if (win && GameSceneEntry::resultPageTollgate(cl.sceneName) == 1)
+                std::this_thread::sleep_until(enteredAt + std::chrono::seconds(kEscortWinWaitSeconds));
             GameSceneEntry::endBattle(win, kResultPageScore);
             const bool reward = cl.sceneName == "reward", activity = cl.sceneName == "result-activity";
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);

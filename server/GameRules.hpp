@@ -16,6 +16,12 @@ namespace localserver {
 // The battle's clock at the speed switch's fastest setting runs this many times as fast as at 1x.
 inline constexpr double FastestBattleSpeed = 2.0;
 
+// Every battle begins with its start countdown, of the battle's clock; towers, fortresses and the
+// escort wait for its end.
+inline constexpr double StartCountdownSeconds = 3.0;
+// A castle fortress opens in two plays of its opening movement (45 frames at 60 a second each).
+inline constexpr double FortressOpeningSeconds = 1.5;
+
 // The least time, in seconds at the fastest speed, an endless run takes to reach wave `waves`: its
 // first spawns wait 1 s, and every third wave's boss warning 1.5 s, of the battle's clock.
 [[nodiscard]] double fastestEndlessRunTo(std::int64_t waves);
@@ -44,7 +50,9 @@ struct TollgateRule {
     // The BonusCsv ids of the three bonuses, by slot ("" for none).
     std::array<std::string, 3> bonuses{};
     // The least time a win takes at the fastest speed: the waves' timetable with every next wave
-    // coming as soon as it can. 0 when the tollgate's kind has no such bound (or its waves are unknown).
+    // coming as soon as it can; in castles the countdown and the fortresses' openings; in escort
+    // tollgates the countdown and the escort's walk with her stops. 0 when the tollgate's kind has no
+    // such bound (or its waves or map are unknown).
     double fastestWinSeconds = 0;
     // Activity tollgates: the local weekdays they open on, bit 0 Sunday to bit 6 Saturday.
     std::uint8_t openDays = 0x7F;

@@ -1,7 +1,11 @@
 // The server's game rules read from the data tables.
 #include "server/RulesFromTables.hpp"
 
+#include "GamePaths.hpp"
 #include "Monster/SpawnList.hpp"
+#include "account/Formula.hpp"
+#include "battle/TerminalMng.hpp"
+#include "battle/TollgateMapFile.hpp"
 #include "core/Global.hpp"
 #include "core/StringUtil.hpp"
 #include "data/Data.hpp"
@@ -9,7 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 namespace localserver {
@@ -46,10 +53,7 @@ std::int64_t scoreLimitOf(long long tollgateId) {
 // came; timed tollgates have no call, and the next wave comes once the field has been empty for 3 s
 // after a wave's last monster. The game's fastest speed runs the battle's clock twice as fast.
 // Castle and escort tollgates end by their fortresses and the escort's walk, not by the waves.
-double fastestWinOf(const Global::TollgateScvRecord& tollgate) {
-    if (tollgate.Classification == Global::TollgateTypeCastle ||
-        tollgate.Classification == Global::TollgateTypeCastleAndOniongrid)
-        return 0;
+double fastestWaveWinOf(const Global::TollgateScvRecord& tollgate) {
     const bool called = tollgate.Classification != Global::TollgateTypeTime;
     const auto* waves = Global::WaveCsv.find(tollgate.ID);
     if (!waves || waves->empty()) return 0;
@@ -89,9 +93,90 @@ double fastestWinOf(const Global::TollgateScvRecord& tollgate) {
     return fastest / FastestBattleSpeed;
 }
 
+// A castle falls fortress by fortress from the last path's, which towers may strike from the end of
+// the countdown; each other one opens only once the one above it has fallen. However strong the
+// towers, no castle falls sooner than the countdown and those openings.
+double fastestCastleWinOf(const TollgateMapFile::MapData* map) {
+    const double paths = map ? static_cast<double>(map->pathPoints.size()) : 1.0;
+    return (StartCountdownSeconds + std::max(0.0, paths - 1) * FortressOpeningSeconds) / FastestBattleSpeed;
+}
+
+// The escort wins when she reaches the last cell of path 1, walking from its first cell through
+// every cell of it at her speed. At a fortress on her way (another path's first cell) she stops for
+// its wait and her power-up, and she looks for the next one only after walking a few cells on. The
+// scale factor is taken at 1, the smallest the art is made for: she walks at the same map units a
+// second whatever the scale, so across the wider cells of a larger scale she is slower.
+double fastestEscortWinOf(const Global::TollgateScvRecord& tollgate, const TollgateMapFile::MapData& map) {
+    const auto path = map.pathPoints.find(1);
+    if (path == map.pathPoints.end() || path->second.empty()) return StartCountdownSeconds / FastestBattleSpeed;
+    const std::vector<int> cells = TollgateMapFile::expandRun(path->second);
+    const auto* global = Global::globalCsv.find(1);
+    const double width = global ? global->GridWidth : 80.0;
+    const double height = global ? global->GridHeight : 80.0;
+    double distance = 0;
+    for (size_t i = 1; i < cells.size(); ++i) distance += std::abs(cells[i] - cells[i - 1]) >= 10 ? height : width;
+    const auto escort = Formula::getOnionGirdData();
+    double speed = escort.speed;
+    if (tollgate.ID == 1) speed += TerminalMng::kLessonEscortSpeedUp;
+    if (speed <= 0) return StartCountdownSeconds / FastestBattleSpeed;
+    // Where the other paths' fortresses stand along path 1; her first cell is behind her before she
+    // looks, and on the last she has won.
+    std::vector<size_t> stops;
+    for (const auto& [number, points] : map.pathPoints) {
+        if (number == 1 || points.empty()) continue;
+        const auto at = std::find(cells.begin(), cells.end(), points.front());
+        const auto index = static_cast<size_t>(at - cells.begin());
+        if (at != cells.end() && index >= 1 && index + 1 < cells.size()) stops.push_back(index);
+    }
+    std::sort(stops.begin(), stops.end());
+    int stopped = 0;
+    std::optional<size_t> last;
+    for (size_t index : stops) {
+        if (last && index <= *last + TerminalMng::kCellsAfterPowerUp) continue;
+        ++stopped;
+        last = index;
+    }
+    const double walk = distance / speed + stopped * (escort.waitSeconds + TerminalMng::kPowerUpSeconds);
+    return (StartCountdownSeconds + walk) / FastestBattleSpeed;
+}
+
+std::optional<TollgateMapFile::MapData> mapOf(const Global::TollgateScvRecord& tollgate, const ResourceSource& resources) {
+    if (!resources || tollgate.ID < 0 || tollgate.ID >= 10000) return std::nullopt;
+    char name[32];
+    std::snprintf(name, sizeof name, "tollgate/%03lldroad.json", static_cast<long long>(tollgate.ID));
+    const auto text = resources(name);
+    if (!text) return std::nullopt;
+    auto read = TollgateMapFile::parse(*text, name);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.map);
+}
+
+double fastestWinOf(const Global::TollgateScvRecord& tollgate, const ResourceSource& resources) {
+    if (tollgate.Classification == Global::TollgateTypeCastle) {
+        const auto map = mapOf(tollgate, resources);
+        return fastestCastleWinOf(map ? &*map : nullptr);
+    }
+    if (tollgate.Classification == Global::TollgateTypeCastleAndOniongrid) {
+        const auto map = mapOf(tollgate, resources);
+        // Without its map the battle cannot be played, but the countdown still bounds a report.
+        return map ? fastestEscortWinOf(tollgate, *map) : StartCountdownSeconds / FastestBattleSpeed;
+    }
+    return fastestWaveWinOf(tollgate);
+}
+
 } // namespace
 
-GameRules rulesFromLoadedTables() {
+ResourceSource installedResources() {
+    return [root = std::filesystem::path(GAME_SOURCE_ROOT) / "res"](std::string_view file) -> std::optional<std::string> {
+        std::ifstream in(root / std::filesystem::path(file), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return std::move(text).str();
+    };
+}
+
+GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     GameRules rules;
     for (const auto& entry : Global::TollgateScv) {
         const auto& row = *entry.record;
@@ -116,7 +201,7 @@ GameRules rulesFromLoadedTables() {
         }
         rule.scoreLimit = scoreLimitOf(row.ID);
         rule.maxDrop = std::max(0, row.MaxDrop);
-        rule.fastestWinSeconds = fastestWinOf(row);
+        rule.fastestWinSeconds = fastestWinOf(row, resources);
         rules.tollgates[rule.id] = std::move(rule);
     }
     for (const auto& entry : Global::TollgateEnergy) {

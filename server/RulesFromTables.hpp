@@ -4,8 +4,10 @@
 #include "server/GameRules.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace localserver {
 
@@ -13,7 +15,13 @@ namespace localserver {
 // Nothing, with a message naming the table, when the tables do not load.
 [[nodiscard]] std::optional<GameRules> loadGameRules(const std::filesystem::path& tablesDir, std::string& message);
 
-// Reads the rules from the tables already loaded under Global.
-[[nodiscard]] GameRules rulesFromLoadedTables();
+// The text of a game resource by its name under res/ ("tollgate/001road.json"), or nothing.
+using ResourceSource = std::function<std::optional<std::string>(std::string_view file)>;
+// The installed resources of the source tree.
+[[nodiscard]] ResourceSource installedResources();
+
+// Reads the rules from the tables already loaded under Global, and the escort tollgates' paths from
+// their map files.
+[[nodiscard]] GameRules rulesFromLoadedTables(const ResourceSource& resources = installedResources());
 
 } // namespace localserver

@@ -6,6 +6,7 @@
 
 #include "Monster/Fortresses.hpp"
 #include "Monster/WaveSchedulers.hpp"
+#include "battle/Condition.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "engine/ControlButton.hpp"
 #include "server/RulesFromTables.hpp"
@@ -68,6 +69,8 @@ public:
         play();
     }
     bool reported() { return game.count("game_end") > 0; }
+    using BattleSceneTest::enter;
+    using BattleSceneTest::sentReport;
     // Kills every live monster, as towers would.
     static int killAll()
     {
@@ -146,6 +149,66 @@ TEST_F(WaveBattle, ANormalWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWi
 TEST_F(WaveBattle, ATimedWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
 {
     quickestWinKeepsTheServersBound(*this, 15);
+}
+
+// The server's rules read from the files this battle plays: the test maps first, then the game's.
+static localserver::GameRules rulesOfThisBattle()
+{
+    return localserver::rulesFromLoadedTables(
+        [](std::string_view file) { return engine::FileUtils::getInstance().getStringFromFile(file); });
+}
+
+// From the objectives dialog on at twice the speed, countdown included, with `each` after every
+// frame of the running battle: the seconds until the win's report went out, at `fps` frames a second.
+static double secondsToTheWinAtTwiceTheSpeed(WaveBattle& test, long long id, const std::function<void()>& each,
+                                             int fps = 60)
+{
+    test.enter(id, 20);
+    auto& director = engine::Director::getInstance();
+    director.setTimeScale(2.f);
+    Condition::onClickContinue();
+    int frames = 0;
+    while (!test.reported() && frames < fps * 120) {
+        director.tick(1.f / static_cast<float>(fps));
+        ++frames;
+        if (GameScene::isPlaying())
+            each();
+    }
+    director.setTimeScale(1.f);
+    EXPECT_TRUE(test.reported());
+    EXPECT_EQ(test.sentReport()["success"], 0);
+    return frames / static_cast<double>(fps);
+}
+
+TEST_F(WaveBattle, AnEscortWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
+{
+    // Tollgate 1 on its own map: path 1 with the fortresses of paths 2 and 3 on it. Every monster
+    // dies as it comes, so nothing slows the princess. Her strides halt a frame between them, which
+    // the bound leaves out (frames may come faster than 60 a second): at 240 they cost about 2 s.
+    const double fastest = rulesOfThisBattle().tollgate(1)->fastestWinSeconds;
+    const double seconds = secondsToTheWinAtTwiceTheSpeed(*this, 1, [] { killAll(); }, 240);
+    EXPECT_GT(fastest, 10.0);
+    EXPECT_LE(fastest, seconds + 1.0 / 240.0);
+    EXPECT_LT(seconds - fastest, 3.0) << "the bound is near the quickest walk";
+}
+
+TEST_F(WaveBattle, ACastleWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
+{
+    // Tollgate 4 on the three-path map: each fortress falls the moment towers may strike it.
+    const double fastest = rulesOfThisBattle().tollgate(4)->fastestWinSeconds;
+    const double seconds = secondsToTheWinAtTwiceTheSpeed(*this, 4, [] {
+        killAll();
+        for (const auto& f : std::vector(CastleBlock::list))
+            if (f->getCanBeAttacked()) {
+                f->setHp(0);
+                if (f->die())
+                    f->clear();
+                break;
+            }
+    });
+    EXPECT_GT(fastest, 1.0);
+    EXPECT_LE(fastest, seconds + 1.0 / 60.0);
+    EXPECT_LT(seconds - fastest, 0.5) << "the bound is the countdown and the two openings";
 }
 
 TEST_F(WaveBattle, ACastleIsWonWhenPathOnesFortressHasFallenAndTheFieldIsEmpty)

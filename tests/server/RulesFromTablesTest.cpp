@@ -5,8 +5,13 @@
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
 
+#include "GamePaths.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
 
 using localserver::GameRules;
 
@@ -94,7 +99,47 @@ TEST(RulesFromTables, AWinTakesAtLeastTheWaveTimetableWithEveryWaveCalledEarly) 
     // has been empty for 3 s after the last monster of the one before (wave 2 at 7 s, its boss at
     // 10 s, wave 3 at 13 s and its last monster at 22 s).
     EXPECT_DOUBLE_EQ(rules.tollgate(15)->fastestWinSeconds, 11.0);
-    // Escort and castle tollgates end by their own rules.
-    for (int id : {1, 9}) EXPECT_EQ(rules.tollgate(id)->fastestWinSeconds, 0.0) << id;
     ASSERT_TRUE(Data::load().ok());
+}
+
+TEST(RulesFromTables, AnEscortWinTakesHerWalkAndStopsAndACastleWinItsOpenings) {
+    ASSERT_TRUE(Data::load().ok());
+    // Tollgate 1's map with other paths: path 1 runs 7 cells right along row 10, 5 down and 7 left,
+    // 19 cells of 80 pixels; other paths start on its cells 0 (where she starts), 3, 6, 12 and 19
+    // (her last).
+    std::string installed;
+    {
+        std::ifstream in(std::string(GAME_SOURCE_ROOT) + "/res/tollgate/001road.json");
+        installed.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto map = nlohmann::json::parse(installed);
+    auto point = [](int x, int y) { return nlohmann::json{{"X", x}, {"Y", y}}; };
+    map["Groups"] = {
+        {"PATH1", {point(-80, 400), point(1040, 400), point(1040, 1200), point(-80, 1200)}},
+        {"PATH2", {point(-80, 400), point(-80, 240)}},
+        {"PATH3", {point(400, 400), point(400, 240)}},
+        {"PATH4", {point(880, 400), point(880, 240)}},  // 3 cells past the stop on cell 3: she is not looking yet
+        {"PATH5", {point(1040, 1200), point(1040, 1360)}},
+        {"PATH6", {point(-80, 1200), point(-80, 1360)}},
+    };
+    auto oneCell = map;
+    oneCell["Groups"] = {{"PATH1", {point(-80, 400), point(1040, 400)}}};
+    localserver::ResourceSource resources = [&](std::string_view file) -> std::optional<std::string> {
+        if (file == "tollgate/009road.json") return oneCell.dump();
+        return map.dump();
+    };
+    GameRules rules = localserver::rulesFromLoadedTables(resources);
+    // Tollgate 1's escort walks 40 + 72 pixels a second: 1520 / 112 s, and stops on cells 3 and 12
+    // for the 5 s wait and 1 s power-up, after the 3 s countdown; all at twice the speed.
+    EXPECT_DOUBLE_EQ(rules.tollgate(1)->fastestWinSeconds, (3.0 + 1520.0 / 112.0 + 12.0) / 2.0);
+    // Tollgate 19's walks 40 pixels a second.
+    EXPECT_DOUBLE_EQ(rules.tollgate(19)->fastestWinSeconds, (3.0 + 1520.0 / 40.0 + 12.0) / 2.0);
+    // Castles: the countdown, then every fortress but the first to fall opens (1.5 s) in turn.
+    EXPECT_DOUBLE_EQ(rules.tollgate(30)->fastestWinSeconds, (3.0 + 5 * 1.5) / 2.0);
+    EXPECT_DOUBLE_EQ(rules.tollgate(9)->fastestWinSeconds, 3.0 / 2.0);
+    // A map that does not read leaves the countdown.
+    GameRules unread = localserver::rulesFromLoadedTables([](std::string_view) { return std::optional<std::string>("{"); });
+    for (int id : {1, 9, 30}) EXPECT_DOUBLE_EQ(unread.tollgate(id)->fastestWinSeconds, 1.5) << id;
+    // The installed tollgate 1: 30 cells of path 1 and the fortresses of paths 2 and 3 on it.
+    EXPECT_DOUBLE_EQ(installedRules().tollgate(1)->fastestWinSeconds, (3.0 + 2400.0 / 112.0 + 12.0) / 2.0);
 }

@@ -2,6 +2,11 @@
 // and activity runs, with the rules of the fixture (energy 5, 6, 7 for the day's three tries).
 #include "tests/server/ServerFixture.hpp"
 
+#include "GamePaths.hpp"
+#include "server/Fixture.hpp"
+#include "server/RulesFromTables.hpp"
+
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -531,5 +536,36 @@ TEST_F(TollgateRequests, AWinSoonerThanTheWavesCanComeIsRefusedAndALossIsNot) {
     for (int success : {1, -1}) {
         ASSERT_TRUE(enter(client, 1).ok());
         EXPECT_TRUE(report(client, 1, success, {1, 1, 1}, 0).ok()) << success;
+    }
+}
+
+TEST_F(TollgateRequests, EscortAndCastleWinsSoonerThanTheirOwnRulesAllowAreRefused) {
+    // The installed rules and maps, for a player past tollgates 1 to 29: the escort tollgate 1, the
+    // one-path castle 9 and the three-path castle 30.
+    stopServer();
+    std::string message;
+    auto installed = localserver::loadGameRules({}, message);
+    ASSERT_TRUE(installed) << message;
+    rules = std::move(*installed);
+    auto account = localserver::loadFixture(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/screens/castle.json", rules, message);
+    ASSERT_TRUE(account) << message;
+    fixture = std::make_shared<const localserver::AccountFixture>(std::move(*account));
+    startServer();
+    auto client = player("device-1", "Alice");
+    for (int id : {1, 9, 30}) {
+        const double fastest = rules.tollgate(id)->fastestWinSeconds;
+        ASSERT_GT(fastest, 1.0) << id;
+        ASSERT_TRUE(enter(client, id).ok()) << id;
+        // The clock counts whole seconds, so a report `after` seconds on may have come after + 1.
+        const auto last = static_cast<std::int64_t>(std::ceil(fastest)) - 1;
+        const std::int64_t entered = now;
+        for (std::int64_t after : {std::int64_t{0}, last - 1, last}) {
+            now = entered + std::max<std::int64_t>(after, 0);
+            auto reply = report(client, id, 0, {0, 0, 0}, 1000);
+            if (after < last)
+                EXPECT_EQ(reply.error, "HintBattleVerifyError") << id << " after " << after << " s";
+            else
+                EXPECT_TRUE(reply.ok()) << id << " after " << after << " s: " << reply.text;
+        }
     }
 }
