@@ -14,6 +14,7 @@
 #include "battle/Grid.hpp"
 #include "core/BattleHelpers.hpp"
 #include "core/Effects.hpp"
+#include "core/FrameWait.hpp"
 #include "core/Global.hpp"
 #include "engine/Actions.hpp"
 #include "engine/ActionPath.hpp"
@@ -506,7 +507,10 @@ void bulletBeam(float x, float y, int monsterId, const std::string& hitEffect, c
     auto node = engine::Node::create();
     node->setPosition(from);
     node->setRotation(static_cast<float>(Global::countAngleForUp(from, to)));
-    if (auto fx = Global::createCCSEffect(beamEffect))
+    // Without its row the beam flies unseen and still lands.
+    if (beamEffect.size() >= 2 && !Global::MonsterEffectCsv.find(beamEffect))
+        Global::reportMissingFrameEvent("the beam effect " + beamEffect + " has no row");
+    else if (auto fx = Global::createCCSEffect(beamEffect))
         node->addChild(fx->armature());
     auto land = [monsterId, hitEffect, damage, weak = std::weak_ptr<engine::Node>(node)] {
         if (auto n = weak.lock())

@@ -9,6 +9,8 @@
 #include "account/Formula.hpp"
 #include "battle/GameBattleMain.hpp"
 #include "battle/GameScene.hpp"
+#include "core/Effects.hpp"
+#include "core/FrameWait.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "engine/ArmatureData.hpp"
@@ -120,20 +122,28 @@ void Unit::attack(int uuid)
     target = uuid;
     std::weak_ptr<Unit> weak = shared_from_this();
     auto& animation = armature->getAnimation();
-    animation.setFrameEventCallFunc([weak](engine::Armature&, const std::string& event, int) {
-        if (event != "onEffect")
+    auto struck = std::make_shared<bool>(false);
+    animation.setFrameEventCallFunc([weak, struck](engine::Armature&, const std::string& event, int) {
+        if (event != "onEffect" || *struck)
             return;
+        *struck = true;
         if (auto u = weak.lock())
             u->strike();
     });
     const auto movement = row->AttArmature;
     animation.setMovementEventCallFunc(
-        [weak, movement](engine::Armature& a, engine::MovementEventType type, const std::string& name) {
+        [weak, movement, struck](engine::Armature& a, engine::MovementEventType type, const std::string& name) {
             auto u = weak.lock();
             if (!u || type != engine::MovementEventType::Complete || name != movement)
                 return;
             a.getAnimation().setFrameEventCallFunc(nullptr);
             a.getAnimation().setMovementEventCallFunc(nullptr);
+            // Art whose attack has no "onEffect" frame still strikes, at its end.
+            if (!*struck) {
+                *struck = true;
+                Global::reportMissingFrameEvent(u->row->ModelID + " " + movement + " onEffect");
+                u->strike();
+            }
             if (--u->attacksLeft <= 0) {
                 u->leave();
                 return;

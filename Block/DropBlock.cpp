@@ -11,6 +11,8 @@
 #include "battle/Grid.hpp"
 #include "battle/SerialKill.hpp"
 #include "battle/UserInterfaceLayer.hpp"
+#include "core/Effects.hpp"
+#include "core/FrameWait.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "engine/Actions.hpp"
@@ -185,13 +187,15 @@ void TrapBlock::changeState(const GridPtr& cell)
     if (!cell)
         return;
     const int type = getType();
+    bool castNow = false;
     if (!GuildHelper::isShowMonster) {
         if (type == 1)
             state = 1;
     } else if (type == 3) {
         state = 1;
-        if (armature)
-            armature->getAnimation().play(getCsv().TriggerIdle, 0);
+        casted = false;
+        // Art without the cast still blows the bomb, at once.
+        castNow = !armature || !armature->getAnimation().play(getCsv().TriggerIdle, 0);
     } else if (type == 2) {
         if (!sprite->isScheduled(kRockKey)) {
             setHp(maxHp);
@@ -211,6 +215,11 @@ void TrapBlock::changeState(const GridPtr& cell)
     sprite->setPosition(cell->getPosition());
     if (hpBar)
         hpBar->setPosition(barPoint(cell->getPosition()));
+    if (castNow) {
+        const auto self = shared_from_this();
+        Global::reportMissingFrameEvent(ID + " " + getCsv().TriggerIdle + " onCastCB");
+        onMovement(engine::MovementEventType::Complete, getCsv().TriggerIdle);
+    }
 }
 
 void TrapBlock::rockTick()
@@ -260,6 +269,7 @@ void TrapBlock::onFrameEvent(const std::string& event)
     if (event == "onCastCB") {
         if (getType() == 3) {
             auto self = shared_from_this();
+            casted = true;
             DropBlockMng::blomEffect(*this);
             DropBlockMng::checkBlomAllBlock();
         }
@@ -283,7 +293,11 @@ void TrapBlock::onMovement(engine::MovementEventType type, const std::string& mo
         return;
     auto self = shared_from_this();
     if (movement == csv.TriggerIdle && !csv.TriggerIdle.empty()) {
-        // The spring's throw or the bomb's cast is over.
+        // The spring's throw or the bomb's cast is over; a cast whose frame never came blows now.
+        if (getType() == 3 && state == 1 && !casted) {
+            Global::reportMissingFrameEvent(ID + " " + csv.TriggerIdle + " onCastCB");
+            onFrameEvent("onCastCB");
+        }
         if (armature)
             armature->getAnimation().stop();
         sprite->setVisible(false);

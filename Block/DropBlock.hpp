@@ -68,6 +68,8 @@ public:
     double rockTime = 8;
     double timeLeft = 8;
     engine::Vec2 touchStart;
+    // Set when the bomb's cast frame has come in this cast.
+    bool casted = false;
 
     // Its armature's events.
     void onFrameEvent(const std::string& event);

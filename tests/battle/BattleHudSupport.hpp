@@ -23,26 +23,32 @@
 
 namespace battletest {
 
+// The scene tests' tables with the first hero's active skill a cone always in range, so its level-3
+// towers can aim.
+inline Data::TableSource hudTables()
+{
+    return [base = sceneTables()](std::string_view name) -> std::optional<std::string> {
+        auto text = base(name);
+        if (!text || name != "TowerSkillCsv")
+            return text;
+        auto doc = nlohmann::json::parse(*text);
+        auto row = doc["rows"][0];
+        row["SkillID"] = "swordsman_skill0001";
+        row["SkillType"] = 3;
+        row["DamageRange"] = 1;
+        row["TargateRange"] = 2;
+        row["SkillRange"] = 0;
+        doc["rows"].push_back(row);
+        return doc.dump();
+    };
+}
+
 class BattleHudTest : public BattleSceneTest {
 protected:
     void SetUp() override
     {
         BattleSceneTest::SetUp();
-        // The first hero's active skill, a cone always in range, so its level-3 towers can aim.
-        auto status = Global::load(1.f, [base = sceneTables()](std::string_view name) -> std::optional<std::string> {
-            auto text = base(name);
-            if (!text || name != "TowerSkillCsv")
-                return text;
-            auto doc = nlohmann::json::parse(*text);
-            auto row = doc["rows"][0];
-            row["SkillID"] = "swordsman_skill0001";
-            row["SkillType"] = 3;
-            row["DamageRange"] = 1;
-            row["TargateRange"] = 2;
-            row["SkillRange"] = 0;
-            doc["rows"].push_back(row);
-            return doc.dump();
-        });
+        auto status = Global::load(1.f, hudTables());
         ASSERT_TRUE(status.ok()) << status.message;
         std::filesystem::create_directories(folder.path() + "/tollgate");
         for (const char* name : {"003", "004", "005", "016", "031", "2002", "2031", "2090", "20001", "20002"})

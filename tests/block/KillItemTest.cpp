@@ -7,7 +7,11 @@
 #include "Monster/MonsterBuff.hpp"
 #include "Tower/TowerBuff.hpp"
 #include "battle/BulletLayer.hpp"
+#include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
+#include "core/Global.hpp"
+#include "engine/Armature.hpp"
+#include "engine/ArmatureData.hpp"
 #include "tests/battle/BattleHudSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -320,6 +324,75 @@ TEST_F(KillItems, ABombGoesOffAtOnceOnAFreeCellAndReturnsFromAnOccupiedOne)
         EXPECT_EQ(trap->getGirdID(), GridTable.find(c.cell)) << c.what << ": armed on that cell";
         EXPECT_TRUE(DropBlock::list.find(GridTable.find(c.cell))) << c.what;
     }
+}
+
+// The same battle with the small bomb's row naming a cast, "Cast" (the test rows' bombs have none
+// and blow at once), and an effect row for its blast, so the blast shows.
+class KillItemsWithACast : public KillItems {
+protected:
+    void SetUp() override
+    {
+        BattleHudTest::SetUp();
+        auto status = Global::load(1.f, [base = battletest::hudTables()](std::string_view name) -> std::optional<std::string> {
+            auto text = base(name);
+            if (!text || (name != "BlockCsv" && name != "MonsterEffectCsv"))
+                return text;
+            auto doc = nlohmann::json::parse(*text);
+            if (name == "MonsterEffectCsv") {
+                auto blast = doc["rows"][0];
+                blast["ID"] = blast["Name"] = "Bomb_Boom";
+                blast["Path"] = "Eff/Block/Bomb_Boom";
+                doc["rows"].push_back(blast);
+                return doc.dump();
+            }
+            for (auto& row : doc["rows"])
+                if (row["ID"] == "KillProp_Bomb_1ob")
+                    row["TriggerIdle"] = "Cast";
+            return doc.dump();
+        });
+        ASSERT_TRUE(status.ok()) << status.message;
+        enter(2, 30);
+        play();
+        Global::winSize = {640.f, 960.f};
+    }
+};
+
+TEST_F(KillItemsWithACast, ABombWhoseArtHasNoCastFrameStillGoesOffWhenItsCastEnds)
+{
+    const auto* row = Global::BlockCsv.find("KillProp_Bomb_1ob");
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->TriggerIdle, "Cast");
+    // The bomb's art with a cast of 0.2 s and no "onCastCB" frame; its own description comes back
+    // afterwards.
+    auto& armatures = engine::ArmatureDataManager::getInstance();
+    const std::string file = Global::concatPath(row->EffectPath, row->ModelID + ".ExportJson");
+    armatures.addArmatureFileInfo(file);
+    const auto shipped = armatures.getArmatureData(row->ModelID);
+    engine::ArmatureData art;
+    art.name = row->ModelID;
+    art.bones = {{"body", "", {0, 0}}};
+    for (const auto& movement : {row->IdleAct, row->TriggerIdle, row->MoveAct, std::string("Lengque")})
+        art.movements.push_back({movement, 12, false, {}});
+    armatures.addArmatureData({art}, file);
+    auto blasts = [&row] {
+        int n = 0;
+        for (const auto& child : GameScene::mLayerUnderMain->getChildren())
+            if (auto* a = dynamic_cast<engine::Armature*>(child.get()); a && a->getArmatureName() == row->Animation2)
+                ++n;
+        return n;
+    };
+    const int before = blasts();
+    const int cell = freeCell(Grid::TYPE_Build);
+    auto bomb = make("Bomb001");
+    drag(bomb, worldOf(cell));
+    tick(0.1f);
+    EXPECT_EQ(blasts(), before) << "still casting";
+    tick(0.3f);
+    EXPECT_EQ(blasts(), before + 1) << "the end of the cast stands for its frame";
+    tick(1.f);
+    EXPECT_FALSE(DropBlock::list.find(GridTable.find(cell))) << "and it is spent";
+    if (shipped)
+        armatures.addArmatureData({*shipped}, file);
 }
 
 TEST_F(KillItems, ParatroopersStandOnFreeBuildCellsAndTwoInARowDiffer)

@@ -4,8 +4,13 @@
 #include "Block/InteractionBlock.hpp"
 #include "Block/MoveBlock.hpp"
 #include "Block/OrganBlock.hpp"
+#include "Monster/MonsterManager.hpp"
 #include "Tower/Tower.hpp"
+#include "battle/BulletLayer.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/GameScene.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/ArmatureData.hpp"
 #include "tests/block/BlockTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -47,6 +52,69 @@ TEST_F(ObstacleKindsTest, TheHiveReleasesABeeAndRegrowsOverItsCoolingTime)
     tick(31.f, 0.1f);
     EXPECT_TRUE(hive->getCanBeAttacked());
     EXPECT_DOUBLE_EQ(hive->getHp(), full);
+}
+
+// The bee's attack waits on its "onEffect" frame, and its beam flies as its effect row says: with
+// either missing the bee still hits the monster in its reach, once an attack.
+TEST_F(ObstacleKindsTest, ABeeStillHitsWithoutItsAttacksFrameOrItsBeamsRow)
+{
+    struct Case {
+        const char* what;
+        bool frame;    // the art's attack has its "onEffect" frame
+        bool beamRow;  // the beam's effect row is there
+    } cases[] = {{"no onEffect frame", false, true}, {"no beam row", true, false}};
+    for (const auto& c : cases) {
+        loadTables([&c](std::string_view name, nlohmann::json& rows) {
+            if (name != "MonsterEffectCsv" || c.beamRow)
+                return;
+            rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto& r) { return r["ID"] == "Bee_BOSS_01_CastL"; }),
+                       rows.end());
+        });
+        const auto* bee = Global::BlockInteraction.find(std::string("M00103"));
+        ASSERT_TRUE(bee);
+        ASSERT_EQ(!!Global::MonsterEffectCsv.find(bee->Animation), c.beamRow) << c.what;
+        // The bee's art: its movements of 0.2 s, the attack with or without its frame.
+        auto& armatures = engine::ArmatureDataManager::getInstance();
+        const std::string file = Global::concatPath(bee->ModelFile, bee->ModelID + ".ExportJson");
+        engine::ArmatureData art;
+        art.name = bee->ModelID;
+        art.bones = {{"weiba01", "", {0, 0}}};
+        for (const auto& movement : {bee->BornArmature, bee->IdleArmature, bee->AttArmature, bee->MoveArmature, std::string("Del")}) {
+            std::vector<engine::ArmatureFrameEventData> events;
+            if (movement == bee->AttArmature && c.frame)
+                events.push_back({6, "onEffect"});
+            art.movements.push_back({movement, 12, false, events});
+        }
+        armatures.addArmatureData({art}, file);
+
+        GameBattleMain::mInstance = engine::Layer::create();
+        scene->addChild(GameBattleMain::mInstance);
+        scene->addChild(BulletLayer::create());
+        layOut({{33, "Level1_2x2ob5"}}, {{21, 28}});
+        GameScene::setStatus(GameScene::GS_Start);
+        auto hive = interactive(33);
+        ASSERT_TRUE(hive);
+        auto monster = MonsterManager::spawnMonster("M00101", 1, 3, 0, 1);
+        ASSERT_TRUE(monster);
+        monster->stopMoving();
+        const double full = monster->getHp();
+        EXPECT_TRUE(BlockMng::attackBlock(hive, hive->getHp(), 0, "", nullptr));
+        ASSERT_EQ(BlockMng::interactionList.size(), 1u) << c.what;
+        tick(1.5f, 1.f / 60);
+        EXPECT_LT(monster->getHp(), full) << c.what;
+
+        for (const auto& unit : std::vector(BlockMng::interactionList))
+            unit->clear();
+        BlockMng::interactionList.clear();
+        MonsterManager::removeMonster(monster);
+        armatures.removeArmatureFileInfo(file);
+        GameBattleMain::mInstance->removeFromParent();
+        GameBattleMain::mInstance.reset();
+        if (BulletLayer::mInstance)
+            BulletLayer::mInstance->removeFromParent();
+        BulletLayer::resetModule();
+        GameScene::setStatus(GameScene::GS_Over);
+    }
 }
 
 TEST_F(ObstacleKindsTest, ABearsBitesSpendTheHiveAndItReleasesNoMoreBees)
