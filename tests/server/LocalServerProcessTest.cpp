@@ -5,10 +5,13 @@
 
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
+#include "server/RulesFromTables.hpp"
 
 #include "tests/support/RawConnection.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -51,6 +54,15 @@ bool newPlayer(LoopbackClient& client, const std::string& device, const std::str
 
 } // namespace
 
+// The server takes no win of tollgate 1 sooner than its escort can walk path 1: how long a client
+// waits between entering and winning it.
+static std::chrono::seconds firstTollgateWalk() {
+    EXPECT_TRUE(Data::load().ok());
+    const auto* rule = localserver::rulesFromLoadedTables().tollgate(1);
+    EXPECT_NE(rule, nullptr);
+    return std::chrono::seconds(rule ? static_cast<long>(std::ceil(rule->fastestWinSeconds)) : 0);
+}
+
 TEST(LocalServerProcess, ANewPlayerReachesAndClearsTheFirstTollgate) {
     ASSERT_TRUE(Data::load().ok());
     const auto* first = Global::TollgateScv.find(1);
@@ -81,8 +93,10 @@ TEST(LocalServerProcess, ANewPlayerReachesAndClearsTheFirstTollgate) {
     auto stage = client.request("get_user_info", infoType({"stage"}));
     EXPECT_TRUE((*stage.data)["stage"]["base_tollgate"].empty());
 
+    const auto walk = firstTollgateWalk();
     auto enter = client.request("enter_tollgate", {{"tollgate_id", "1"}});
     ASSERT_TRUE(enter.ok()) << enter.text;
+    std::this_thread::sleep_for(walk);
     auto end = client.request("game_end", winReport(1, 100, enter));
     ASSERT_TRUE(end.ok()) << end.text;
     EXPECT_EQ((*end.data)["update_tollgate"][0]["max_star"], 3);
@@ -138,6 +152,7 @@ TEST(LocalServerProcess, AKillInTheMiddleOfWritesLosesNoAnsweredWrite) {
 
 TEST(LocalServerProcess, TwoHundredPlayersLogInAndClearATollgateAtOnce) {
     constexpr int Players = 200;
+    const auto walk = firstTollgateWalk();
     TempDir dir;
     ServerProcess server(dir.path());
     ASSERT_TRUE(server.start());
@@ -154,8 +169,12 @@ TEST(LocalServerProcess, TwoHundredPlayersLogInAndClearATollgateAtOnce) {
             for (const auto& sections : LoginSections)
                 if (!client.request("get_user_info", infoType(sections)).ok()) failures[i] = "user info";
             auto entry = client.request("enter_tollgate", {{"tollgate_id", "1"}});
-            if (!entry.ok()) failures[i] = "enter";
-            else if (!client.request("game_end", winReport(1, 100 + i, entry)).ok()) failures[i] = "game end";
+            if (!entry.ok()) {
+                failures[i] = "enter";
+            } else {
+                std::this_thread::sleep_for(walk);
+                if (!client.request("game_end", winReport(1, 100 + i, entry)).ok()) failures[i] = "game end";
+            }
             uins[i] = client.uin;
         });
     }
