@@ -32,7 +32,7 @@ void loadStage()
 {
     if (!Global::SerialKillCsv.find(stage) && stage > 1)
         --stage;
-    csv = Global::SerialKillCsv.find(stage);
+    csv = Global::SerialKillCsv.share(stage);
     judgeTime = csv && csv->Time > 0 ? csv->Time : 10;
     decreaseNumber = 10 / judgeTime;
     bonues = csv ? csv->Bonues : 1;

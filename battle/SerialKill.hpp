@@ -14,7 +14,8 @@ class ProgressTimer;
 namespace SerialKill {
 
 inline int stage = 1;
-inline const Global::SerialKillCsvRecord* csv = nullptr;
+// The stage's row, held: a reload of the tables must not free it under the battle.
+inline std::shared_ptr<const Global::SerialKillCsvRecord> csv;
 inline int mKillCount = 0;          // the streak count, 0 to 9999
 inline double barCount = 0;         // the bar's fill, 0 to 100
 inline double decreaseNumber = 1;   // drain per 0.1 s tick: 10 / Time

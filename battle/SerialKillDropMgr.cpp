@@ -14,7 +14,7 @@ void loadStage()
 {
     if (!Global::KillDropLevelCsv.find(stage) && stage > 1)
         --stage;
-    csv = Global::KillDropLevelCsv.find(stage);
+    csv = Global::KillDropLevelCsv.share(stage);
     number = csv && csv->StageKillNum > 0 ? csv->StageKillNum : 9999;
 }
 
@@ -66,10 +66,10 @@ void initDropData()
 {
     dropDate.clear();
     for (const auto& entry : Global::KillPropCsv)
-        dropDate[entry.record->Quality].push_back(entry.record.get());
+        dropDate[entry.record->Quality].push_back(entry.record);
     for (auto& [quality, items] : dropDate)
         std::stable_sort(items.begin(), items.end(),
-                         [](const auto* a, const auto* b) { return a->Unlock < b->Unlock; });
+                         [](const auto& a, const auto& b) { return a->Unlock < b->Unlock; });
 }
 
 void init()
@@ -147,7 +147,7 @@ void dropBonusItem(int quality)
                     ++k;
                 break;
             }
-    const auto* row = items[static_cast<size_t>(k - 1)];
+    const auto row = items[static_cast<size_t>(k - 1)];
     lastBonusID = row->ID;
     const long long last = TollgateData::getLastUnlock();
     if ((row->ID == "DragFever002" && last < 7) || (row->ID == "Supply002" && last < 18))

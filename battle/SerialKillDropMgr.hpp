@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,12 @@ struct Links {
 inline Links links;
 
 inline int stage = 1;
-inline const Global::KillDropLevelCsvRecord* csv = nullptr;
+// Rows are held, not pointed at: a reload of the tables must not free them under the run.
+inline std::shared_ptr<const Global::KillDropLevelCsvRecord> csv;
 inline int number = 9999;  // kills left until the next drop
 inline int serialStage = 0;
 // Per quality, the items in rising Unlock.
-inline std::map<int, std::vector<const Global::KillPropCsvRecord*>> dropDate;
+inline std::map<int, std::vector<std::shared_ptr<const Global::KillPropCsvRecord>>> dropDate;
 struct Weight {
     std::string Quality;
     double Rate = 0;  // running sum of the weights

@@ -235,4 +235,20 @@ TEST_F(KillStreak, TheTwentiethKillOfARealStreakReachesTheKillItemFactory)
     EXPECT_FALSE(item->isGone()) << "it falls";
 }
 
+// The streak's and the drops' rows are their own: the tables loaded again in the middle of a run (an
+// update at the login does so) free none of them under it.
+TEST_F(KillStreak, TheStreaksRowsOutliveAReloadOfTheTables)
+{
+    start(20);
+    kills(10);
+    ASSERT_TRUE(Global::load(1.f, battletest::hudTables()).ok());
+    ASSERT_TRUE(SerialKill::csv);
+    EXPECT_GT(SerialKill::csv->Time, 0);
+    ASSERT_TRUE(SerialKillDropMgr::csv);
+    EXPECT_GT(SerialKillDropMgr::csv->StageKillNum, 0);
+    dropped.clear();
+    SerialKillDropMgr::dropBonusItem(1);
+    EXPECT_EQ(dropped.size(), 1u);
+}
+
 }  // namespace
