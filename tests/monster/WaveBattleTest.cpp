@@ -5,6 +5,7 @@
 #include "tests/battle/BattleSceneSupport.hpp"
 
 #include "Monster/Fortresses.hpp"
+#include "account/Server.hpp"
 #include "Monster/WaveSchedulers.hpp"
 #include "battle/Condition.hpp"
 #include "battle/GameBattleMain.hpp"
@@ -63,14 +64,14 @@ protected:
     }
 
 public:
-    void enterTollgate(long long id)
-    {
-        enter(id, 20);
-        play();
-    }
     bool reported() { return game.count("game_end") > 0; }
+    // The report is on its way: the battle is over and a request holds the connecting overlay.
+    // Its arrival at the recorder lags by the loopback's wall-clock latency, which frames must not
+    // count.
+    bool reportSent() { return reported() || (GameScene::isOver() && Server::connectingHolds() > 0); }
     using BattleSceneTest::enter;
     using BattleSceneTest::sentReport;
+    using BattleSceneTest::waitFor;
     // Kills every live monster, as towers would.
     static int killAll()
     {
@@ -111,46 +112,6 @@ TEST_F(WaveBattle, ANormalTollgateIsWonOnceEveryWaveHasComeAndBeenKilled)
     EXPECT_EQ(report["success"], 0) << report.dump();
 }
 
-// The quickest play there is: twice the speed, every monster killed as it comes and every wave
-// called the moment the button offers it. The server's fastest win of the tollgate is no later
-// than that win, so the server never refuses it, and not far before it.
-static void quickestWinKeepsTheServersBound(WaveBattle& test, long long id)
-{
-    const localserver::GameRules rules = localserver::rulesFromLoadedTables();
-    test.enterTollgate(id);
-    EXPECT_EQ(GameScene::WaveDelegate, MonsterWave::get());
-    auto& director = engine::Director::getInstance();
-    director.setTimeScale(2.f);
-    int frames = 0;
-    while (!test.reported() && frames < 60 * 60) {
-        director.tick(1.f / 60.f);
-        ++frames;
-        if (GameScene::isOver())
-            continue;
-        WaveBattle::killAll();
-        auto next = GameBattleMain::mCCB ? GameBattleMain::mCCB->outlet<engine::ControlButton>("NextWave") : nullptr;
-        if (next && next->isEnabled() && next->isVisible())
-            GameScene::WaveDelegate->setNextWave();
-    }
-    director.setTimeScale(1.f);
-    ASSERT_TRUE(test.reported());
-    const double seconds = frames / 60.0;
-    const double fastest = rules.tollgate(static_cast<int>(id))->fastestWinSeconds;
-    EXPECT_GT(fastest, 0.0);
-    EXPECT_LE(fastest, seconds + 1.0 / 60.0);
-    EXPECT_LT(seconds - fastest, 2.0) << "the bound is near the quickest play";
-}
-
-TEST_F(WaveBattle, ANormalWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
-{
-    quickestWinKeepsTheServersBound(*this, 2);
-}
-
-TEST_F(WaveBattle, ATimedWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
-{
-    quickestWinKeepsTheServersBound(*this, 15);
-}
-
 // The server's rules read from the files this battle plays: the test maps first, then the game's.
 static localserver::GameRules rulesOfThisBattle()
 {
@@ -168,16 +129,46 @@ static double secondsToTheWinAtTwiceTheSpeed(WaveBattle& test, long long id, con
     director.setTimeScale(2.f);
     Condition::onClickContinue();
     int frames = 0;
-    while (!test.reported() && frames < fps * 120) {
+    while (!test.reportSent() && frames < fps * 120) {
         director.tick(1.f / static_cast<float>(fps));
         ++frames;
         if (GameScene::isPlaying())
             each();
     }
     director.setTimeScale(1.f);
-    EXPECT_TRUE(test.reported());
+    EXPECT_TRUE(test.waitFor("game_end"));
     EXPECT_EQ(test.sentReport()["success"], 0);
     return frames / static_cast<double>(fps);
+}
+
+// The quickest play there is: twice the speed, every monster killed as it comes and every wave
+// called the moment the button offers it. The server's fastest win of a wave tollgate counts from
+// the countdown's end (the countdown is the server's slack); it is no later than that win, so the
+// server never refuses it, and not far before it.
+static void quickestWinKeepsTheServersBound(WaveBattle& test, long long id)
+{
+    const double fastest = localserver::rulesFromLoadedTables().tollgate(static_cast<int>(id))->fastestWinSeconds;
+    const double seconds = secondsToTheWinAtTwiceTheSpeed(test, id, [] {
+        WaveBattle::killAll();
+        auto next = GameBattleMain::mCCB ? GameBattleMain::mCCB->outlet<engine::ControlButton>("NextWave") : nullptr;
+        if (next && next->isEnabled() && next->isVisible())
+            GameScene::WaveDelegate->setNextWave();
+    });
+    EXPECT_EQ(GameScene::WaveDelegate, MonsterWave::get());
+    const double battle = seconds - localserver::StartCountdownSeconds / localserver::FastestBattleSpeed;
+    EXPECT_GT(fastest, 0.0);
+    EXPECT_LE(fastest, battle + 2.0 / 60.0) << "the quickest battle took " << battle << " s";
+    EXPECT_LT(battle - fastest, 2.0) << "the bound is near the quickest play of " << battle << " s";
+}
+
+TEST_F(WaveBattle, ANormalWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
+{
+    quickestWinKeepsTheServersBound(*this, 2);
+}
+
+TEST_F(WaveBattle, ATimedWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)
+{
+    quickestWinKeepsTheServersBound(*this, 15);
 }
 
 TEST_F(WaveBattle, AnEscortWinAtTwiceTheSpeedComesNoSoonerThanTheServersFastestWin)

@@ -58,12 +58,15 @@ bool newPlayer(LoopbackClient& client, const std::string& device, const std::str
 // waits between entering and winning it.
 static std::chrono::seconds firstTollgateWalk() {
     EXPECT_TRUE(Data::load().ok());
-    const auto* rule = localserver::rulesFromLoadedTables().tollgate(1);
+    const localserver::GameRules rules = localserver::rulesFromLoadedTables();
+    const auto* rule = rules.tollgate(1);
     EXPECT_NE(rule, nullptr);
     return std::chrono::seconds(rule ? static_cast<long>(std::ceil(rule->fastestWinSeconds)) : 0);
 }
 
 TEST(LocalServerProcess, ANewPlayerReachesAndClearsTheFirstTollgate) {
+    // Before the row below is read: a load frees the rows of the one before.
+    const auto walk = firstTollgateWalk();
     ASSERT_TRUE(Data::load().ok());
     const auto* first = Global::TollgateScv.find(1);
     ASSERT_NE(first, nullptr);
@@ -93,7 +96,6 @@ TEST(LocalServerProcess, ANewPlayerReachesAndClearsTheFirstTollgate) {
     auto stage = client.request("get_user_info", infoType({"stage"}));
     EXPECT_TRUE((*stage.data)["stage"]["base_tollgate"].empty());
 
-    const auto walk = firstTollgateWalk();
     auto enter = client.request("enter_tollgate", {{"tollgate_id", "1"}});
     ASSERT_TRUE(enter.ok()) << enter.text;
     std::this_thread::sleep_for(walk);
