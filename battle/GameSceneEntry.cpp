@@ -57,7 +57,6 @@ long long mTollgate = 1;
 bool mAgreed = false;
 bool mLoggedIn = false;
 bool mNamed = false;
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team };
 HubPage mHubPage = HubPage::None;
 bool mWentHome = false;
 
@@ -170,41 +169,14 @@ bool atTheHub()
     return running && (running->getName() == "LoginDone" || running->getName() == "MainUI");
 }
 
-engine::ScenePtr activityScene()
+engine::ScenePtr hubScene(HubPage page)
 {
-    auto scene = hubScene(false);
-    mHubPage = HubPage::Activity;
-    return scene;
-}
-
-engine::ScenePtr bagScene()
-{
-    auto scene = hubScene(false);
-    mHubPage = HubPage::Bag;
-    return scene;
-}
-
-engine::ScenePtr heroScene()
-{
-    auto scene = hubScene(false);
-    mHubPage = HubPage::Hero;
-    return scene;
-}
-
-engine::ScenePtr teamScene()
-{
-    auto scene = hubScene(false);
-    mHubPage = HubPage::Team;
-    return scene;
-}
-
-engine::ScenePtr hubScene(bool worldMap)
-{
+    const bool worldMap = page == HubPage::WorldMap;
     mTollgate = 1;
     mAgreed = mLoggedIn = mNamed = false;
     Config::GuestMode = 2;
     auto scene = LoginScene::create();
-    mHubPage = worldMap ? HubPage::WorldMap : HubPage::Main;
+    mHubPage = page;
     mWentHome = false;
     if (worldMap)
         LoginScene::links.showMainScene = [] { LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); }); };

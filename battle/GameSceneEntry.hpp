@@ -25,17 +25,12 @@ inline constexpr long long kCastleTollgate = 30;
 [[nodiscard]] bool atTheHub();
 // The battle scene runs with its objectives dialog open.
 [[nodiscard]] bool ready();
-// The hub pages ("main", "worldmap"): the same guest login, which goes where the login leads a player
-// past tollgate 1, the main scene with its home carousel, or on into the world map.
-[[nodiscard]] engine::ScenePtr hubScene(bool worldMap);
-// The page "activity": the main page's login, then the activity list from home.
-[[nodiscard]] engine::ScenePtr activityScene();
-// The page "bag": the main page's login, then the bag from the bottom bar.
-[[nodiscard]] engine::ScenePtr bagScene();
-// The page "hero": the main page's login, then the hero screen from the bottom bar.
-[[nodiscard]] engine::ScenePtr heroScene();
-// The page "team": the hero page, then the team selection from its team button.
-[[nodiscard]] engine::ScenePtr teamScene();
+// The hub pages, each the same guest login, which goes where the login leads a player past
+// tollgate 1, then on from there: "main" the main scene with its home carousel, "worldmap" the
+// world map, "activity" the activity list from home, "bag" the bag and "hero" the hero screen from
+// the bottom bar, "team" the hero page's team selection from its team button.
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team };
+[[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();
 // The page "levelstart": presses the world map's current level button, which opens its

@@ -19,7 +19,10 @@
 #include "host/HostSecrets.hpp"
 
 #include <chrono>
+#include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace core {
 namespace {
@@ -38,16 +41,23 @@ constexpr int kBuildRestFramesLimit = 60 * 180;
 constexpr const char* kCastlePage = "castle";
 // The match-3 scene.
 constexpr const char* kClearUpPage = "clearup";
-// The hub pages: a guest of the server (its --fixture file gives the progress) on the main scene's
-// home carousel, or on the world map.
-constexpr const char* kMainPage = "main";
-constexpr const char* kWorldMapPage = "worldmap";
-constexpr const char* kActivityPage = "activity";
-constexpr const char* kBagPage = "bag";
-constexpr const char* kHeroPage = "hero";
-constexpr const char* kTeamPage = "team";
 // The level-start page: the world map, then its current level button pressed.
 constexpr const char* kLevelStartPage = "levelstart";
+// The hub pages: a guest of the server (its --fixture file gives the progress) on the screen each
+// goes on to from the login.
+constexpr std::pair<std::string_view, GameSceneEntry::HubPage> kHubPages[] = {
+    {"main", GameSceneEntry::HubPage::Main},         {"worldmap", GameSceneEntry::HubPage::WorldMap},
+    {kLevelStartPage, GameSceneEntry::HubPage::WorldMap}, {"activity", GameSceneEntry::HubPage::Activity},
+    {"bag", GameSceneEntry::HubPage::Bag},           {"hero", GameSceneEntry::HubPage::Hero},
+    {"team", GameSceneEntry::HubPage::Team},
+};
+std::optional<GameSceneEntry::HubPage> hubPageOf(std::string_view page)
+{
+    for (const auto& [name, hub] : kHubPages)
+        if (name == page)
+            return hub;
+    return std::nullopt;
+}
 // Tollgate 1, started, with a streak of kills, two fever charges and the score mission's toast.
 constexpr const char* kScoringPage = "scoring";
 // Tollgate 2 with a kill item falling, its obstacles struck once and a spring armed on the road.
@@ -100,9 +110,7 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
     const bool castle = cl.sceneName == kCastlePage;
     const bool results = isResultPage(cl.sceneName), raid = cl.sceneName == kRaidPage;
     const bool levelStart = cl.sceneName == kLevelStartPage;
-    const bool hub = cl.sceneName == kMainPage || cl.sceneName == kWorldMapPage || cl.sceneName == kActivityPage ||
-                     cl.sceneName == kBagPage || cl.sceneName == kHeroPage ||
-                     cl.sceneName == kTeamPage || levelStart;
+    const bool hub = hubPageOf(cl.sceneName).has_value();
     const bool scoring = cl.sceneName == kScoringPage, obstacles = cl.sceneName == kObstaclesPage;
     const bool heroes2 = cl.sceneName == kHeroes2Page;
     const bool heroes = cl.sceneName == kHeroesPage || heroes2;
@@ -350,16 +358,8 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
         if (page == kRaidPage)
             return GameSceneEntry::firstSceneToTheHub();
-        if (page == kActivityPage)
-            return GameSceneEntry::activityScene();
-        if (page == kBagPage)
-            return GameSceneEntry::bagScene();
-        if (page == kHeroPage)
-            return GameSceneEntry::heroScene();
-        if (page == kTeamPage)
-            return GameSceneEntry::teamScene();
-        if (page == kMainPage || page == kWorldMapPage || page == kLevelStartPage)
-            return GameSceneEntry::hubScene(page != kMainPage);
+        if (const auto hub = hubPageOf(page))
+            return GameSceneEntry::hubScene(*hub);
         // No screen leads to the match-3 scene; only this page opens it.
         if (page == kClearUpPage)
             return ClearUpMainScene::create();

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(script.startServer(folder.path() + "/server", error, {}, account)) << error;
         Config::ServerURL = script.loginUrl();
         auto& director = engine::Director::getInstance();
-        auto first = GameSceneEntry::hubScene(true);
+        auto first = GameSceneEntry::hubScene(GameSceneEntry::HubPage::WorldMap);
         if (director.getRunningScene())
             director.replaceScene(first);
         else

@@ -50,16 +50,7 @@ protected:
         ASSERT_TRUE(runUntil([] { return CharacterMainUI::getPanel() && MainUI::mShowUI == &CharacterMainUI::panel(); }));
         tick(0.6f);  // the pop-in, after which the screen focuses its slot
     }
-    static std::string toastText()
-    {
-        auto bubble = CommonFunc::Toast.lock();
-        if (!bubble)
-            return {};
-        for (const auto& child : bubble->getChildren())
-            if (auto label = std::dynamic_pointer_cast<engine::Label>(child))
-                return label->getString();
-        return {};
-    }
+    static std::string toastText() { return hubtest::toastText(); }
     static OwnedTowerPtr hero(int slot) { return PlayerData::getMainTowerBySlot(slot); }
     static void button(int event) { CharacterMainUI::onClickUpgradeButton2(event); }
     static std::string text(const std::string& name)

@@ -14,12 +14,6 @@
 #include "core/TipsLayer.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/LayoutReader.hpp"
-#include "server/Fixture.hpp"
-#include "server/LocalServer.hpp"
-#include "server/RulesFromTables.hpp"
-#include "tests/battle/LoginRoadSupport.hpp"
-#include "tests/server/ServerFixture.hpp"
-#include "tests/support/DrawnCheck.hpp"
 #include "tests/support/ResultPanels.hpp"
 #include "ui/DepotBagUI.hpp"
 #include "ui/HomeUI.hpp"
@@ -27,6 +21,7 @@
 #include "ui/WorldMap.hpp"
 #include "ui/WorldMapArrival.hpp"
 #include "ui/WorldMapOffers.hpp"
+#include "tests/ui/ServerRoadSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,97 +29,12 @@
 
 namespace {
 
-class HubRoad : public battletest::SceneRoadTest {
+class HubRoad : public roadtest::ServerRoadTest {
 protected:
-    void SetUp() override
-    {
-        SceneRoadTest::SetUp();
-        check_ = std::make_unique<drawn::Check>();
-        // The client's clock moves with the frames, so timers and the touch guard follow them.
-        now_ = engine::Clock::nowPrecise();
-        engine::Clock::setNowForTests(now_);
-    }
-    void TearDown() override
-    {
-        if (server_)
-            server_->stop();
-        LevelStartUI::reset();
-        HomeUI::reset();
-        engine::Clock::setNowForTests(std::nullopt);
-        SceneRoadTest::TearDown();
-        check_.reset();
-    }
-
-    // The local server with the installed tables' rules, new accounts starting with `fixture`; its
-    // local time reads 12:30 at the start, inside a daily energy window.
+    // Its local time reads 12:30 at the start, inside a daily energy window.
     void startServer(const localserver::AccountFixture& fixture)
     {
-        std::string error;
-        auto rules = localserver::loadGameRules({}, error);
-        ASSERT_TRUE(rules) << error;
-        localserver::LocalServerOptions options;
-        options.dataDir = data_.path();
-        rules_ = std::make_shared<const localserver::GameRules>(std::move(*rules));
-        options.rules = rules_;
-        options.fixture = std::make_shared<const localserver::AccountFixture>(fixture);
-        options.seed = 11;
-        const std::int64_t start = engine::Clock::now();
-        const std::int64_t offset = 12 * 3600 + 30 * 60 - start % 86400;
-        options.clock.now = [] { return engine::Clock::now(); };
-        options.clock.utcOffset = [offset](std::int64_t) { return offset; };
-        server_ = localserver::LocalServer::create(std::move(options), error);
-        ASSERT_TRUE(server_ && server_->start(error)) << error;
-    }
-
-    void frame()
-    {
-        now_ += 1.0 / 60.0;
-        engine::Clock::setNowForTests(now_);
-        engine::Director::getInstance().tick(1.f / 60.f);
-        check_->draw();
-    }
-    bool waitFor(const std::function<bool()>& done, int seconds = 30)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
-    }
-    void frames(float seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i)
-            frame();
-    }
-    static engine::ScenePtr running() { return engine::Director::getInstance().getRunningScene(); }
-    static engine::Vec2 centreOf(const engine::NodePtr& node)
-    {
-        const auto size = node->getContentSize();
-        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
-    }
-    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10)
-    {
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchTouchBegan(1, from);
-        for (int i = 1; i <= steps; ++i) {
-            frame();
-            d.dispatchTouchMoved(1, from + engine::Vec2{(to.x - from.x) * i / steps, (to.y - from.y) * i / steps});
-        }
-        d.dispatchTouchEnded(1, to);
-    }
-    // A touch on the middle of a node the player can see, a moment after the one before.
-    void touch(const engine::NodePtr& node)
-    {
-        ASSERT_TRUE(node);
-        ASSERT_TRUE(node->isVisibleOnStage()) << node->getName() << " is not on screen";
-        frames(0.3f);
-        const auto at = centreOf(node);
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchTouchBegan(1, at);
-        d.dispatchTouchEnded(1, at);
+        ServerRoadTest::startServer(fixture, 12 * 3600 + 30 * 60);
     }
     // From the objectives panel, the battle of `id` is won by its game over once the clock (the
     // server reads the same one) has gone on as long as the waves take, rather than played out (its
@@ -141,13 +51,6 @@ protected:
         ASSERT_TRUE(waitFor([id] { return TollgateData::getLastUnlock() == id + 1; })) << dialogsSeen();
         ASSERT_TRUE(linktest::reachReadyDropPanel([this](const std::function<bool()>& done) { return waitFor(done); }));
     }
-    std::string dialogsSeen() const { return dialogs().empty() ? std::string() : dialogTexts().back(); }
-
-    std::unique_ptr<drawn::Check> check_;
-    servertest::TempDir data_;
-    std::shared_ptr<const localserver::GameRules> rules_;
-    std::unique_ptr<localserver::LocalServer> server_;
-    double now_ = 0;
 };
 
 TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagTheDailyEnergyAndAHero)

@@ -4,9 +4,11 @@
 #include "account/PlayerData.hpp"
 #include "account/TollgateData.hpp"
 #include "battle/GameScene.hpp"
+#include "core/CommonFunc.hpp"
 #include "core/GameLinks.hpp"
 #include "core/Global.hpp"
 #include "data/Data.hpp"
+#include "engine/Label.hpp"
 #include "guide/GuildHelper.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
@@ -57,6 +59,18 @@ inline engine::Json clearedUpTo(int n, int star = 3)
     for (int id = 1; id <= n; ++id)
         list.push_back({{std::to_string(id), {900, star, {0, 0, 0}, {0, 0, 0}, 3, 3}}});
     return {{"base_tollgate", list}};
+}
+
+// The text of the toast bubble on screen; "" without one.
+inline std::string toastText()
+{
+    auto bubble = CommonFunc::Toast.lock();
+    if (!bubble)
+        return {};
+    for (const auto& child : bubble->getChildren())
+        if (auto label = std::dynamic_pointer_cast<engine::Label>(child))
+            return label->getString();
+    return {};
 }
 
 class HubFixture : public linktest::Fixture {

@@ -103,16 +103,7 @@ protected:
     {
         return runUntil([&] { return sent(path) >= count; });
     }
-    static std::string toastText()
-    {
-        auto bubble = CommonFunc::Toast.lock();
-        if (!bubble)
-            return {};
-        for (const auto& child : bubble->getChildren())
-            if (auto label = std::dynamic_pointer_cast<engine::Label>(child))
-                return label->getString();
-        return {};
-    }
+    static std::string toastText() { return hubtest::toastText(); }
     std::vector<std::string> shownDrops;
 };
 

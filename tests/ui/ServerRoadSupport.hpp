@@ -1,0 +1,134 @@
+// The player's road through the screens against the real local server and the shipped tables, at
+// a fixed frame time: the client's clock moves with the frames (the server reads the same one), so
+// timers and the touch guard follow them, and every frame is drawn over the built art, so nothing
+// on the road may be missing.
+#pragma once
+#include "account/Server.hpp"
+#include "battle/LevelStartUI.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/Clock.hpp"
+#include "engine/Director.hpp"
+#include "server/Fixture.hpp"
+#include "server/LocalServer.hpp"
+#include "server/RulesFromTables.hpp"
+#include "tests/battle/LoginRoadSupport.hpp"
+#include "tests/server/ServerFixture.hpp"
+#include "tests/support/DrawnCheck.hpp"
+#include "ui/HomeUI.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace roadtest {
+
+class ServerRoadTest : public battletest::SceneRoadTest {
+protected:
+    void SetUp() override
+    {
+        SceneRoadTest::SetUp();
+        check_ = std::make_unique<drawn::Check>();
+        now_ = engine::Clock::nowPrecise();
+        engine::Clock::setNowForTests(now_);
+    }
+    void TearDown() override
+    {
+        if (server_)
+            server_->stop();
+        LevelStartUI::reset();
+        HomeUI::reset();
+        engine::Clock::setNowForTests(std::nullopt);
+        SceneRoadTest::TearDown();
+        check_.reset();
+    }
+
+    // The local server with the installed tables' rules, new accounts starting with `fixture`; with
+    // `localSecondsAtStart`, its local time of day reads that at the start.
+    void startServer(const localserver::AccountFixture& fixture, std::optional<std::int64_t> localSecondsAtStart = {})
+    {
+        std::string error;
+        auto rules = localserver::loadGameRules({}, error);
+        ASSERT_TRUE(rules) << error;
+        localserver::LocalServerOptions options;
+        options.dataDir = data_.path();
+        rules_ = std::make_shared<const localserver::GameRules>(std::move(*rules));
+        options.rules = rules_;
+        options.fixture = std::make_shared<const localserver::AccountFixture>(fixture);
+        options.seed = 11;
+        options.clock.now = [] { return engine::Clock::now(); };
+        if (localSecondsAtStart) {
+            const std::int64_t offset = *localSecondsAtStart - engine::Clock::now() % 86400;
+            options.clock.utcOffset = [offset](std::int64_t) { return offset; };
+        }
+        server_ = localserver::LocalServer::create(std::move(options), error);
+        ASSERT_TRUE(server_ && server_->start(error)) << error;
+    }
+
+    void frame()
+    {
+        now_ += 1.0 / 60.0;
+        engine::Clock::setNowForTests(now_);
+        engine::Director::getInstance().tick(1.f / 60.f);
+        check_->draw();
+    }
+    bool waitFor(const std::function<bool()>& done, int seconds = 30)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    void frames(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i)
+            frame();
+    }
+    static engine::ScenePtr running() { return engine::Director::getInstance().getRunningScene(); }
+    static engine::Vec2 centreOf(const engine::NodePtr& node)
+    {
+        const auto size = node->getContentSize();
+        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+    }
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10)
+    {
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, from);
+        for (int i = 1; i <= steps; ++i) {
+            frame();
+            d.dispatchTouchMoved(1, from + engine::Vec2{(to.x - from.x) * i / steps, (to.y - from.y) * i / steps});
+        }
+        d.dispatchTouchEnded(1, to);
+    }
+    // A touch on the middle of a node the player can see, a moment after the one before, held for
+    // `hold` seconds.
+    void touch(const engine::NodePtr& node, float hold = 0.f)
+    {
+        ASSERT_TRUE(node);
+        ASSERT_TRUE(node->isVisibleOnStage()) << node->getName() << " is not on screen";
+        frames(0.3f);
+        const auto at = centreOf(node);
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, at);
+        frames(hold);
+        d.dispatchTouchEnded(1, at);
+    }
+    std::string dialogsSeen() const { return dialogs().empty() ? std::string() : dialogTexts().back(); }
+
+    std::unique_ptr<drawn::Check> check_;
+    servertest::TempDir data_;
+    std::shared_ptr<const localserver::GameRules> rules_;
+    std::unique_ptr<localserver::LocalServer> server_;
+    double now_ = 0;
+};
+
+}  // namespace roadtest
