@@ -10,7 +10,12 @@ debug=build/test
 release=build/test-release
 cores=$(nproc)
 common=(-G Ninja -DGAME_WERROR=ON -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCH=ON)
-cmake -S . -B "$debug" "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON >/dev/null
+# The sanitized build at -O1 with line tables only: its tests run several times faster than at -O0
+# and its reports still name every file and line. GCC's maybe-uninitialized check misfires on the
+# standard library's regex and function once the sanitizers run optimised; the Release build keeps it.
+sanitized_flags="-O1 -g1 -Wno-maybe-uninitialized"
+cmake -S . -B "$debug" "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="$sanitized_flags" -DCMAKE_C_FLAGS_DEBUG="$sanitized_flags" >/dev/null
 cmake -S . -B "$release" "${common[@]}" -DCMAKE_BUILD_TYPE=Release -DGAME_SANITIZE=OFF >/dev/null
 phase() { echo "test.sh: $1 ($SECONDS s in)"; }
 

@@ -23,9 +23,9 @@ void loadTables()
     auto tables = AccountTables::standardWorld();
     for (int type = 1; type <= 15; ++type) {
         for (int form = 1; form <= 10; ++form) {
-            char id[16];
+            char id[32];
             std::snprintf(id, sizeof id, "T%02d%02d", type, form);
-            char prototype[16];
+            char prototype[32];
             std::snprintf(prototype, sizeof prototype, "T%02d01", type);
             tables.add<Global::TowerCsvRecord>("TowerCsv", AccountTables::heroFields(std::string("B") + id, type, prototype, form));
         }
@@ -45,7 +45,7 @@ Json loginTowers()
     int n = 0;
     for (int type = 1; type <= 15; ++type)
         for (int form = 1; form <= 10; ++form) {
-            char id[16];
+            char id[32];
             std::snprintf(id, sizeof id, "BT%02d%02d", type, form);
             Json equipment = Json::array();
             for (int slot = 1; slot <= 3; ++slot)

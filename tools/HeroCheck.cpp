@@ -29,7 +29,7 @@ std::size_t sizeOf(const Data::NestedTable<R>& table) {
 }
 
 std::string buffId(int n) {
-    char id[16];
+    char id[32];
     std::snprintf(id, sizeof id, "TB%05d", n);
     return id;
 }

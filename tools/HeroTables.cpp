@@ -195,7 +195,7 @@ Json TowerBuff(const Json& sheet) {
         if (first.size() != 7 || first.rfind("TB", 0) != 0) refuse(first + ": not a tower buff id");
         const int n0 = std::stoi(first.substr(2));
         for (int level = 0; level < count; ++level) {
-            char id[16];
+            char id[32];
             std::snprintf(id, sizeof id, "TB%05d", n0 + level);
             const std::size_t l = static_cast<std::size_t>(level);
             const std::size_t levels = static_cast<std::size_t>(count);

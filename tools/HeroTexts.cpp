@@ -20,7 +20,7 @@ namespace {
 [[noreturn]] void refuse(const std::string& what) { throw SheetError(what); }
 
 std::string twoDigits(int n) {
-    char buffer[8];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02d", n);
     return buffer;
 }

@@ -82,7 +82,7 @@ Handbook handbook(const std::vector<std::string>& ids) {
     int queue = 0, species = 0;
     for (int w = 1; w <= 3; ++w) {
         for (int nn = w; nn <= w + 21; nn += 3) {
-            char id[16];
+            char id[32];
             std::snprintf(id, sizeof id, "M000%02d", nn);
             // The normal and elite forms of a shared kind (nn and nn + 3) make one species.
             if ((nn - w) % 6 == 0) ++species;

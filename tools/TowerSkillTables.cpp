@@ -60,7 +60,7 @@ const Column* column(const std::string& name) {
 bool fromKey(const std::string& name) { return name == "SkillID" || name == "SkillType" || name == "SkillFamily"; }
 
 std::string twoDigits(int n) {
-    char buffer[8];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02d", n);
     return buffer;
 }
@@ -119,7 +119,7 @@ std::string buffList(const Json& blocks, int level, const std::string& where) {
         }
         const std::string first = block.get<std::string>();
         if (first.size() != 7 || first.rfind("TB", 0) != 0) refuse(where + ": " + first + " is not a tower buff id");
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "TB%05d", std::stoi(first.substr(2)) + level - 1);
         list += std::string(id) + ";";
     }

@@ -13,7 +13,7 @@ namespace WaveContent {
 namespace {
 
 std::string groupId(int world, int set, int variant) {
-    char buffer[16];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "G%d%02d%02d", world, set, variant);
     return buffer;
 }
@@ -64,7 +64,7 @@ std::vector<Group> build() {
             out.push_back(oneKind((*it)[1], (*it)[2], 1, 100, 100));
     }
     for (int i = 1; i <= 6; ++i) {
-        char id[16], kind[16];
+        char id[32], kind[32];
         std::snprintf(id, sizeof id, "GA01%02d", i);
         std::snprintf(kind, sizeof kind, "ExA101%02d", i);
         out.push_back(oneKind(id, kind, i == 6 ? 1 : 4, 100, 100));
@@ -78,7 +78,7 @@ std::vector<Group> build() {
     static const char* const plain[] = {"M00001", "M00019", "M00110", "M00007", "M00013", "M00101"};
     std::size_t next = 0, nextPlain = 0;
     for (int n = 3; n <= 33; ++n) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "G900%02d", n);
         Group g;
         g.id = id;
@@ -98,7 +98,7 @@ std::vector<Group> build() {
         out.push_back(std::move(g));
     }
     for (int i = 1; i <= 3; ++i) {
-        char id[16], kind[16];
+        char id[32], kind[32];
         std::snprintf(id, sizeof id, "G9910%d", i);
         std::snprintf(kind, sizeof kind, "ExM1010%d", i);
         out.push_back(oneKind(id, kind, 1, 100, 100));
@@ -117,7 +117,7 @@ std::vector<Group> build() {
     for (int i = 1; i <= 9; ++i) {
         std::vector<std::string> kinds;
         for (int k = 0; k < 1 + (i - 1) % 3; ++k) kinds.emplace_back(testKinds[(i - 1 + k) % std::size(testKinds)]);
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "Gtest%02d", i);
         testGroup(id, kinds, 150, 50);
     }
@@ -164,7 +164,7 @@ const std::set<std::string>& rowlessMembers() {
                 {"M005", {2, 3, 4, 5, 6, 8, 9, 11, 12, 13}},
                 {"M006", {2, 3, 5, 6, 8, 9, 11, 12, 13}}};
             for (const int n : numbers.at(base)) {
-                char id[16];
+                char id[32];
                 std::snprintf(id, sizeof id, "%s%02d", base, n);
                 s.insert(id);
             }

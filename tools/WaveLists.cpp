@@ -160,7 +160,7 @@ Parsed parse() {
             for (const auto& part : Sheets::split(body, ';')) {
                 const auto space = part.find(' ');
                 for (const int v : setList(part.substr(space + 1))) {
-                    char id[16];
+                    char id[32];
                     std::snprintf(id, sizeof id, "%s%02d", part.substr(0, space).c_str(), v);
                     p.elite[first].insert(id);
                 }

@@ -136,7 +136,7 @@ TEST_F(CallbackGuardTest, AThrowingStageHandlerStillTakesTheChildrenOnAndOffTheS
 TEST_F(CallbackGuardTest, WithoutAHandlerTheErrorReachesTheFrame)
 {
     setCallbackErrorHandler(nullptr);
-    int a;
+    int a = 0;
     director().getScheduler().scheduleOnce([](float) { throw std::runtime_error("unhandled"); }, &a, 0.f);
     EXPECT_THROW(director().tick(0.1f), std::runtime_error);
 }

@@ -14,7 +14,7 @@ TEST(Scheduler, UpdatesRunByPriorityThenArrivalBeforeTimers)
 {
     Scheduler s;
     std::vector<std::string> order;
-    int a, b, c, d;
+    int a = 0, b = 0, c = 0, d = 0;
     s.schedule([&](float) { order.push_back("timer"); }, &d, 0.f);
     s.scheduleUpdate(&a, 5, [&](float) { order.push_back("a5"); });
     s.scheduleUpdate(&b, -1, [&](float) { order.push_back("b-1"); });
@@ -26,7 +26,7 @@ TEST(Scheduler, UpdatesRunByPriorityThenArrivalBeforeTimers)
 TEST(Scheduler, ShortIntervalCatchesUpUnderALongFrame)
 {
     Scheduler s;
-    int target;
+    int target = 0;
     int runs = 0;
     s.schedule([&](float dt) { ++runs; EXPECT_FLOAT_EQ(dt, 0.1f); }, &target, 0.1f);
     s.update(0.35f);
@@ -38,7 +38,7 @@ TEST(Scheduler, ShortIntervalCatchesUpUnderALongFrame)
 TEST(Scheduler, RepeatCountDelayAndOneShot)
 {
     Scheduler s;
-    int target;
+    int target = 0;
     std::vector<float> at;
     float now = 0.f;
     // First run after 1 s, then every 0.5 s, two extra runs.
@@ -57,7 +57,7 @@ TEST(Scheduler, RepeatCountDelayAndOneShot)
 TEST(Scheduler, PausedTargetWaitsWhileGlobalEntriesRun)
 {
     Scheduler s;
-    int node;
+    int node = 0;
     int nodeRuns = 0, globalRuns = 0;
     s.schedule([&](float) { ++nodeRuns; }, &node, 0.f);
     s.schedule([&](float) { ++globalRuns; }, Scheduler::kGlobalTarget, 0.f);
@@ -74,7 +74,7 @@ TEST(Scheduler, PausedTargetWaitsWhileGlobalEntriesRun)
 TEST(Scheduler, CallbackMayUnscheduleItselfAndAddOthers)
 {
     Scheduler s;
-    int target;
+    int target = 0;
     int selfRuns = 0, addedRuns = 0;
     Scheduler::Handle self = 0;
     self = s.schedule([&](float) {
@@ -93,7 +93,7 @@ TEST(Scheduler, CallbackMayUnscheduleItselfAndAddOthers)
 TEST(Scheduler, KeyedEntryReplacesTheOldOne)
 {
     Scheduler s;
-    int target;
+    int target = 0;
     int first = 0, second = 0;
     s.schedule([&](float) { ++first; }, &target, 0.f, Scheduler::kRepeatForever, 0.f, "tick");
     s.schedule([&](float) { ++second; }, &target, 0.f, Scheduler::kRepeatForever, 0.f, "tick");
@@ -121,7 +121,7 @@ TEST(Scheduler, ASpentCallbackMayOwnATargetThatUnschedulesItself)
         }
     };
     int gone = 0, ticks = 0, other = 0;
-    int keep;
+    int keep = 0;
     for (int round = 0; round < 2; ++round) {
         auto owned = std::make_shared<Owned>(s, &gone);
         // Its own entries, left for its destructor to remove.

@@ -105,7 +105,7 @@ const std::set<std::string> kDigitLines = {"PTripleShoot00", "PTripleShoot01", "
 constexpr const char* kStackLine = "PAxeWave02";
 
 std::string twoDigits(int n) {
-    char buffer[8];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02d", n);
     return buffer;
 }

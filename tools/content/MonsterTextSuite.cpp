@@ -24,7 +24,7 @@ void run(std::set<std::string>& into, const std::string& prefix, const char* fir
     const auto digits = id.find_first_of("0123456789");
     const int start = std::stoi(id.substr(digits));
     for (int n = start; n < start + count; ++n) {
-        char buffer[16];
+        char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%0*d", static_cast<int>(id.size() - digits), n);
         into.insert(prefix + id.substr(0, digits) + buffer);
     }

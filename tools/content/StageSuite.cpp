@@ -325,7 +325,7 @@ void drops(Checker& c) {
     if (const auto* list = Global::DropTollgateMap.find("DJ015"); !list || *list != std::vector<long long>{21002, 22002, 22002})
         c.fail("DropTollgateMap", "DJ015", "", "should list 21002, 22002, 22002");
     for (int type = 1; type <= 15; ++type) {
-        char id[16];
+        char id[32];
         std::snprintf(id, sizeof id, "T%02d01_pi", type);
         const auto* list = Global::DropTollgateMap.find(id);
         const long long want = type <= 5 ? 4 : 5;

@@ -74,7 +74,7 @@ void keysAndCounts(Checker& c) {
         for (int f : {0, 1, 2, 10, 11, 12}) {
             if (f >= 10 && !sixFamilies(base)) continue;
             for (int level = 1; level <= 5; ++level) {
-                char digits[8];
+                char digits[32];
                 std::snprintf(digits, sizeof digits, "%02d%02d", f, level);
                 if (!Global::TowerSkillCsv.find(base + digits)) c.fail(kTable, base + digits, "", "the key has no row");
             }
