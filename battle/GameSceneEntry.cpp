@@ -40,6 +40,8 @@
 #include "ui/ActivityStageUI.hpp"
 #include "ui/ChangeCharacterUI.hpp"
 #include "ui/CharacterMainUI.hpp"
+#include "ui/CharacterTipsUI.hpp"
+#include "ui/EquipCombineView.hpp"
 #include "ui/EquipSlotPanel.hpp"
 #include "ui/DepotBagUI.hpp"
 #include "ui/HomeUI.hpp"
@@ -86,13 +88,19 @@ bool pressIfShown(const char* outlet)
     return true;
 }
 
+// The pages that go on from the hero screen.
+bool heroPage()
+{
+    return mHubPage == HubPage::Hero || mHubPage == HubPage::Team || mHubPage == HubPage::Oil || mHubPage == HubPage::Enhance ||
+           mHubPage == HubPage::Compose;
+}
+
 void drive()
 {
     // The main pages start at home once the login has left the player in the hub (from a first
     // panel other than home, such as the notices, they go home first).
     const bool mainPage =
-        mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || mHubPage == HubPage::Hero ||
-        mHubPage == HubPage::Team;
+        mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage();
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -107,7 +115,7 @@ void drive()
         if (auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN")); bag && bag->isEnabled())
             bag->sendEvents(engine::ControlEvent::TouchUpInside);
     // The hero and team pages press the bottom bar's hero button; the team page then the team button.
-    if ((mHubPage == HubPage::Hero || mHubPage == HubPage::Team) && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
+    if (heroPage() && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto hero = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("CharacterBTN")); hero && hero->isEnabled())
             hero->sendEvents(engine::ControlEvent::TouchUpInside);
     if (ready() || hubReady()) {
@@ -200,6 +208,23 @@ bool hubReady()
     if (mHubPage == HubPage::Team)
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &ChangeCharacterUI::panel() &&
                ChangeCharacterUI::getPanel() != nullptr;
+    // The oil, enhance and compose pages press a button of the weapon's panel once the screen stands.
+    const char* panelButton = mHubPage == HubPage::Oil ? "synthetic" : "Botton1";
+    const bool dialogOpen = CharacterTipsUI::isOpen() || EquipCombineView::isOpen();
+    if ((mHubPage == HubPage::Oil || mHubPage == HubPage::Enhance || mHubPage == HubPage::Compose) &&
+        MainUI::mShowUI == &CharacterMainUI::panel() && !dialogOpen)
+        if (auto panel = EquipSlotPanel::panel(1))
+            if (auto button = std::dynamic_pointer_cast<engine::ControlButton>(panel->outlet(panelButton)))
+                if (auto root = CharacterMainUI::getPanel(); root && root->getScaleX() == 1.f && button->isVisible() && button->isEnabled())
+                    button->sendEvents(engine::ControlEvent::TouchUpInside);
+    if (mHubPage == HubPage::Compose && EquipCombineView::isOpen() && EquipCombineView::mode() != EquipCombineView::kCompose)
+        if (auto tab = std::dynamic_pointer_cast<engine::ControlButton>(EquipCombineView::layout()->outlet("MainBt1")))
+            tab->sendEvents(engine::ControlEvent::TouchUpInside);
+    if (mHubPage == HubPage::Oil)
+        return MainUI::mInstance && running == MainUI::mInstance && CharacterTipsUI::isOpen();
+    if (mHubPage == HubPage::Enhance || mHubPage == HubPage::Compose)
+        return MainUI::mInstance && running == MainUI::mInstance && EquipCombineView::isOpen() &&
+               EquipCombineView::mode() == (mHubPage == HubPage::Compose ? EquipCombineView::kCompose : EquipCombineView::kEnhance);
     if (mHubPage == HubPage::Hero)
         // Once popped in, with its equipment panels.
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &CharacterMainUI::panel() &&

@@ -49,7 +49,8 @@ constexpr std::pair<std::string_view, GameSceneEntry::HubPage> kHubPages[] = {
     {"main", GameSceneEntry::HubPage::Main},         {"worldmap", GameSceneEntry::HubPage::WorldMap},
     {kLevelStartPage, GameSceneEntry::HubPage::WorldMap}, {"activity", GameSceneEntry::HubPage::Activity},
     {"bag", GameSceneEntry::HubPage::Bag},           {"hero", GameSceneEntry::HubPage::Hero},
-    {"team", GameSceneEntry::HubPage::Team},
+    {"team", GameSceneEntry::HubPage::Team},         {"oil", GameSceneEntry::HubPage::Oil},
+    {"enhance", GameSceneEntry::HubPage::Enhance},   {"compose", GameSceneEntry::HubPage::Compose},
 };
 std::optional<GameSceneEntry::HubPage> hubPageOf(std::string_view page)
 {

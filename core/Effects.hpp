@@ -57,6 +57,10 @@ EffectArmaturePtr createCCSEffectWithPoint(const engine::NodePtr& parent, engine
                                            MovementHandler onMovement = {},
                                            std::optional<bool> soundOn = std::nullopt);
 
+// An armature of "Eff/UI/<name>/<name>" playing its first movement; with `once` it takes itself off
+// its parent when that movement completes. Null when the file has no such armature.
+[[nodiscard]] engine::ArmaturePtr createUIEffect(const std::string& name, bool once = false);
+
 // A movement handler that takes its armature off its parent once a movement ends: for effects
 // that play once and go.
 [[nodiscard]] MovementHandler removeWhenPlayed();

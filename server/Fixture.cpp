@@ -66,8 +66,11 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
     AccountFixture fixture;
     if (!read.amount(doc, "gold", fixture.gold, name) || !read.amount(doc, "gem", fixture.gem, name) ||
         !read.amount(doc, "strength", fixture.strength, name) || !read.amount(doc, "exp", fixture.exp, name) ||
-        !read.amount(doc, "endless_best", fixture.endlessBest, name))
+        !read.amount(doc, "endless_best", fixture.endlessBest, name) || !read.amount(doc, "team_level", fixture.teamLevel, name))
         return std::nullopt;
+    // A hero never stands above its player.
+    if (fixture.teamLevel && (*fixture.teamLevel < 1 || *fixture.teamLevel > rules.upgrade.playerLevel(fixture.exp.value_or(0))))
+        return read.fail(name + ".team_level", "not a level from 1 to the player's level"), std::nullopt;
     if (doc.contains("tools")) {
         if (!doc["tools"].is_object()) return read.fail(name + ".tools", "not an object"), std::nullopt;
         for (const auto& [id, count] : doc["tools"].items()) {
@@ -96,6 +99,21 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
             std::optional<std::int64_t> value;
             if (!read.amount(doc["pieces"], id.c_str(), value, name + ".pieces")) return std::nullopt;
             fixture.pieces[id] = *value;
+        }
+    }
+    if (doc.contains("materials")) {
+        if (!doc["materials"].is_object()) return read.fail(name + ".materials", "not an object"), std::nullopt;
+        for (const auto& entry : doc["materials"].items()) {
+            const std::string id = entry.key();
+            // A material is what some recipe takes besides equipment.
+            const bool known = std::any_of(rules.recipes.begin(), rules.recipes.end(), [&id](const auto& recipe) {
+                return std::any_of(recipe.second.inputs.begin(), recipe.second.inputs.end(),
+                                   [&id](const auto& input) { return input.kind != 1 && input.id == id; });
+            });
+            if (!known) return read.fail(name + ".materials." + id, "not a material of the recipes"), std::nullopt;
+            std::optional<std::int64_t> value;
+            if (!read.amount(doc["materials"], id.c_str(), value, name + ".materials")) return std::nullopt;
+            fixture.materials[id] = *value;
         }
     }
     // A record may name a tollgate the tables lack (the campaign tollgate an activity row waits
@@ -194,6 +212,8 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
         if (count > 0) addCounter(db, player.uin, CounterKind::Tool, id, count, ignored);
     for (const auto& [id, count] : fixture.pieces)
         if (count > 0) addCounter(db, player.uin, CounterKind::Piece, id, count, ignored);
+    for (const auto& [id, count] : fixture.materials)
+        if (count > 0) addCounter(db, player.uin, CounterKind::Material, id, count, ignored);
     for (const std::string& id : fixture.equipment) addItem(db, player, id, ignored);
     const std::int64_t today = clock.localDay(now);
     for (const FixtureTollgate& entry : fixture.tollgates) {
@@ -219,6 +239,11 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
         }
         setTeam(db, player.uin, team);
     }
+    if (fixture.teamLevel)
+        db.prepare("UPDATE tower SET lvl = ?2 WHERE uin = ?1 AND id IN (SELECT tower_id FROM team WHERE uin = ?1)")
+            .bind(1, player.uin)
+            .bind(2, *fixture.teamLevel)
+            .run();
     for (const FixtureRival& rival : fixture.rivals) {
         if (!rival.friendOfNew) continue;
         auto found = db.prepare("SELECT uin FROM account WHERE login_key = ?1");

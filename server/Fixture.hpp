@@ -38,6 +38,7 @@ struct AccountFixture {
     std::map<std::string, std::int64_t> tools;
     std::vector<std::string> equipment;               // unworn items in the bag, by equipment id
     std::map<std::string, std::int64_t> pieces;       // hero pieces by piece id ("T0101_pi")
+    std::map<std::string, std::int64_t> materials;    // equipment pieces and materials by id
     std::vector<FixtureTollgate> tollgates;
     std::optional<std::int64_t> endlessBest;
     std::vector<FixtureRival> rivals;
@@ -45,6 +46,7 @@ struct AccountFixture {
     // Hero ids the account fights with, in team order: an owned hero of the type is kept, else
     // one is added with its starting items. Empty: the starting heroes' team.
     std::vector<std::string> team;
+    std::optional<std::int64_t> teamLevel;  // the level of every team hero, up to the player's level
 };
 
 // Reads and checks the file against the rules: known tollgates, tools, items and pieces, heroes (at most

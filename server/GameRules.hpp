@@ -80,6 +80,20 @@ struct HeroRule {
     int regetTowerPieces = 0;     // pieces given instead of a hero of a type already owned
     std::string upgradeTower{};   // the next form an advance gives, "" or "0" for none
     int upgradeMaterialNumbers = 0;  // pieces an advance spends
+    int madeUp = 0;                  // pieces that make the hero (prototypes)
+};
+
+// How an equipment item is made: the next grades it turns into, and for this row the main input it
+// is made from (the previous grade) and up to two further inputs, equipment (kind 1) or materials.
+struct EquipRecipe {
+    std::vector<std::string> next;
+    std::string main;
+    struct Input {
+        std::string id;
+        int kind = 0;
+        std::int64_t need = 0;
+    };
+    std::array<Input, 2> inputs{};
 };
 
 // What a brand-new account starts with. The heroes are the five starting heroes; each wears its
@@ -163,10 +177,23 @@ public:
     struct EquipPlace {
         int equipClass = 0;
         int slot = 0;
+        int star = 0;
+        std::string family{};   // EquipProto: the id the item's upgraded forms share
     };
     std::map<std::string, EquipPlace, std::less<>> equipPlace;
+    // Every equipment row's recipe, by equipment id.
+    std::map<std::string, EquipRecipe, std::less<>> recipes;
     // The gold an equipment item sells for (EquipCsv SellPrice), by equipment id.
     std::map<std::string, std::int64_t, std::less<>> equipSellPrice;
+    // A fate: a team fate (type 1) holds while every prototype of `towers` is owned, a set fate
+    // (type 2) while the hero of `towers`' first prototype wears an item of every family.
+    struct FateRule {
+        std::string id;
+        int type = 0;
+        std::vector<std::string> towers;
+        std::vector<std::string> families;
+    };
+    std::vector<FateRule> fates;
     // The random thief bosses a battle may bring (the monster ids of their groups).
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
     NewAccountRule newAccount;

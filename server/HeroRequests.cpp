@@ -4,11 +4,14 @@
 #include "server/HeroRequests.hpp"
 
 #include "server/Backpack.hpp"
+#include "server/Fates.hpp"
 #include "server/Heroes.hpp"
 #include "server/Rewards.hpp"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <set>
 
 namespace localserver {
 
@@ -131,6 +134,59 @@ nlohmann::json carryOut(GameCall& call, const Plan& plan, Reward& reward) {
     return towers;
 }
 
+// Puts on hero `heroId` (of type `heroType`), slot by slot, the best unworn item of its class for
+// the slot (highest star, then highest level) when it beats the worn one: a higher star, or the
+// same star and a higher level. Returns whether anything was swapped.
+bool wearBestPieces(GameCall& call, std::int64_t heroId, int heroType, Reward& reward) {
+    const UpgradeRules& upgrade = call.ctx.rules.upgrade;
+    struct Piece {
+        std::int64_t uuid = 0;
+        std::string equipId;
+        std::int64_t exp = 0;
+        int star = 0;
+        std::int64_t level = 0;
+    };
+    auto pieceOf = [&](Statement& st) -> std::optional<Piece> {
+        auto place = call.ctx.rules.equipPlace.find(st.getText(1));
+        if (place == call.ctx.rules.equipPlace.end()) return std::nullopt;
+        const std::int64_t exp = st.getInt(2);
+        return Piece{st.getInt(0), st.getText(1), exp, place->second.star, upgrade.equipLevel(st.getText(1), exp)};
+    };
+    bool swapped = false;
+    for (int slot = 1; slot <= 3; ++slot) {
+        std::optional<Piece> worn;
+        auto wornSt = call.db.prepare("SELECT uuid, equip_id, exp FROM item WHERE uin = ?1 AND tower_id = ?2 AND slot = ?3");
+        wornSt.bind(1, call.uin).bind(2, heroId).bind(3, slot);
+        if (wornSt.step()) worn = pieceOf(wornSt);
+        std::optional<Piece> best;
+        auto bag = call.db.prepare("SELECT uuid, equip_id, exp FROM item WHERE uin = ?1 AND tower_id IS NULL ORDER BY uuid");
+        bag.bind(1, call.uin);
+        while (bag.step()) {
+            auto place = call.ctx.rules.equipPlace.find(bag.getText(1));
+            if (place == call.ctx.rules.equipPlace.end() || place->second.equipClass != heroType || place->second.slot != slot)
+                continue;
+            auto piece = pieceOf(bag);
+            if (piece && (!best || piece->star > best->star || (piece->star == best->star && piece->level > best->level)))
+                best = piece;
+        }
+        if (!best || (worn && !(best->star > worn->star || (best->star == worn->star && best->level > worn->level))))
+            continue;
+        if (worn) {
+            call.db.prepare("UPDATE item SET tower_id = NULL, slot = NULL WHERE uin = ?1 AND uuid = ?2").bind(1, call.uin).bind(2, worn->uuid).run();
+            reward.backpack.itemAdded(worn->uuid, worn->equipId, worn->exp);
+        }
+        call.db.prepare("UPDATE item SET tower_id = ?3, slot = ?4 WHERE uin = ?1 AND uuid = ?2")
+            .bind(1, call.uin)
+            .bind(2, best->uuid)
+            .bind(3, heroId)
+            .bind(4, slot)
+            .run();
+        reward.backpack.itemRemoved(best->uuid);
+        swapped = true;
+    }
+    return swapped;
+}
+
 } // namespace
 
 Answer upgradeCharacter(GameCall& call) {
@@ -205,15 +261,21 @@ Answer advanceCharacter(GameCall& call) {
 Answer autoOneCharacter(GameCall& call) {
     const auto id = call.intField("id", 1, std::numeric_limits<std::int64_t>::max());
     if (!id) return Answer::fail(ErrorKey::RequestDataError);
-    auto hero = call.db.prepare("SELECT lvl FROM tower WHERE uin = ?1 AND id = ?2");
+    auto hero = call.db.prepare("SELECT lvl, no FROM tower WHERE uin = ?1 AND id = ?2");
     hero.bind(1, call.uin).bind(2, *id);
     if (!hero.step()) return Answer::fail(ErrorKey::RequestDataError);
-    std::vector<PlannedHero> one{{*id, hero.getInt(0), false, {}}};
+    const std::int64_t startLevel = hero.getInt(0);
+    const int heroType = heroTypeOf(hero.getText(1));
+    const std::set<std::string> fatesBefore = heldFates(call.db, call.uin, call.ctx.rules);
+    Reward reward;
+    // Better pieces from the bag first, so the oils go to what the hero keeps wearing.
+    const bool swapped = wearBestPieces(call, *id, heroType, reward);
+    std::vector<PlannedHero> one{{*id, startLevel, false, {}}};
     loadItems(call.db, call.uin, one);
     PlayerRow player = call.player();
     Plan plan = makePlan(call, player, std::move(one));
-    Reward reward;
     nlohmann::json towers = carryOut(call, plan, reward);
+    if (towers.empty() && swapped) towers.push_back(towerRecord(call.db, call.uin, *id));
     if (towers.empty()) {
         const UpgradeRules& rules = call.ctx.rules.upgrade;
         const std::int64_t level = plan.heroes.front().level;
@@ -225,6 +287,7 @@ Answer autoOneCharacter(GameCall& call) {
     player.gold -= plan.gold;
     savePlayer(call.db, player);
     nlohmann::json data = {{"update_tower", std::move(towers)}, {"player", playerRecord(player, call.ctx.clock, call.now)}};
+    addFateChanges(data, fatesBefore, heldFates(call.db, call.uin, call.ctx.rules));
     addRewardSections(data, call.db, call.uin, reward);
     return Answer::ok(std::move(data));
 }
@@ -276,6 +339,7 @@ Answer replaceEquipment(GameCall& call) {
     auto place = call.ctx.rules.equipPlace.find(picked.getText(0));
     if (place == call.ctx.rules.equipPlace.end() || place->second.equipClass != heroType || place->second.slot != slot)
         return Answer::fail(ErrorKey::RequestDataError);
+    const std::set<std::string> fatesBefore = heldFates(call.db, call.uin, call.ctx.rules);
     call.db.prepare("UPDATE item SET tower_id = NULL, slot = NULL WHERE uin = ?1 AND uuid = ?2").bind(1, call.uin).bind(2, *src).run();
     call.db.prepare("UPDATE item SET tower_id = ?3, slot = ?4 WHERE uin = ?1 AND uuid = ?2")
         .bind(1, call.uin)
@@ -286,9 +350,8 @@ Answer replaceEquipment(GameCall& call) {
     Reward reward;
     reward.backpack.itemRemoved(*dest);
     reward.backpack.itemAdded(*src, wornEquip, wornExp);
-    // Fates are not kept by this server yet: a swap breaks none.
-    nlohmann::json data = {{"update_tower", nlohmann::json::array({towerRecord(call.db, call.uin, *id)})},
-                           {"del_fate", nlohmann::json::array()}};
+    nlohmann::json data = {{"update_tower", nlohmann::json::array({towerRecord(call.db, call.uin, *id)})}};
+    addFateChanges(data, fatesBefore, heldFates(call.db, call.uin, call.ctx.rules));
     addRewardSections(data, call.db, call.uin, reward);
     return Answer::ok(std::move(data));
 }

@@ -3,6 +3,7 @@
 
 #include "server/BagRequests.hpp"
 #include "server/BattleRequests.hpp"
+#include "server/ComposeRequests.hpp"
 #include "server/EndlessRanking.hpp"
 #include "server/FriendRanking.hpp"
 #include "server/HeroRequests.hpp"
@@ -28,7 +29,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 28> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 30> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -57,12 +58,13 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 28> Served{{
     {"replace_equipment", replaceEquipment},
     {"upgrade_equipment", upgradeEquipment},
     {"sell_material", sellMaterial},
+    {"advance_equipment", advanceEquipment},
+    {"compose_character", composeCharacter},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
-    "compose_character", "advance_equipment",
     "get_random_shop_item", "buy_random_shop_item", "lottery",
     "exchange_cdkey", "iap_buy", "get_mission_reward", "get_login_reward",
     "get_achievement_reward", "get_activity_reward",

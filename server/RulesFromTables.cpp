@@ -236,13 +236,35 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     for (const auto& entry : Global::EquipCsv) {
         const auto& row = *entry.record;
         rules.upgrade.equipMaxLevel[row.ID] = row.MaxLevel;
-        rules.equipPlace[row.ID] = {row.Class, row.Slot};
+        rules.equipPlace[row.ID] = {row.Class, row.Slot, row.Star, row.EquipProto};
+        EquipRecipe& recipe = rules.recipes[row.ID];
+        recipe.next = splitListText(row.NextEquip);
+        // An input id shorter than two characters stands for none.
+        if (row.Material.size() >= 2) recipe.main = row.Material;
+        const std::array<EquipRecipe::Input, 2> inputs{{{row.Material2, row.MaterialType2, row.MNumbers2},
+                                                        {row.Material3, row.MaterialType3, row.MNumbers3}}};
+        for (std::size_t n = 0; n < 2; ++n)
+            if (inputs[n].id.size() >= 2 && inputs[n].need > 0) recipe.inputs[n] = inputs[n];
         if (row.SellPrice >= 0) rules.equipSellPrice[row.ID] = row.SellPrice;
+    }
+    for (const auto& entry : Global::fateCsv) {
+        const auto& row = *entry.record;
+        GameRules::FateRule fate{row.ID, row.Type, {}, {}};
+        // Each list ends at its first empty column.
+        for (const std::string* tower : {&row.Tower1, &row.Tower2, &row.Tower3, &row.Tower4, &row.Tower5}) {
+            if (tower->empty()) break;
+            fate.towers.push_back(*tower);
+        }
+        for (const std::string* family : {&row.Equip1, &row.Equip2, &row.Equip3}) {
+            if (family->empty()) break;
+            fate.families.push_back(*family);
+        }
+        if (!fate.towers.empty()) rules.fates.push_back(std::move(fate));
     }
     for (const auto& entry : Global::TowerCsv) {
         const auto& row = *entry.record;
         rules.heroes[row.ID] = {row.ID,          row.Prototype,    row.Type, row.UpgradeMaterial, row.RegetTowerPieces,
-                                 row.UpgradeTower, row.UpgradeMaterialNumbers};
+                                 row.UpgradeTower, row.UpgradeMaterialNumbers, row.MadeUp};
     }
     for (const auto& entry : Global::NameCsv) {
         const auto& row = *entry.record;

@@ -2,6 +2,7 @@
 #include "server/UserRequests.hpp"
 
 #include "server/Backpack.hpp"
+#include "server/Fates.hpp"
 #include "server/Heroes.hpp"
 #include "server/Names.hpp"
 #include "server/Packs.hpp"
@@ -28,7 +29,7 @@ nlohmann::json guideSteps(Database& db, std::int64_t uin) {
     return steps;
 }
 
-// Daily tasks, achievements, the other shops, the arena, fates and month cards are served by their own
+// Daily tasks, achievements, the other shops, the arena and month cards are served by their own
 // screens' requests; until then their sections say "nothing yet" in the form the client reads.
 std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, std::string_view name) {
     if (name == "stage") return stageSection(call.db, call.uin, call.ctx.rules, call.ctx.clock, call.now);
@@ -43,7 +44,12 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
                               {"activity", {{"activity_value", 0}, {"reward_list", std::move(chests)}}}};
     }
     if (name == "shop") return shopSection(call.db, call.uin, call.ctx.rules);
-    if (name == "achievement" || name == "fate" || name == "month_card" || name == "pro_state" ||
+    if (name == "fate") {
+        nlohmann::json held = nlohmann::json::array();
+        for (const std::string& id : heldFates(call.db, call.uin, call.ctx.rules)) held.push_back(id);
+        return held;
+    }
+    if (name == "achievement" || name == "month_card" || name == "pro_state" ||
         name == "cobattle")
         return nlohmann::json::array();
     if (name == "step_guide") return guideSteps(call.db, call.uin);

@@ -127,6 +127,7 @@ const std::vector<Family>& hintFamilies() {
         {"screen labels",
          join({{"HintUiActivity_1", "HintUiActivity_2", "HintUiBuy_message_1", "HintUiBuy_message_2"}, numbered("HintUiChangeTower_", 1, 3),
                numbered("HintUiCharacter_", 1, 10), {"HintUiDeot_1", "HintUiDepot_bag_1", "HintUiDepot_bag_2"},
+               numbered("HintUiEquip_", 1, 2),
                numbered("HintUiLevelStart_", 1, 4),
                {"HintUiMessage_shop_1", "HintUiNewMail_1", "HintUiPvp_Info_1", "HintUiPvp_Info_refresh", "HintUiPvp_Shop_1", "HintUiPvp_Shop_2"},
                numbered("HintUiRaidReward_", 1, 3), numbered("HintUiRaid_", 1, 3), numbered("HintUiSettlement_", 1, 6),
@@ -198,17 +199,17 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 43 labels and captions, 10 messages, none of them a key
+// The rows whose English is meant to be empty: 42 labels and captions, 9 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
         std::set<std::string, std::less<>> k;
         for (const auto& part :
              {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46), numbered("HintUiOpition_Help_", 25, 33),
-              std::vector<std::string>{"HintCrusadeReward", "HintEquiped", "HintFate", "HintFateEquip", "HintNext", "HintProfile_1",
+              std::vector<std::string>{"HintCrusadeReward", "HintFate", "HintFateEquip", "HintNext", "HintProfile_1",
                                        "HintProfile_1x", "HintProfile_2", "HintProfile_3", "HintProfile_4", "HintUiOpition_Help_15",
                                        "HintUiPvp_Info_refresh"},
-              std::vector<std::string>{"HintArmyTraining", "HintCharacterLevel3", "HintEquipmentFullGrade_1", "HintInsufficientMoney",
+              std::vector<std::string>{"HintArmyTraining", "HintCharacterLevel3", "HintInsufficientMoney",
                                        "HintNotEnoughGold", "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes",
                                        "HintSendFriendSucc", "HintTowerExist"}})
             k.insert(part.begin(), part.end());
@@ -396,7 +397,7 @@ Findings checkHintRows() {
             familyOf[key] = &family;
             tableRows += family.desktop ? 0 : 1;
         }
-    if (tableRows != 428) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 428");
+    if (tableRows != 430) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 430");
     for (const auto& key : expected)
         if (!table.find(key)) out.push_back(where(name, key, "ID") + "missing (" + std::string(familyOf[key]->name) + ")");
 

@@ -3,6 +3,7 @@
 #include "ui/CharacterMainUI.hpp"
 
 #include "account/Backpack.hpp"
+#include "account/Fates.hpp"
 #include "account/OwnedTower.hpp"
 #include "account/PlayerData.hpp"
 #include "account/Server.hpp"
@@ -12,6 +13,7 @@
 #include "core/CCBResource.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Dialogs.hpp"
+#include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
@@ -19,7 +21,6 @@
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Audio.hpp"
-#include "engine/ClippingNode.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
@@ -89,21 +90,7 @@ void text(const std::string& name, const std::string& value) { setOutletText(mRo
 
 std::string whole(double value) { return std::to_string(static_cast<long long>(std::floor(value))); }
 
-// An effect armature of "Eff/UI/"; one that plays once removes itself at its end.
-engine::ArmaturePtr effect(const std::string& name, bool once)
-{
-    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/" + name + "/" + name + ".ExportJson");
-    auto armature = engine::Armature::create(name);
-    if (!armature)
-        return nullptr;
-    armature->getAnimation().playWithIndex(0);
-    if (once)
-        armature->getAnimation().setMovementEventCallFunc([](engine::Armature& a, engine::MovementEventType type, const std::string&) {
-            if (type == engine::MovementEventType::Complete)
-                a.removeFromParent();
-        });
-    return armature;
-}
+engine::ArmaturePtr effect(const std::string& name, bool once) { return Global::createUIEffect(name, once); }
 
 void putEffect(const std::string& holder, const std::string& name, float sx, float sy, bool once)
 {
@@ -277,18 +264,6 @@ void refreshButtons()
     refreshAdvanceButton();
 }
 
-engine::NodePtr teamFigure(const OwnedTower& hero)
-{
-    auto stencil = engine::Sprite::createWithSpriteFrameName("NmainRole_HL1.png");
-    auto clip = engine::ClippingNode::create(stencil);
-    if (auto model = hero.createArmature(3)) {
-        model->setScale(0.95f);
-        model->setPosition(0.f, -40.f);
-        clip->addChild(model);
-    }
-    return clip;
-}
-
 void refreshTeam()
 {
     const int n = PlayerData::getUnlockedSlots();
@@ -299,7 +274,7 @@ void refreshTeam()
         if (holder) {
             holder->removeAllChildren();
             if (hero)
-                holder->addChild(teamFigure(*hero));
+                holder->addChild(ItemView::teamSlotFigure(*hero));
         }
         shown("T0" + index + "Size", true);
     }
@@ -724,6 +699,28 @@ void refreshTowerInfo(int slot, bool keepPreview)
     refreshButtons();
 }
 
+void showCombineView(int slot, bool keepRecipe, int mode)
+{
+    auto hero = focusedHero();
+    if (!mRoot || !hero)
+        return;
+    ItemView::showEquipCombineView(slot, hero, keepRecipe, [slot](bool changed) {
+        if (!mRoot)
+            return;
+        refreshTowerInfo(FocusedTowerSlot);
+        EquipSlotPanel::refresh(slot);
+        if (!changed)
+            return;
+        playSound("WeaponChange");
+        auto panel = EquipSlotPanel::panel(slot);
+        auto centre = panel ? panel->outlet("CenterNode") : nullptr;
+        if (!centre)
+            return;
+        if (auto made = effect("eff_ui_refresh", true))
+            centre->addChild(made);
+    }, FocusedTowerSlot, mode);
+}
+
 CCBNodePtr layout() { return mRoot; }
 
 bool isEmbedded() { return mRoot && mEmbedded; }
@@ -850,6 +847,9 @@ void onClickEvolveButton()
                 mBusy = false;
                 return;
             }
+            // Better pieces put on can break a set fate as a replacement does.
+            if (answer.is_object() && answer.contains("del_fate"))
+                PlayerData::delFate(&answer["del_fate"]);
             playSound("LevelUp");
             for (int slot = 1; slot <= 3; ++slot)
                 if (better[static_cast<size_t>(slot - 1)])

@@ -37,6 +37,9 @@ void afterShowUI();
 void commitLevelUps(std::function<void()> then);
 void focusTowerSlot(int slot);
 void refreshTowerInfo(int slot, bool keepPreview = false);
+// The compose and enhance dialog over the focused hero's piece in `slot` (mode 1 compose, 2
+// enhance); closing it shows the hero and its panels again.
+void showCombineView(int slot, bool keepRecipe, int mode);
 
 // Whether the open screen stands on a caller's node, and that node.
 [[nodiscard]] bool isEmbedded();

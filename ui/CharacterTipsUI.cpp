@@ -25,6 +25,7 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/CharacterMainUI.hpp"
+#include "ui/EquipStats.hpp"
 #include "ui/MainUI.hpp"
 
 #include <algorithm>
@@ -63,34 +64,14 @@ void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, fal
 
 OwnedTowerPtr hero() { return PlayerData::getMainTowerBySlot(CharacterMainUI::FocusedTowerSlot); }
 
-long long totalExp(int level)
-{
-    const auto* row = Global::EquipExp.find(level);
-    return row ? row->TotalExp : 0;
-}
+using EquipStats::levelOf;
+using EquipStats::required;
+using EquipStats::setBar;
+using EquipStats::totalExp;
 
-long long required(int level)
-{
-    const auto* row = Global::EquipExp.find(level);
-    return row && row->ExpRequired > 0 ? row->ExpRequired : 1;
-}
+void showValues(const std::string& prefix, const Equip& piece, int level) { EquipStats::showValues(mRoot, prefix, piece, level); }
 
 Oil& oil(int position) { return mOils[static_cast<size_t>(position - 1)]; }
-
-// The piece's three values at a level: attack, then the slot's two (speed and hit, physical defence
-// and critical, magic defence and hit points).
-std::array<long long, 3> values(const Equip& piece, int level)
-{
-    auto whole = [](double v) { return static_cast<long long>(std::floor(v)); };
-    return {whole(piece.getAttackByLevel(level)), whole(piece.getPMAttrBySlotByLevel(level)), whole(piece.getHCAttrBySlotByLevel(level))};
-}
-
-void showValues(const std::string& prefix, const Equip& piece, int level)
-{
-    const auto v = values(piece, level);
-    for (int i = 1; i <= 3; ++i)
-        setOutletText(mRoot, prefix + std::to_string(i), std::to_string(v[static_cast<size_t>(i - 1)]));
-}
 
 void computeOils()
 {
@@ -121,12 +102,6 @@ void stopRepeat()
 {
     if (mRoot)
         mRoot->node()->unschedule("CharacterTipsUI.repeat");
-}
-
-void setBar(const std::shared_ptr<engine::ProgressTimer>& bar, double percent)
-{
-    if (bar)
-        bar->setPercentage(static_cast<float>(std::clamp(percent, 0.0, 100.0)));
 }
 
 long long gainOf(long long n) { return std::min(oil(mSelected).exp * n, std::max(0LL, mRemaining)); }
@@ -226,26 +201,7 @@ void showCurrent()
         return;
     setOutletText(mRoot, "lv1", "LV" + std::to_string(mPiece->getCurrLevel()));
     showValues("TTF", *mPiece, mPiece->getCurrLevel());
-    const bool icons[3][6] = {{true, true, false, false, false, false}, {false, false, true, true, false, false}, {false, false, false, false, true, true}};
-    const char* const names[] = {"SpeedIcon", "HitIcon", "wulifangyu", "CritIcon", "mofafangyu", "shenmingzhi"};
-    for (int i = 0; i < 6; ++i)
-        setOutletShown(mRoot, names[i], icons[mSlot - 1][i]);
-}
-
-std::shared_ptr<engine::ProgressTimer> addBar(const engine::NodePtr& holder, float widthShare, int z, const char* texture)
-{
-    auto widget = engine::LayoutReader::loadWidget("UI/UpGradeBar/UpGradeBar.ExportJson");
-    if (!widget || !holder)
-        return nullptr;
-    auto bar = std::dynamic_pointer_cast<engine::ProgressTimer>(engine::findNodeByTag(widget, 1));
-    if (bar && texture)
-        bar->setSprite(engine::Sprite::createWithSpriteFrameName(texture));
-    auto background = mRoot->outlet("BarBG");
-    const float width = background ? background->getContentSize().width * std::fabs(background->getScaleX()) : 300.f;
-    const float own = widget->getContentSize().width > 0 ? widget->getContentSize().width : 200.f;
-    widget->setScaleX(width * widthShare / own);
-    holder->addChild(widget, z);
-    return bar;
+    EquipStats::showSlotIcons(mRoot, mSlot);
 }
 
 // The bar runs the gain in beats of a thirtieth, then `done`.
@@ -330,14 +286,6 @@ void repeat(long long d)
 
 }  // namespace
 
-int levelOf(const Equip& piece, long long total)
-{
-    // Past the curve's last row the piece stands at its last level, never at 0.
-    const auto place = Global::equipLevelOf(total);
-    const int level = place ? place->level : 90;
-    return std::min(level, piece.getMaxLevel());
-}
-
 void showWeaponOilDialog(const EquipPtr& piece, int slot)
 {
     auto owner = hero();
@@ -385,8 +333,8 @@ void showWeaponOilDialog(const EquipPtr& piece, int slot)
     }
     showCurrent();
     auto bars = mRoot->outlet("BarNode1");
-    mCurrentBar = addBar(bars, 0.92f, 10, nullptr);
-    mPreviewBar = addBar(bars, 0.90f, 0, "strengthenExperienceBar.png");
+    mCurrentBar = EquipStats::addBar(mRoot, bars, 0.92f, 10, nullptr);
+    mPreviewBar = EquipStats::addBar(mRoot, bars, 0.90f, 0, "strengthenExperienceBar.png");
     if (oil(2).owned > 0)
         mSelected = 2;
     else if (oil(3).owned > 0)

@@ -30,10 +30,6 @@ void showWeaponOilDialog(const EquipPtr& piece, int slot);
 [[nodiscard]] long long remaining();
 [[nodiscard]] bool busy();
 
-// The level of a total experience for `piece`: the equipment curve, past its last row the last
-// level, capped at the piece's MaxLevel.
-[[nodiscard]] int levelOf(const Equip& piece, long long totalExp);
-
 // The buttons, as the layout calls them (plus and minus take their control events).
 void onClickEquipButton(int place);
 void onClickPlus(int controlEvent);

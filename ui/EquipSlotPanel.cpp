@@ -7,6 +7,7 @@
 #include "account/TowerCollection.hpp"
 #include "core/CCBResource.hpp"
 #include "core/CommonFunc.hpp"
+#include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
@@ -48,14 +49,7 @@ EquipPtr pieceOf(const OwnedTowerPtr& owner, int slot)
     return owner && slot >= 1 && slot <= 3 ? owner->mEquips[static_cast<size_t>(slot - 1)] : nullptr;
 }
 
-engine::ArmaturePtr effect(const std::string& name)
-{
-    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/" + name + "/" + name + ".ExportJson");
-    auto armature = engine::Armature::create(name);
-    if (armature)
-        armature->getAnimation().playWithIndex(0);
-    return armature;
-}
+engine::ArmaturePtr effect(const std::string& name) { return Global::createUIEffect(name); }
 
 bool locked(int slot)
 {
@@ -89,6 +83,13 @@ void onReplace(int slot)
     });
 }
 
+void onEnhance(int slot)
+{
+    if (locked(slot))
+        return;
+    CharacterMainUI::commitLevelUps([slot] { CharacterMainUI::showCombineView(slot, false, 2); });
+}
+
 void onOil(int slot)
 {
     if (locked(slot) || at(slot).opening)
@@ -120,6 +121,7 @@ std::shared_ptr<engine::LayoutCallbackTable> bind(int slot)
                        CommonFunc::showToast(at(slot).ccb->outlet("Icon3"), Global::getMessage("HitRate"));
                }));
     owner->set("onClicksyntheticButton", std::function<void()>([slot] { onOil(slot); }));
+    owner->set("onClickBotton1", std::function<void()>([slot] { onEnhance(slot); }));
     return owner;
 }
 
@@ -150,6 +152,16 @@ void build(int slot)
     holder->removeAllChildren();
     holder->addChild(p.ccb->node());
     refresh(slot);
+    // The oil and compose lessons lead through the first panel's enhance button.
+    if (GuildHelper::needGuildEquipAddExp()) {
+        if (CharacterMainUI::FocusedTowerSlot == 1 && slot == 1)
+            MainUI::showClipOnUI(p.ccb->outlet("Botton1"));
+    } else if (GuildHelper::needGuildEquipCompose()) {
+        if (CharacterMainUI::FocusedTowerSlot != PlayerData::getComTowerIndex())
+            CharacterMainUI::focusTowerSlot(PlayerData::getComTowerIndex());
+        if (auto first = panel(1))
+            MainUI::showClipOnUI(first->outlet("Botton1"));
+    }
 }
 
 void refresh(int slot)
@@ -184,8 +196,7 @@ void refresh(int slot)
     }
     setOutletText(p.ccb, "lv1", "LV" + std::to_string(piece->getCurrLevel()));
     setOutletShown(p.ccb, "strongest", false);
-    // The enhance button leads to the compose and enhance dialog, which comes with the next screens.
-    setOutletShown(p.ccb, "Botton1", false);
+    setOutletShown(p.ccb, "Botton1", true);
     setOutletShown(p.ccb, "synthetic", true);
     if (auto main = p.ccb->outlet("MainNode"))
         main->setLocalZOrder(10000);

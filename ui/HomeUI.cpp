@@ -56,8 +56,8 @@ struct HubLesson {
 constexpr HubLesson kLessons[] = {
     {1003, GuildHelper::needGuildTreasure, "TreasureUI"},
     {1004, GuildHelper::needGuildChangeCharacter, "ChangeCharacterUI"},
-    {1006, GuildHelper::needGuildEquipCompose, "EquipCombineUI"},
-    {1007, GuildHelper::needGuildEquipAddExp, "EquipCombineUI"},
+    {1006, GuildHelper::needGuildEquipCompose, "CharacterMainUI"},
+    {1007, GuildHelper::needGuildEquipAddExp, "CharacterMainUI"},
     {1008, GuildHelper::needGuildInenify, "HomeUI"},
     {1009, GuildHelper::needGuildActivity, "ActivityStageUI"},
     {1010, [] { return GuildHelper::needGuildPvp(1010); }, "PvpMainUI"},

@@ -17,8 +17,10 @@
 
 class Equip;
 class Lord;
+class OwnedTower;
 class TipsLayer;
 using EquipPtr = std::shared_ptr<Equip>;
+using OwnedTowerPtr = std::shared_ptr<OwnedTower>;
 
 namespace ItemView {
 
@@ -79,6 +81,14 @@ struct EndlessRewardConfigRow {
 // The endless weekly rank rewards: the first four tiers by ID and the player's own tier (the last
 // row enclosing the endless rank of PlayerData), with the button that starts an endless run.
 Shown showWorldRandReward(const engine::Json& config);
+
+// The compose and enhance dialog over the piece `hero` wears in `equipSlot` (1 compose, 2 enhance),
+// the team hero in `heroSlot` shown first; `onClose(false)` runs when the player leaves with Cancel.
+void showEquipCombineView(int equipSlot, const OwnedTowerPtr& hero, bool keepRecipe, std::function<void(bool)> onClose,
+                          int heroSlot, int mode = 1);
+
+// A team hero in its three pieces, clipped to the round slot frame of the team rows.
+[[nodiscard]] engine::NodePtr teamSlotFigure(const OwnedTower& hero);
 
 // A lord's corps icon in the round hero frame.
 [[nodiscard]] engine::NodePtr showCorpsElementClippingIcon(const Lord& lord, std::optional<int> level = std::nullopt);

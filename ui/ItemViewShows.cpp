@@ -435,4 +435,15 @@ engine::NodePtr showCorpsElementClippingIcon(const Lord& lord, std::optional<int
     return clip;
 }
 
+engine::NodePtr teamSlotFigure(const OwnedTower& hero)
+{
+    auto clip = engine::ClippingNode::create(engine::Sprite::createWithSpriteFrameName("NmainRole_HL1.png"));
+    if (auto model = hero.createArmature(3)) {
+        model->setScale(0.95f);
+        model->setPosition(0.f, -40.f);
+        clip->addChild(model);
+    }
+    return clip;
+}
+
 } // namespace ItemView

@@ -26,6 +26,8 @@ protected:
         account->gold = 1000;
         for (long long t = 1; t <= 3; ++t)
             account->tollgates.push_back({t, 1000, {0, 0, 0}, {0, 0, 0}, std::nullopt});
+        // The oil lesson the level-up lesson hands over to has roads of its own.
+        account->guideSteps.push_back("Tollgate1007");
         std::string error;
         ASSERT_TRUE(script.startServer(folder.path() + "/server", error, {}, account)) << error;
         Config::ServerURL = script.loginUrl();

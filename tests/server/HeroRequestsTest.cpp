@@ -234,4 +234,88 @@ TEST_F(HeroRequests, OilsFeedAWornPieceUpToItsHerosLevelAndNeverMoreThanHeld) {
     EXPECT_EQ(feed({{"DJ013", 1}}).error, "HintEquipmentFullGrade") << "at the cap, a feed is refused";
 }
 
+// Fates follow what the account holds: the login lists them, and a swap answers the set fate it
+// breaks or makes, as the client's own checks would see it.
+TEST_F(HeroRequests, ASwapAnswersTheSetFatesItBreaksAndMakes) {
+    auto changed = rules;
+    changed.equipPlace = {{"1B1S1T1", {1, 1, 1, "1B1S1T1"}}, {"1B2S1T1", {1, 2, 1, "1B2S1T1"}},
+                          {"1B3S1T1", {1, 3, 1, "1B3S1T1"}}, {"1B1S2T1", {1, 1, 2, "1B1S2T1"}},
+                          {"1B1S1T1_2", {1, 1, 1, "1B1S1T1"}}};
+    changed.fates = {{"Fate1", 1, {"T0101", "T0201"}, {}},
+                     {"Fate2", 1, {"T0101", "T0601"}, {}},
+                     {"Fate11", 2, {"T0101"}, {"1B1S1T1", "1B2S1T1", "1B3S1T1"}}};
+    localserver::AccountFixture account;
+    account.equipment = {"1B1S2T1", "1B1S1T1_2"};
+    restartWith(changed, account);
+    LoopbackClient client(server->loginPort());
+    ASSERT_TRUE(client.guestLogin("device-7").ok());
+    auto joined = client.joinServer();
+    ASSERT_TRUE(joined.ok()) << joined.text;
+    std::string hero, weapon;
+    for (const auto& record : (*joined.data)["tower"]["hero"])
+        if (record["no"] == "T0101") {
+            hero = std::to_string(record["id"].get<long long>());
+            weapon = record["equipment"][0].begin().key();
+        }
+    EXPECT_EQ(userInfo(client, {"fate"})["fate"], nlohmann::json::parse(R"(["Fate1", "Fate11"])"))
+        << "no T0601 owned, so Fate2 does not hold";
+    std::map<std::string, std::string> bag;
+    const auto info = userInfo(client, {"backpack"});
+    for (const auto& item : info["backpack"]["equipment"]) bag[item.begin().value()[0]] = item.begin().key();
+    auto swap = [&](const std::string& src, const std::string& dest) {
+        return client.request("replace_equipment", {{"id", hero}, {"src", src}, {"dest", dest}});
+    };
+    auto broke = swap(weapon, bag["1B1S2T1"]);
+    ASSERT_TRUE(broke.ok()) << broke.text;
+    EXPECT_EQ((*broke.data)["del_fate"], nlohmann::json::parse(R"(["Fate11"])"));
+    EXPECT_FALSE(broke.data->contains("update_fate"));
+    EXPECT_EQ(userInfo(client, {"fate"})["fate"], nlohmann::json::parse(R"(["Fate1"])"));
+    // An upgraded form of the family completes the set again.
+    auto made = swap(bag["1B1S2T1"], bag["1B1S1T1_2"]);
+    ASSERT_TRUE(made.ok()) << made.text;
+    EXPECT_EQ((*made.data)["del_fate"], nlohmann::json::array());
+    EXPECT_EQ((*made.data)["update_fate"], nlohmann::json::parse(R"(["Fate11"])"));
+}
+
+// The one-key run puts on the bag's better pieces as the hero screen shows them (a higher star, or
+// the same star and a higher level), even with no gold for a level; a piece no better stays in the bag.
+TEST_F(HeroRequests, TheOneKeyRunPutsOnBetterPiecesOnly) {
+    auto changed = rules;
+    changed.upgrade.heroLevelCost = {{1, 10}, {2, 20}};
+    changed.upgrade.roleExpRequired = {35, 40, 45};
+    changed.upgrade.oils.clear();
+    changed.upgrade.equipTotalExp = {{0, 0}, {1, 10}, {2, 25}, {3, 45}};
+    changed.equipPlace = {{"1B1S1T1", {1, 1, 1, "1B1S1T1"}}, {"1B2S1T1", {1, 2, 1, "1B2S1T1"}},
+                          {"1B3S1T1", {1, 3, 1, "1B3S1T1"}}, {"1B1S2T1", {1, 1, 2, "1B1S2T1"}},
+                          {"1B1S1T2", {1, 1, 1, "1B1S1T2"}}, {"2B2S3T1", {2, 2, 3, "2B2S3T1"}}};
+    changed.fates = {{"Fate11", 2, {"T0101"}, {"1B1S1T1", "1B2S1T1", "1B3S1T1"}}};
+    localserver::AccountFixture account;
+    account.gold = 0;
+    account.exp = 80;
+    account.equipment = {"1B1S2T1", "1B1S1T2", "1B2S1T1", "2B2S3T1"};
+    restartWith(changed, account);
+    LoopbackClient client(server->loginPort());
+    ASSERT_TRUE(client.guestLogin("device-8").ok());
+    const std::string hero = firstHero(client);
+    const auto before = heroRecord(client, hero);
+    std::map<std::string, std::string> bag;
+    const auto info = userInfo(client, {"backpack"});
+    for (const auto& item : info["backpack"]["equipment"]) bag[item.begin().value()[0]] = item.begin().key();
+    auto done = client.request("auto_one_character", {{"id", hero}});
+    ASSERT_TRUE(done.ok()) << done.text;
+    const auto& worn = (*done.data)["update_tower"][0]["equipment"];
+    ASSERT_EQ(worn.size(), 3u);
+    EXPECT_EQ(worn[0].begin().key(), bag["1B1S2T1"]) << "the star-2 weapon beats the worn star 1 and the other star 1";
+    EXPECT_EQ(worn[1], before["equipment"][1]) << "an off-hand of the same star and level is no better";
+    EXPECT_EQ(worn[2], before["equipment"][2]);
+    EXPECT_EQ((*done.data)["update_tower"][0]["lvl"], before["lvl"]) << "no gold, no level";
+    EXPECT_EQ((*done.data)["del_fate"], nlohmann::json::parse(R"(["Fate11"])"));
+    const std::string bagText = (*done.data)["update_backpack"].dump();
+    EXPECT_NE(bagText.find(before["equipment"][0].begin().key()), std::string::npos) << "the old weapon is back in the bag: " << bagText;
+    // Nothing better is left and no gold: refused, nothing moves.
+    const auto after = userInfo(client, {"update_tower", "backpack"});
+    EXPECT_EQ(client.request("auto_one_character", {{"id", hero}}).error, "HintInsufficientGold");
+    EXPECT_EQ(userInfo(client, {"update_tower", "backpack"}), after);
+}
+
 } // namespace

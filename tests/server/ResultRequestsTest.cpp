@@ -201,7 +201,9 @@ TEST_F(ResultRequests, AFixtureTeamIsTheNewAccountsTeamInItsOrder) {
     auto changed = rules;
     for (const char* id : {"T0201", "T1101", "T1501"}) changed.heroes[id] = {id, id, std::stoi(std::string(id).substr(1, 2)), {}};
     std::string message;
-    auto loaded = localserver::loadFixture(writeFixture(R"({"team": ["T1501", "T0201", "T1101"]})"), changed, message);
+    changed.upgrade.roleExpRequired = {10, 10, 10, 10};
+    auto loaded = localserver::loadFixture(writeFixture(R"({"team": ["T1501", "T0201", "T1101"], "exp": 30, "team_level": 4})"),
+                                           changed, message);
     ASSERT_TRUE(loaded) << message;
     fixture = std::make_shared<const localserver::AccountFixture>(*loaded);
     restartWith(changed);
@@ -223,7 +225,11 @@ TEST_F(ResultRequests, AFixtureTeamIsTheNewAccountsTeamInItsOrder) {
         ASSERT_EQ(hero["equipment"].size(), 3u) << hero.dump();
     }
     EXPECT_EQ(byId[select[0]["id"].get<std::int64_t>()]["equipment"][2].begin().value()[0], "15B3S1T1");
-    EXPECT_EQ(byId[select[1]["id"].get<std::int64_t>()], heroes[1]) << "the starting T0201";
+    EXPECT_EQ(byId[select[1]["id"].get<std::int64_t>()]["id"], heroes[1]["id"]) << "the starting T0201";
+    for (const auto& hero : heroes) {
+        const bool inTeam = std::any_of(select.begin(), select.end(), [&](const auto& entry) { return entry["id"] == hero["id"]; });
+        EXPECT_EQ(hero["lvl"], inTeam ? 4 : 1) << "the team at the fixture's level, the bench as it was: " << hero.dump();
+    }
 }
 
 TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
@@ -248,6 +254,8 @@ TEST_F(ResultRequests, ABrokenFixtureIsRefusedNamingTheEntry) {
         {R"({"team": ["T0101", "T0201", "T0301", "T0401", "T0501", "T0601"]})", "fixture.json.team"},
         {R"({"team": ["T0101", "T9901"]})", "fixture.json.team[1]"},
         {R"({"team": ["T0101", "T0103"]})", "fixture.json.team[1]"},
+        {R"({"team_level": 0})", "fixture.json.team_level"},
+        {R"({"team_level": 2})", "fixture.json.team_level"},  // above a new player's level 1
     };
     for (const auto& [text, where] : cases) {
         std::string message;

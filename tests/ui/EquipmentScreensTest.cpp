@@ -10,6 +10,7 @@
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/CharacterTipsUI.hpp"
+#include "ui/EquipStats.hpp"
 #include "ui/EquipSlotPanel.hpp"
 #include "ui/EquipmentUI.hpp"
 #include "ui/MainUI.hpp"
@@ -183,9 +184,9 @@ TEST_F(EquipmentScreensTest, AnExperiencePastTheLastRowIsTheLastLevel)
 {
     auto piece = Equip::createLocal("1B1S1T1", 0);
     ASSERT_TRUE(piece);
-    EXPECT_EQ(CharacterTipsUI::levelOf(*piece, 100'000'000), std::min(90, piece->getMaxLevel()));
-    EXPECT_EQ(CharacterTipsUI::levelOf(*piece, 0), 1);
-    EXPECT_EQ(CharacterTipsUI::levelOf(*piece, 70), 5);
+    EXPECT_EQ(EquipStats::levelOf(*piece, 100'000'000), std::min(90, piece->getMaxLevel()));
+    EXPECT_EQ(EquipStats::levelOf(*piece, 0), 1);
+    EXPECT_EQ(EquipStats::levelOf(*piece, 70), 5);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
-#include "tests/ui/ServerRoadSupport.hpp"
+#include "tests/ui/HeroRoadSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,43 +26,14 @@
 
 namespace {
 
-class HeroRoad : public roadtest::ServerRoadTest {
-protected:
-    void TearDown() override
-    {
-        ChangeCharacterUI::reset();
-        ServerRoadTest::TearDown();
-    }
-    // The account as the server keeps it, asked through the game's own transport.
-    engine::Json account()
-    {
-        std::optional<engine::Json> data;
-        Server::GetUserInfo({"player", "update_tower", "backpack"}, [&](int status, const engine::Json& answer) {
-            if (status == 0)
-                data = answer;
-        });
-        EXPECT_TRUE(waitFor([&] { return data.has_value(); }));
-        return data.value_or(engine::Json::object());
-    }
-};
+using heroroad::HeroRoad;
 
 TEST_F(HeroRoad, HoldToLevelSwitchHeroChangeTheTeamAndFightWithIt)
 {
-    localserver::AccountFixture fixture;
-    fixture.gold = 9000;
-    fixture.exp = 1500;
+    auto fixture = returningPlayer(6);
     fixture.strength = 90;
     // The fifth starting hero waits on the bench: a sixth hero owned opens the team button.
     fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
-    for (int id = 1; id <= 6; ++id) {
-        localserver::FixtureTollgate t;
-        t.id = id;
-        t.maxScore = 1000 + id;
-        t.starSeq = {0, 0, 0};
-        fixture.tollgates.push_back(t);
-    }
-    for (int step : {1002, 1003, 1004, 1006, 1007, 1014, 1015})
-        fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
     GameLinks::install();
     GameScene::load();
