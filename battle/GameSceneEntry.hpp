@@ -28,8 +28,9 @@ inline constexpr long long kCastleTollgate = 30;
 // The hub pages, each the same guest login, which goes where the login leads a player past
 // tollgate 1, then on from there: "main" the main scene with its home carousel, "worldmap" the
 // world map, "activity" the activity list from home, "bag" the bag and "hero" the hero screen from
-// the bottom bar, "team" the hero page's team selection from its team button.
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team };
+// the bottom bar, "team" the hero page's team selection from its team button, "shop" the shop
+// from its side icon.
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Shop };
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();

@@ -31,6 +31,7 @@
 #include "ui/MainUIButton.hpp"
 #include "ui/MainUIParts.hpp"
 #include "ui/PlaceholderPanel.hpp"
+#include "ui/NovicePacksUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"CharacterMainUI", []() -> const MainPanel& { return CharacterMainUI::panel(); }},
         {"ChangeCharacterUI", []() -> const MainPanel& { return ChangeCharacterUI::panel(); }},
         {"EquipmentUI", []() -> const MainPanel& { return EquipmentUI::panel(); }},
+        {"ShopGoodsUI", []() -> const MainPanel& { return ShopGoodsUI::panel(); }},
     };
     return panels;
 }
@@ -369,6 +371,8 @@ void reset()
     CharacterMainUI::reset();
     ChangeCharacterUI::reset();
     EquipmentUI::reset();
+    ShopGoodsUI::reset();
+    NovicePacksUI::reset();
 }
 
 }  // namespace MainUI

@@ -1,0 +1,35 @@
+// The cells of the shop's tabs: the catalogue lists and their stand-ins, the server lists, each
+// tab's cell filler, the goods info of the detail popup, and each tab's purchase.
+#pragma once
+#include "engine/Json.hpp"
+#include "ui/ShopGoodsUI.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace ShopGoodsUI::cells {
+
+// Height of one list row in points.
+inline constexpr float kRowHeight = 252.f;
+
+// The sprite sheets of the panel and its rows, loaded before either is drawn.
+void loadSheets();
+
+// The random goods of a "random_shop" list, numbers read as numbers.
+[[nodiscard]] std::vector<Goods> randomGoods(const engine::Json& list);
+// A merit answer: the merit points, and the merit goods and rows when it carries corps_shop.
+void applyMeritAnswer(const engine::Json& data);
+
+// Icon, name and description of a random or merit goods (tabs 1 and 3); "" where it has none.
+struct GoodsInfo {
+    engine::NodePtr icon;
+    std::string name;
+    std::string description;
+};
+[[nodiscard]] GoodsInfo goodsInfo(int tab, const Goods& goods);
+
+void buyRandom(const std::shared_ptr<RowView>& view, int column);
+void buyMerit(const std::shared_ptr<RowView>& view, int column);
+void buyCatalogue(const std::shared_ptr<RowView>& view, int column);
+
+}  // namespace ShopGoodsUI::cells
