@@ -10,17 +10,12 @@
 #include "core/GlobalText.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/TableView.hpp"
-#include "server/Fixture.hpp"
-#include "server/LocalServer.hpp"
-#include "server/RulesFromTables.hpp"
-#include "tests/battle/LoginRoadSupport.hpp"
-#include "tests/server/ServerFixture.hpp"
-#include "tests/support/DrawnCheck.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
 #include "ui/NovicePacksUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
+#include "tests/ui/ServerRoadSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,69 +23,13 @@
 
 namespace {
 
-class ShopRoad : public battletest::SceneRoadTest {
+class ShopRoad : public roadtest::ServerRoadTest {
 protected:
-    void SetUp() override
-    {
-        SceneRoadTest::SetUp();
-        check_ = std::make_unique<drawn::Check>();
-        now_ = engine::Clock::nowPrecise();
-        engine::Clock::setNowForTests(now_);
-    }
     void TearDown() override
     {
-        if (server_)
-            server_->stop();
         ShopGoodsUI::reset();
         NovicePacksUI::reset();
-        HomeUI::reset();
-        engine::Clock::setNowForTests(std::nullopt);
-        SceneRoadTest::TearDown();
-        check_.reset();
-    }
-    void startServer(const localserver::AccountFixture& fixture)
-    {
-        std::string error;
-        auto rules = localserver::loadGameRules({}, error);
-        ASSERT_TRUE(rules) << error;
-        localserver::LocalServerOptions options;
-        options.dataDir = data_.path();
-        rules_ = std::make_shared<const localserver::GameRules>(std::move(*rules));
-        options.rules = rules_;
-        options.fixture = std::make_shared<const localserver::AccountFixture>(fixture);
-        options.seed = 11;
-        options.clock.now = [] { return engine::Clock::now(); };
-        server_ = localserver::LocalServer::create(std::move(options), error);
-        ASSERT_TRUE(server_ && server_->start(error)) << error;
-    }
-    void frame()
-    {
-        now_ += 1.0 / 60.0;
-        engine::Clock::setNowForTests(now_);
-        engine::Director::getInstance().tick(1.f / 60.f);
-        check_->draw();
-    }
-    bool waitFor(const std::function<bool()>& done, int seconds = 30)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
-    }
-    void frames(float seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i)
-            frame();
-    }
-    static engine::ScenePtr running() { return engine::Director::getInstance().getRunningScene(); }
-    static engine::Vec2 centreOf(const engine::NodePtr& node)
-    {
-        const auto size = node->getContentSize();
-        return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+        ServerRoadTest::TearDown();
     }
     void touchAt(engine::Vec2 at)
     {
@@ -98,12 +37,6 @@ protected:
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchTouchBegan(1, at);
         d.dispatchTouchEnded(1, at);
-    }
-    void touch(const engine::NodePtr& node)
-    {
-        ASSERT_TRUE(node);
-        ASSERT_TRUE(node->isVisibleOnStage()) << node->getName() << " is not on screen";
-        touchAt(centreOf(node));
     }
     // The buy button of a goods on the shown tab, scrolled into view.
     engine::NodePtr buyButtonOf(const std::string& id)
@@ -123,7 +56,6 @@ protected:
         return nullptr;
     }
     static float cellsHeight() { return 252.f; }
-    std::string dialogsSeen() const { return dialogs().empty() ? std::string() : dialogTexts().back(); }
     void closeDialogs()
     {
         while (!dialogs().empty()) {
@@ -142,14 +74,9 @@ protected:
         return data.value_or(engine::Json::object());
     }
 
-    std::unique_ptr<drawn::Check> check_;
-    servertest::TempDir data_;
-    std::shared_ptr<const localserver::GameRules> rules_;
-    std::unique_ptr<localserver::LocalServer> server_;
-    double now_ = 0;
 };
 
-TEST_F(ShopRoad, TabsPurchasesAndTheTestStoreKeepTheAccountAndTheModelTogether)
+TEST_F(ShopRoad, TabsAndPurchasesKeepTheAccountAndTheModelTogether)
 {
     localserver::AccountFixture fixture;
     fixture.gold = 48000;
