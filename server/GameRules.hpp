@@ -115,6 +115,8 @@ struct PackGoodsRule {
     std::int64_t unlock = 0;
     // Sold by the shop: listed there, or the stand-in of a listed goods once that is sold out.
     bool listed = true;
+    // The secret gift: besides its items a hero and an equipment item drawn for the buyer.
+    bool secretGift = false;
 };
 
 // A goods the random shop or the merit shop may draw (RandomShopItemType 1 hero, 2 hero piece,
@@ -173,6 +175,8 @@ public:
     std::vector<NamePart> names;
     std::map<std::string, PackGoodsRule, std::less<>> packs;
     DrawnShopRule randomShop, meritShop;
+    // What the secret gift draws from: heroes and equipment items by id.
+    std::vector<std::string> giftHeroes, giftEquipment;
     std::map<std::string, BonusRule, std::less<>> bonuses;
     // The gold one quick purchase of 100 diamonds buys at a player level (GoldPriceCsv Cost x 100).
     std::map<std::int64_t, std::int64_t> goldPerPurchase;

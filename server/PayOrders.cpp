@@ -42,6 +42,26 @@ void closeOrder(Database& db, const std::string& billNo, int state, const std::s
         .run();
 }
 
+// The secret gift's prizes, one hero and one equipment item from the server's seeded draw, in the
+// lottery answer's form (drop_list, equip, lottery).
+void drawSecretGift(ServerContext& ctx, Database& db, PlayerRow& player, Reward& reward, nlohmann::json& delivery) {
+    const auto& heroes = ctx.rules.giftHeroes;
+    const auto& items = ctx.rules.giftEquipment;
+    nlohmann::json drops = nlohmann::json::array();
+    if (!heroes.empty()) {
+        const std::string& hero = heroes[std::uniform_int_distribution<std::size_t>(0, heroes.size() - 1)(ctx.random)];
+        grantHero(db, ctx.rules, player, hero, reward);
+        drops.push_back({{"drop_id", hero}, {"count", 1}});
+    }
+    delivery["drop_list"] = std::move(drops);
+    if (!items.empty()) {
+        const std::string& item = items[std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(ctx.random)];
+        addItem(db, player, item, reward.backpack);
+        delivery["equip"] = item;
+    }
+    delivery["lottery"] = nlohmann::json{{"single", 0}};
+}
+
 } // namespace
 
 std::string payNoticeSign(std::string_view key, std::string_view billNo, std::string_view amount) {
@@ -116,6 +136,7 @@ Answer payNotice(ServerContext& ctx, Database& db, std::int64_t now, std::string
     settleEnergy(*player, ctx.clock, now);
     Reward reward;
     nlohmann::json delivery = {{"update_shop", deliverPack(db, ctx.rules, *player, *pack, day, reward)}};
+    if (pack->secretGift) drawSecretGift(ctx, db, *player, reward, delivery);
     savePlayer(db, *player);
     addRewardSections(delivery, db, order->uin, reward);
     closeOrder(db, order->billNo, Delivered, delivery.dump());

@@ -347,6 +347,18 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
             rules.packs[pack->ID] = {pack->ID, pack->UseType, pack->UseNumber, pack->Restriction,
                                      packItems(pack->ToolsID), {}};
     drawnShops(rules);
+    // The secret gift, paid with money (the treasure row's CostCount), any number of times.
+    if (const auto* gift = Global::Treasure.find(std::string("Lottery_31"))) {
+        PackGoodsRule goods{gift->ID, 3, gift->CostCount, 0, {}, {}, 0};
+        goods.secretGift = true;
+        rules.packs[gift->ID] = std::move(goods);
+        for (const auto& entry : Global::TowerCsv)
+            if (entry.record->ID == entry.record->Prototype) rules.giftHeroes.push_back(entry.record->ID);
+        for (const auto& entry : Global::EquipCsv) {
+            const std::string& id = entry.record->ID;
+            if (id.size() > 4 && id.compare(id.size() - 4, 4, "S4T1") == 0) rules.giftEquipment.push_back(id);
+        }
+    }
     // The client stops on a thief id its monster table lacks, so only ids it has are handed out.
     std::vector<std::string> thieves;
     for (const std::string& id : rules.thiefBosses)

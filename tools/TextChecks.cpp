@@ -127,7 +127,7 @@ const std::vector<Family>& hintFamilies() {
         {"screen labels",
          join({{"HintUiActivity_1", "HintUiActivity_2", "HintUiBuy_message_1", "HintUiBuy_message_2"}, numbered("HintUiChangeTower_", 1, 3),
                numbered("HintUiCharacter_", 1, 10), {"HintUiDeot_1", "HintUiDepot_bag_1", "HintUiDepot_bag_2"},
-               numbered("HintUiLevelStart_", 1, 4), numbered("HintUiPack_", 1, 8), numbered("HintUiShop_", 1, 11),
+               numbered("HintUiLevelStart_", 1, 4), numbered("HintUiPack_", 1, 8), numbered("HintUiSecretGift_", 1, 2), numbered("HintUiShop_", 1, 11),
                {"HintUiMessage_shop_1", "HintUiNewMail_1", "HintUiPvp_Info_1", "HintUiPvp_Info_refresh", "HintUiPvp_Shop_1", "HintUiPvp_Shop_2"},
                numbered("HintUiRaidReward_", 1, 3), numbered("HintUiRaid_", 1, 3), numbered("HintUiSettlement_", 1, 6),
                {"HintUiSettlement_Activity_1", "HintUiSettlement_Activity_2", "HintUiSettlement_Friends_1", "HintUiSettlement_History_1"},
@@ -396,7 +396,7 @@ Findings checkHintRows() {
             familyOf[key] = &family;
             tableRows += family.desktop ? 0 : 1;
         }
-    if (tableRows != 447) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 447");
+    if (tableRows != 449) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 449");
     for (const auto& key : expected)
         if (!table.find(key)) out.push_back(where(name, key, "ID") + "missing (" + std::string(familyOf[key]->name) + ")");
 

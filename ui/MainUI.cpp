@@ -32,7 +32,9 @@
 #include "ui/MainUIParts.hpp"
 #include "ui/PlaceholderPanel.hpp"
 #include "ui/NovicePacksUI.hpp"
+#include "ui/SecretStoreShopUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
+#include "ui/ShopTimerUI.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -373,6 +375,8 @@ void reset()
     EquipmentUI::reset();
     ShopGoodsUI::reset();
     NovicePacksUI::reset();
+    SecretStoreShopUI::reset();
+    ShopTimerUI::reset();
 }
 
 }  // namespace MainUI

@@ -16,6 +16,7 @@
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/NovicePacksUI.hpp"
+#include "ui/SecretStoreShopUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
 #include <optional>
@@ -341,7 +342,7 @@ void showLimitGift()
     if (!offer || !MainUI::UI)
         return;
     if (offer->IsStar())
-        pushButtonEx({kLimitGiftIcon, 1, [] { MainUI::showUI("SecretStoreShopUI"); }});
+        pushButtonEx({kLimitGiftIcon, 1, [] { SecretStoreShopUI::show(); }});
     MainUI::UI->node()->schedule(
         [](float) {
             auto running = PlayerData::getLimitTimerGoods("LimitPackage");

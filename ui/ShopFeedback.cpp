@@ -105,7 +105,7 @@ void showTool(const CCBNodePtr& pop, const std::string& goodsId, long long amoun
     }
 }
 
-void popLabel(Bought kind, const std::string& goodsId, long long amount, const engine::NodePtr& cell)
+void popLabel(Bought kind, const std::string& goodsId, long long amount, const engine::NodePtr& cell, float dx = 0.f)
 {
     auto scene = engine::Director::getInstance().getRunningScene();
     if (!scene)
@@ -131,12 +131,18 @@ void popLabel(Bought kind, const std::string& goodsId, long long amount, const e
         const auto size = cell->getContentSize();
         at = cell->convertToWorldSpace({size.width / 2.f, size.height / 2.f});
     }
-    pop->node()->setPosition(scene->convertToNodeSpace(at + engine::Vec2{0.f, offset * Global::scaleFactor}));
+    pop->node()->setPosition(scene->convertToNodeSpace(at + engine::Vec2{dx, offset} * Global::scaleFactor));
     pop->node()->setTag(kPopTag);
     scene->addChild(pop->node(), kPopZ);
 }
 
 }  // namespace
+
+void showPopLabel(int tab, const Goods& goods, const engine::NodePtr& cell, float dx)
+{
+    const bool catalogue = tab == 2 || tab == 4;
+    popLabel(kindOf(tab, goods), catalogue ? goods.ID : goods.id, catalogue ? goods.BuyNumber : goods.count, cell, dx);
+}
 
 void showPurchaseFeedback(int tab, const Goods& goods, const engine::NodePtr& cell)
 {

@@ -25,6 +25,7 @@
 #include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
+#include "engine/Layer.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "engine/TableView.hpp"
@@ -187,9 +188,15 @@ void setPrice(const CCBNodePtr& ccb, const std::string& s, int priceType, long l
 
 void fillRandomCell(const CCBNodePtr& ccb, int c, const Goods& goods)
 {
+    cells::fillRandomCell(ccb, c, goods, cells::goodsInfo(1, goods));
+}
+
+}  // namespace
+
+void cells::fillRandomCell(const CCBNodePtr& ccb, int c, const Goods& goods, const GoodsInfo& info)
+{
     const std::string s = col(c);
     setOutletShown(ccb, "Node" + s, true);
-    const auto info = cells::goodsInfo(1, goods);
     fill(ccb, "ItemIconNode_" + s, info.icon);
     if (!info.name.empty())
         setOutletText(ccb, "ItemName_" + s, info.name);
@@ -203,6 +210,8 @@ void fillRandomCell(const CCBNodePtr& ccb, int c, const Goods& goods)
     setOutletShown(ccb, "TipsSprite_" + s, !goods.desc.empty());
     setPrice(ccb, s, goods.price_type, goods.price);
 }
+
+namespace {
 
 void fillMeritCell(const CCBNodePtr& ccb, int c, const Goods& goods)
 {
@@ -376,7 +385,9 @@ CCBNodePtr RowView::createCCB(int index)
     return made;
 }
 
-void RowView::hide(int column)
+void RowView::hide(int column) { cells::soldOutLook(ccb, column); }
+
+void cells::soldOutLook(const CCBNodePtr& ccb, int column)
 {
     const std::string s = col(column);
     for (const char* part : {"BuyButton_", "CostMoney_", "CostDiamond_", "CostGold_", "SprBuy_", "BuyBgSpr_", "CostGongxun_"})
@@ -481,6 +492,21 @@ void loadSheets()
     auto& cache = engine::SpriteFrameCache::getInstance();
     for (const char* sheet : {"ui/Nshop.plist", "ui/CommonIcon.plist", "ui/LevelMap.plist", "ui/CommonButton.plist"})
         cache.addSpriteFramesWithFile(sheet);
+}
+
+std::shared_ptr<engine::Layer> touchRecorder(const engine::NodePtr& area, float& x)
+{
+    auto layer = engine::Layer::create();
+    layer->setContentSize(area->getContentSize());
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    float* where = &x;
+    listener->onTouchBegan = [where](engine::Touch& touch) {
+        *where = touch.getLocation().x;
+        return false;
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
+    area->addChild(layer);
+    return layer;
 }
 
 std::vector<Goods> randomGoods(const engine::Json& list)

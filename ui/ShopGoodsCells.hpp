@@ -4,6 +4,10 @@
 #include "engine/Json.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
+namespace engine {
+class Layer;
+}
+
 #include <memory>
 #include <vector>
 
@@ -14,6 +18,10 @@ inline constexpr float kRowHeight = 252.f;
 
 // The sprite sheets of the panel and its rows, loaded before either is drawn.
 void loadSheets();
+
+// A layer added over a list area that keeps the x of every touch start in `x` and never claims the
+// touch (the list's cells tell their column from it).
+[[nodiscard]] std::shared_ptr<engine::Layer> touchRecorder(const engine::NodePtr& area, float& x);
 
 // The random goods of a "random_shop" list, numbers read as numbers.
 [[nodiscard]] std::vector<Goods> randomGoods(const engine::Json& list);
@@ -27,6 +35,11 @@ struct GoodsInfo {
     std::string description;
 };
 [[nodiscard]] GoodsInfo goodsInfo(int tab, const Goods& goods);
+
+// Fills column c of a goods row with a random goods and the icon and name of `info`.
+void fillRandomCell(const CCBNodePtr& ccb, int c, const Goods& goods, const GoodsInfo& info);
+// The sold-out look of column c.
+void soldOutLook(const CCBNodePtr& ccb, int c);
 
 void buyRandom(const std::shared_ptr<RowView>& view, int column);
 void buyMerit(const std::shared_ptr<RowView>& view, int column);

@@ -90,15 +90,7 @@ void buildList(int tab, const engine::NodePtr& area)
     mTable.reset();
     if (!area)
         return;
-    auto layer = engine::Layer::create();
-    layer->setContentSize(area->getContentSize());
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [](engine::Touch& touch) {
-        mTouchX = touch.getLocation().x;
-        return false;
-    };
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
-    area->addChild(layer);
+    auto layer = cells::touchRecorder(area, mTouchX);
     mTouchLayer = layer;
 
     const auto target = guideTarget(tab);

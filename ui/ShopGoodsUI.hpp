@@ -128,6 +128,8 @@ void buildCatalogue();
 // The feedback of a successful purchase at the cell that sold it (pop label, icon to the bag,
 // new-hero reveal or the success message), by the tab's kind of goods.
 void showPurchaseFeedback(int tab, const Goods& goods, const engine::NodePtr& cell);
+// Only the pop label of diamonds, gold, a package or a tool, moved `dx` points sideways.
+void showPopLabel(int tab, const Goods& goods, const engine::NodePtr& cell, float dx = 0.f);
 
 void reset();
 

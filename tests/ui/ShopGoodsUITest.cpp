@@ -12,9 +12,13 @@
 #include "engine/Label.hpp"
 #include "engine/TableView.hpp"
 #include "tests/ui/HubTestSupport.hpp"
+#include "account/MonthCard.hpp"
+#include "core/Config.hpp"
 #include "ui/NovicePacksUI.hpp"
+#include "ui/SecretStoreShopUI.hpp"
 #include "ui/ShopGoodsCells.hpp"
 #include "ui/ShopGoodsUI.hpp"
+#include "ui/ShopTimerUI.hpp"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +379,75 @@ TEST_F(ShopGoods, StarterPacksMoveOnFromTheHubAndTheLastOneDropsTheIcon)
     EXPECT_EQ(NovicePacksUI::mIndex, 2) << "pack 1 bought already";
     EXPECT_TRUE(NovicePacksUI::layout()->outlet("title02")->isVisible());
     EXPECT_FALSE(NovicePacksUI::layout()->outlet("title01")->isVisible());
+}
+
+TEST_F(ShopGoods, TheSecretGiftCountsItsOfferDownAndUncoversItsPrizesOnce)
+{
+    enterHub();
+    const auto offers = engine::Json::parse(R"([{"icon": "LimitPackage", "state": 1, "time_state": 1, "time_offset": 3}])");
+    PlayerData::initLimitTimerGoods(&offers);
+    SecretStoreShopUI::show();
+    auto gift = SecretStoreShopUI::layout();
+    ASSERT_TRUE(gift);
+    auto offer = [] { return PlayerData::getLimitTimerGoods("LimitPackage")->getIstart(); };
+    EXPECT_DOUBLE_EQ(offer(), 2) << "opening lowers the time left at once";
+    EXPECT_EQ(text(gift, "BuyNMoney"), Config::CurrencyType + "8");
+    tick(1.05f);
+    EXPECT_DOUBLE_EQ(offer(), 1);
+    EXPECT_EQ(text(gift, "time"), "00:00:01");
+    EXPECT_TRUE(shown(gift, "time"));
+    tick(1.f);
+    EXPECT_FALSE(shown(gift, "time")) << "at 0 the label goes";
+    tick(2.f);
+    EXPECT_DOUBLE_EQ(offer(), 0) << "and the countdown has stopped";
+
+    // Item 2 before a draw does nothing; the first uncovering plays the appearing effect.
+    SecretStoreShopUI::uncover(engine::Json::parse(R"({"drop_list": [], "equip": "nosuchitem"})"));
+    EXPECT_EQ(SecretStoreShopUI::nextEffect(), "eff_gift_appear") << "an answer with no prize uncovers nothing";
+    SecretStoreShopUI::uncover(engine::Json::parse(R"({"drop_list": [{"drop_id": "DJ003", "count": 2}, {"drop_id": "T0601", "count": 1}], "equip": "1B1S2T1"})"));
+    EXPECT_TRUE(SecretStoreShopUI::isBusy());
+    EXPECT_FALSE(shown(gift, "wenhao1_1"));
+    EXPECT_FALSE(shown(gift, "wenhao2_1"));
+    EXPECT_EQ(SecretStoreShopUI::nextEffect(), "eff_ui_gift_change") << "a second draw of this opening";
+    EXPECT_FALSE(gift->outlet("Drop2")->getChildren().empty());
+    // While busy neither Cancel nor a touch outside closes it.
+    press(gift->outlet("CancelButton"));
+    EXPECT_TRUE(SecretStoreShopUI::layout());
+    SecretStoreShopUI::close();
+    SecretStoreShopUI::show();
+    EXPECT_EQ(SecretStoreShopUI::nextEffect(), "eff_gift_appear") << "a new opening starts afresh";
+    SecretStoreShopUI::close();
+}
+
+TEST_F(ShopGoods, TheTimedShopListsTheRandomGoodsCountsToMidnightAndBuysThem)
+{
+    EXPECT_EQ(ShopTimerUI::countdownText(0), "24:00:00");
+    EXPECT_EQ(ShopTimerUI::countdownText(23 * 3600 + 59 * 60 + 59), "00:00:01");
+    enterHub();
+    ShopTimerUI::show();
+    ASSERT_TRUE(runUntil([] { return ShopTimerUI::tableView() != nullptr; }));
+    const auto asked = game.last().pairs();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), std::pair<std::string, std::string>{"use_refresh_card", "0"}), asked.end());
+    EXPECT_NE(MainUI::mShowUI, nullptr);
+    EXPECT_NE(MainUI::mShowUI->name, "ShopTimerUI") << "it does not become the current panel";
+    ASSERT_EQ(ShopTimerUI::mRows.size(), 2u);
+    tick(0.5f);
+    auto first = ShopTimerUI::mRows[0]->ccb;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(text(first, "ItemName_2"), Global::getTowerName("T0101_pi") + "x10") << "the name carries the amount";
+    ShopTimerUI::buy(0, 1);
+    ASSERT_TRUE(runUntil([] { return ShopTimerUI::mRows[0]->data[0].count < 0; }));
+    EXPECT_TRUE(engine::Director::getInstance().getRunningScene()->getChildByTag(777)) << "gold shows the pop label";
+    tick(0.2f);
+    EXPECT_TRUE(shown(ShopTimerUI::mRows[0]->ccb, "Sold_1"));
+    ShopTimerUI::buy(1, 1);
+    ASSERT_FALSE(dialogTexts().empty());
+    EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintOrderFailed")) << "no money path";
+    EXPECT_EQ(game.count("buy_random_shop_item"), 1u);
+    ShopTimerUI::onClickCancel();
+    tick(0.5f);
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+    ShopTimerUI::hide();
 }
 
 }  // namespace
