@@ -44,6 +44,8 @@
 #include "ui/EquipCombineView.hpp"
 #include "ui/EquipSlotPanel.hpp"
 #include "ui/DepotBagUI.hpp"
+#include "ui/MainUIButton.hpp"
+#include "ui/ShopGoodsUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
@@ -100,7 +102,8 @@ void drive()
     // The main pages start at home once the login has left the player in the hub (from a first
     // panel other than home, such as the notices, they go home first).
     const bool mainPage =
-        mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage();
+        mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
+        mHubPage == HubPage::Shop;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -114,6 +117,16 @@ void drive()
     if (mHubPage == HubPage::Bag && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN")); bag && bag->isEnabled())
             bag->sendEvents(engine::ControlEvent::TouchUpInside);
+    // The shop page touches the shop's side icon, as a player does.
+    if (mHubPage == HubPage::Shop && mWentHome && MainUI::mShowUI == &HomeUI::panel())
+        for (const auto& button : MainUIButton::mButtons)
+            if (button.name == "eff_ui_Interface_Shop" && button.effect && button.effect->isVisibleOnStage()) {
+                const auto at = button.effect->convertToWorldSpace({0.f, 0.f});
+                auto& d = engine::Director::getInstance().getEventDispatcher();
+                d.dispatchTouchBegan(1, at);
+                d.dispatchTouchEnded(1, at);
+                break;
+            }
     // The hero and team pages press the bottom bar's hero button; the team page then the team button.
     if (heroPage() && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto hero = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("CharacterBTN")); hero && hero->isEnabled())
@@ -201,6 +214,9 @@ bool hubReady()
         return MainUI::mInstance && running == MainUI::mInstance && ActivityStageUI::getPanel() != nullptr;
     if (mHubPage == HubPage::Bag)
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &DepotBagUI::panel();
+    if (mHubPage == HubPage::Shop)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &ShopGoodsUI::panel() &&
+               ShopGoodsUI::tableView() != nullptr;
     if (mHubPage == HubPage::Team && MainUI::mShowUI == &CharacterMainUI::panel())
         if (auto change = std::dynamic_pointer_cast<engine::ControlButton>(CharacterMainUI::outlet("ChangeCharacter")))
             if (change->isVisible() && change->getParent() && change->getParent()->getScaleX() == 1.f && change->isEnabled())

@@ -30,8 +30,8 @@ inline constexpr long long kCastleTollgate = 30;
 // world map, "activity" the activity list from home, "bag" the bag and "hero" the hero screen from
 // the bottom bar, "team" the hero page's team selection from its team button, "oil" the weapon
 // panel's oil dialog, "enhance" and "compose" the weapon panel's compose and enhance dialog in
-// either mode.
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose };
+// either mode, "shop" the shop from its side icon.
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop };
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();

@@ -44,7 +44,7 @@ inline const std::string BOSSWARNING = "ccbEffect/eff_jingbao.ccbi";
 inline const std::string LOADING = "ccbUI/loading.ccbi";
 inline const std::string STARTWAVE = "ccbEffect/eff_start.ccbi";
 inline const std::string CONDITION = "ccbUI/gamebattle_condition_new.ccbi";
-inline const std::string SecretStore = "ccbUI/Double11packs.ccbi";
+inline const std::string SecretStore = "ccbUI/SecretGift.ccbi";
 // The next-wave activation effects of a normal, flying, ghost and boss wave.
 inline const std::array<std::string, 4> NEXTWAVE = {"ccbEffect/eff_nextwaveactivate.ccbi", "ccbEffect/eff_flywaveactivate.ccbi",
                                                     "ccbEffect/eff_ghostwaveactivate.ccbi", "ccbEffect/eff_bosswaveactivate.ccbi"};

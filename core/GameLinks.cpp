@@ -30,6 +30,7 @@
 #include "ui/CharacterMainUI.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/ShopGoodsUI.hpp"
 
 #include <cmath>
 
@@ -94,6 +95,7 @@ void install()
     // The login chain ends at the hub; the first build after a login opens the notices, or the
     // home carousel while there is no notices screen.
     LoginScene::links.markFirstOpen = [] { MainUI::firstOpenGame = true; };
+    LoginScene::links.forgetShopGoods = [] { ShopGoodsUI::reSetData(); };
     LoginScene::links.refreshActivityStages = [] {
         ActivityStageUI::clear();
         ActivityStageUI::update();

@@ -3,6 +3,7 @@
 
 #include "server/Backpack.hpp"
 #include "server/Heroes.hpp"
+#include "server/ShopRequests.hpp"
 #include "server/Tollgates.hpp"
 #include "server/UserRequests.hpp"
 
@@ -66,7 +67,8 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
     AccountFixture fixture;
     if (!read.amount(doc, "gold", fixture.gold, name) || !read.amount(doc, "gem", fixture.gem, name) ||
         !read.amount(doc, "strength", fixture.strength, name) || !read.amount(doc, "exp", fixture.exp, name) ||
-        !read.amount(doc, "endless_best", fixture.endlessBest, name) || !read.amount(doc, "team_level", fixture.teamLevel, name))
+        !read.amount(doc, "endless_best", fixture.endlessBest, name) || !read.amount(doc, "team_level", fixture.teamLevel, name) ||
+        !read.amount(doc, "merit_point", fixture.meritPoint, name))
         return std::nullopt;
     // A hero never stands above its player.
     if (fixture.teamLevel && (*fixture.teamLevel < 1 || *fixture.teamLevel > rules.upgrade.playerLevel(fixture.exp.value_or(0))))
@@ -229,6 +231,7 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
         saveTollgate(db, player.uin, row);
     }
     if (fixture.endlessBest) saveEndlessBest(db, player.uin, *fixture.endlessBest);
+    if (fixture.meritPoint) grantMerit(db, player.uin, *fixture.meritPoint);
     for (const std::string& key : fixture.guideSteps)
         db.prepare("INSERT OR IGNORE INTO guide_step(uin, key, val) VALUES(?1, ?2, '1')").bind(1, player.uin).bind(2, key).run();
     if (!fixture.team.empty()) {

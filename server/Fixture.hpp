@@ -41,6 +41,7 @@ struct AccountFixture {
     std::map<std::string, std::int64_t> materials;    // equipment pieces and materials by id
     std::vector<FixtureTollgate> tollgates;
     std::optional<std::int64_t> endlessBest;
+    std::optional<std::int64_t> meritPoint;  // the merit shop's currency
     std::vector<FixtureRival> rivals;
     std::vector<std::string> guideSteps;  // tutorial steps already done, as the client stores them
     // Hero ids the account fights with, in team order: an owned hero of the type is kept, else

@@ -105,14 +105,6 @@ struct NewAccountRule {
     std::vector<std::string> heroes{"T0101", "T0201", "T0301", "T0401", "T0501"};
 };
 
-// A goods of the normal shop that sells a battle tool for diamonds.
-struct ToolGoodsRule {
-    std::string id;
-    std::string toolId;
-    std::int64_t count = 1;     // tools per purchase
-    std::int64_t gemPrice = 0;
-};
-
 // One slot of a pack's contents (ShopPackageCsv): 1 gold, 2 diamonds, 3 tool, 4 energy, 5 hero,
 // 6 hero piece, 7 equipment, 8 material.
 struct PackItem {
@@ -121,15 +113,42 @@ struct PackItem {
     std::int64_t count = 0;
 };
 
-// A pack the server sells with a purchase limit: the tollgate gifts and the map's energy pack.
+// A goods the server sells by its id: the shop's catalogue (tools, diamonds, packs, the month
+// card), the starter packs, the tollgate gifts and the map's energy pack.
 struct PackGoodsRule {
     std::string id;
     int useType = 0;            // 1 diamonds, 2 gold, 3 real money
     std::int64_t price = 0;     // UseNumber: diamonds, gold or yuan
-    std::int64_t restriction = 0;  // purchases allowed per account
+    std::int64_t restriction = 0;  // purchases allowed (per day with refresh 1)
     std::vector<PackItem> items;
     // The tollgates whose gift it is; empty for a pack every player is offered.
     std::vector<std::int64_t> tollgates;
+    // 1: the restriction is a day's; 2: the account's; anything else: no limit.
+    int refresh = 2;
+    // The tollgate the player must have unlocked to buy it (0: always).
+    std::int64_t unlock = 0;
+    // Sold by the shop: listed there, or the stand-in of a listed goods once that is sold out.
+    bool listed = true;
+    // The secret gift: besides its items a hero and an equipment item drawn for the buyer.
+    bool secretGift = false;
+};
+
+// A goods the random shop or the merit shop may draw (RandomShopItemType 1 hero, 2 hero piece,
+// 3 gold, 4 equipment, 5 tool, 6 diamonds, 7 material), with its price kind (1 gold, 2 diamonds;
+// merit goods are priced in merit points).
+struct RandomGoodsRule {
+    int type = 0;
+    std::string id;
+    std::int64_t count = 1;
+    int priceType = 1;
+    std::int64_t price = 0;
+};
+
+// The two shops whose goods the server draws for each player and day.
+struct DrawnShopRule {
+    std::vector<RandomGoodsRule> pool;
+    std::size_t size = 6;          // goods a day's list holds
+    RandomGoodsRule guideGoods;    // the tutorial's goods (type_id 0) while its step is due
 };
 
 // What a bonus pays the first time it is won (BonusCsv).
@@ -168,8 +187,10 @@ public:
     std::map<std::string, DropRule, std::less<>> drops;
     std::map<std::string, HeroRule, std::less<>> heroes;
     std::vector<NamePart> names;
-    std::map<std::string, ToolGoodsRule, std::less<>> toolGoods;
     std::map<std::string, PackGoodsRule, std::less<>> packs;
+    DrawnShopRule randomShop, meritShop;
+    // What the secret gift draws from: heroes and equipment items by id.
+    std::vector<std::string> giftHeroes, giftEquipment;
     std::map<std::string, BonusRule, std::less<>> bonuses;
     // The gold one quick purchase of 100 diamonds buys at a player level (GoldPriceCsv Cost x 100).
     std::map<std::int64_t, std::int64_t> goldPerPurchase;

@@ -114,6 +114,24 @@ CREATE TABLE IF NOT EXISTS pack_bought(
   goods_id TEXT NOT NULL,
   count INTEGER NOT NULL,
   PRIMARY KEY(uin, goods_id));
+-- Purchases of goods limited per day; a row counts the day it names.
+CREATE TABLE IF NOT EXISTS goods_bought_today(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  goods_id TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY(uin, goods_id));
+-- The day's list of the random shop (kind 1) and of the merit shop (kind 2), goods bought with
+-- their count negated.
+CREATE TABLE IF NOT EXISTS drawn_shop(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  kind INTEGER NOT NULL,
+  day INTEGER NOT NULL,
+  list TEXT NOT NULL,
+  PRIMARY KEY(uin, kind));
+CREATE TABLE IF NOT EXISTS merit(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  points INTEGER NOT NULL);
 -- Real-money orders: state 1 waits for the store's payment notice, 0 delivered, 2 refused.
 CREATE TABLE IF NOT EXISTS pay_order(
   bill_no TEXT PRIMARY KEY,

@@ -42,6 +42,26 @@ void closeOrder(Database& db, const std::string& billNo, int state, const std::s
         .run();
 }
 
+// The secret gift's prizes, one hero and one equipment item from the server's seeded draw, in the
+// lottery answer's form (drop_list, equip, lottery).
+void drawSecretGift(ServerContext& ctx, Database& db, PlayerRow& player, Reward& reward, nlohmann::json& delivery) {
+    const auto& heroes = ctx.rules.giftHeroes;
+    const auto& items = ctx.rules.giftEquipment;
+    nlohmann::json drops = nlohmann::json::array();
+    if (!heroes.empty()) {
+        const std::string& hero = heroes[std::uniform_int_distribution<std::size_t>(0, heroes.size() - 1)(ctx.random)];
+        grantHero(db, ctx.rules, player, hero, reward);
+        drops.push_back({{"drop_id", hero}, {"count", 1}});
+    }
+    delivery["drop_list"] = std::move(drops);
+    if (!items.empty()) {
+        const std::string& item = items[std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(ctx.random)];
+        addItem(db, player, item, reward.backpack);
+        delivery["equip"] = item;
+    }
+    delivery["lottery"] = nlohmann::json{{"single", 0}};
+}
+
 } // namespace
 
 std::string payNoticeSign(std::string_view key, std::string_view billNo, std::string_view amount) {
@@ -52,9 +72,9 @@ Answer getBillNo(GameCall& call) {
     const std::string* goodsId = call.textField("goods_id", 64);
     if (!goodsId || !call.textField("plat", 64)) return Answer::fail(ErrorKey::RequestDataError);
     const PackGoodsRule* pack = call.ctx.rules.pack(*goodsId);
-    // Only the packs are sold for money here yet; the diamond shop comes with its screen.
-    if (!pack || pack->useType != 3) return Answer::fail(ErrorKey::InvalidOperation);
-    if (!packListed(call.db, call.uin, *pack) || packRemaining(call.db, call.uin, *pack) <= 0)
+    if (!pack || pack->useType != 3 || !pack->listed) return Answer::fail(ErrorKey::InvalidOperation);
+    const std::int64_t day = call.ctx.clock.localDay(call.now);
+    if (!packListed(call.db, call.uin, *pack) || packRemaining(call.db, call.uin, *pack, day) <= 0)
         return Answer::fail(NotAllowPurchase);
     const std::string billNo = randomHex(16);
     call.db.prepare("INSERT INTO pay_order(bill_no, uin, goods_id, price, state, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
@@ -82,9 +102,10 @@ Answer queryOrder(GameCall& call) {
         closeOrder(call.db, order->billNo, Delivered, "");
     }
     const PackGoodsRule* pack = call.ctx.rules.pack(order->goodsId);
-    if (pack)
+    if (pack && packLimited(*pack))
         data["update_shop"] = nlohmann::json::array(
-            {{{"id", pack->id}, {"remain_count", packRemaining(call.db, call.uin, *pack)}}});
+            {{{"id", pack->id},
+              {"remain_count", packRemaining(call.db, call.uin, *pack, call.ctx.clock.localDay(call.now))}}});
     data["state"] = Delivered;
     data["player"] = playerRecord(call.player(), call.ctx.clock, call.now);
     return Answer::ok(std::move(data));
@@ -107,13 +128,15 @@ Answer payNotice(ServerContext& ctx, Database& db, std::int64_t now, std::string
     auto player = loadPlayer(db, order->uin);
     if (!paid || *paid != order->price || !pack || !player) return Answer::fail(InvalidPurchase);
     // Paid twice for a pack of which one was left: the second order is closed without goods.
-    if (packRemaining(db, order->uin, *pack) <= 0) {
+    const std::int64_t day = ctx.clock.localDay(now);
+    if (packRemaining(db, order->uin, *pack, day) <= 0) {
         closeOrder(db, order->billNo, Refused, "");
         return Answer::ok({{"state", Refused}});
     }
     settleEnergy(*player, ctx.clock, now);
     Reward reward;
-    nlohmann::json delivery = {{"update_shop", deliverPack(db, ctx.rules, *player, *pack, reward)}};
+    nlohmann::json delivery = {{"update_shop", deliverPack(db, ctx.rules, *player, *pack, day, reward)}};
+    if (pack->secretGift) drawSecretGift(ctx, db, *player, reward, delivery);
     savePlayer(db, *player);
     addRewardSections(delivery, db, order->uin, reward);
     closeOrder(db, order->billNo, Delivered, delivery.dump());

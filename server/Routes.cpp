@@ -29,7 +29,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 30> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 34> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -47,6 +47,10 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 30> Served{{
     {"get_endless_rank_reward_config", getEndlessRankRewardConfig},
     {"get_ranklist", getRankList},
     {"buy_goods", buyGoods},
+    {"get_random_shop_item", getRandomShopItem},
+    {"buy_random_shop_item", buyRandomShopItem},
+    {"get_corps_shop_item", getCorpsShopItem},
+    {"buy_corps_shop_item", buyCorpsShopItem},
     {"get_billno", getBillNo},
     {"query_order", queryOrder},
     {"fast_purchase", fastPurchase},
@@ -65,14 +69,14 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 30> Served{{
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
-    "get_random_shop_item", "buy_random_shop_item", "lottery",
+    "lottery",
     "exchange_cdkey", "iap_buy", "get_mission_reward", "get_login_reward",
     "get_achievement_reward", "get_activity_reward",
     "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",
     "present_friend_strength", "get_recommend_friend", "query_user", "add_friend", "update_unaccepted_friend",
     "delete_friend", "sync_user_info", "get_friend_endless_rank", "get_server_endless_rank",
     "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "start_battle", "pvp_result", "get_pvp_reward",
-    "update_battle_team", "upgrade_corps", "get_corps_shop_item", "buy_corps_shop_item", "get_pvp_mgr_info",
+    "update_battle_team", "upgrade_corps", "get_pvp_mgr_info",
     "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",
     "get_crusade_reward",
 };

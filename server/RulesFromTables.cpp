@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <tuple>
 
 namespace localserver {
@@ -164,6 +165,39 @@ double fastestWinOf(const Global::TollgateScvRecord& tollgate, const ResourceSou
     return fastestWaveWinOf(tollgate);
 }
 
+// The goods the random shop and the merit shop draw from: every hero's pieces, the battle tools
+// and refresh cards, gold, diamonds, star-2 equipment and the equipment materials.
+void drawnShops(GameRules& rules) {
+    DrawnShopRule& random = rules.randomShop;
+    DrawnShopRule& merit = rules.meritShop;
+    for (const auto& entry : Global::TowerPieces) {
+        const std::string& id = entry.record->ID;
+        random.pool.push_back({2, id, 10, 1, 12000});
+        merit.pool.push_back({2, id, 5, 0, 300});
+    }
+    random.pool.push_back({1, "T0601", 1, 2, 500});
+    for (const RandomGoodsRule& tool : {RandomGoodsRule{5, "DJ202", 2, 2, 60}, RandomGoodsRule{5, "DJ003", 2, 2, 30},
+                                        RandomGoodsRule{5, "DJ011", 1, 2, 10}, RandomGoodsRule{5, "DJ013", 10, 1, 4000}})
+        random.pool.push_back(tool);
+    random.pool.push_back({3, "gold", 5000, 2, 25});
+    random.pool.push_back({6, "Diamonds", 20, 1, 6000});
+    for (const auto& entry : Global::EquipCsv) {
+        const std::string& id = entry.record->ID;
+        if (id.size() > 4 && id.compare(id.size() - 4, 4, "S2T1") == 0) random.pool.push_back({4, id, 1, 1, 9000});
+    }
+    for (const auto& entry : Global::Material)
+        if (entry.record->Type != 1) {
+            random.pool.push_back({7, entry.record->ID, 1, 1, 3000});
+            merit.pool.push_back({7, entry.record->ID, 1, 0, 120});
+        }
+    for (const RandomGoodsRule& goods : {RandomGoodsRule{5, "DJ202", 1, 0, 200}, RandomGoodsRule{5, "DJ011", 2, 0, 150},
+                                         RandomGoodsRule{3, "gold", 10000, 0, 100}, RandomGoodsRule{6, "Diamonds", 20, 0, 400}})
+        merit.pool.push_back(goods);
+    // The tutorial's goods are free, so the step can always be done.
+    random.guideGoods = {5, "DJ202", 1, 2, 0};
+    merit.guideGoods = {5, "DJ003", 1, 0, 0};
+}
+
 } // namespace
 
 ResourceSource installedResources() {
@@ -270,13 +304,6 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
         const auto& row = *entry.record;
         rules.names.push_back({row.LastName, row.MidName, row.FirstName});
     }
-    // Tool goods paid in diamonds (BuyType 4 a tool, UseType 1 diamonds).
-    for (const auto& entry : Global::NormalShop) {
-        const auto& row = *entry.record;
-        if (row.BuyType == 4 && row.UseType == 1 && !row.ToolsID.empty() && row.BuyNumber > 0 && row.UseNumber >= 0)
-            rules.toolGoods[row.ID] = {row.ID, row.ToolsID, row.BuyNumber, row.UseNumber};
-    }
-    // The packs of the world map: each tollgate's gift, and the energy pack.
     auto packItems = [](const std::string& packageId) {
         std::vector<PackItem> items;
         const auto* row = Global::ShopPackageCsv.find(packageId);
@@ -294,19 +321,66 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
         }
         return items;
     };
+    // The shop's catalogue: what a goods gives by its BuyType (1 diamonds with the bonus, 2 gold,
+    // 3 a package, 4 a tool, 10 the month card, which hands out nothing here).
+    auto catalogueGoods = [&](const std::string& id, int buyType, long long buyNumber, long long giftNumber,
+                              const std::string& toolsId, int useType, long long price) {
+        PackGoodsRule goods{id, useType, price, 0, {}, {}, 0};
+        if (buyType == 1) goods.items.push_back({2, "", buyNumber + giftNumber});
+        else if (buyType == 2) goods.items.push_back({1, "", buyNumber});
+        else if (buyType == 3) goods.items = packItems(toolsId);
+        else if (buyType == 4 && !toolsId.empty()) goods.items.push_back({3, toolsId, buyNumber});
+        return goods;
+    };
+    std::set<std::string, std::less<>> standIns;
+    for (const auto& entry : Global::SalesShop)
+        if (!entry.record->DefaultID.empty()) standIns.insert(entry.record->DefaultID);
+    auto addCatalogue = [&](const auto& table, auto limits) {
+        for (const auto& entry : table) {
+            const auto& row = *entry.record;
+            if (row.BuyNumber <= 0 || row.UseNumber < 0) continue;
+            PackGoodsRule goods = catalogueGoods(row.ID, row.BuyType, row.BuyNumber, row.GiftNumber, row.ToolsID,
+                                                 row.UseType, row.UseNumber);
+            goods.unlock = row.UnLock;
+            goods.listed = row.view != 1 || standIns.count(row.ID) > 0;
+            limits(row, goods);
+            rules.packs[row.ID] = std::move(goods);
+        }
+    };
+    addCatalogue(Global::NormalShop, [](const auto&, PackGoodsRule&) {});
+    addCatalogue(Global::SalesShop, [](const auto& row, PackGoodsRule& goods) {
+        goods.restriction = row.Restriction;
+        goods.refresh = row.Refresh;
+    });
+    // The packs of the world map: each tollgate's gift, and the energy pack.
     for (const auto& entry : Global::TollgateScv) {
         const auto& row = *entry.record;
         if (row.TollgateGift.empty()) continue;
         const auto* goods = Global::SalesShop.find(row.TollgateGift);
         if (!goods) continue;
         PackGoodsRule& pack = rules.packs[goods->ID];
-        if (pack.id.empty())
+        if (pack.id.empty() || pack.tollgates.empty())
             pack = {goods->ID, goods->UseType, goods->UseNumber, goods->Restriction, packItems(goods->ToolsID), {}};
         pack.tollgates.push_back(row.ID);
     }
-    if (const auto* energy = Global::GiftPackCsv.find(std::string("EnergyPackage_1")))
-        rules.packs[energy->ID] = {energy->ID, energy->UseType, energy->UseNumber, energy->Restriction,
-                                   packItems(energy->ToolsID), {}};
+    // The energy pack and the three starter packs, each sold once.
+    for (const char* id : {"EnergyPackage_1", "NewUserPackage_1", "HeroPackage_1", "EnjoyPackage_1"})
+        if (const auto* pack = Global::GiftPackCsv.find(std::string(id)))
+            rules.packs[pack->ID] = {pack->ID, pack->UseType, pack->UseNumber, pack->Restriction,
+                                     packItems(pack->ToolsID), {}};
+    drawnShops(rules);
+    // The secret gift, paid with money (the treasure row's CostCount), any number of times.
+    if (const auto* gift = Global::Treasure.find(std::string("Lottery_31"))) {
+        PackGoodsRule goods{gift->ID, 3, gift->CostCount, 0, {}, {}, 0};
+        goods.secretGift = true;
+        rules.packs[gift->ID] = std::move(goods);
+        for (const auto& entry : Global::TowerCsv)
+            if (entry.record->ID == entry.record->Prototype) rules.giftHeroes.push_back(entry.record->ID);
+        for (const auto& entry : Global::EquipCsv) {
+            const std::string& id = entry.record->ID;
+            if (id.size() > 4 && id.compare(id.size() - 4, 4, "S4T1") == 0) rules.giftEquipment.push_back(id);
+        }
+    }
     // The client stops on a thief id its monster table lacks, so only ids it has are handed out.
     std::vector<std::string> thieves;
     for (const std::string& id : rules.thiefBosses)

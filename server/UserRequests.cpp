@@ -43,7 +43,7 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
         return nlohmann::json{{"mission_list", nlohmann::json::array()},
                               {"activity", {{"activity_value", 0}, {"reward_list", std::move(chests)}}}};
     }
-    if (name == "shop") return shopSection(call.db, call.uin, call.ctx.rules);
+    if (name == "shop") return shopSection(call.db, call.uin, call.ctx.rules, call.ctx.clock.localDay(call.now));
     if (name == "fate") {
         nlohmann::json held = nlohmann::json::array();
         for (const std::string& id : heldFates(call.db, call.uin, call.ctx.rules)) held.push_back(id);

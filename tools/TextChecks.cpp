@@ -128,7 +128,7 @@ const std::vector<Family>& hintFamilies() {
          join({{"HintUiActivity_1", "HintUiActivity_2", "HintUiBuy_message_1", "HintUiBuy_message_2"}, numbered("HintUiChangeTower_", 1, 3),
                numbered("HintUiCharacter_", 1, 10), {"HintUiDeot_1", "HintUiDepot_bag_1", "HintUiDepot_bag_2"},
                numbered("HintUiEquip_", 1, 2),
-               numbered("HintUiLevelStart_", 1, 4),
+               numbered("HintUiLevelStart_", 1, 4), numbered("HintUiPack_", 1, 8), numbered("HintUiSecretGift_", 1, 2), numbered("HintUiShop_", 1, 11),
                {"HintUiMessage_shop_1", "HintUiNewMail_1", "HintUiPvp_Info_1", "HintUiPvp_Info_refresh", "HintUiPvp_Shop_1", "HintUiPvp_Shop_2"},
                numbered("HintUiRaidReward_", 1, 3), numbered("HintUiRaid_", 1, 3), numbered("HintUiSettlement_", 1, 6),
                {"HintUiSettlement_Activity_1", "HintUiSettlement_Activity_2", "HintUiSettlement_Friends_1", "HintUiSettlement_History_1"},
@@ -397,7 +397,7 @@ Findings checkHintRows() {
             familyOf[key] = &family;
             tableRows += family.desktop ? 0 : 1;
         }
-    if (tableRows != 430) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 430");
+    if (tableRows != 451) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 451");
     for (const auto& key : expected)
         if (!table.find(key)) out.push_back(where(name, key, "ID") + "missing (" + std::string(familyOf[key]->name) + ")");
 

@@ -74,7 +74,7 @@ void onClickAddDiamondButton()
 {
     buttonSound();
     hide();
-    ShopGoodsUI::show(tabNode());
+    ShopGoodsUI::show();
     ShopGoodsUI::setTabIndex(4, true);
     Behavior::logEvent("BuyDiamond");
 }

@@ -31,7 +31,10 @@
 #include "ui/MainUIButton.hpp"
 #include "ui/MainUIParts.hpp"
 #include "ui/PlaceholderPanel.hpp"
+#include "ui/NovicePacksUI.hpp"
+#include "ui/SecretStoreShopUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
+#include "ui/ShopTimerUI.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -57,6 +60,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"CharacterMainUI", []() -> const MainPanel& { return CharacterMainUI::panel(); }},
         {"ChangeCharacterUI", []() -> const MainPanel& { return ChangeCharacterUI::panel(); }},
         {"EquipmentUI", []() -> const MainPanel& { return EquipmentUI::panel(); }},
+        {"ShopGoodsUI", []() -> const MainPanel& { return ShopGoodsUI::panel(); }},
     };
     return panels;
 }
@@ -369,6 +373,10 @@ void reset()
     CharacterMainUI::reset();
     ChangeCharacterUI::reset();
     EquipmentUI::reset();
+    ShopGoodsUI::reset();
+    NovicePacksUI::reset();
+    SecretStoreShopUI::reset();
+    ShopTimerUI::reset();
 }
 
 }  // namespace MainUI

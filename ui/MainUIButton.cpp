@@ -15,6 +15,8 @@
 #include "engine/Layer.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/NovicePacksUI.hpp"
+#include "ui/SecretStoreShopUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
 #include <optional>
@@ -321,8 +323,8 @@ void hideNoviceIcon()
 void pushMainButtons()
 {
     pushButton({"eff_ui_Interface_Shop", 1, [] {
-                    MainUI::showUI("ShopGoodsUI");
-                    ShopGoodsUI::setTabIndex(2, true);
+                    MainUI::showUI(ShopGoodsUI::panel());
+                    ShopGoodsUI::setTabIndex(2);
                     if (HomeUI::lessonDue(1014))
                         MainUI::showClipNilUI();
                 }});
@@ -330,7 +332,7 @@ void pushMainButtons()
     if (TollgateData::getLastUnlock() >= 4 && !HomeUI::lessonDue(1003))
         pushButton({"eff_ui_Interface_Geocaching", 2, [] { MainUI::showUI("TreasureUI"); }});
     if (!Config::HideNovice && !ShopData::finishBuyPacks())
-        pushButton({kNoviceIcon, 3, [] { MainUI::showUI("NovicePacksUI"); }, decorateNoviceIcon});
+        pushButton({kNoviceIcon, 3, [] { NovicePacksUI::show(); }, decorateNoviceIcon});
     pushButton({kRewardIcon, 4, [] { MainUI::showUI("RewardUI"); }});
 }
 
@@ -340,7 +342,7 @@ void showLimitGift()
     if (!offer || !MainUI::UI)
         return;
     if (offer->IsStar())
-        pushButtonEx({kLimitGiftIcon, 1, [] { MainUI::showUI("SecretStoreShopUI"); }});
+        pushButtonEx({kLimitGiftIcon, 1, [] { SecretStoreShopUI::show(); }});
     MainUI::UI->node()->schedule(
         [](float) {
             auto running = PlayerData::getLimitTimerGoods("LimitPackage");

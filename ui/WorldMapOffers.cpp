@@ -12,6 +12,7 @@
 #include "core/Config.hpp"
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
+#include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
 #include "core/TipsLayer.hpp"
 #include "data/Tables.hpp"
@@ -24,6 +25,8 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "engine/UserDefault.hpp"
 #include "ui/ItemView.hpp"
+#include "ui/PackSlots.hpp"
+#include "ui/ShopPurchase.hpp"
 #include "ui/WorldMap.hpp"
 
 #include <array>
@@ -35,40 +38,11 @@ namespace {
 const std::string kIconArmature = "eff_ui_Interface_Mapprops";
 constexpr float kRaise = 70.f;
 
-struct Slot {
-    int type = 0;
-    std::string id;
-    long long count = 0;
-};
+using PackSlots::Slot;
+using PackSlots::slotsOf;
+using PackSlots::openDetail;
 
 void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
-// A package's slots up to the first empty one, at most `limit`.
-std::vector<Slot> slotsOf(const Global::ShopPackageCsvRecord& p, size_t limit)
-{
-    const std::array<Slot, 5> all{{{p.Type1, p.Tools1ID, p.Tools1Number},
-                                   {p.Type2, p.Tools2ID, p.Tools2Number},
-                                   {p.Type3, p.Tools3ID, p.Tools3Number},
-                                   {p.Type4, p.Tools4ID, p.Tools4Number},
-                                   {p.Type5, p.Tools5ID, p.Tools5Number}}};
-    std::vector<Slot> out;
-    for (const Slot& s : all) {
-        if (s.type <= 0 || out.size() >= limit)
-            break;
-        out.push_back(s);
-    }
-    return out;
-}
-
-void openDetail(const Slot& s)
-{
-    switch (s.type) {
-    case 1: ItemView::showResDetail(1, s.count); break;
-    case 2: ItemView::showResDetail(2, s.count); break;
-    case 4: ItemView::showResDetail(3, s.count); break;
-    default: Global::showItemDetail(s.id); break;
-    }
-}
 
 void fill(const CCBNodePtr& ccb, const std::string& outlet, const engine::NodePtr& piece)
 {
@@ -87,35 +61,6 @@ void show(const CCBNodePtr& ccb, const std::string& outlet, bool visible)
 }
 
 engine::Vec2 popupPoint() { return Global::centerPoint + engine::Vec2{0.f, kRaise * Global::scaleFactor}; }
-
-// Buys one goods: money through the channel's payment path, diamonds or gold through "buy_goods".
-// `done` runs once the new remaining counts are applied; a failure shows its message.
-void purchase(const std::string& goodsId, int useType, long long buyNumber, std::function<void()> done)
-{
-    if (useType == 3) {
-        auto pay = ThirdParty::PayHandle;
-        if (!pay) {
-            Global::showMessageConfirmWithID("HintOrderFailed");
-            return;
-        }
-        pay->Purchase(PayGoods{goodsId, buyNumber}, [done](int status, const engine::Json& payload) {
-            if (status != 0) {
-                Global::showMessageConfirmWithID(payload.is_string() ? payload.get<std::string>() : "HintOrderFailed");
-                return;
-            }
-            done();
-        });
-        return;
-    }
-    Server::BuyGoods(goodsId, [done](int status, const engine::Json& data) {
-        if (status != 0) {
-            Global::showMessageConfirmWithID(Server::errorKey(data));
-            return;
-        }
-        ShopData::update(AnswerValue::member(data, "update_shop"));
-        done();
-    });
-}
 
 // The offers of the map on screen; dropped with the map scene.
 struct State {
@@ -174,7 +119,7 @@ void showGift(const std::string& goods, const Global::SalesShopRecord& sales, lo
     });
     owner.set("onClickbuy", [handle, scene, goods, useType = sales.UseType, buyNumber = sales.BuyNumber, then] {
         click();
-        purchase(goods, useType, buyNumber, [handle, scene, then] {
+        ShopPurchase::purchase(goods, useType, buyNumber, [handle, scene, then] {
             Global::showMessageConfirmWithID("HintPurchaseSuccess", [handle, scene, then] {
                 // An offer already closed by a touch outside does not start the arrival now.
                 auto layer = handle->lock();
@@ -194,6 +139,8 @@ void showGift(const std::string& goods, const Global::SalesShopRecord& sales, lo
     }
     show(ccb, "Ninfo04", true);
     show(ccb, "title04", true);
+    setOutletText(ccb, "title04", Global::getMessage("HintUiPack_4"));
+    setOutletText(ccb, "Ninfo04", Global::getMessage("HintUiPack_8"));
     for (size_t i = 1; i <= 5; ++i) {
         const std::string n = std::to_string(i);
         const bool used = i <= items.size();
@@ -203,28 +150,7 @@ void showGift(const std::string& goods, const Global::SalesShopRecord& sales, lo
             show(ccb, part + n, used);
         if (!used)
             continue;
-        const Slot& s = items[i - 1];
-        engine::NodePtr icon;
-        std::string label;  // the outlet that carries the count, "" for none
-        switch (s.type) {
-        case 1: icon = Global::showGoldIcon(s.count); break;
-        case 2: icon = Global::showDiamondIcon(s.count); break;
-        case 3: icon = Global::showToolIcon(s.id); label = "NTip_"; break;
-        case 4: icon = Global::showPowerIcon(0); label = "Number"; break;
-        case 5: icon = Global::showTowerIcon(s.id); label = "NTip_"; break;
-        case 6: icon = Global::showTowerPieceIcon(s.id); label = "NTip_"; break;
-        case 7: icon = Global::showEquipmentIcon(s.id, s.count); label = "NTip_"; break;
-        case 8: icon = Global::showMaterialIcon(s.id, s.count); label = "NTip_"; break;
-        default: break;
-        }
-        fill(ccb, "Drop" + n, icon);
-        if (s.count == 0)
-            label.clear();
-        show(ccb, "Number" + n, label == "Number");
-        show(ccb, "NTip_" + n, label == "NTip_");
-        show(ccb, "BTip_" + n, label == "NTip_");
-        if (!label.empty())
-            setOutletText(ccb, label + n, std::to_string(s.count));
+        PackSlots::fillSlot(ccb, static_cast<int>(i), items[i - 1]);
     }
     if (auto row = ccb->outlet("Drop"); row && !items.empty())
         if (auto first = ccb->outlet("Item1"))
@@ -270,7 +196,7 @@ void openEnergyPopup()
     });
     owner.set("onClickBuyButton", [handle, scene, useType = gp->UseType, buyNumber = gp->BuyNumber] {
         click();
-        purchase(kEnergyPack, useType, buyNumber, [handle, scene] {
+        ShopPurchase::purchase(kEnergyPack, useType, buyNumber, [handle, scene] {
             closeLayer(*handle);
             if (onMap(scene))
                 if (auto icon = mState.icon.lock())

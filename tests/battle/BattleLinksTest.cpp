@@ -26,9 +26,7 @@
 namespace {
 
 // Links left empty until a later issue brings the module that sets them; the list only shrinks.
-const std::map<std::string, std::string> kWaiting = {
-    {"LoginScene.forgetShopGoods", "the shop screens (no issue filed yet)"},
-};
+const std::map<std::string, std::string> kWaiting = {};
 
 // Every link member of the battle's modules, by name: true when it is set.
 std::map<std::string, bool> links()

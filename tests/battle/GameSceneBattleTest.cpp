@@ -511,9 +511,9 @@ TEST_F(GameSceneBattle, TheShopOverAPausedBattleSitsOnAMaskAndClosesWithIt)
     gamePause();
     int closed = 0;
     pauseGameAndShowShopUI(UserInterfaceLayer::mInstance, [&] { ++closed; }, 4);
-    ASSERT_TRUE(ShopGoodsUI::mInstance);
-    ASSERT_TRUE(ShopGoodsUI::mInstance->getParent());
-    auto mask = ShopGoodsUI::mInstance->getParent()->shared_from_this();
+    ASSERT_TRUE(ShopGoodsUI::getPanel());
+    ASSERT_TRUE(ShopGoodsUI::getPanel()->getParent());
+    auto mask = ShopGoodsUI::getPanel()->getParent()->shared_from_this();
     EXPECT_EQ(mask->getParent(), UserInterfaceLayer::mInstance.get());
     EXPECT_EQ(mask->getPosition(), engine::Vec2(-Global::diffX, -Global::diffY));
     EXPECT_EQ(ShopGoodsUI::mTabIndex, 4);

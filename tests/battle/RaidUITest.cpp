@@ -127,7 +127,7 @@ TEST_F(RaidUITest, TicketsAndEnergyAreCheckedBeforeAnythingIsSent)
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintDJ012NotEnough"));
     pressDialog();
-    ASSERT_TRUE(ShopGoodsUI::mInstance);
+    ASSERT_TRUE(ShopGoodsUI::getPanel());
     EXPECT_EQ(ShopGoodsUI::mTabIndex, 2);
     PlayerData::toolsNumber["DJ012"] = 4;
     ShopGoodsUI::onClickCancel();

@@ -10,16 +10,9 @@ using servertest::ServerFixture;
 
 namespace {
 
-class PayOrder : public ServerFixture {
+// The order, the query and the test store's notice.
+class PayOrderBase : public ServerFixture {
 protected:
-    void SetUp() override
-    {
-        ServerFixture::SetUp();
-        stopServer();
-        rules.packs["Money_Pack"] = localserver::PackGoodsRule{"Money_Pack", 3, 6, 1, {{3, "DJ202", 3}, {2, "", 20}}, {}};
-        rules.packs["Gem_Pack"] = localserver::PackGoodsRule{"Gem_Pack", 1, 5, 1, {{3, "DJ202", 1}}, {}};
-        startServer();
-    }
     static testsupport::ServerReply order(testsupport::LoopbackClient& client, const std::string& goods)
     {
         return client.request("get_billno", {{"goods_id", goods}, {"goods_name", goods}, {"plat", "desktop"}, {"chargepoint", "6"}});
@@ -42,6 +35,18 @@ protected:
             if (entry.contains(id))
                 return entry[id].get<long long>();
         return 0;
+    }
+};
+
+class PayOrder : public PayOrderBase {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        stopServer();
+        rules.packs["Money_Pack"] = localserver::PackGoodsRule{"Money_Pack", 3, 6, 1, {{3, "DJ202", 3}, {2, "", 20}}, {}};
+        rules.packs["Gem_Pack"] = localserver::PackGoodsRule{"Gem_Pack", 1, 5, 1, {{3, "DJ202", 1}}, {}};
+        startServer();
     }
 };
 
@@ -103,6 +108,59 @@ TEST_F(PayOrder, OrdersAreRefusedForGoodsNotSoldForMoneyAndReadOnlyByTheirOwner)
     ASSERT_TRUE(notice(alice, second, "6").ok());
     EXPECT_EQ((*query(alice, second).data)["state"], 2);
     EXPECT_EQ(tool(userInfo(alice, {"backpack"}), "DJ202"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The secret gift and a first-purchase diamond pack of the catalogue, both paid with money.
+class MoneyGoods : public PayOrderBase {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        stopServer();
+        localserver::PackGoodsRule gift{"Lottery_31", 3, 8, 0, {}, {}, 0};
+        gift.secretGift = true;
+        rules.packs["Lottery_31"] = gift;
+        rules.giftHeroes = {"T0601"};
+        rules.giftEquipment = {"1B1S2T1"};
+        rules.packs["Dmd_101"] = localserver::PackGoodsRule{"Dmd_101", 3, 2, 1, {{2, "", 40}}, {}, 2};
+        startServer();
+    }
+};
+
+TEST_F(MoneyGoods, TheSecretGiftIsDrawnOnlyThroughItsPaidOrderAndOncePerOrder)
+{
+    auto client = player("device-1", "Alice");
+    EXPECT_NE(client.request("lottery", {{"id", "Lottery_31"}}).error, "") << "a plain draw of the gift is refused";
+    const std::string bill = (*order(client, "Lottery_31").data)["bill_no"];
+    ASSERT_TRUE(notice(client, bill, "8").ok());
+    auto delivered = query(client, bill);
+    ASSERT_TRUE(delivered.ok()) << delivered.text;
+    EXPECT_EQ((*delivered.data)["drop_list"], nlohmann::json::parse(R"([{"drop_id": "T0601", "count": 1}])"));
+    EXPECT_EQ((*delivered.data)["equip"], "1B1S2T1");
+    EXPECT_TRUE((*delivered.data).contains("lottery"));
+    EXPECT_EQ(notice(client, bill, "8").error, "HintAlreadyDelivery") << "a replayed notice";
+    const auto bag = userInfo(client, {"backpack"}).dump();
+    EXPECT_EQ(bag.find("1B1S2T1"), bag.rfind("1B1S2T1")) << "the item was given once: " << bag;
+    // The gift may be bought again, each order drawing anew.
+    EXPECT_TRUE(order(client, "Lottery_31").ok());
+}
+
+TEST_F(MoneyGoods, AFirstPurchasePackPaysItsDiamondsOnceAndIsSoldOutAfter)
+{
+    auto client = player("device-1", "Alice");
+    EXPECT_EQ(client.request("buy_goods", {{"commodity_id", "Dmd_101"}}).error, "HintInvalidOperation") << "money goods go through an order";
+    const std::string bill = (*order(client, "Dmd_101").data)["bill_no"];
+    ASSERT_TRUE(notice(client, bill, "2").ok());
+    auto delivered = query(client, bill);
+    EXPECT_EQ((*delivered.data)["update_shop"], nlohmann::json::parse(R"([{"id": "Dmd_101", "remain_count": 0}])"));
+    EXPECT_EQ(userInfo(client, {"player"})["player"]["gem"], 40);
+    EXPECT_EQ(notice(client, bill, "2").error, "HintAlreadyDelivery");
+    EXPECT_EQ(order(client, "Dmd_101").error, "HintNotAllowPurchase");
+    EXPECT_EQ(userInfo(client, {"player"})["player"]["gem"], 40) << "nothing doubled";
 }
 
 }  // namespace

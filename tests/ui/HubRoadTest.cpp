@@ -67,9 +67,9 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagThe
         t.starSeq = {0, 0, 0};
         fixture.tollgates.push_back(t);
     }
-    // The hub's tutorial steps of the first tollgates are behind this player, but for the limited
-    // shop's, whose screen is not built: it must not stand in the way.
-    for (int step : {1002, 1003, 1004, 1006, 1007, 1015})
+    // The hub's tutorial steps of the first tollgates are behind this player (the limited shop's
+    // lesson has a road of its own).
+    for (int step : {1002, 1003, 1004, 1006, 1007, 1014, 1015})
         fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
 
@@ -82,7 +82,7 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagThe
         << dialogsSeen();
     EXPECT_EQ(TollgateData::getLastUnlock(), 7);
     EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
-    EXPECT_TRUE(GuildHelper::needGuildBuyLimitGoods());
+    EXPECT_FALSE(GuildHelper::needGuildBuyLimitGoods());
     auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
     ASSERT_TRUE(waitFor([&] { return MainUI::mShowUI == &HomeUI::panel() && HomeUI::carouselNode() && dispatcher.isInputEnabled(); }));
 

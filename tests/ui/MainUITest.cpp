@@ -348,7 +348,6 @@ TEST_F(HomeUITest, AHubLessonIntoAStandInNeverStarts)
         int step;
         bool (*due)();
     } cases[] = {
-        {"limited shop", 3, 1014, GuildHelper::needGuildBuyLimitGoods},
         {"treasure hunt", 3, 1003, GuildHelper::needGuildTreasure},
         {"first arena battle", 15, 1011, [] { return GuildHelper::needGuildPvp(1011); }},
     };
@@ -388,7 +387,6 @@ TEST_F(HomeUITest, AHubLessonIntoAStandInNeverStarts)
 TEST_F(HomeUITest, AHubLessonIntoABuiltScreenStarts)
 {
     TollgateData::init(clearedUpTo(20));
-    GuildHelper::mStages.erase("Tollgate1014");  // due too, but its shop is a stand-in
     enterHub();
     EXPECT_TRUE(HomeUI::lessonDue(1009));
     EXPECT_EQ(HomeUI::currentPage(), 3);
@@ -396,6 +394,19 @@ TEST_F(HomeUITest, AHubLessonIntoABuiltScreenStarts)
     const auto hole = heldSpotlight()->holeRect();
     const auto figure = worldOf(HomeUI::figure(3));
     EXPECT_NEAR(hole.getMidX(), figure.x, 1.f);
+}
+
+// The limited shop's lesson, now that the shop is built: its spotlight over the shop's side icon.
+TEST_F(HomeUITest, TheLimitedShopLessonPointsAtTheShopIcon)
+{
+    TollgateData::init(clearedUpTo(3));
+    GuildHelper::mStages.erase("Tollgate1014");
+    enterHub();
+    EXPECT_TRUE(HomeUI::lessonDue(1014));
+    ASSERT_TRUE(runUntil([] { return heldSpotlight() != nullptr; }));
+    const auto hole = heldSpotlight()->holeRect();
+    const auto icon = worldOf(MainUI::UI->outlet("Node1"));
+    EXPECT_NEAR(hole.getMidX(), icon.x, 1.f);
 }
 
 // The endless page opens the rank rewards with the rank the server names; a refused request opens
