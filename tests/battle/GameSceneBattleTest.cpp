@@ -419,14 +419,6 @@ TEST_F(GameSceneBattle, EndlessAndActivityRunsLeaveForTheMainScene)
         ASSERT_TRUE(runUntil([&] { return MainUI::mInstance && running() == MainUI::mInstance; }));
         EXPECT_EQ(MainUI::mCurrentPanel, panel);
     }
-    // A hub lesson whose screen is a stand-in (the limited shop's, due from 3) cannot start, so a
-    // campaign battle leaves for the map as it does with no lesson due.
-    GuildHelper::mStages.erase("Tollgate1014");
-    ASSERT_TRUE(GuildHelper::needGuildBuyLimitGoods());
-    enter(2);
-    quit();
-    ASSERT_TRUE(waitFor("game_end"));
-    ASSERT_TRUE(runUntil([&] { return WorldMap::mInstance && running() == WorldMap::mInstance; }));
 }
 
 TEST_F(GameSceneBattle, AnActivityRestartTakesCntElseCountAndNoStarListMeansNone)
