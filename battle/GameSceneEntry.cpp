@@ -48,6 +48,9 @@
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/MainUIButton.hpp"
+#include "ui/RewardUI.hpp"
+#include "ui/TreasureUI.hpp"
 #include "ui/WorldMap.hpp"
 
 #include <algorithm>
@@ -103,7 +106,7 @@ void drive()
     // panel other than home, such as the notices, they go home first).
     const bool mainPage =
         mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
-        mHubPage == HubPage::Shop;
+        mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -127,6 +130,13 @@ void drive()
                 d.dispatchTouchEnded(1, at);
                 break;
             }
+    // The rewards and treasure pages press their side icons.
+    if ((mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure) && mWentHome && MainUI::mShowUI == &HomeUI::panel()) {
+        const std::string name = mHubPage == HubPage::Rewards ? MainUIButton::kRewardIcon : "eff_ui_Interface_Geocaching";
+        for (const auto& icon : MainUIButton::mButtons)
+            if (icon.name == name && icon.onClick)
+                icon.onClick();
+    }
     // The hero and team pages press the bottom bar's hero button; the team page then the team button.
     if (heroPage() && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto hero = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("CharacterBTN")); hero && hero->isEnabled())
@@ -241,6 +251,10 @@ bool hubReady()
     if (mHubPage == HubPage::Enhance || mHubPage == HubPage::Compose)
         return MainUI::mInstance && running == MainUI::mInstance && EquipCombineView::isOpen() &&
                EquipCombineView::mode() == (mHubPage == HubPage::Compose ? EquipCombineView::kCompose : EquipCombineView::kEnhance);
+    if (mHubPage == HubPage::Rewards)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &RewardUI::panel() && RewardUI::getPanel();
+    if (mHubPage == HubPage::Treasure)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &TreasureUI::panel() && TreasureUI::getPanel();
     if (mHubPage == HubPage::Hero)
         // Once popped in, with its equipment panels.
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &CharacterMainUI::panel() &&

@@ -30,8 +30,9 @@ inline constexpr long long kCastleTollgate = 30;
 // world map, "activity" the activity list from home, "bag" the bag and "hero" the hero screen from
 // the bottom bar, "team" the hero page's team selection from its team button, "oil" the weapon
 // panel's oil dialog, "enhance" and "compose" the weapon panel's compose and enhance dialog in
-// either mode, "shop" the shop from its side icon.
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop };
+// either mode, "shop" the shop, "rewards" the rewards panel and "treasure" the treasure hunt from
+// their side icons.
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure };
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();

@@ -51,7 +51,8 @@ constexpr std::pair<std::string_view, GameSceneEntry::HubPage> kHubPages[] = {
     {"bag", GameSceneEntry::HubPage::Bag},           {"hero", GameSceneEntry::HubPage::Hero},
     {"team", GameSceneEntry::HubPage::Team},         {"oil", GameSceneEntry::HubPage::Oil},
     {"enhance", GameSceneEntry::HubPage::Enhance},   {"compose", GameSceneEntry::HubPage::Compose},
-    {"shop", GameSceneEntry::HubPage::Shop},
+    {"shop", GameSceneEntry::HubPage::Shop},         {"rewards", GameSceneEntry::HubPage::Rewards},
+    {"treasure", GameSceneEntry::HubPage::Treasure},
 };
 std::optional<GameSceneEntry::HubPage> hubPageOf(std::string_view page)
 {

@@ -99,21 +99,6 @@ void reportMissingFrameEvent(const std::string& what)
         engine::logWarning("no frame event to wait for, going on without it: " + what);
 }
 
-engine::ArmaturePtr createUIEffect(const std::string& name, bool once)
-{
-    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/" + name + "/" + name + ".ExportJson");
-    auto armature = engine::Armature::create(name);
-    if (!armature)
-        return nullptr;
-    armature->getAnimation().playWithIndex(0);
-    if (once)
-        armature->getAnimation().setMovementEventCallFunc([](engine::Armature& a, engine::MovementEventType type, const std::string&) {
-            if (type == engine::MovementEventType::Complete)
-                a.removeFromParent();
-        });
-    return armature;
-}
-
 MovementHandler removeWhenPlayed()
 {
     return [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
@@ -123,6 +108,18 @@ MovementHandler removeWhenPlayed()
         if (a.getParent())
             a.removeFromParent();
     };
+}
+
+engine::ArmaturePtr createUIEffect(const std::string& name, bool once)
+{
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/" + name + "/" + name + ".ExportJson");
+    auto armature = engine::Armature::create(name);
+    if (!armature)
+        return nullptr;
+    armature->getAnimation().playWithIndex(0);
+    if (once)
+        armature->getAnimation().setMovementEventCallFunc(removeWhenPlayed());
+    return armature;
 }
 
 EffectArmaturePtr createCCSEffectWithPoint(const engine::NodePtr& parent, engine::Vec2 position,

@@ -65,6 +65,7 @@ EffectArmaturePtr createCCSEffectWithPoint(const engine::NodePtr& parent, engine
 // that play once and go.
 [[nodiscard]] MovementHandler removeWhenPlayed();
 
+
 // The armature file of a registry row: Path joined with Name + ".ExportJson".
 [[nodiscard]] std::string effectFile(const MonsterEffectCsvRecord& row);
 // Queue the effect's armature for the next loading scene / register it at once (the arena).

@@ -352,6 +352,8 @@ engine::NodePtr showPlayExp(std::optional<long long> amount)
     return resourceIcon(amount, {"zhuangbeiexp.png", kFrames[0], "zhuangbeiexp.png", 1.f});
 }
 
+engine::NodePtr sheetPicture(std::initializer_list<std::string> sheets, const std::string& name) { return frameOf(sheets, name); }
+
 engine::NodePtr showPowerIcon(std::optional<long long> amount)
 {
     return resourceIcon(amount, {"shopDynamic.png", kFrames[0], "shopDynamic.png", 0.6f});

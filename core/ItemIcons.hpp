@@ -4,6 +4,7 @@
 #include "engine/Node.hpp"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ void showItemDetail(std::string_view id, std::optional<long long> amount = std::
 [[nodiscard]] engine::NodePtr showMaterialIconByModel(const std::string& frame, int quality);
 // The icon of a tollgate drop by its kind; an id the drop table lacks stops the caller.
 [[nodiscard]] engine::NodePtr showTreasureIcon(std::string_view dropId);
+
+// A frame by name, loading the first of the sheets that holds it (each tried in turn).
+[[nodiscard]] engine::NodePtr sheetPicture(std::initializer_list<std::string> sheets, const std::string& name);
 
 // Resource icons: without an amount the plain picture; gold and diamonds with `shopArt` the shop
 // picture for the amount; else a framed icon whose picture grows with the amount (steps at 15000,

@@ -200,6 +200,37 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
             fixture.team.push_back(hero->id);
         }
     }
+    // Counts by number key, each key known to `known`.
+    auto numbered = [&](const char* key, std::map<std::int64_t, std::int64_t>& out, auto&& known) {
+        if (!doc.contains(key)) return true;
+        if (!doc[key].is_object()) return read.fail(name + "." + key, "not an object");
+        for (const auto& [id, count] : doc[key].items()) {
+            const auto number = parseWhole(id);
+            if (!number || !known(*number)) return read.fail(name + "." + key + "." + id, "not an id of the tables");
+            std::optional<std::int64_t> value;
+            if (!read.amount(doc[key], id.c_str(), value, name + "." + key)) return false;
+            out[*number] = *value;
+        }
+        return true;
+    };
+    const auto& rewards = rules.rewards;
+    if (!numbered("missions", fixture.missions, [&](std::int64_t id) { return rewards.tasks.count(id) > 0; }) ||
+        !numbered("achievements", fixture.achievements, [&](std::int64_t id) { return rewards.achievements.count(id) > 0; }) ||
+        !numbered("achievements_claimed", fixture.achievementsClaimed,
+                  [&](std::int64_t id) { return rewards.achievements.count(id) > 0; }) ||
+        !read.amount(doc, "login_times", fixture.loginTimes, name))
+        return std::nullopt;
+    if (fixture.loginTimes && *fixture.loginTimes > 13) return read.fail(name + ".login_times", "above 13"), std::nullopt;
+    if (doc.contains("login_claimed")) {
+        const auto& list = doc["login_claimed"];
+        if (!list.is_array()) return read.fail(name + ".login_claimed", "not a list"), std::nullopt;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].is_number_integer() || list[i].get<std::int64_t>() < 1 ||
+                list[i].get<std::int64_t>() > fixture.loginTimes.value_or(0))
+                return read.fail(name + ".login_claimed[" + std::to_string(i) + "]", "not a day counted"), std::nullopt;
+            fixture.loginClaimed.push_back(list[i].get<std::int64_t>());
+        }
+    }
     return fixture;
 }
 
@@ -247,6 +278,32 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
             .bind(1, player.uin)
             .bind(2, *fixture.teamLevel)
             .run();
+    for (const auto& [id, progress] : fixture.missions)
+        db.prepare("INSERT OR REPLACE INTO mission(uin, id, progress, day, claimed) VALUES(?1, ?2, ?3, ?4, 0)")
+            .bind(1, player.uin)
+            .bind(2, id)
+            .bind(3, progress)
+            .bind(4, today)
+            .run();
+    for (const auto& [group, stat] : fixture.achievements)
+        db.prepare("INSERT OR REPLACE INTO achievement(uin, group_id, stat) VALUES(?1, ?2, ?3)")
+            .bind(1, player.uin)
+            .bind(2, group)
+            .bind(3, stat)
+            .run();
+    for (const auto& [group, levels] : fixture.achievementsClaimed)
+        for (std::int64_t level = 1; level <= levels; ++level)
+            db.prepare("INSERT OR IGNORE INTO achievement_claim(uin, group_id, level) VALUES(?1, ?2, ?3)")
+                .bind(1, player.uin)
+                .bind(2, group)
+                .bind(3, level)
+                .run();
+    if (fixture.loginTimes) {
+        player.loginTimes = *fixture.loginTimes;
+        for (std::int64_t day = 1; day <= *fixture.loginTimes; ++day)
+            if (std::find(fixture.loginClaimed.begin(), fixture.loginClaimed.end(), day) == fixture.loginClaimed.end())
+                db.prepare("INSERT OR IGNORE INTO login_reward(uin, day) VALUES(?1, ?2)").bind(1, player.uin).bind(2, day).run();
+    }
     for (const FixtureRival& rival : fixture.rivals) {
         if (!rival.friendOfNew) continue;
         auto found = db.prepare("SELECT uin FROM account WHERE login_key = ?1");

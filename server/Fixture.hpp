@@ -48,6 +48,12 @@ struct AccountFixture {
     // one is added with its starting items. Empty: the starting heroes' team.
     std::vector<std::string> team;
     std::optional<std::int64_t> teamLevel;  // the level of every team hero, up to the player's level
+    // Task progress by task id (daily tasks count for the day the account is made), each
+    // achievement group's count and the levels of it already claimed.
+    std::map<std::int64_t, std::int64_t> missions, achievements, achievementsClaimed;
+    // Sign-in days counted before the first login (which counts one more) and those of them claimed.
+    std::optional<std::int64_t> loginTimes;
+    std::vector<std::int64_t> loginClaimed;
 };
 
 // Reads and checks the file against the rules: known tollgates, tools, items and pieces, heroes (at most

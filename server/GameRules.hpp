@@ -2,6 +2,8 @@
 // Everything the server decides from the data tables is read from here, so the tables feed one place.
 #pragma once
 
+#include "server/RewardRules.hpp"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -217,6 +219,7 @@ public:
     std::vector<FateRule> fates;
     // The random thief bosses a battle may bring (the monster ids of their groups).
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
+    RewardRules rewards;
     NewAccountRule newAccount;
     UpgradeRules upgrade;
     // Used when a tollgate's score bound cannot be worked out from the wave tables.

@@ -2,6 +2,7 @@
 #include "server/PayOrders.hpp"
 
 #include "server/Digest.hpp"
+#include "server/LotteryRequests.hpp"
 #include "server/Packs.hpp"
 #include "server/PlayerRecord.hpp"
 #include "server/Rewards.hpp"
@@ -62,6 +63,21 @@ void drawSecretGift(ServerContext& ctx, Database& db, PlayerRow& player, Reward&
     delivery["lottery"] = nlohmann::json{{"single", 0}};
 }
 
+// An order for the goods at its price, paid at the test store.
+Answer openOrder(GameCall& call, const std::string& goodsId, std::int64_t price) {
+    const std::string billNo = randomHex(16);
+    call.db.prepare("INSERT INTO pay_order(bill_no, uin, goods_id, price, state, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+        .bind(1, billNo)
+        .bind(2, call.uin)
+        .bind(3, goodsId)
+        .bind(4, price)
+        .bind(5, Waiting)
+        .bind(6, call.now)
+        .run();
+    const std::string callBack = "http://127.0.0.1:" + std::to_string(call.ctx.gamePort) + "/pay_notify";
+    return Answer::ok({{"bill_no", billNo}, {"price", price}, {"call_back", callBack}, {"urlparam", ""}});
+}
+
 } // namespace
 
 std::string payNoticeSign(std::string_view key, std::string_view billNo, std::string_view amount) {
@@ -72,21 +88,15 @@ Answer getBillNo(GameCall& call) {
     const std::string* goodsId = call.textField("goods_id", 64);
     if (!goodsId || !call.textField("plat", 64)) return Answer::fail(ErrorKey::RequestDataError);
     const PackGoodsRule* pack = call.ctx.rules.pack(*goodsId);
+    const LotteryRule* draw = moneyLottery(call.ctx.rules, *goodsId);
+    // Only the packs, the secret gift and the treasure draws are sold for money here yet; the diamond
+    // shop comes with its screen.
+    if (draw) return openOrder(call, draw->id, draw->costCount);
     if (!pack || pack->useType != 3 || !pack->listed) return Answer::fail(ErrorKey::InvalidOperation);
     const std::int64_t day = call.ctx.clock.localDay(call.now);
     if (!packListed(call.db, call.uin, *pack) || packRemaining(call.db, call.uin, *pack, day) <= 0)
         return Answer::fail(NotAllowPurchase);
-    const std::string billNo = randomHex(16);
-    call.db.prepare("INSERT INTO pay_order(bill_no, uin, goods_id, price, state, created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
-        .bind(1, billNo)
-        .bind(2, call.uin)
-        .bind(3, pack->id)
-        .bind(4, pack->price)
-        .bind(5, Waiting)
-        .bind(6, call.now)
-        .run();
-    const std::string callBack = "http://127.0.0.1:" + std::to_string(call.ctx.gamePort) + "/pay_notify";
-    return Answer::ok({{"bill_no", billNo}, {"price", pack->price}, {"call_back", callBack}, {"urlparam", ""}});
+    return openOrder(call, pack->id, pack->price);
 }
 
 Answer queryOrder(GameCall& call) {
@@ -125,8 +135,17 @@ Answer payNotice(ServerContext& ctx, Database& db, std::int64_t now, std::string
     if (order->state != Waiting) return Answer::fail(AlreadyDelivery);
     auto paid = parseWhole(*amount);
     const PackGoodsRule* pack = ctx.rules.pack(order->goodsId);
+    const LotteryRule* draw = moneyLottery(ctx.rules, order->goodsId);
     auto player = loadPlayer(db, order->uin);
-    if (!paid || *paid != order->price || !pack || !player) return Answer::fail(InvalidPurchase);
+    if (!paid || *paid != order->price || (!pack && !draw) || !player) return Answer::fail(InvalidPurchase);
+    if (draw) {
+        settleEnergy(*player, ctx.clock, now);
+        Reward reward;
+        nlohmann::json delivery = nlohmann::json::object();
+        drawLottery(db, ctx.rules, ctx.random, *player, *draw, reward, delivery);
+        closeOrder(db, order->billNo, Delivered, delivery.dump());
+        return Answer::ok({{"state", Delivered}});
+    }
     // Paid twice for a pack of which one was left: the second order is closed without goods.
     const std::int64_t day = ctx.clock.localDay(now);
     if (packRemaining(db, order->uin, *pack, day) <= 0) {

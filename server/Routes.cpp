@@ -7,7 +7,9 @@
 #include "server/EndlessRanking.hpp"
 #include "server/FriendRanking.hpp"
 #include "server/HeroRequests.hpp"
+#include "server/LotteryRequests.hpp"
 #include "server/PayOrders.hpp"
+#include "server/RewardRequests.hpp"
 #include "server/ShopRequests.hpp"
 #include "server/Tollgates.hpp"
 #include "server/UserRequests.hpp"
@@ -29,7 +31,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 34> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 39> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -64,14 +66,17 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 34> Served{{
     {"sell_material", sellMaterial},
     {"advance_equipment", advanceEquipment},
     {"compose_character", composeCharacter},
+    {"get_mission_reward", getMissionReward},
+    {"get_activity_reward", getActivityReward},
+    {"get_achievement_reward", getAchievementReward},
+    {"get_login_reward", getLoginReward},
+    {"lottery", lottery},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
-    "lottery",
-    "exchange_cdkey", "iap_buy", "get_mission_reward", "get_login_reward",
-    "get_achievement_reward", "get_activity_reward",
+    "exchange_cdkey", "iap_buy",
     "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",
     "present_friend_strength", "get_recommend_friend", "query_user", "add_friend", "update_unaccepted_friend",
     "delete_friend", "sync_user_info", "get_friend_endless_rank", "get_server_endless_rank",

@@ -198,6 +198,63 @@ void drawnShops(GameRules& rules) {
     merit.guideGoods = {5, "DJ003", 1, 0, 0};
 }
 
+// The filled slots of a package row, up to its first empty one.
+std::vector<std::tuple<int, const std::string*, long long>> packSlots(const Global::ShopPackageCsvRecord& row) {
+    const std::array<std::tuple<int, const std::string*, long long>, 5> slots{{
+        {row.Type1, &row.Tools1ID, row.Tools1Number},
+        {row.Type2, &row.Tools2ID, row.Tools2Number},
+        {row.Type3, &row.Tools3ID, row.Tools3Number},
+        {row.Type4, &row.Tools4ID, row.Tools4Number},
+        {row.Type5, &row.Tools5ID, row.Tools5Number},
+    }};
+    std::vector<std::tuple<int, const std::string*, long long>> filled;
+    for (const auto& slot : slots) {
+        if (std::get<0>(slot) <= 0) break;
+        filled.push_back(slot);
+    }
+    return filled;
+}
+
+// The rewards panel's tasks, achievement levels, chests and sign-in days, the treasure draws and
+// the packages tasks give.
+void readRewardRules(RewardRules& out) {
+    for (const auto& entry : Global::TaskCsv) {
+        const auto& row = *entry.record;
+        out.tasks[row.TaskID] = {row.TaskID, row.TaskSystem, row.Condition1,
+                                 {row.RewardType, row.RewardItemID, row.RewardNumber}};
+    }
+    for (const auto& [group, levels] : Global::AchievementCsv)
+        for (const auto& entry : levels) {
+            const auto& row = *entry.record;
+            out.achievements[group][row.Level] = {group, row.Level, row.AchievementID, row.Condition1,
+                                                  {row.RewardType, row.RewardItemID, row.RewardNumber}};
+        }
+    for (const auto& entry : Global::ActiveRewardCsv) {
+        const auto& row = *entry.record;
+        auto points = string::toWhole(row.ActivePoint);
+        if (!points) continue;
+        out.chests[*points] = {RewardItem{row.RewardType1, row.RewardPropertyID1, row.RewardNum1},
+                               RewardItem{row.RewardType2, row.RewardPropertyID2, row.RewardNum2},
+                               RewardItem{row.RewardType3, row.RewardPropertyID3, row.RewardNum3}};
+    }
+    for (const auto& entry : Global::DailyRewardCsv) {
+        const auto& row = *entry.record;
+        out.signIn[row.Id] = {row.RewardType, row.ToolsID, row.RewardNumber};
+    }
+    for (const auto& entry : Global::Treasure) {
+        const auto& row = *entry.record;
+        out.lotteries[row.ID] = {row.ID, row.CostType, row.CostID, row.CostCount, row.Type == 2 ? 10 : 1};
+    }
+    for (const auto& entry : Global::ShopPackageCsv) {
+        const auto& row = *entry.record;
+        std::vector<RewardItem>& items = out.packages[row.PackageID];
+        // Pack slots count their own kinds; the rewards count the `RewardType` ones.
+        constexpr int RewardKindOfSlot[] = {0, 1, 2, 4, 5, 3, 6, 7, 9};
+        for (const auto& [kind, id, count] : packSlots(row))
+            if (kind >= 1 && kind <= 8) items.push_back({RewardKindOfSlot[kind], *id, count});
+    }
+}
+
 } // namespace
 
 ResourceSource installedResources() {
@@ -306,19 +363,8 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     }
     auto packItems = [](const std::string& packageId) {
         std::vector<PackItem> items;
-        const auto* row = Global::ShopPackageCsv.find(packageId);
-        if (!row) return items;
-        const std::array<std::tuple<int, const std::string*, long long>, 5> slots{{
-            {row->Type1, &row->Tools1ID, row->Tools1Number},
-            {row->Type2, &row->Tools2ID, row->Tools2Number},
-            {row->Type3, &row->Tools3ID, row->Tools3Number},
-            {row->Type4, &row->Tools4ID, row->Tools4Number},
-            {row->Type5, &row->Tools5ID, row->Tools5Number},
-        }};
-        for (const auto& slot : slots) {
-            if (std::get<0>(slot) <= 0) break;
-            items.push_back({std::get<0>(slot), *std::get<1>(slot), std::get<2>(slot)});
-        }
+        if (const auto* row = Global::ShopPackageCsv.find(packageId))
+            for (const auto& [kind, id, count] : packSlots(*row)) items.push_back({kind, *id, count});
         return items;
     };
     // The shop's catalogue: what a goods gives by its BuyType (1 diamonds with the bonus, 2 gold,
@@ -381,6 +427,14 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
             if (id.size() > 4 && id.compare(id.size() - 4, 4, "S4T1") == 0) rules.giftEquipment.push_back(id);
         }
     }
+    readRewardRules(rules.rewards);
+    // What a treasure draw gives: the weapon oils and each hero type's pieces.
+    const std::int64_t oilCounts[] = {5, 3, 1};
+    for (std::size_t i = 0; i < rules.upgrade.oils.size() && i < 3; ++i)
+        rules.rewards.treasurePool.push_back({4, rules.upgrade.oils[i].first, oilCounts[i]});
+    for (const auto& [id, hero] : rules.heroes)
+        if (hero.id == hero.prototype && !hero.upgradeMaterial.empty() && Global::TowerPieces.find(hero.upgradeMaterial))
+            rules.rewards.treasurePool.push_back({6, hero.upgradeMaterial, 5});
     // The client stops on a thief id its monster table lacks, so only ids it has are handed out.
     std::vector<std::string> thieves;
     for (const std::string& id : rules.thiefBosses)

@@ -5,7 +5,9 @@
 #include "server/Fates.hpp"
 #include "server/Heroes.hpp"
 #include "server/Names.hpp"
+#include "server/LotteryRequests.hpp"
 #include "server/Packs.hpp"
+#include "server/RewardRequests.hpp"
 #include "server/Tollgates.hpp"
 
 namespace localserver {
@@ -29,7 +31,7 @@ nlohmann::json guideSteps(Database& db, std::int64_t uin) {
     return steps;
 }
 
-// Daily tasks, achievements, the other shops, the arena and month cards are served by their own
+// The other shops, the arena and month cards are served by their own
 // screens' requests; until then their sections say "nothing yet" in the form the client reads.
 std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, std::string_view name) {
     if (name == "stage") return stageSection(call.db, call.uin, call.ctx.rules, call.ctx.clock, call.now);
@@ -37,25 +39,21 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
     // The hero screen reads its heroes and gold again after a refused level-up batch.
     if (name == "player") return playerRecord(player, call.ctx.clock, call.now);
     if (name == "update_tower") return towerSection(call.db, call.uin)["hero"];
-    if (name == "mission") {
-        nlohmann::json chests = nlohmann::json::array();
-        for (int points : {20, 40, 60, 80, 100}) chests.push_back({{"id", points}, {"status", 1}});
-        return nlohmann::json{{"mission_list", nlohmann::json::array()},
-                              {"activity", {{"activity_value", 0}, {"reward_list", std::move(chests)}}}};
-    }
+    if (name == "mission") return missionSection(call);
+    if (name == "achievement") return achievementSection(call);
     if (name == "shop") return shopSection(call.db, call.uin, call.ctx.rules, call.ctx.clock.localDay(call.now));
     if (name == "fate") {
         nlohmann::json held = nlohmann::json::array();
         for (const std::string& id : heldFates(call.db, call.uin, call.ctx.rules)) held.push_back(id);
         return held;
     }
-    if (name == "achievement" || name == "month_card" || name == "pro_state" ||
+    if (name == "month_card" || name == "pro_state" ||
         name == "cobattle")
         return nlohmann::json::array();
     if (name == "step_guide") return guideSteps(call.db, call.uin);
     if (name == "gift_close") return player.giftClose;
     if (name == "rank_reward_show") return player.rankRewardShow;
-    if (name == "lottery") return nlohmann::json{{"single", 0}};
+    if (name == "lottery") return lotterySection(call.db, call.uin);
     if (name == "shop_url_pic") return "";
     if (name == "competitive") return nlohmann::json{{"corps", nlohmann::json::array()}, {"is_reward_ready", 0}};
     if (name == "unfd_cnt") return 0;

@@ -130,7 +130,7 @@ const std::vector<Family>& hintFamilies() {
                numbered("HintUiEquip_", 1, 2),
                numbered("HintUiLevelStart_", 1, 4), numbered("HintUiPack_", 1, 8), numbered("HintUiSecretGift_", 1, 2), numbered("HintUiShop_", 1, 11),
                {"HintUiMessage_shop_1", "HintUiNewMail_1", "HintUiPvp_Info_1", "HintUiPvp_Info_refresh", "HintUiPvp_Shop_1", "HintUiPvp_Shop_2"},
-               numbered("HintUiRaidReward_", 1, 3), numbered("HintUiRaid_", 1, 3), numbered("HintUiSettlement_", 1, 6),
+               numbered("HintUiRaidReward_", 1, 3), numbered("HintUiRaid_", 1, 3), numbered("HintUiReward_", 1, 12), numbered("HintUiTreasure_", 1, 4), numbered("HintUiSettlement_", 1, 6),
                {"HintUiSettlement_Activity_1", "HintUiSettlement_Activity_2", "HintUiSettlement_Friends_1", "HintUiSettlement_History_1"},
                numbered("HintUiSettlement_Infinity_", 1, 4),
                {"HintUiSettlement_Infinity2_1", "HintUiShopNew_1", "HintUiShopNew_2", "HintUiTreasure", "HintUiUserCreate",
@@ -157,7 +157,7 @@ const std::vector<Family>& hintFamilies() {
           "HintHaveGiftEnergy", "HintInsufficentStar", "HintInsufficientDiamond", "HintInsufficientEnergy", "HintInsufficientMaterial",
           "HintInsufficientMoney", "HintInsufficientTool", "HintInvalidCDKEY", "HintInvalidOperation", "HintInvalidParam",
           "HintInvalidRequest", "HintLoginError", "HintLotteryDataError", "HintMailNotExist", "HintMaxResetTimes", "HintMeritPointNotEnough",
-          "HintMissionDrawn", "HintMissionUnfinish", "HintNoEnergy", "HintNotAllowPurchase", "HintNotEnoughDiamonds",
+          "HintMissionDrawn", "HintMissionUnfinish", "HintSignInDrawn", "HintNoEnergy", "HintNotAllowPurchase", "HintNotEnoughDiamonds",
           "HintNotEnoughDiamondstoPurchase", "HintNotEnoughGoldtoPurchase", "HintNotFriends", "HintNotReward", "HintNothreeStar",
           "HintPurchaseError", "HintRaidRefresh_2", "HintRepeatRequest", "HintRequestDataError", "HintRewardNotAllowDraw",
           "HintRunOutOfDailyTimes", "HintSensWord", "HintSoldierCountAlreadyMax", "HintStaminaFull", "HintSufficientEnergy",
@@ -397,7 +397,7 @@ Findings checkHintRows() {
             familyOf[key] = &family;
             tableRows += family.desktop ? 0 : 1;
         }
-    if (tableRows != 451) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 451");
+    if (tableRows != 468) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 468");
     for (const auto& key : expected)
         if (!table.find(key)) out.push_back(where(name, key, "ID") + "missing (" + std::string(familyOf[key]->name) + ")");
 

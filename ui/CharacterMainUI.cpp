@@ -15,6 +15,7 @@
 #include "core/Dialogs.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
+#include "core/Effects.hpp"
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
 #include "core/PurchaseConfirm.hpp"

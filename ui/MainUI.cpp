@@ -28,6 +28,9 @@
 #include "ui/DepotBagUI.hpp"
 #include "ui/EquipmentUI.hpp"
 #include "ui/HomeUI.hpp"
+#include "ui/RewardUI.hpp"
+#include "ui/TreasureRewardUI.hpp"
+#include "ui/TreasureUI.hpp"
 #include "ui/MainUIButton.hpp"
 #include "ui/MainUIParts.hpp"
 #include "ui/PlaceholderPanel.hpp"
@@ -61,6 +64,8 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"ChangeCharacterUI", []() -> const MainPanel& { return ChangeCharacterUI::panel(); }},
         {"EquipmentUI", []() -> const MainPanel& { return EquipmentUI::panel(); }},
         {"ShopGoodsUI", []() -> const MainPanel& { return ShopGoodsUI::panel(); }},
+        {"RewardUI", []() -> const MainPanel& { return RewardUI::panel(); }},
+        {"TreasureUI", []() -> const MainPanel& { return TreasureUI::panel(); }},
     };
     return panels;
 }
@@ -377,6 +382,9 @@ void reset()
     NovicePacksUI::reset();
     SecretStoreShopUI::reset();
     ShopTimerUI::reset();
+    RewardUI::reset();
+    TreasureUI::reset();
+    TreasureRewardUI::reset();
 }
 
 }  // namespace MainUI

@@ -61,6 +61,10 @@ GameRules testRules() {
     rules.heroes["T0601"] = {"T0601", "T0601", 6, "T0601_pi", 20};
     rules.names = {{"蘑菇", "的", "能干"}, {"土豆", "的", "勇敢"}, {"南瓜", "的", "聪明"}, {"番茄", "的", "快乐"}};
     rules.thiefBosses = {"ExM10101"};
+    // One task, chest and sign-in day, none of them reached by a new account but day 1.
+    rules.rewards.tasks[101] = {101, 1, 100, {1, "", 100}};
+    rules.rewards.chests[20] = {localserver::RewardItem{1, "", 2000}, localserver::RewardItem{}, localserver::RewardItem{}};
+    rules.rewards.signIn[1] = {1, "", 100};
     return rules;
 }
 

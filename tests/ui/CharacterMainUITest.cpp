@@ -63,14 +63,6 @@ protected:
         auto node = CharacterMainUI::outlet(name);
         return node && node->isVisible();
     }
-    std::vector<linktest::Received> sentTo(const std::string& path) const
-    {
-        std::vector<linktest::Received> out;
-        for (const auto& r : game.received())
-            if (r.path == path)
-                out.push_back(r);
-        return out;
-    }
     // The gold for levels from `level` on, `count` of them.
     static long long goldFor(int level, int count)
     {

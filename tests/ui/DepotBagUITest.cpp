@@ -490,8 +490,9 @@ TEST_F(DepotBagRoad, TheBottomBarOpensTheBagWhoseSaleTheLocalServerPays)
         fixture.tollgates.push_back({id, 900, {0, 0, 0}, {1, 1, 1}, std::nullopt});
     fixture.equipment = {"1B1S1T1", "1B1S3T1"};
     fixture.pieces = {{"T0101_pi", 4}};
-    // The shop's lessons are behind this player: they would lead into the shop instead.
-    fixture.guideSteps = {"Tollgate1012", "Tollgate1014"};
+    // The shop's lessons and the treasure and team lessons that tollgate 4 brings are behind this
+    // player: they would lead into their screens instead.
+    fixture.guideSteps = {"Tollgate1003", "Tollgate1004", "Tollgate1012", "Tollgate1014"};
     linktest::LocalServerRun local(rules, std::make_shared<const localserver::AccountFixture>(fixture));
     ASSERT_TRUE(local.started());
     engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);

@@ -152,6 +152,16 @@ protected:
         return node->convertToWorldSpace({size.width * node->getAnchorPoint().x, size.height * node->getAnchorPoint().y});
     }
 
+    // The requests the recording server got on that path, in order.
+    std::vector<linktest::Received> sentTo(const std::string& path) const
+    {
+        std::vector<linktest::Received> out;
+        for (const auto& r : game.received())
+            if (r.path == path)
+                out.push_back(r);
+        return out;
+    }
+
     std::map<std::string, std::string> answers;
     linktest::RecordingServer game;
 };

@@ -348,7 +348,6 @@ TEST_F(HomeUITest, AHubLessonIntoAStandInNeverStarts)
         int step;
         bool (*due)();
     } cases[] = {
-        {"treasure hunt", 3, 1003, GuildHelper::needGuildTreasure},
         {"first arena battle", 15, 1011, [] { return GuildHelper::needGuildPvp(1011); }},
     };
     // A team of five, as the arena steps ask.
@@ -372,15 +371,28 @@ TEST_F(HomeUITest, AHubLessonIntoAStandInNeverStarts)
         }
         GuildHelper::mStages["Tollgate" + std::to_string(c.step)] = 1;
     }
-    // The treasure step waits, so its side button is the plain one.
-    GuildHelper::mStages.erase("Tollgate1003");
     enterHub();
-    EXPECT_EQ(std::count_if(MainUIButton::mButtons.begin(), MainUIButton::mButtons.end(),
-                            [](const auto& b) { return b.name == "eff_ui_Interface_Geocaching"; }),
-              1);
     const engine::Vec2 c = centre();
     touch(c, c, 0);
     ASSERT_TRUE(runUntil([] { return WorldMap::mInstance && running() == WorldMap::mInstance; }));
+}
+
+// The treasure hunt is built: at tollgate 4 its lesson slides the treasure icon into the column and
+// points the spotlight at it; the icon opens the treasure hunt.
+TEST_F(HomeUITest, TheTreasureLessonBringsItsIconUnderTheSpotlight)
+{
+    TollgateData::init(clearedUpTo(3));
+    GuildHelper::mStages.erase("Tollgate1003");
+    enterHub();
+    EXPECT_TRUE(HomeUI::lessonDue(1003));
+    EXPECT_EQ(std::count_if(MainUIButton::mButtons.begin(), MainUIButton::mButtons.end(),
+                            [](const auto& b) { return b.name == "eff_ui_Interface_Geocaching"; }),
+              1);
+    ASSERT_TRUE(runUntil([] { return heldSpotlight() != nullptr; }));
+    for (const auto& b : MainUIButton::mButtons)
+        if (b.name == "eff_ui_Interface_Geocaching")
+            b.onClick();
+    ASSERT_TRUE(runUntil([] { return MainUI::mCurrentPanel == "TreasureUI"; }));
 }
 
 // A lesson whose screen is built starts as before: the activity list's presentation and spotlight.

@@ -4,7 +4,9 @@
 // on the road may be missing.
 #pragma once
 #include "account/Server.hpp"
+#include "battle/GameScene.hpp"
 #include "battle/LevelStartUI.hpp"
+#include "core/GameLinks.hpp"
 #include "core/GlobalText.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Director.hpp"
@@ -15,12 +17,14 @@
 #include "tests/server/ServerFixture.hpp"
 #include "tests/support/DrawnCheck.hpp"
 #include "ui/HomeUI.hpp"
+#include "ui/MainUI.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +72,31 @@ protected:
         }
         server_ = localserver::LocalServer::create(std::move(options), error);
         ASSERT_TRUE(server_ && server_->start(error)) << error;
+    }
+
+    // Tollgates 1 to `last` cleared with no star won yet, and the hub's lessons of `steps` behind.
+    static void pastTollgates(localserver::AccountFixture& fixture, int last, std::initializer_list<int> steps)
+    {
+        for (int id = 1; id <= last; ++id) {
+            localserver::FixtureTollgate t;
+            t.id = id;
+            t.maxScore = 1000 + id;
+            t.starSeq = {0, 0, 0};
+            fixture.tollgates.push_back(t);
+        }
+        for (int step : steps)
+            fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
+    }
+    // A new guest logged in at the local server, at home in the main scene and taking touches.
+    void loginToTheHub()
+    {
+        GameLinks::install();
+        GameScene::load();
+        ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
+        auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+        ASSERT_TRUE(waitFor([&] {
+            return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
+        })) << dialogsSeen();
     }
 
     void frame()

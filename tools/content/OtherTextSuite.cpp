@@ -163,7 +163,8 @@ std::set<std::string> englishEmpty() {
     for (const char* id : {"MonthCard", "EnergyPackage_1", "EnjoyPackage_1", "HeroPackage_1", "NewUserPackage_1", "DJ003", "DJ012", "DJ202",
                            "EquipPi_01", "Equip_01"})
         k.insert(std::string("ShopItemDescription_") + id);
-    for (const char* key : {"ShareTitleTreasure", "Activity20004", "Activity20006", "usercenter"}) k.insert(key);
+    // The treasure share's title has our English: the result screen shows it.
+    for (const char* key : {"Activity20004", "Activity20006", "usercenter"}) k.insert(key);
     return k;
 }
 
@@ -235,7 +236,7 @@ void runSuite(Checker& c) {
     }
     for (const auto& [key, family] : familyOf)
         if (!present.count(key)) c.fail(kTable, key, "ID", std::string("missing (") + family->name + ")");
-    if (present.size() == listed) c.count(kTable, "keyed rows with empty English", static_cast<long long>(emptyEnglish), 153);
+    if (present.size() == listed) c.count(kTable, "keyed rows with empty English", static_cast<long long>(emptyEnglish), 152);
     if (equipment > 420) c.fail(kTable, "", "", std::to_string(equipment) + " equipment and piece rows, more than 420");
 
     // The about page names the publisher of the about row, its words parted by ideographic spaces.

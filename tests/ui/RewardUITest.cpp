@@ -1,0 +1,373 @@
+// The rewards panel against a recording game server: the hub's side icon opens it, its lists
+// follow the player's records, every claim answer recounts the dots and tells the main scene, and
+// the successful ones play their fly-ups and change the rows in place.
+#include "account/Missions.hpp"
+#include "core/CCBNode.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/ControlButton.hpp"
+#include "engine/Label.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "core/StringUtil.hpp"
+#include "account/Server.hpp"
+#include "tests/ui/HubTestSupport.hpp"
+#include "ui/MainUIButton.hpp"
+#include "ui/RewardFlyUp.hpp"
+#include "ui/RewardUI.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+engine::Json mission(int progress, int system, int status) { return engine::Json::array({progress, system, status, 0}); }
+
+class RewardUITest : public hubtest::HubFixture {
+protected:
+    void SetUp() override
+    {
+        hubtest::HubFixture::SetUp();
+        PlayerData::resetMissions();
+        // Two claimable tasks, energy (139) listed before gold (106) in the table's own order.
+        PlayerData::updateMission(&(missionSection = {
+                                        {"mission_list", engine::Json::array({{{"139", mission(1, 1, 2)},
+                                                                               {"106", mission(3, 1, 2)},
+                                                                               {"101", mission(40, 1, 1)},
+                                                                               {"111", mission(9, 1, 3)},
+                                                                               {"301", mission(1, 3, 2)},
+                                                                               {"302", mission(0, 3, 1)}}})},
+                                        {"activity",
+                                         {{"activity_value", 45},
+                                          {"reward_list", engine::Json::array({{{"id", 20}, {"status", 2}},
+                                                                               {{"id", 40}, {"status", 2}},
+                                                                               {{"id", 60}, {"status", 1}}})}}}}));
+        engine::Json achievements = engine::Json::array(
+            {{{"group_id", 1000}, {"1", {{"1001", {10000, 10000, 10000, 3}}}}, {"2", {{"1002", {50000, 50000, 50000, 2}}}},
+              {"3", {{"1003", {50000, 1000000, 50000, 1}}}}},
+             {{"group_id", 1001}, {"1", {{"1004", {0, 10, 0, 1}}}}}});
+        PlayerData::updateAchievement(&achievements);
+        PlayerData::initLoginReward(&(loginSection = {{"login_times", 3}, {"reward_list", {1, 3}}}));
+        ASSERT_NO_FATAL_FAILURE(enterHub());
+        engine::Director::getInstance().getEventDispatcher().addCustomEventListener(
+            Global::MSG_REWARD, [this] { ++rewardEvents; }, MainUI::UI->node().get());
+    }
+    void TearDown() override
+    {
+        RewardUI::reset();
+        PlayerData::resetMissions();
+        hubtest::HubFixture::TearDown();
+    }
+    void open(int tab = 1)
+    {
+        MainUI::showUI(RewardUI::panel(), tab);
+        ASSERT_TRUE(runUntil([] { return RewardUI::getPanel() != nullptr; }));
+        tick(0.5f);
+    }
+    static std::vector<long long> ids(int tab)
+    {
+        std::vector<long long> out;
+        for (const auto& row : RewardUI::rows(tab))
+            out.push_back(row.id);
+        return out;
+    }
+    static bool shown(const std::shared_ptr<CCBNode>& ccb, const std::string& name)
+    {
+        auto node = ccb ? ccb->outlet(name) : nullptr;
+        return node && node->isVisible();
+    }
+    static bool enabled(const std::shared_ptr<CCBNode>& ccb, const std::string& name)
+    {
+        auto button = ccb ? ccb->outlet<engine::ControlButton>(name) : nullptr;
+        return button && button->isEnabled();
+    }
+    static std::string text(const std::shared_ptr<CCBNode>& ccb, const std::string& name)
+    {
+        auto label = ccb ? ccb->outlet<engine::Label>(name) : nullptr;
+        return label ? label->getString() : "<none>";
+    }
+    static int flyUps()
+    {
+        int n = 0;
+        for (const auto& child : running()->getChildren())
+            n += child->getTag() == RewardFlyUp::Tag ? 1 : 0;
+        return n;
+    }
+    // Runs a claim and waits for its answer.
+    void claimed(const std::string& path, const std::function<void()>& claim)
+    {
+        const size_t before = sentTo(path).size();
+        const int events = rewardEvents;
+        claim();
+        ASSERT_TRUE(runUntil([&] { return sentTo(path).size() > before && rewardEvents > events; }));
+    }
+
+    engine::Json missionSection;
+    engine::Json loginSection;
+    int rewardEvents = 0;
+};
+
+TEST_F(RewardUITest, TheSideIconOpensTheTasksClaimableFirstGoldBeforeEnergyAndTheCloseButtonGoesHome)
+{
+    std::shared_ptr<engine::Armature> icon;
+    for (const auto& entry : MainUIButton::mButtons)
+        if (entry.name == MainUIButton::kRewardIcon)
+            icon = entry.effect;
+    ASSERT_TRUE(icon);
+    tick(1.f);
+    ASSERT_TRUE(runUntil([] { return !running()->getChildByTag(Server::kConnectingTag); }));
+    tapAt(worldOf(icon));
+    ASSERT_TRUE(runUntil([] { return RewardUI::getPanel() != nullptr; }));
+    EXPECT_EQ(RewardUI::currentTab(), 1);
+    // 301 and 302 are activity tasks; no other task has a record.
+    EXPECT_EQ(ids(1), (std::vector<long long>{106, 139, 101, 111}));
+    EXPECT_EQ(ids(2), (std::vector<long long>{301, 302}));
+    EXPECT_EQ(RewardUI::taskSortKey(0, 1), 11);
+    EXPECT_EQ(RewardUI::taskSortKey(2, 10), 40);
+    auto root = RewardUI::layout();
+    EXPECT_EQ(text(root, "TipDailiesNumber"), "2");
+    EXPECT_EQ(text(root, "TipActivityNumber"), "2");
+    EXPECT_EQ(text(root, "TipTrophyNumber"), "1");
+    EXPECT_EQ(text(root, "TipSignNumber"), "2");
+    EXPECT_TRUE(shown(root, "T01_HL"));
+    EXPECT_FALSE(shown(root, "T01"));
+    EXPECT_EQ(text(root, "T02_T"), Global::getMessage("HintUiReward_2"));
+    EXPECT_GE(rewardEvents, 1) << "the opening tells the main scene";
+    RewardUI::show(4);
+    EXPECT_EQ(RewardUI::currentTab(), 1) << "an open panel stays on its tab";
+    press(root->outlet("CancelButton"));
+    ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &HomeUI::panel(); }));
+    EXPECT_FALSE(RewardUI::getPanel());
+}
+
+TEST_F(RewardUITest, ATaskRowShowsItsRewardProgressAndButtonByStatus)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    tick(0.1f);
+    auto claimable = RewardUI::cell(1, 106);
+    ASSERT_TRUE(claimable);
+    EXPECT_EQ(text(claimable, "Title"), Global::getMessage("TaskName_106"));
+    EXPECT_EQ(text(claimable, "Reward"), "+" + std::to_string(Global::TaskCsv.find(106)->RewardNumber));
+    EXPECT_TRUE(shown(claimable, "Gold"));
+    EXPECT_FALSE(shown(claimable, "Diamond"));
+    EXPECT_TRUE(enabled(claimable, "ActiveButton"));
+    EXPECT_TRUE(shown(claimable, "Receive"));
+    EXPECT_EQ(text(claimable, "Time"), "6/1-6/30");
+    auto waiting = RewardUI::cell(1, 101);
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(enabled(waiting, "ActiveButton"));
+    EXPECT_TRUE(shown(waiting, "Incomplete"));
+    EXPECT_TRUE(shown(waiting, "Reward2")) << "a piece reward shows its second amount";
+    EXPECT_EQ(text(waiting, "BarNumber"), "40/" + std::to_string(Global::TaskCsv.find(101)->Condition1));
+    auto taken = RewardUI::cell(1, 111);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(shown(taken, "AlreadyReceive"));
+    EXPECT_FALSE(shown(taken, "ActiveButton"));
+}
+
+TEST_F(RewardUITest, AClaimedTaskFliesUpMovesToTheEndOnTheNextShowingAndARefusalStillRecounts)
+{
+    answers["get_mission_reward"] = linktest::signedAnswer(engine::Json::object());
+    ASSERT_NO_FATAL_FAILURE(open());
+    tick(0.1f);
+    // A shop pop label on the scene goes as the fly-up starts.
+    auto label = engine::Node::create();
+    running()->addChild(label, 10777, RewardFlyUp::ShopLabelTag);
+    ASSERT_NO_FATAL_FAILURE(claimed("get_mission_reward", [] { RewardUI::claimTask(106); }));
+    EXPECT_EQ(sentTo("get_mission_reward").back().field("mission_id"), "106");
+    EXPECT_EQ(PlayerData::mMission[106].status, ClaimStatus::Claimed);
+    EXPECT_EQ(flyUps(), 1);
+    EXPECT_FALSE(running()->getChildByTag(RewardFlyUp::ShopLabelTag));
+    EXPECT_TRUE(shown(RewardUI::cell(1, 106), "AlreadyReceive"));
+    EXPECT_EQ(ids(1).front(), 106) << "the open tab keeps its order";
+    RewardUI::showTab(2);
+    RewardUI::showTab(1);
+    // Claimed rows last, ordered among themselves by reward kind: gold (106) before diamonds (111).
+    EXPECT_EQ(ids(1), (std::vector<long long>{139, 101, 106, 111}));
+    EXPECT_EQ(text(RewardUI::layout(), "TipDailiesNumber"), "1");
+    tick(1.5f);
+    EXPECT_EQ(flyUps(), 0) << "the fly-up goes when its timeline ends";
+
+    answers["get_mission_reward"] = linktest::failedAnswer("HintMissionDrawn");
+    const int before = rewardEvents;
+    ASSERT_NO_FATAL_FAILURE(claimed("get_mission_reward", [] { RewardUI::claimTask(139); }));
+    EXPECT_GT(rewardEvents, before);
+    EXPECT_EQ(PlayerData::mMission[139].status, ClaimStatus::Claimable);
+    EXPECT_EQ(flyUps(), 0);
+    EXPECT_EQ(dialogTexts(), (std::vector<std::string>{Global::getMessage("HintMissionDrawn")}));
+}
+
+TEST_F(RewardUITest, TheActivityHeaderSelectsTheFirstClaimableChestAndItsClaimPlaysOneFlyUpPerReward)
+{
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    auto header = RewardUI::header();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(text(header, "NumberUp"), "45");
+    EXPECT_EQ(RewardUI::selectedChest(), 1);
+    EXPECT_TRUE(shown(header, "star1HL"));
+    EXPECT_TRUE(shown(header, "StarGray3"));
+    EXPECT_TRUE(enabled(header, "RewardButton"));
+    EXPECT_TRUE(shown(header, "rewardreceive"));
+    EXPECT_FALSE(shown(header, "RewardNumber3")) << "chest 20 has two rewards";
+    // Chest 20 claimed: the answer's update marks it taken.
+    answers["get_activity_reward"] = linktest::signedAnswer(
+        {{"update_mission",
+          {{"activity",
+            {{"activity_value", 45},
+             {"reward_list", engine::Json::array({{{"id", 20}, {"status", 3}}, {{"id", 40}, {"status", 2}}, {{"id", 60}, {"status", 1}}})}}}}}});
+    ASSERT_NO_FATAL_FAILURE(claimed("get_activity_reward", [] { RewardUI::claimChest(); }));
+    EXPECT_EQ(sentTo("get_activity_reward").back().field("activity_id"), "20");
+    EXPECT_EQ(flyUps(), 2);
+    EXPECT_EQ(RewardUI::selectedChest(), 2) << "the next claimable chest";
+    EXPECT_FALSE(shown(header, "star1HL"));
+    EXPECT_TRUE(shown(header, "Number1"));
+    auto row = RewardUI::cell(2, 302);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(shown(row, "Goto"));
+    EXPECT_TRUE(shown(RewardUI::cell(2, 301), "Finish"));
+}
+
+TEST_F(RewardUITest, TheJumpsToLockedModesNameTheirTollgateAndOpenNothing)
+{
+    struct Case {
+        int jump;
+        int cleared;
+        long long unlock;
+    };
+    for (const Case& c : {Case{3, 19, 21}, Case{5, 4, 6}}) {
+        TollgateData::init(hubtest::clearedUpTo(c.cleared));
+        ASSERT_NO_FATAL_FAILURE(open(2));
+        RewardUI::jump(c.jump);
+        EXPECT_EQ(dialogTexts(), (std::vector<std::string>{string::format(Global::getMessage("UnlockTollgate"), {c.unlock})})) << c.jump;
+        EXPECT_EQ(MainUI::mShowUI, &RewardUI::panel());
+        EXPECT_TRUE(sentTo("get_endless_rank_reward_config").empty());
+        pressDialog();
+        tick(0.5f);
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
+}
+
+TEST_F(RewardUITest, AnAchievementRowWalksItsLevelsAndAClaimFillsItAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    EXPECT_EQ(ids(3).front(), 1000) << "the claimable group first";
+    EXPECT_EQ(ids(3).size(), Global::AchievementCsv.size());
+    tick(0.1f);
+    auto row = RewardUI::cell(3, 1000);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(shown(row, "star1"));
+    EXPECT_FALSE(shown(row, "star2"));
+    EXPECT_TRUE(enabled(row, "SendPhysical"));
+    EXPECT_EQ(text(row, "Title"), Global::getMessage("AchivementName_1002"));
+    EXPECT_EQ(text(row, "Barnumber"), "50000/50000");
+    auto fresh = RewardUI::cell(3, 1001);
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(shown(fresh, "star1"));
+    EXPECT_FALSE(enabled(fresh, "SendPhysical"));
+    // The sprite keeps the frame name it was last given (the label of its stand-in without the art).
+    EXPECT_EQ(std::dynamic_pointer_cast<engine::Sprite>(fresh->outlet("RankFirst"))->getPlaceholderLabel(), "NachievementMeda_2.png");
+    EXPECT_EQ(std::dynamic_pointer_cast<engine::Sprite>(row->outlet("RankFirst"))->getPlaceholderLabel(), "NachievementMeda.png");
+
+    answers["get_achievement_reward"] = linktest::signedAnswer(
+        {{"update_achievement",
+          engine::Json::array({{{"group_id", 1000}, {"1", {{"1001", {10000, 10000, 10000, 3}}}}, {"2", {{"1002", {50000, 50000, 50000, 3}}}},
+                                {"3", {{"1003", {50000, 1000000, 50000, 1}}}}}})}});
+    ASSERT_NO_FATAL_FAILURE(claimed("get_achievement_reward", [] { RewardUI::claimAchievement(1000); }));
+    EXPECT_EQ(sentTo("get_achievement_reward").back().field("group_id"), "1000");
+    EXPECT_EQ(sentTo("get_achievement_reward").back().field("achievement_id"), "1002");
+    EXPECT_EQ(flyUps(), 1);
+    EXPECT_TRUE(shown(row, "star2"));
+    EXPECT_FALSE(shown(row, "star3"));
+    EXPECT_FALSE(enabled(row, "SendPhysical"));
+    EXPECT_EQ(text(row, "Title"), Global::getMessage("AchivementName_1003"));
+    EXPECT_EQ(ids(3).front(), 1000) << "a claim does not sort the open list";
+}
+
+TEST_F(RewardUITest, TheSignInWeekShowsReachedClaimedAndNextDaysAndTheSecondWeekClaimsItsOwnDays)
+{
+    ASSERT_NO_FATAL_FAILURE(open(4));
+    auto page = RewardUI::signInPage();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(shown(RewardUI::layout(), "RewordBG"));
+    EXPECT_TRUE(enabled(page, "CCControlButton1"));
+    EXPECT_TRUE(shown(page, "Select2"));
+    EXPECT_FALSE(shown(page, "Button2"));
+    EXPECT_TRUE(enabled(page, "CCControlButton3"));
+    EXPECT_TRUE(shown(page, "Button4"));
+    EXPECT_FALSE(enabled(page, "CCControlButton4"));
+    EXPECT_FALSE(shown(page, "Receive4"));
+    EXPECT_FALSE(shown(page, "Button5"));
+    EXPECT_FALSE(shown(page, "Button6"));
+    EXPECT_TRUE(shown(page, "RewardReceiveGray"));
+    EXPECT_EQ(text(page, "Day1"), Global::getMessage("HintUiRewardLogin_1"));
+    EXPECT_EQ(text(page, "Number6"), "+100000");
+    // Step 1005 is due: the finger points at day 1, and its claim ends the step.
+    EXPECT_TRUE(GuildHelper::currentFinger());
+    answers["get_login_reward"] = linktest::signedAnswer(engine::Json::object());
+    ASSERT_NO_FATAL_FAILURE(claimed("get_login_reward", [] { RewardUI::claimSignIn(1); }));
+    EXPECT_EQ(sentTo("get_login_reward").back().field("login_times"), "1");
+    EXPECT_TRUE(shown(page, "Select1"));
+    EXPECT_TRUE(GuildHelper::getIsGuildById(1005));
+    EXPECT_FALSE(GuildHelper::currentFinger());
+    EXPECT_EQ(flyUps(), 1);
+    EXPECT_EQ(text(RewardUI::layout(), "TipSignNumber"), "1");
+
+    MainUI::showUI(HomeUI::panel());
+    tick(0.5f);
+    PlayerData::initLoginReward(&(loginSection = {{"login_times", 9}, {"reward_list", {8, 9}}}));
+    ASSERT_NO_FATAL_FAILURE(open(4));
+    ASSERT_NO_FATAL_FAILURE(claimed("get_login_reward", [] { RewardUI::claimSignIn(2); }));
+    EXPECT_EQ(sentTo("get_login_reward").back().field("login_times"), "9");
+}
+
+TEST_F(RewardUITest, TheSeventhDayKeepsItsBigButtonDisabledOnceClaimed)
+{
+    PlayerData::initLoginReward(&(loginSection = {{"login_times", 7}, {"reward_list", {7}}}));
+    GuildHelper::mStages["Tollgate1005"] = 1;
+    ASSERT_NO_FATAL_FAILURE(open(4));
+    auto page = RewardUI::signInPage();
+    EXPECT_TRUE(enabled(page, "CCControlButton7"));
+    EXPECT_TRUE(shown(page, "RewardReceive"));
+    EXPECT_TRUE(shown(page, "Select6"));
+    answers["get_login_reward"] = linktest::signedAnswer(engine::Json::object());
+    ASSERT_NO_FATAL_FAILURE(claimed("get_login_reward", [] { RewardUI::claimSignIn(7); }));
+    EXPECT_TRUE(shown(page, "Button7"));
+    EXPECT_FALSE(enabled(page, "CCControlButton7"));
+    EXPECT_TRUE(shown(page, "RewardReceivelingqu"));
+    EXPECT_FALSE(shown(page, "RewardReceive"));
+    EXPECT_EQ(flyUps(), 1) << "the day-7 hero plays the item layout";
+}
+
+TEST_F(RewardUITest, EachRewardKindGetsItsFlyUpLayoutOrNothing)
+{
+    struct Case {
+        int kind;
+        bool signIn;
+        const std::string* layout;  // null: nothing shown
+        size_t pictures;
+    };
+    const Case cases[] = {
+        {0, false, nullptr, 0},
+        {1, false, &RewardFlyUp::Gold, 0},
+        {2, true, &RewardFlyUp::Diamond, 0},
+        {3, false, &RewardFlyUp::Dynamic, 0},
+        {6, false, &RewardFlyUp::Tower, 0},
+        {10, false, &RewardFlyUp::Tower, 1},
+        {4, true, &RewardFlyUp::Tower, 1},
+        {9, false, &RewardFlyUp::Dynamic, 0},
+        {10, true, nullptr, 0},
+        {11, true, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        auto fly = c.signIn ? RewardFlyUp::forSignIn(c.kind, 25, "DJ016") : RewardFlyUp::forReward(c.kind, 25, "DJ016");
+        if (!c.layout) {
+            EXPECT_FALSE(fly) << c.kind << " " << c.signIn;
+            continue;
+        }
+        ASSERT_TRUE(fly) << c.kind;
+        EXPECT_EQ(fly->path(), *c.layout) << c.kind << " " << c.signIn;
+        EXPECT_EQ(fly->outlet<engine::Label>("MoneyTTF")->getString(), "25");
+        EXPECT_EQ(fly->outlet("TowerNode")->getChildrenCount(), c.pictures) << c.kind << " " << c.signIn;
+    }
+}
+
+}  // namespace
