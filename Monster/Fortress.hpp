@@ -41,30 +41,30 @@ public:
     [[nodiscard]] bool isOpening() const { return opening_ && !opened_; }
 
     // Castle hit points: the bar shows the share.
-    void setHp(double hp);
-    [[nodiscard]] double getHp() const { return hp; }
-    void playHitAnimation(const std::string& effectId);
+    void setHp(double hp) override;
+    [[nodiscard]] double getHp() const override { return hp; }
+    void playHitAnimation(const std::string& effectId) override;
     // The fall; true when it leaves the obstacle registry.
-    bool die();
+    bool die() override;
     void showStartAct(int path);
     void reset();
     void clear() override;
     // Escort: true once, when its first covered cell is `cell` and it was not yet passed.
     bool tryOnionPass(int cell);
 
-    [[nodiscard]] bool getCanBeAttacked() const { return mode == Mode::Castle && nowCanBeAttacked; }
+    [[nodiscard]] bool getCanBeAttacked() const override { return mode == Mode::Castle && nowCanBeAttacked; }
     [[nodiscard]] engine::Vec2 getMidPosition() const { return {midPositionX, midPositionY}; }
-    [[nodiscard]] engine::Vec2 getPosition() const;
-    [[nodiscard]] engine::Vec2 getArmaturePosition() const;
+    [[nodiscard]] engine::Vec2 getPosition() const override;
+    [[nodiscard]] engine::Vec2 getArmaturePosition() const override;
     [[nodiscard]] float getWidth() const { return width; }
     [[nodiscard]] float getHeight() const { return height; }
     [[nodiscard]] const engine::NodePtr& getSprite() const { return sprite; }
-    [[nodiscard]] const std::shared_ptr<engine::Armature>& getAnimation() const { return armature; }
-    [[nodiscard]] engine::Rect getRect() const { return rect; }
-    [[nodiscard]] long long getGold() const { return 0; }
+    [[nodiscard]] const std::shared_ptr<engine::Armature>& getAnimation() const override { return armature; }
+    [[nodiscard]] engine::Rect getRect() const override { return rect; }
+    [[nodiscard]] long long getGold() const override { return 0; }
     [[nodiscard]] bool getSkillSelect() const { return skillSelect; }
-    void beSkillSelected();
-    void resetColor();
+    void beSkillSelected() override;
+    void resetColor() override;
     void hideShield();
     void showShield();
 

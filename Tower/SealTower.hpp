@@ -42,7 +42,7 @@ public:
     std::weak_ptr<Grid> cell;
 
     engine::Vec2 getPosition() const override;
-    engine::Vec2 getArmaturePosition() const;
+    engine::Vec2 getArmaturePosition() const override;
     engine::Vec2 getMidPosition() const { return {midPositionX, midPositionY}; }
     float getWidth() const { return width; }
     float getHeight() const { return height; }
@@ -50,7 +50,7 @@ public:
     long long getGold() const override { return gold; }
     engine::NodePtr getSprite() const { return sprite; }
     const engine::ArmaturePtr& getAnimation() const override { return freeze; }
-    engine::Rect getRect() const;
+    engine::Rect getRect() const override;
     engine::Size getContent() const { return {width, height}; }
     bool getCanBeAttacked() const override { return true; }
     void setHp(double value) override;

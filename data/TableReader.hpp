@@ -88,35 +88,31 @@ struct CellReader {
     }
 };
 
-// The position of each field of R by name, and the names in layout order.
-template <class R>
-struct Layout {
+// The position of each field by name, and the names in layout order.
+struct FieldLayout {
     std::vector<std::string_view> names;
     std::unordered_map<std::string_view, std::size_t> index;
-    static const Layout& get() {
-        static const Layout layout = [] {
-            Layout l;
-            R probe;
-            R::visit(probe, [&](std::string_view name, auto&) {
-                l.index.emplace(name, l.names.size());
-                l.names.push_back(name);
-            });
-            return l;
-        }();
-        return layout;
-    }
 };
 
-// The file: {"rows": [row, ...]} or, grouped (WaveCsv), {"tollgates": [{"ID": n, "entries": [row, ...]}, ...]};
-// other top-level names must begin with "_" (notes such as the mark of test rows) and are skipped.
-// Each row is an object holding every field of R once, nothing else. `sink` gets
-// `row(std::shared_ptr<const R>, const std::string& label, long long place)` for every row, place
-// counting from 1 in the file or in its group, and for grouped files `group(long long id)` first.
-template <class R, class Sink>
-class TableReader final : public nlohmann::json_sax<nlohmann::json> {
+template <class R>
+const FieldLayout& layoutOf() {
+    static const FieldLayout layout = [] {
+        FieldLayout l;
+        R probe;
+        R::visit(probe, [&](std::string_view name, auto&) {
+            l.index.emplace(name, l.names.size());
+            l.names.push_back(name);
+        });
+        return l;
+    }();
+    return layout;
+}
+
+// The reading that is the same for every table; TableReader below turns a row's cells into its record.
+class RowReader : public nlohmann::json_sax<nlohmann::json> {
 public:
-    TableReader(std::string_view table, std::string_view keyField, bool grouped, Sink& sink)
-        : table_(table), grouped_(grouped), layout_(Layout<R>::get()), sink_(sink) {
+    RowReader(std::string_view table, std::string_view keyField, bool grouped, const FieldLayout& layout)
+        : table_(table), grouped_(grouped), layout_(layout) {
         const auto it = layout_.index.find(keyField);
         keyIndex_ = it == layout_.index.end() ? -1 : static_cast<int>(it->second);
         cells_.resize(layout_.names.size());
@@ -254,6 +250,13 @@ public:
         return false;
     }
 
+protected:
+    // A row with no problem found so far: build its record from the cells and hand it on, or throw
+    // a TableError naming the field.
+    virtual void takeRow(std::vector<Cell>& cells, const std::vector<char>& filled, const std::string& label, long long place) = 0;
+    virtual void takeGroup(long long id) = 0;
+    [[nodiscard]] std::string_view table() const { return table_; }
+
 private:
     enum class State { Start, Top, TopValue, Rows, Group, GroupId, GroupEntries, Entries, Row, RowValue, Done };
     struct Problem {
@@ -302,7 +305,7 @@ private:
                 return bad(groupLabel() + ", field \"ID\": the whole number is out of range", "DataTableBadField");
             groupId_ = cell.kind == Cell::Kind::Integer ? cell.integer : static_cast<long long>(cell.whole);
             place_ = 0;
-            sink_.group(*groupId_);
+            takeGroup(*groupId_);
             state_ = State::Group;
             return true;
         case State::TopValue: return bad("\"" + std::string(member()) + "\" must be a list");
@@ -347,27 +350,18 @@ private:
         state_ = grouped_ ? State::Entries : State::Rows;
         const std::string label = rowLabel();
         if (rowProblem_) return bad("row " + label + ", field \"" + rowProblem_->field + "\": " + rowProblem_->what, "DataTableBadField");
-        auto record = std::make_shared<R>();
         try {
-            const CellReader read{table_, label};
-            std::size_t i = 0;
-            R::visit(*record, [&](std::string_view name, auto& member) {
-                if (!filled_[i]) read.wrong(name, "missing");
-                read(name, cells_[i], member);
-                ++i;
-            });
+            takeRow(cells_, filled_, label, static_cast<long long>(place_));
         } catch (const TableError& e) {
             error_ = e;
             return false;
         }
-        sink_.row(std::shared_ptr<const R>(std::move(record)), label, static_cast<long long>(place_));
         return true;
     }
 
     std::string_view table_;
     bool grouped_;
-    const Layout<R>& layout_;
-    Sink& sink_;
+    const FieldLayout& layout_;
     int keyIndex_ = -1;
     State state_ = State::Start;
     int skip_ = 0;
@@ -382,6 +376,34 @@ private:
     std::vector<char> filled_;
     std::optional<Problem> rowProblem_;
     std::optional<TableError> error_;
+};
+
+// The file: {"rows": [row, ...]} or, grouped (WaveCsv), {"tollgates": [{"ID": n, "entries": [row, ...]}, ...]};
+// other top-level names must begin with "_" (notes such as the mark of test rows) and are skipped.
+// Each row is an object holding every field of R once, nothing else. `sink` gets
+// `row(std::shared_ptr<const R>, const std::string& label, long long place)` for every row, place
+// counting from 1 in the file or in its group, and for grouped files `group(long long id)` first.
+template <class R, class Sink>
+class TableReader final : public RowReader {
+public:
+    TableReader(std::string_view table, std::string_view keyField, bool grouped, Sink& sink)
+        : RowReader(table, keyField, grouped, layoutOf<R>()), sink_(sink) {}
+
+private:
+    void takeGroup(long long id) override { sink_.group(id); }
+    void takeRow(std::vector<Cell>& cells, const std::vector<char>& filled, const std::string& label, long long place) override {
+        auto record = std::make_shared<R>();
+        const CellReader read{table(), label};
+        std::size_t i = 0;
+        R::visit(*record, [&](std::string_view name, auto& member) {
+            if (!filled[i]) read.wrong(name, "missing");
+            read(name, cells[i], member);
+            ++i;
+        });
+        sink_.row(std::shared_ptr<const R>(std::move(record)), label, place);
+    }
+
+    Sink& sink_;
 };
 
 }  // namespace Data::detail
