@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then proves the tree in two builds, each warning-free (-Werror) with
 # every target and its whole suite through ctest: the Debug build with AddressSanitizer,
-# UndefinedBehaviorSanitizer and the developer panel, and the Release build players get. Then each
-# fuzz target for a short while when clang can build them. Needs no display and no standard input.
+# UndefinedBehaviorSanitizer and the developer panel, and the Release build players get. Each suite
+# replays the fuzz targets' seeds and inputs edited from them; the coverage-guided search is
+# fuzz/build.sh and fuzz/run.sh. Needs no display and no standard input.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -27,46 +28,55 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 
-# The Debug suite runs while the Release build compiles on the same cores; its report is shown
-# once the build is done, so the two do not interleave.
+# The Debug suite runs while the Release build compiles on half the jobs (a sanitized test takes
+# about as much memory as a compile job); once the suite is done the build is stopped and resumed on
+# all of them, ninja keeping what it finished. The suite's report is shown after it, so the two do
+# not interleave.
 phase "the Debug suite, beside the Release build"
+jobs=$(scripts/jobs.sh test.sh)
 suite_log=$(mktemp)
+build_log=$(mktemp)
 suite=
+build=
 cleanup() {
   [ -n "$suite" ] && kill "$suite" 2>/dev/null || true
-  rm -f "$suite_log"
-  [ -n "${probe:-}" ] && rm -rf "$probe"
+  [ -n "$build" ] && kill "$build" 2>/dev/null || true
+  rm -f "$suite_log" "$build_log"
   return 0
 }
 trap cleanup EXIT
 ctest --test-dir "$debug" --output-on-failure -j "$cores" </dev/null >"$suite_log" 2>&1 &
 suite=$!
-# The sanitized tests take about as much memory a process as a compile job: the build gets half.
-release_jobs=$(($(scripts/jobs.sh test.sh) / 2))
-[ "$release_jobs" -lt 1 ] && release_jobs=1
-cmake --build "$release" -j "$release_jobs"
-phase "the Release build is done; waiting for the Debug suite"
+half=$((jobs / 2))
+[ "$half" -lt 1 ] && half=1
+cmake --build "$release" -j "$half" </dev/null >"$build_log" 2>&1 &
+build=$!
 suite_status=0
 wait "$suite" || suite_status=$?
 suite=
+phase "the Debug suite is done"
 cat "$suite_log"
 if [ "$suite_status" -ne 0 ]; then
   echo "test.sh: the Debug suite failed" >&2
   exit "$suite_status"
 fi
+if kill -0 "$build" 2>/dev/null; then
+  # ninja, cmake's child, stops its compilers when told to end; what it had finished stays built.
+  pkill -TERM -P "$build" ninja 2>/dev/null || true
+  wait "$build" || true
+  build=
+  cat "$build_log"
+  phase "the rest of the Release build, on every job"
+  cmake --build "$release" -j "$jobs"
+else
+  build_status=0
+  wait "$build" || build_status=$?
+  build=
+  cat "$build_log"
+  [ "$build_status" -eq 0 ] || { echo "test.sh: the Release build failed" >&2; exit "$build_status"; }
+fi
 
 phase "the Release suite"
 ctest --test-dir "$release" --output-on-failure -j "$cores" </dev/null
 
-# The readers' fuzz targets: 20 s each, as a smoke run (fuzz/run.sh runs them longer).
-probe=$(mktemp -d)
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/probe.cpp"
-if command -v clang++ >/dev/null && clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
-  phase "the fuzz build"
-  fuzz/build.sh
-  phase "the fuzz runs"
-  FUZZ_JOBS=3 FUZZ_TIMEOUT=10 fuzz/run.sh 20
-else
-  echo "test.sh: clang cannot build libFuzzer targets here; the fuzz run is skipped"
-fi
 phase "done"

@@ -4,6 +4,7 @@
 # Usage: fuzz/build.sh [JOBS]    (FUZZ_BUILD names another build folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh --fuzz
 build=${FUZZ_BUILD:-build/fuzz}
 jobs=${1:-$(scripts/jobs.sh fuzz/build.sh)}
 extra=()

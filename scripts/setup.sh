@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its local server, tests, benchmarks and fuzz targets build against.
+# Installs the Debian packages the game, its local server, tests and benchmarks build against; with
+# --fuzz also clang and its runtimes, for the libFuzzer build of fuzz/build.sh.
 # Idempotent: quiet when everything is present; runs apt-get update only when something is missing.
 set -euo pipefail
 
@@ -11,8 +12,8 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libzip-dev
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
 )
+[ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -216,7 +216,9 @@ std::map<std::size_t, HttpServer::Open>::iterator HttpServer::slowest(const Choi
     double lowest = 0;
     for (auto it = open_.begin(); it != open_.end(); ++it) {
         const Open& open = it->second;
-        if (open.evicted || !open.reading || now - open.began < spared || it->first == choice.except) continue;
+        // One not yet taken up by its thread may be a flood's as much as one reading.
+        const bool sending = open.reading || (open.fresh && !open.idle);
+        if (open.evicted || !sending || now - open.began < spared || it->first == choice.except) continue;
         const std::size_t holds = holding(open.address);
         if (choice.sameAddress ? open.address != choice.address : holds < mine) continue;
         const double rate =
@@ -284,16 +286,17 @@ void HttpServer::setIdle(std::size_t id, bool idle) {
     auto it = open_.find(id);
     if (it == open_.end()) return;
     it->second.idle = idle;
-    if (idle) it->second.began = Steady::now();
+    if (idle && !it->second.fresh) it->second.began = Steady::now();
 }
 
 void HttpServer::progress(std::size_t id, bool starting, std::size_t received, bool reading) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = open_.find(id);
     if (it == open_.end()) return;
-    if (starting) it->second.began = Steady::now();
+    if (starting && !it->second.fresh) it->second.began = Steady::now();
     it->second.reading = reading;
     it->second.received = received;
+    if (!reading) it->second.fresh = false;
 }
 
 bool HttpServer::hold(std::size_t id, std::size_t bytes, Steady::time_point deadline) {

@@ -101,6 +101,9 @@ private:
         bool evicted = false;  // shut down for a newcomer; its thread has not noticed yet
         // The request being read: when it began and how much of it came.
         bool reading = false;
+        // Admitted, its first request not yet whole: it counts from its admission, so one whose
+        // thread a busy machine starts late is no fresher than its client.
+        bool fresh = true;
         std::chrono::steady_clock::time_point began{};
         std::size_t received = 0;
         std::size_t held = 0;  // bytes of the budget

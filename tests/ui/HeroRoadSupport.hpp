@@ -29,21 +29,13 @@ protected:
         EXPECT_TRUE(waitFor([&] { return data.has_value(); }));
         return data.value_or(engine::Json::object());
     }
-    // A returning player past tollgates 1 to `cleared` (three stars each) with the hub's lessons done.
+    // A returning player past tollgates 1 to `cleared` with the hub's lessons done.
     static localserver::AccountFixture returningPlayer(int cleared)
     {
         localserver::AccountFixture fixture;
         fixture.gold = 9000;
         fixture.exp = 1500;
-        for (int id = 1; id <= cleared; ++id) {
-            localserver::FixtureTollgate t;
-            t.id = id;
-            t.maxScore = 1000 + id;
-            t.starSeq = {0, 0, 0};
-            fixture.tollgates.push_back(t);
-        }
-        for (int step : {1002, 1003, 1004, 1006, 1007, 1014, 1015})
-            fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
+        pastTollgates(fixture, cleared, {1002, 1003, 1004, 1006, 1007, 1014, 1015});
         return fixture;
     }
 };
