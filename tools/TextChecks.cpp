@@ -127,7 +127,7 @@ const std::vector<Family>& hintFamilies() {
         {"screen labels",
          join({{"HintUiActivity_1", "HintUiActivity_2", "HintUiBuy_message_1", "HintUiBuy_message_2"}, numbered("HintUiChangeTower_", 1, 3),
                numbered("HintUiCharacter_", 1, 10), {"HintUiDeot_1", "HintUiDepot_bag_1", "HintUiDepot_bag_2"},
-               numbered("HintUiEquip_", 1, 2),
+               numbered("HintUiEquip_", 1, 2), numbered("HintUiHandbook_", 1, 10),
                numbered("HintUiLevelStart_", 1, 4), numbered("HintUiPack_", 1, 8), numbered("HintUiSecretGift_", 1, 2), numbered("HintUiShop_", 1, 11),
                {"HintUiMessage_shop_1", "HintUiNewMail_1", "HintUiPvp_Info_1", "HintUiPvp_Info_refresh", "HintUiPvp_Shop_1", "HintUiPvp_Shop_2"},
                numbered("HintUiRaidReward_", 1, 3), numbered("HintUiRaid_", 1, 3), numbered("HintUiReward_", 1, 12), numbered("HintUiTreasure_", 1, 4), numbered("HintUiSettlement_", 1, 6),
@@ -199,14 +199,14 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 42 labels and captions, 9 messages, none of them a key
+// The rows whose English is meant to be empty: 40 labels and captions, 9 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
         std::set<std::string, std::less<>> k;
         for (const auto& part :
              {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46), numbered("HintUiOpition_Help_", 25, 33),
-              std::vector<std::string>{"HintCrusadeReward", "HintFate", "HintFateEquip", "HintNext", "HintProfile_1",
+              std::vector<std::string>{"HintCrusadeReward", "HintNext", "HintProfile_1",
                                        "HintProfile_1x", "HintProfile_2", "HintProfile_3", "HintProfile_4", "HintUiOpition_Help_15",
                                        "HintUiPvp_Info_refresh"},
               std::vector<std::string>{"HintArmyTraining", "HintCharacterLevel3", "HintInsufficientMoney",
@@ -397,7 +397,7 @@ Findings checkHintRows() {
             familyOf[key] = &family;
             tableRows += family.desktop ? 0 : 1;
         }
-    if (tableRows != 468) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 468");
+    if (tableRows != 478) out.push_back(std::string(name) + ": the families list " + std::to_string(tableRows) + " keys, not 478");
     for (const auto& key : expected)
         if (!table.find(key)) out.push_back(where(name, key, "ID") + "missing (" + std::string(familyOf[key]->name) + ")");
 

@@ -27,6 +27,7 @@
 #include "ui/CharacterMainUI.hpp"
 #include "ui/DepotBagUI.hpp"
 #include "ui/EquipmentUI.hpp"
+#include "ui/HandbookUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/RewardUI.hpp"
 #include "ui/TreasureRewardUI.hpp"
@@ -66,6 +67,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"ShopGoodsUI", []() -> const MainPanel& { return ShopGoodsUI::panel(); }},
         {"RewardUI", []() -> const MainPanel& { return RewardUI::panel(); }},
         {"TreasureUI", []() -> const MainPanel& { return TreasureUI::panel(); }},
+        {"HandbookUI", []() -> const MainPanel& { return HandbookUI::panel(); }},
     };
     return panels;
 }
@@ -378,6 +380,7 @@ void reset()
     CharacterMainUI::reset();
     ChangeCharacterUI::reset();
     EquipmentUI::reset();
+    HandbookUI::reset();
     ShopGoodsUI::reset();
     NovicePacksUI::reset();
     SecretStoreShopUI::reset();
