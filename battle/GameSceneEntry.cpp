@@ -46,6 +46,7 @@
 #include "ui/DepotBagUI.hpp"
 #include "ui/MainUIButton.hpp"
 #include "ui/ShopGoodsUI.hpp"
+#include "ui/HandbookUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
@@ -93,6 +94,8 @@ bool pressIfShown(const char* outlet)
     return true;
 }
 
+bool handbookPage() { return mHubPage == HubPage::Handbook || mHubPage == HubPage::HandbookMonsters; }
+
 // The pages that go on from the hero screen.
 bool heroPage()
 {
@@ -106,7 +109,7 @@ void drive()
     // panel other than home, such as the notices, they go home first).
     const bool mainPage =
         mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
-        mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure;
+        mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure || handbookPage();
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -120,6 +123,10 @@ void drive()
     if (mHubPage == HubPage::Bag && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN")); bag && bag->isEnabled())
             bag->sendEvents(engine::ControlEvent::TouchUpInside);
+    // The handbook page presses the bottom bar's handbook button.
+    if (handbookPage() && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
+        if (auto book = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("AtlasBTN")); book && book->isEnabled())
+            book->sendEvents(engine::ControlEvent::TouchUpInside);
     // The shop page touches the shop's side icon, as a player does.
     if (mHubPage == HubPage::Shop && mWentHome && MainUI::mShowUI == &HomeUI::panel())
         for (const auto& button : MainUIButton::mButtons)
@@ -227,6 +234,16 @@ bool hubReady()
     if (mHubPage == HubPage::Shop)
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &ShopGoodsUI::panel() &&
                ShopGoodsUI::tableView() != nullptr;
+    // The monsters page presses the monster tab once the hero tab stands.
+    if (mHubPage == HubPage::HandbookMonsters && MainUI::mShowUI == &HandbookUI::panel() && HandbookUI::openTab() == HandbookUI::kHeroTab &&
+        HandbookUI::pendingLoads() == 0)
+        if (auto tab = std::dynamic_pointer_cast<engine::ControlButton>(HandbookUI::layout()->outlet("T02Button")))
+            tab->sendEvents(engine::ControlEvent::TouchUpInside);
+    if (handbookPage())
+        // Once popped in with its tab open and the page's models placed.
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &HandbookUI::panel() &&
+               HandbookUI::openTab() == (mHubPage == HubPage::Handbook ? HandbookUI::kHeroTab : HandbookUI::kMonsterTab) &&
+               HandbookUI::pendingLoads() == 0;
     if (mHubPage == HubPage::Team && MainUI::mShowUI == &CharacterMainUI::panel())
         if (auto change = std::dynamic_pointer_cast<engine::ControlButton>(CharacterMainUI::outlet("ChangeCharacter")))
             if (change->isVisible() && change->getParent() && change->getParent()->getScaleX() == 1.f && change->isEnabled())

@@ -1,0 +1,511 @@
+// The handbook against a recording game server: the bottom bar opens it on the hero tab; the grid
+// pages by swipes and arrows and selects by taps, each tab keeping its selection; the hero cells
+// show borders by rank, the piece gauge or the compose button; composing asks the server; nothing
+// acts before the pop-in has opened a tab.
+#include "GamePaths.hpp"
+#include "account/Backpack.hpp"
+#include "account/Fates.hpp"
+#include "account/Server.hpp"
+#include "account/TollgateData.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/Dialogs.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/ControlButton.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Label.hpp"
+#include "engine/Sprite.hpp"
+#include "tests/ui/HubTestSupport.hpp"
+#include "ui/HandbookUI.hpp"
+#include "ui/HomeUI.hpp"
+#include "ui/MainUI.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace {
+
+class HandbookUITest : public hubtest::HubFixture {
+protected:
+    void SetUp() override
+    {
+        hubtest::HubFixture::SetUp();
+        // T0101 at rank 3 (T0103_1), T0201 at rank 1; everyone else not owned.
+        engine::Json team = {{"hero", engine::Json::array()}, {"select", engine::Json::array()}};
+        const char* heroes[] = {"T0103_1", "T0201"};
+        for (int n = 0; n < 2; ++n) {
+            team["hero"].push_back({{"id", 800 + n}, {"no", heroes[n]}, {"lvl", 3}, {"equipment", engine::Json::array()}});
+            team["select"].push_back({{"pos", n + 1}, {"id", 800 + n}});
+        }
+        PlayerData::initTower(team);
+        PlayerData::resetBackpack();
+        PlayerData::towerPiece["T0701_pi"] = 30;
+        PlayerData::towerPiece["T0801_pi"] = 29;
+        PlayerData::FateData.clear();
+        ASSERT_NO_FATAL_FAILURE(enterHub());
+    }
+    void TearDown() override
+    {
+        PlayerData::resetBackpack();
+        PlayerData::FateData.clear();
+        HandbookUI::reset();
+        hubtest::HubFixture::TearDown();
+    }
+    void open()
+    {
+        press(MainUI::bottomUI->outlet("AtlasBTN"));
+        // Touches reach the panel once the hub's requests have let go of the connecting overlay.
+        ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() != 0 && HandbookUI::pendingLoads() == 0 && !Server::connectingLayer(); }));
+        tick(0.5f);  // the cells' pop-in
+    }
+    static CCBNodePtr cell(int k) { return HandbookUI::cell(k); }
+    static bool shown(const CCBNodePtr& ccb, const std::string& name)
+    {
+        auto node = ccb ? ccb->outlet(name) : nullptr;
+        return node && node->isVisible() && node->getParent() != nullptr;
+    }
+    static bool panelShows(const std::string& name) { return shown(HandbookUI::layout(), name); }
+    static std::string text(const CCBNodePtr& ccb, const std::string& name)
+    {
+        auto label = ccb ? ccb->outlet<engine::Label>(name) : nullptr;
+        return label ? label->getString() : "<none>";
+    }
+    static float cellScale(int k) { return cell(k)->outlet("NodeBase")->getScaleX(); }
+    // The world point of grid cell k (the grid's rows hold cells 1-5 above 6-10).
+    static engine::Vec2 cellPoint(int k)
+    {
+        auto size = HandbookUI::layout()->outlet("Size");
+        const auto origin = size->convertToWorldSpace({0.f, 0.f});
+        const auto box = size->getContentSize();
+        const int column = (k - 1) % 5;
+        const int row = k <= 5 ? 1 : 0;
+        return {origin.x + box.width / 5.f * (static_cast<float>(column) + 0.5f), origin.y + box.height / 2.f * (static_cast<float>(row) + 0.5f)};
+    }
+    // The hub's own requests hold the connecting overlay, which takes every touch meanwhile.
+    void settle() { ASSERT_TRUE(runUntil([] { return !Server::connectingLayer(); })); }
+    void tap(int k)
+    {
+        settle();
+        tapAt(cellPoint(k));
+    }
+    void swipe(float dx)
+    {
+        settle();
+        const auto from = cellPoint(3);
+        touch(from, {from.x - dx, from.y});
+        tick(0.5f);
+    }
+    size_t clicks() const
+    {
+        size_t n = 0;
+        for (const auto& c : audio->calls())
+            if (c.what == "playEffect" && c.path == Global::kButtonSound)
+                ++n;
+        return n;
+    }
+    std::vector<linktest::Received> sentTo(const std::string& path) const
+    {
+        std::vector<linktest::Received> out;
+        for (const auto& r : game.received())
+            if (r.path == path)
+                out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(HandbookUITest, TheBottomBarOpensTheHeroTabOnItsFirstPageWithTheFirstHeroSelectedAndAWayHome)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(MainUI::mCurrentPanel, "HandbookUI");
+    EXPECT_EQ(HandbookUI::openTab(), HandbookUI::kHeroTab);
+    const auto heroes = HandbookUI::entries();
+    ASSERT_EQ(heroes.size(), 15u);
+    for (size_t i = 0; i < heroes.size(); ++i) {
+        const std::string type = std::to_string(i + 1);
+        EXPECT_EQ(heroes[i], "T" + std::string(type.size() < 2 ? "0" : "") + type + "01") << "in type order";
+    }
+    EXPECT_EQ(text(HandbookUI::layout(), "number"), "1/2");
+    EXPECT_FALSE(panelShows("LeftSprite"));
+    EXPECT_TRUE(panelShows("RightSprite"));
+    EXPECT_FLOAT_EQ(cellScale(1), 1.2f);
+    EXPECT_FALSE(shown(cell(1), "BG_Focus")) << "the hero tab marks by scale alone";
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_TRUE(cell(k)->node()->isVisible()) << k;
+        EXPECT_EQ(cell(k)->outlet("NodePos")->getChildrenCount(), 1u) << "its model, cell " << k;
+    }
+    EXPECT_TRUE(panelShows("T01_HL"));
+    EXPECT_FALSE(panelShows("T01"));
+    EXPECT_EQ(text(HandbookUI::content(1), "TTF_Name"), Global::getTowerName("T0101"));
+    EXPECT_EQ(HandbookUI::content(1)->outlet("NodeTower")->getChildrenCount(), 1u) << "the selected hero's model";
+    EXPECT_TRUE(panelShows("TipReward")) << "T0701 can be composed";
+    press(HandbookUI::layout()->outlet("CancelButton"));
+    ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &HomeUI::panel(); }));
+    EXPECT_FALSE(HandbookUI::getPanel());
+}
+
+TEST_F(HandbookUITest, ASwipeOfMoreThanFortyPointsTurnsAPageAndATapSelects)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Case {
+        float dx;
+        int page;
+        const char* why;
+    };
+    const Case cases[] = {
+        {40.f, 1, "exactly 40 turns nothing"},
+        {25.f, 1, "a drag between 10 and 40 turns nothing"},
+        {41.f, 2, "41 to the left shows the next page"},
+        {41.f, 2, "there is no page after the last"},
+        {-41.f, 1, "41 to the right goes back"},
+        {-41.f, 1, "there is no page before the first"},
+    };
+    for (const auto& c : cases) {
+        const size_t before = clicks();
+        swipe(c.dx);
+        EXPECT_EQ(HandbookUI::page(), c.page) << c.why;
+        EXPECT_EQ(clicks(), before + 1) << "every touch ending in the grid clicks: " << c.why;
+    }
+    swipe(41.f);
+    EXPECT_EQ(text(HandbookUI::layout(), "number"), "2/2");
+    EXPECT_FALSE(panelShows("RightSprite"));
+    EXPECT_TRUE(panelShows("LeftSprite"));
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(cell(k)->node()->isVisible(), k <= 5) << k;
+
+    // Cell 3 of page 2, then back to page 1: no mark there, the detail stays on page 2's hero.
+    tap(3);
+    EXPECT_EQ(HandbookUI::selection(1), (std::pair{2, 3}));
+    EXPECT_FLOAT_EQ(cellScale(3), 1.2f);
+    EXPECT_EQ(text(HandbookUI::content(1), "TTF_Name"), Global::getTowerName("T1301"));
+    tap(7);
+    EXPECT_EQ(HandbookUI::selection(1), (std::pair{2, 3})) << "page 2 has no seventh hero";
+    press(engine::findNodeByName(HandbookUI::layout()->node(), "onClickLeftButton"));
+    tick(0.5f);
+    EXPECT_EQ(HandbookUI::page(), 1);
+    EXPECT_FLOAT_EQ(cellScale(3), 1.f);
+    EXPECT_EQ(text(HandbookUI::content(1), "TTF_Name"), Global::getTowerName("T1301"));
+    press(engine::findNodeByName(HandbookUI::layout()->node(), "onClickLeftButton"));
+    EXPECT_EQ(HandbookUI::page(), 1) << "the hidden arrow does nothing";
+
+    // Closed and opened again: the selection's page.
+    press(HandbookUI::layout()->outlet("CancelButton"));
+    ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &HomeUI::panel(); }));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(HandbookUI::page(), 2);
+    EXPECT_FLOAT_EQ(cellScale(3), 1.2f);
+}
+
+TEST_F(HandbookUITest, NothingActsBeforeThePopInHasOpenedATab)
+{
+    press(MainUI::bottomUI->outlet("AtlasBTN"));
+    ASSERT_TRUE(runUntil([] { return HandbookUI::layout() != nullptr; }));
+    ASSERT_EQ(HandbookUI::openTab(), 0) << "the pop-in is still running";
+    const size_t before = clicks();
+    press(HandbookUI::layout()->outlet("T01Button"));
+    press(engine::findNodeByName(HandbookUI::layout()->node(), "onClickRightButton"));
+    press(engine::findNodeByName(HandbookUI::layout()->node(), "onClickLeftButton"));
+    EXPECT_EQ(HandbookUI::openTab(), 0) << "a tab button waits for the pop-in";
+    EXPECT_EQ(clicks(), before);
+    ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kHeroTab; }));
+    EXPECT_EQ(HandbookUI::page(), 1);
+}
+
+TEST_F(HandbookUITest, CellsShowTheRankBorderThePieceGaugeOrTheComposeButton)
+{
+    EXPECT_NEAR(HandbookUI::gaugeRotation(29, 30), 80.f * (1.f - 29.f / 30.f), 1e-4f);
+    EXPECT_NEAR(HandbookUI::gaugeRotation(29, 30), 2.67f, 0.01f);
+    EXPECT_FLOAT_EQ(HandbookUI::gaugeRotation(0, 30), 80.f);
+    EXPECT_FLOAT_EQ(HandbookUI::gaugeRotation(30, 30), 0.f);
+    EXPECT_FLOAT_EQ(HandbookUI::gaugeRotation(45, 30), 0.f);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    // T0101 at rank 3: the second border, no bar.
+    EXPECT_TRUE(shown(cell(1), "Boder_2"));
+    EXPECT_FALSE(shown(cell(1), "Boder_1"));
+    EXPECT_FALSE(shown(cell(1), "NodeBar"));
+    // T0201 at rank 1: no border.
+    for (const char* b : {"Boder_1", "Boder_2", "Boder_3"})
+        EXPECT_FALSE(shown(cell(2), b)) << b;
+    // T0701 with 30 of 30 pieces: the compose button; T0801 with 29: the gauge.
+    EXPECT_TRUE(shown(cell(7), "NodeButton"));
+    EXPECT_FALSE(shown(cell(7), "NodeBar"));
+    EXPECT_FALSE(shown(cell(8), "NodeButton"));
+    EXPECT_TRUE(shown(cell(8), "NodeBar"));
+    EXPECT_EQ(text(cell(8), "BlueBarT"), "29/30");
+    auto clip = cell(8)->outlet("NodeProgress")->getChildren().at(0);
+    ASSERT_EQ(clip->getChildrenCount(), 2u);
+    EXPECT_NEAR(clip->getChildren().at(1)->getRotation(), 2.67f, 0.01f) << "the bar turned by 80 x (1 - 29/30)";
+    EXPECT_EQ(text(cell(9), "BlueBarT"), "0/30");
+}
+
+TEST_F(HandbookUITest, ComposingAHeroAsksTheServerAndRevealsItOrShowsTheRefusal)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    // Refused: the error's dialog, the cell keeps its button.
+    answers["compose_character"] = linktest::failedAnswer("HintTowerExist");
+    press(engine::findNodeByName(cell(7)->node(), "onClickControlButton"));
+    ASSERT_TRUE(runUntil([this] { return !dialogs().empty(); }));
+    ASSERT_EQ(sentTo("compose_character").size(), 1u);
+    const auto fields = sentTo("compose_character")[0].pairs();
+    EXPECT_NE(std::find(fields.begin(), fields.end(), std::pair<std::string, std::string>{"object_id", "T0701"}), fields.end());
+    EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintTowerExist"));
+    EXPECT_TRUE(shown(cell(7), "NodeButton"));
+    pressDialog();
+
+    // Served: the new hero arrives, its reveal plays and the button goes; nothing else can be composed.
+    answers["compose_character"] = linktest::signedAnswer(
+        {{"update_tower", engine::Json::array({{{"id", 900}, {"no", "T0701"}, {"lvl", 1}, {"equipment", engine::Json::array()}}})},
+         {"update_backpack", {{"tower_piece", engine::Json::array({{{"T0701_pi", 0}}})}}}});
+    press(engine::findNodeByName(cell(7)->node(), "onClickControlButton"));
+    ASSERT_TRUE(runUntil([] { return PlayerData::hasCatecgoryOfTower("T0701"); }));
+    ASSERT_TRUE(runUntil([] { return !shown(cell(7), "NodeButton"); }));
+    EXPECT_FALSE(shown(cell(7), "NodeBar"));
+    EXPECT_TRUE(engine::findNodeByName(running(), "buy_item_tab4")) << "the new-hero reveal";
+    EXPECT_FALSE(panelShows("TipReward"));
+    EXPECT_EQ(PlayerData::getTowerPieceCount("T0701_pi"), 0);
+    press(engine::findNodeByName(cell(7)->node(), "onClickControlButton"));
+    tick(0.2f);
+    EXPECT_EQ(sentTo("compose_character").size(), 2u) << "an owned hero is not composed again";
+}
+
+TEST_F(HandbookUITest, TheHeroDetailShowsItsNameSkillsAttackTypeAndFatesWithCoversOnHeroesNotOwned)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto tab = HandbookUI::content(1);
+    EXPECT_EQ(text(tab, "TTF_Tip"), Global::getMessage("HintFate"));
+    EXPECT_TRUE(shown(tab, "CCSpriteSword"));
+    EXPECT_FALSE(shown(tab, "CCSpriteStaff"));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(tab->outlet("NodeSkill" + std::to_string(i))->getChildrenCount(), 1u) << i;
+    // Fate1 binds T0101 (owned), T0801 and T1401 (not): the last two covered while it is not active.
+    ASSERT_TRUE(shown(tab, "FateNode1"));
+    EXPECT_EQ(text(tab, "FateName1"), Global::getMessage("Fate1_Name") + ":");
+    EXPECT_FALSE(shown(tab, "black1_1"));
+    EXPECT_TRUE(shown(tab, "black1_2"));
+    EXPECT_TRUE(shown(tab, "black1_3"));
+    EXPECT_FALSE(shown(tab, "black1_4")) << "no fourth member";
+    EXPECT_TRUE(shown(tab, "NodeIcon1_1"));
+    EXPECT_TRUE(shown(tab, "Icon1_17")) << "atk is the seventh icon";
+    EXPECT_FALSE(shown(tab, "Icon1_11"));
+    EXPECT_EQ(text(tab, "TTF_Prop1_1"), "+10%");
+    EXPECT_FALSE(shown(tab, "NodeIcon1_2")) << "an empty second bonus";
+    EXPECT_FALSE(shown(tab, "TTF_Prop1_2"));
+
+    // Active: no member covered. The attack-type and bonus taps toast.
+    PlayerData::FateData.insert("Fate1");
+    tap(2);
+    tap(1);
+    EXPECT_FALSE(shown(tab, "black1_2"));
+    EXPECT_FALSE(shown(tab, "black1_3"));
+    press(engine::findNodeByName(tab->node(), "onClickAttackTypeIcon"));
+    EXPECT_EQ(hubtest::toastText(), Global::getMessage("Tower_Atktype"));
+    press(tab->outlet("Icon1_1"));
+    EXPECT_EQ(hubtest::toastText(), Global::getMessage("DamageRate"));
+
+    // A magic hero shows the staff.
+    tap(2);
+    EXPECT_FALSE(shown(tab, "CCSpriteSword"));
+    EXPECT_TRUE(shown(tab, "CCSpriteStaff"));
+    press(engine::findNodeByName(tab->node(), "onClickAttackTypeIcon"));
+    EXPECT_EQ(hubtest::toastText(), Global::getMessage("Tower_Atktype1"));
+}
+
+TEST_F(HandbookUITest, TheMetRuleListsOneEntryPerClassAndGroupAndTheTabsPageThem)
+{
+    struct Case {
+        int cleared;
+        std::vector<std::string> monsters;
+        std::vector<std::string> props;
+    };
+    // A new account (frontier 1) meets only tollgate 1's monsters and the props below tollgate 10.
+    const Case cases[] = {
+        {0, {"M00001", "M00019"}, {"DragVimble01", "Deceleration02", "spring001"}},
+        {7, {"M00001", "M00019", "M00110", "M00113"}, {"DragVimble01", "Deceleration02", "spring001"}},
+        {14, {"M00001", "M00007", "M00013", "M00019", "M00101", "M00107", "M00110", "M00113"},
+         {"DragVimble01", "DragProtect001", "Bomb001", "Deceleration02", "Frozen02", "Rock001", "spring001"}},
+    };
+    for (const auto& c : cases) {
+        TollgateData::init(hubtest::clearedUpTo(c.cleared));
+        EXPECT_EQ(HandbookUI::monsterClasses(), c.monsters) << c.cleared;
+        EXPECT_EQ(HandbookUI::propGroups(), c.props) << c.cleared;
+    }
+    EXPECT_TRUE(HandbookUI::isMet(1, false));
+    EXPECT_FALSE(HandbookUI::isMet(1 + 20, false));
+    EXPECT_TRUE(HandbookUI::isMet(9, true));
+
+    TollgateData::init(hubtest::clearedUpTo(0));
+    ASSERT_NO_FATAL_FAILURE(open());
+    press(HandbookUI::layout()->outlet("T02Button"));
+    ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kMonsterTab && HandbookUI::pendingLoads() == 0; }));
+    EXPECT_EQ(HandbookUI::entries(), (std::vector<std::string>{"M00001", "M00019"}));
+    EXPECT_EQ(text(HandbookUI::layout(), "number"), "1/1");
+    EXPECT_FALSE(panelShows("LeftSprite"));
+    EXPECT_FALSE(panelShows("RightSprite"));
+    EXPECT_TRUE(panelShows("T02_HL"));
+    EXPECT_FALSE(shown(HandbookUI::content(1), "NodeBase")) << "the hero tab's content hides";
+    EXPECT_FLOAT_EQ(cellScale(1), 1.1f);
+    EXPECT_TRUE(shown(cell(1), "BG_Focus"));
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(cell(k)->node()->isVisible(), k <= 2) << k;
+    // Without the built art no model file holds a model: the lock picture, and no selection by a tap.
+    auto lock = std::dynamic_pointer_cast<engine::Sprite>(cell(2)->outlet("NodePos")->getChildren().at(0));
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->getAnchorPoint(), (engine::Vec2{0.5f, 0.5f}));
+    tap(2);
+    EXPECT_EQ(HandbookUI::selection(HandbookUI::kMonsterTab), (std::pair{1, 1}));
+    press(HandbookUI::layout()->outlet("T04Button"));
+    ASSERT_EQ(HandbookUI::openTab(), HandbookUI::kPropTab);
+    EXPECT_EQ(HandbookUI::entries(), (std::vector<std::string>{"DragVimble01", "Deceleration02", "spring001"}));
+    EXPECT_EQ(text(HandbookUI::layout(), "number"), "1/1");
+    // The springs' group of three: its picture holds three sprites, the detail three members.
+    EXPECT_EQ(cell(3)->outlet("NodePos")->getChildren().at(0)->getChildrenCount(), 3u);
+    tap(3);
+    auto props = HandbookUI::content(HandbookUI::kPropTab);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(shown(props, "Node" + std::to_string(i))) << i;
+    EXPECT_EQ(text(props, "TTFLabel2"), Global::getMessage("spring002_Name"));
+    EXPECT_EQ(text(props, "TTF_Name"), Global::getMessage("spring_Name"));
+    tap(1);
+    EXPECT_FALSE(shown(props, "Node2"));
+    EXPECT_EQ(text(props, "TTF_Desc"), Global::getMessage("DragVimbl_Describe"));
+    press(engine::findNodeByName(props->node(), "onClickItem1"));
+    EXPECT_EQ(hubtest::toastText(), Global::getMessage("DragVimble01_Describe"));
+
+    // Closed on the prop tab and opened again: the prop tab, at its stored selection.
+    press(HandbookUI::layout()->outlet("CancelButton"));
+    ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &HomeUI::panel(); }));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(HandbookUI::openTab(), HandbookUI::kPropTab);
+    EXPECT_EQ(HandbookUI::selection(HandbookUI::kPropTab), (std::pair{1, 1}));
+}
+
+TEST_F(HandbookUITest, PropFamiliesAreTheFirstMembersIdWithoutItsLastThreeCharacters)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Bomb002", "Bomb"}, {"CandyBomb01", "CandyBom"}, {"Deceleration02", "Deceleratio"}, {"DragVimble01", "DragVimbl"},
+        {"Frozen02", "Froze"}, {"Supply002", "Supply"}};
+    for (const auto& [id, family] : cases)
+        EXPECT_EQ(HandbookUI::propFamily(id), family) << id;
+    EXPECT_EQ(HandbookUI::propMembers("Rock002"), (std::vector<std::string>{"Rock001", "Rock002", "Rock003"}));
+    EXPECT_EQ(HandbookUI::propMembers("Supply001"), (std::vector<std::string>{"Supply001", "Supply002"}));
+    EXPECT_NE(Global::getMessage("CandyBom_Name"), "CandyBom_Name") << "the cut keys have their texts";
+    EXPECT_NE(Global::getMessage("Froze_Describe"), "Froze_Describe");
+}
+
+TEST_F(HandbookUITest, AMonsterClassShowsItsMetMembersSkillsWeaknessAndMovement)
+{
+    engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);  // the monsters' models
+    TollgateData::init(hubtest::clearedUpTo(14));
+    ASSERT_NO_FATAL_FAILURE(open());
+    press(HandbookUI::layout()->outlet("T02Button"));
+    ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kMonsterTab && HandbookUI::pendingLoads() == 0; }));
+    tick(0.5f);
+    const auto classes = HandbookUI::entries();
+    const auto bee = std::find(classes.begin(), classes.end(), "M00101");
+    ASSERT_NE(bee, classes.end());
+    const int k = static_cast<int>(bee - classes.begin()) + 1;
+    tap(k);
+    ASSERT_TRUE(runUntil([] { return HandbookUI::pendingLoads() == 0; }));
+    auto tab = HandbookUI::content(HandbookUI::kMonsterTab);
+    const float width = tab->outlet("NodeBase")->getContentSize().width;
+    // Only M00101 is met (M00102 occurs in 15): one member in the middle.
+    EXPECT_TRUE(shown(tab, "Label1"));
+    EXPECT_FALSE(shown(tab, "Label2"));
+    EXPECT_FLOAT_EQ(tab->outlet("Label1")->getPositionX(), 0.5f * width);
+    EXPECT_EQ(text(tab, "TTFLabel1"), Global::getMessage("MonsterName_M00101"));
+    EXPECT_EQ(tab->outlet("NodePos_1")->getChildrenCount(), 1u);
+    EXPECT_TRUE(shown(tab, "NodeType2")) << "a flying class";
+    EXPECT_FALSE(shown(tab, "NodeType3"));
+    EXPECT_TRUE(shown(tab, "NodeIcon1")) << "its one skill";
+    EXPECT_FALSE(shown(tab, "NodeIcon2"));
+    EXPECT_TRUE(shown(tab, "NodeIcon4")) << "its weakness digit";
+    EXPECT_FALSE(shown(tab, "NodeIcon5"));
+    press(tab->outlet("ButtonIcon1"));
+    EXPECT_EQ(hubtest::toastText(), Global::getMessage("MonsterSkillDescription_MSVS03"));
+
+    // One tollgate on, the class lists two members at 0.32 and 0.68.
+    press(HandbookUI::layout()->outlet("CancelButton"));
+    ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &HomeUI::panel(); }));
+    TollgateData::init(hubtest::clearedUpTo(15));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(HandbookUI::openTab(), HandbookUI::kMonsterTab);
+    tab = HandbookUI::content(HandbookUI::kMonsterTab);
+    const auto now = HandbookUI::entries();
+    const auto at = std::find(now.begin(), now.end(), "M00101");
+    ASSERT_NE(at, now.end());
+    tap(static_cast<int>(at - now.begin()) + 1);
+    ASSERT_TRUE(runUntil([] { return HandbookUI::pendingLoads() == 0; }));
+    EXPECT_TRUE(shown(tab, "Label2"));
+    EXPECT_FLOAT_EQ(tab->outlet("Label1")->getPositionX(), 0.32f * width);
+    EXPECT_FLOAT_EQ(tab->outlet("Label2")->getPositionX(), 0.68f * width);
+    EXPECT_FLOAT_EQ(tab->outlet("NodePos_2")->getChildren().at(0)->getScaleX(), 1.2f) << "an elite";
+}
+
+TEST_F(HandbookUITest, TheEquipmentTabShowsTheBestItemsTheSlotChainAndTheSets)
+{
+    EXPECT_EQ(HandbookUI::bestItems("T1001"), (std::array<std::string, 3>{"10B1S4T1", "10B2S4T1", "10B3S4T1"}));
+    EXPECT_EQ(HandbookUI::slotChain("T1001", 1),
+              (std::array<std::string, 6>{"10B1S1T1", "10B1S2T1", "10B1S3T1", "10B1S4T1", "10B1S3T2", "10B1S4T2"}));
+    EXPECT_EQ(HandbookUI::bestItems("T0101")[0], "1B1S4T1");
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    press(HandbookUI::layout()->outlet("T03Button"));
+    ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kEquipTab && HandbookUI::pendingLoads() == 0; }));
+    tap(10);
+    ASSERT_TRUE(runUntil([] { return HandbookUI::pendingLoads() == 0; }));
+    auto tab = HandbookUI::content(HandbookUI::kEquipTab);
+    EXPECT_TRUE(shown(tab, "NodeTab1"));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(tab->outlet("NodeBest" + std::to_string(i))->getChildrenCount(), 1u) << i;
+    EXPECT_EQ(tab->outlet("NodeTower")->getChildrenCount(), 1u);
+    ASSERT_EQ(tab->outlet("TipsNode")->getChildrenCount(), 1u);
+    EXPECT_FALSE(tab->outlet("TipsNode")->isVisible());
+    press(tab->outlet("SetsButton"));
+    EXPECT_TRUE(tab->outlet("TipsNode")->isVisible());
+    // T1001 is not owned: every item of its sets under a cover.
+    auto tip = tab->outlet("TipsNode")->getChildren().at(0);
+    for (const char* cover : {"black1_1", "black1_2", "black1_3", "black2_1", "black2_2", "black2_3"}) {
+        auto node = engine::findNodeByName(tip, cover);
+        ASSERT_TRUE(node) << cover;
+        EXPECT_TRUE(node->isVisible()) << cover;
+    }
+
+    // The weapon chain; item 4 shows set 1 in the tab, 5 nothing, 6 set 2.
+    press(engine::findNodeByName(tab->node(), "onClickMain"));
+    EXPECT_TRUE(shown(tab, "NodeTab2"));
+    for (int p = 1; p <= 6; ++p)
+        EXPECT_EQ(tab->outlet("NodeEquip" + std::to_string(p))->getChildrenCount(), 1u) << p;
+    EXPECT_EQ(text(tab, "TTF_EquipName"), Global::getMessage("EquipName_10B1S1T1"));
+    EXPECT_FALSE(shown(tab, "FateNode1"));
+    press(engine::findNodeByName(tab->node(), "onClickEquip4"));
+    EXPECT_TRUE(shown(tab, "FateNode1"));
+    EXPECT_EQ(hubtest::toastText(), Global::getMessage("EquipName_10B1S4T1Describe"));
+    const auto* row = Global::TowerCsv.find("T1001");
+    std::vector<const Global::fateCsvRecord*> sets;
+    for (const std::string* f : {&row->Fate1, &row->Fate2, &row->Fate3, &row->Fate4})
+        if (const auto* fate = Global::fateCsv.find(*f); fate && fate->Type == 2)
+            sets.push_back(fate);
+    ASSERT_EQ(sets.size(), 2u);
+    press(tab->outlet("Icon3_1"));
+    const std::map<std::string, std::string> keys = {{"hit", "HitRate"}, {"crit", "CritRate"}, {"hp", "HealthPoint"}, {"spd", "SpeedRate"},
+                                                     {"pDef", "ArmorClass"}, {"mDef", "SpellResistance"}, {"atk", "DamageRate"}};
+    EXPECT_EQ(hubtest::toastText(), Global::getMessage(keys.at(sets[0]->Prop1)));
+    press(engine::findNodeByName(tab->node(), "onClickEquip5"));
+    EXPECT_FALSE(shown(tab, "FateNode1"));
+    const auto toast = hubtest::toastText();
+    press(tab->outlet("Icon3_1"));
+    EXPECT_EQ(hubtest::toastText(), toast) << "no set on show, no bonus toast";
+    // A set button of the tip: the slot view of that slot at its set item.
+    press(engine::findNodeByName(tip, "onClickEquipButton2_3"));
+    EXPECT_EQ(text(tab, "TTF_EquipName"), Global::getMessage("EquipName_10B3S4T2"));
+    EXPECT_TRUE(shown(tab, "FateNode1"));
+    press(tab->outlet("BackButton"));
+    EXPECT_TRUE(shown(tab, "NodeTab1"));
+    // Another hero: one tip panel.
+    tap(1);
+    EXPECT_EQ(tab->outlet("TipsNode")->getChildrenCount(), 1u);
+}
+
+}  // namespace
