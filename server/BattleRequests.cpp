@@ -21,6 +21,11 @@ constexpr const char* SweepCard = "DJ012";
 constexpr std::int64_t AttemptsPrice = 30;
 constexpr std::int64_t BuyAttemptsType = 3;
 constexpr std::int64_t BuyGoldType = 2;
+constexpr std::int64_t BuyEnergyType = 1;
+// No energy is sold to a player holding this much or more, as the buy dialog says.
+constexpr std::int64_t EnergyHoldCap = 800;
+constexpr std::string_view NoPurchaseChance = "HintNoPuchaseChance";
+constexpr std::string_view EnoughEnergy = "HintEnough";
 // Gold: 100 diamonds a purchase, at most ten purchases at once (the dialog's multi-purchase button).
 constexpr std::int64_t GoldPurchasePrice = 100;
 constexpr std::int64_t MaxGoldPurchases = 10;
@@ -357,13 +362,35 @@ Answer buyGold(GameCall& call) {
     return Answer::ok({{"player", playerRecord(player, call.ctx.clock, call.now)}});
 }
 
+// Energy for diamonds: the day's next purchase at its price, as many a day as the price list has.
+Answer buyEnergy(GameCall& call) {
+    PlayerRow player = call.player();
+    const std::int64_t today = call.ctx.clock.localDay(call.now);
+    if (player.strengthBuyDay != today) {
+        player.strengthBuyDay = today;
+        player.strengthBuyTimes = 0;
+    }
+    const auto& purchases = call.ctx.rules.energyPurchases;
+    if (player.strengthBuyTimes < 0 || player.strengthBuyTimes >= static_cast<std::int64_t>(purchases.size()))
+        return Answer::fail(NoPurchaseChance);
+    if (player.energy.strength >= EnergyHoldCap) return Answer::fail(EnoughEnergy);
+    const auto& next = purchases[static_cast<std::size_t>(player.strengthBuyTimes)];
+    if (player.gem < next.price) return Answer::fail(InsufficientDiamond);
+    player.gem -= next.price;
+    player.energy.strength += next.energy;
+    ++player.strengthBuyTimes;
+    savePlayer(call.db, player);
+    return Answer::ok({{"player", playerRecord(player, call.ctx.clock, call.now)},
+                       {"strength_buy_times", player.strengthBuyTimes}});
+}
+
 } // namespace
 
 Answer fastPurchase(GameCall& call) {
     auto type = call.intField("type", 0, 100);
     if (!type) return Answer::fail(ErrorKey::RequestDataError);
     if (*type == BuyGoldType) return buyGold(call);
-    // The energy purchase comes with its screen.
+    if (*type == BuyEnergyType) return buyEnergy(call);
     if (*type != BuyAttemptsType) return Answer::fail(ErrorKey::InvalidOperation);
     auto id = call.intField("value", 0, 1'000'000);
     if (!id) return Answer::fail(ErrorKey::RequestDataError);

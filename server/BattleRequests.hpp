@@ -13,6 +13,6 @@ Answer endlessGameEnd(GameCall& call);      // "endless_game_end"
 Answer activityGameEnd(GameCall& call);     // "activity_game_end"
 Answer tollgateSweep(GameCall& call);       // "tollgate_sweep"
 Answer getActivityTollgate(GameCall& call); // "get_activity_tollgate"
-Answer fastPurchase(GameCall& call);        // "fast_purchase": type 2 gold, type 3 a tollgate's attempts for the day
+Answer fastPurchase(GameCall& call);        // "fast_purchase": type 1 energy, 2 gold, 3 a tollgate's attempts for the day
 
 } // namespace localserver

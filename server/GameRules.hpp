@@ -196,6 +196,12 @@ public:
     std::map<std::string, BonusRule, std::less<>> bonuses;
     // The gold one quick purchase of 100 diamonds buys at a player level (GoldPriceCsv Cost x 100).
     std::map<std::int64_t, std::int64_t> goldPerPurchase;
+    // The day's energy purchases in turn (EnergyPrice by Times): diamonds asked and energy given.
+    struct EnergyPurchase {
+        std::int64_t price = 0;
+        std::int64_t energy = 0;
+    };
+    std::vector<EnergyPurchase> energyPurchases;
     // The hero type (EquipCsv Class) and slot an equipment item is worn by, by equipment id.
     struct EquipPlace {
         int equipClass = 0;

@@ -313,6 +313,13 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     }
     for (const auto& entry : Global::GoldPriceCsv)
         rules.goldPerPurchase[entry.record->Lv] = static_cast<std::int64_t>(entry.record->Cost) * 100;
+    for (long long times = 1;; ++times) {
+        const Global::EnergyPriceRecord* row = nullptr;
+        for (const auto& entry : Global::EnergyPrice)
+            if (entry.record->Times == times) row = entry.record.get();
+        if (!row) break;
+        rules.energyPurchases.push_back({row->Price, row->EnergyAdd});
+    }
     for (long long level = 1; const auto* row = Global::RoleExp.find(level); ++level)
         rules.upgrade.roleExpRequired.push_back(row->ExpRequired);
     for (const char* oil : {"DJ013", "DJ014", "DJ015"})

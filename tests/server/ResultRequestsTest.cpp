@@ -112,6 +112,46 @@ TEST_F(ResultRequests, GoldIsBoughtForAHundredDiamondsAPurchaseAtThePlayersLevel
     EXPECT_EQ(player(client)["gold"], rules.newAccount.gold + 30000);
 }
 
+TEST_F(ResultRequests, EnergyIsBoughtAtTheDaysNextPriceAsOftenAsTheListAllowsAndNotPastTheCap) {
+    rules.newAccount.gem = 1000;
+    rules.energyPurchases = {{70, 100}, {100, 100}, {125, 100}};
+    restartWith(rules);
+    auto client = ServerFixture::player("device-1", "Alice");
+    auto buy = [&] { return client.request("fast_purchase", {{"type", "1"}, {"value", "0"}}); };
+    const auto startEnergy = player(client)["strength"].get<std::int64_t>();
+    std::int64_t gem = 1000;
+    for (std::int64_t n = 1; n <= 3; ++n) {
+        auto bought = buy();
+        ASSERT_TRUE(bought.ok()) << n << ": " << bought.text;
+        gem -= rules.energyPurchases[static_cast<std::size_t>(n - 1)].price;
+        EXPECT_EQ((*bought.data)["strength_buy_times"], n) << "the purchases made today";
+        EXPECT_EQ((*bought.data)["player"]["gem"], gem);
+        EXPECT_EQ((*bought.data)["player"]["strength"], startEnergy + 100 * n);
+    }
+    EXPECT_EQ(buy().error, "HintNoPuchaseChance") << "the day's list is spent";
+    EXPECT_EQ(player(client)["gem"], gem);
+    now += 86400;  // a new day starts the list again
+    ASSERT_TRUE(buy().ok());
+    EXPECT_EQ(player(client)["gem"], gem - 70);
+
+    // Refusals take nothing: short of diamonds, and energy at the cap already.
+    struct Case {
+        const char* what;
+        std::int64_t gem, strength;
+        const char* error;
+    } cases[] = {{"short of diamonds", 69, 50, "HintInsufficientDiamond"}, {"at the cap", 5000, 800, "HintEnough"}};
+    for (const Case& c : cases) {
+        localserver::AccountFixture account;
+        account.gem = c.gem;
+        account.strength = c.strength;
+        fixture = std::make_shared<const localserver::AccountFixture>(account);
+        restartWith(rules);
+        auto bob = ServerFixture::player(std::string("device-") + c.what, "Bob");
+        EXPECT_EQ(bob.request("fast_purchase", {{"type", "1"}, {"value", "0"}}).error, c.error) << c.what;
+        EXPECT_EQ(player(bob)["gem"], c.gem) << c.what;
+    }
+}
+
 TEST_F(ResultRequests, TheRankingNamesTheBestOtherPlayersAndTheAskersOwnRecord) {
     auto alice = ServerFixture::player("device-1", "Alice");
     auto bob = ServerFixture::player("device-2", "Bob");
