@@ -98,7 +98,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"sellItem", [](Callback c) { sellItem({{"1", {{{"M001", 1}}}}}, c); }, Expect::Served},
         // Economy and shop
         {"BuyGoods", [](Callback c) { BuyGoods("Dmd_101", c); }, Expect::NotYet},
-        {"FastPurchase", [](Callback c) { FastPurchase(1, 0, c); }, Expect::NotYet},
+        {"FastPurchase", [](Callback c) { FastPurchase(1, 0, c); }, Expect::Refused},
         {"GetLimitShop", [](Callback c) { GetLimitShop(0, 0, c); }, Expect::Served},
         {"BuyLimitShopItem", [](Callback c) { BuyLimitShopItem(0, "9999", c); }, Expect::Refused},
         {"LotteryReward", [](Callback c) { LotteryReward("Lottery_31", c); }, Expect::Refused},

@@ -65,7 +65,7 @@ TEST_F(ResultRequests, BuyingTheDaysAttemptsAgainCostsThirtyDiamondsWhenNoneIsLe
     auto client = ServerFixture::player("device-1", "Alice");
     EXPECT_EQ(buyAttempts(client, "2").error, "HintTollgateUnlock");
     EXPECT_EQ(buyAttempts(client, "1").error, "HintInvalidOperation") << "attempts are still left";
-    EXPECT_EQ(buyAttempts(client, "1", "1").error, "HintInvalidOperation") << "other purchases are not served";
+    EXPECT_EQ(buyAttempts(client, "1", "4").error, "HintInvalidOperation") << "other purchases are not served";
     EXPECT_EQ(buyAttempts(client, "x").error, "HintRequestDataError");
     EXPECT_EQ(buyAttempts(client, "55").error, "HintTollgateDataError");
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(win(client, 1).ok());
@@ -130,9 +130,12 @@ TEST_F(ResultRequests, EnergyIsBoughtAtTheDaysNextPriceAsOftenAsTheListAllowsAnd
     }
     EXPECT_EQ(buy().error, "HintNoPuchaseChance") << "the day's list is spent";
     EXPECT_EQ(player(client)["gem"], gem);
-    now += 86400;  // a new day starts the list again
-    ASSERT_TRUE(buy().ok());
-    EXPECT_EQ(player(client)["gem"], gem - 70);
+    now += 86400;  // a new day starts the list again (its session has lapsed meanwhile)
+    auto nextDay = ServerFixture::player("device-1");
+    auto first = nextDay.request("fast_purchase", {{"type", "1"}, {"value", "0"}});
+    ASSERT_TRUE(first.ok()) << first.text;
+    EXPECT_EQ((*first.data)["strength_buy_times"], 1);
+    EXPECT_EQ(player(nextDay)["gem"], gem - 70);
 
     // Refusals take nothing: short of diamonds, and energy at the cap already.
     struct Case {
@@ -146,7 +149,7 @@ TEST_F(ResultRequests, EnergyIsBoughtAtTheDaysNextPriceAsOftenAsTheListAllowsAnd
         account.strength = c.strength;
         fixture = std::make_shared<const localserver::AccountFixture>(account);
         restartWith(rules);
-        auto bob = ServerFixture::player(std::string("device-") + c.what, "Bob");
+        auto bob = ServerFixture::player(std::string("device-") + c.what, c.gem == 69 ? "Bob" : "Carol");
         EXPECT_EQ(bob.request("fast_purchase", {{"type", "1"}, {"value", "0"}}).error, c.error) << c.what;
         EXPECT_EQ(player(bob)["gem"], c.gem) << c.what;
     }
