@@ -183,6 +183,25 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
                 if (!entry["friend"].is_boolean()) return read.fail(where + ".friend", "not true or false"), std::nullopt;
                 rival.friendOfNew = entry["friend"].get<bool>();
             }
+            if (entry.contains("request")) {
+                if (!entry["request"].is_boolean()) return read.fail(where + ".request", "not true or false"), std::nullopt;
+                rival.asksNew = entry["request"].get<bool>();
+            }
+            if (rival.friendOfNew && rival.asksNew) return read.fail(where, "both a friend and asking"), std::nullopt;
+            if (entry.contains("team")) {
+                const auto& list = entry["team"];
+                if (!list.is_array() || list.empty() || list.size() > 5)
+                    return read.fail(where + ".team", "not a list of 1 to 5 heroes"), std::nullopt;
+                for (std::size_t k = 0; k < list.size(); ++k) {
+                    const HeroRule* hero = list[k].is_string() ? rules.hero(list[k].get<std::string>()) : nullptr;
+                    if (!hero) return read.fail(where + ".team[" + std::to_string(k) + "]", "not a hero of the tables"), std::nullopt;
+                    rival.team.push_back(hero->id);
+                }
+            }
+            std::optional<std::int64_t> level;
+            if (!read.amount(entry, "team_level", level, where)) return std::nullopt;
+            if (level && (*level < 1 || *level > 200)) return read.fail(where + ".team_level", "not a level from 1 to 200"), std::nullopt;
+            rival.teamLevel = level.value_or(1);
             fixture.rivals.push_back(std::move(rival));
         }
     }
@@ -305,11 +324,19 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
                 db.prepare("INSERT OR IGNORE INTO login_reward(uin, day) VALUES(?1, ?2)").bind(1, player.uin).bind(2, day).run();
     }
     for (const FixtureRival& rival : fixture.rivals) {
-        if (!rival.friendOfNew) continue;
+        if (!rival.friendOfNew && !rival.asksNew) continue;
         auto found = db.prepare("SELECT uin FROM account WHERE login_key = ?1");
         found.bind(1, "fixture-rival:" + rival.disName);
         if (!found.step()) continue;
         const std::int64_t other = found.getInt(0);
+        if (rival.asksNew) {
+            db.prepare("INSERT OR IGNORE INTO friend_request(from_uin, to_uin, created_at) VALUES(?1, ?2, ?3)")
+                .bind(1, other)
+                .bind(2, player.uin)
+                .bind(3, now)
+                .run();
+            continue;
+        }
         for (auto [a, b] : {std::pair{player.uin, other}, std::pair{other, player.uin}})
             db.prepare("INSERT OR IGNORE INTO friend(uin, friend_uin) VALUES(?1, ?2)").bind(1, a).bind(2, b).run();
     }
@@ -328,6 +355,12 @@ void seedRivals(Database& db, const GameRules& rules, const Clock& clock, std::i
         player.disName = rival.disName;
         player.icon = rival.icon;
         insertPlayer(db, player);
+        if (!rival.team.empty()) {
+            std::vector<std::int64_t> team;
+            for (const std::string& id : rival.team) team.push_back(addHero(db, player, id, rival.teamLevel));
+            setTeam(db, player.uin, team);
+            savePlayer(db, player);
+        }
         for (const auto& [id, score] : rival.bestScores) {
             const TollgateRule* rule = rules.tollgate(id);
             if (!rule) continue;

@@ -31,6 +31,9 @@ struct FixtureRival {
     std::int64_t icon = 1;
     std::map<std::int64_t, std::int64_t> bestScores;  // tollgate id -> best score (cleared)
     bool friendOfNew = false;  // "friend": every new account has this rival as a friend
+    bool asksNew = false;      // "request": this rival asks every new account for friendship
+    std::vector<std::string> team;  // "team": the rival's heroes in team order (none: no team)
+    std::int64_t teamLevel = 1;     // "team_level": the level of each of them
 };
 
 struct AccountFixture {

@@ -1,12 +1,20 @@
-// Rankings among a player's friends.
+// The four rankings (tollgate stars, arena power, endless and activity scores), among a player and
+// their friends or among every player.
 #pragma once
 #include "server/ServerContext.hpp"
 
+#include <string_view>
+
 namespace localserver {
 
-// "get_ranklist": the "tollgate" ranking among the caller and their friends, by stars; each row
-// positional (uin, rank, name, icon, furthest normal and elite tollgate, stars, gift, last send
-// time, avatar address, level). The other kinds and the world rankings are not served yet.
+// "get_ranklist" {type, mode "friend" or "world", start, ending}: the ranks from start to ending,
+// each row positional (uin, rank, name, icon, then by type: furthest normal and elite tollgate and
+// stars; arena power; or score). Friend rows add the friend's gift refusal and the seconds since
+// this player last gave them energy; friend tollgate rows also the avatar address and level.
+// "self_rank" is the player's own rank, 0 when unranked.
 [[nodiscard]] Answer getRankList(GameCall& call);
+
+// The player's rank among every player in that ranking, 0 when unranked.
+[[nodiscard]] std::int64_t worldRank(Database& db, const GameRules& rules, std::string_view type, std::int64_t uin);
 
 } // namespace localserver

@@ -175,6 +175,31 @@ CREATE TABLE IF NOT EXISTS friend(
   PRIMARY KEY(uin, friend_uin));
 )sql";
 
+// Friends: requests waiting for an answer, the last energy each player gave each friend, and the
+// computer-made players who fill the lists of a new server (their progress kept here, so they
+// stand in the rankings and lists without entering any tollgate's own ranking).
+constexpr const char* SocialSchema = R"sql(
+CREATE TABLE IF NOT EXISTS friend_request(
+  from_uin INTEGER NOT NULL REFERENCES account(uin),
+  to_uin INTEGER NOT NULL REFERENCES account(uin),
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY(from_uin, to_uin));
+CREATE INDEX IF NOT EXISTS friend_request_by_to ON friend_request(to_uin);
+CREATE TABLE IF NOT EXISTS friend_gift(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  friend_uin INTEGER NOT NULL REFERENCES account(uin),
+  sent_at INTEGER NOT NULL,
+  PRIMARY KEY(uin, friend_uin));
+CREATE TABLE IF NOT EXISTS computer_player(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  last_login INTEGER NOT NULL,
+  level1 INTEGER NOT NULL,
+  level2 INTEGER NOT NULL,
+  stars INTEGER NOT NULL,
+  endless_score INTEGER NOT NULL,
+  activity_score INTEGER NOT NULL);
+)sql";
+
 // The answers a retry may still ask for again (schema 1 kept only the last 16 of an account).
 constexpr const char* ReplaySchema = R"sql(
 CREATE TABLE IF NOT EXISTS replay(
@@ -196,6 +221,7 @@ std::unique_ptr<GameStore> GameStore::open(const std::filesystem::path& dataDir)
     {
         Transaction tx(*db);
         db->exec(Schema);
+        db->exec(SocialSchema);
         std::optional<std::string> stored;
         {
             auto select = db->prepare("SELECT value FROM meta WHERE key = 'schema'");

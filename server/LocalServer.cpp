@@ -6,6 +6,7 @@
 #include "server/PayOrders.hpp"
 #include "server/Routes.hpp"
 #include "server/Sessions.hpp"
+#include "server/Social.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -115,6 +116,11 @@ std::unique_ptr<LocalServer> LocalServer::create(LocalServerOptions options, std
     }
     try {
         auto store = GameStore::open(options.dataDir);
+        {
+            Transaction tx(store->db());
+            seedComputerPlayers(store->db(), *options.rules, options.clock.now());
+            tx.commit();
+        }
         if (options.fixture) {
             Transaction tx(store->db());
             seedRivals(store->db(), *options.rules, options.clock, options.clock.now(), *options.fixture);

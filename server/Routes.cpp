@@ -6,6 +6,7 @@
 #include "server/ComposeRequests.hpp"
 #include "server/EndlessRanking.hpp"
 #include "server/FriendRanking.hpp"
+#include "server/FriendRequests.hpp"
 #include "server/HeroRequests.hpp"
 #include "server/LotteryRequests.hpp"
 #include "server/PayOrders.hpp"
@@ -31,7 +32,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 39> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 46> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -71,15 +72,22 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 39> Served{{
     {"get_achievement_reward", getAchievementReward},
     {"get_login_reward", getLoginReward},
     {"lottery", lottery},
+    // Friends
+    {"present_friend_strength", presentFriendStrength},
+    {"update_unaccepted_friend", updateUnacceptedFriend},
+    {"get_recommend_friend", getRecommendFriend},
+    {"query_user", queryUser},
+    {"add_friend", addFriend},
+    {"delete_friend", deleteFriend},
+    {"get_user_basic_info", getUserBasicInfo},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
     "exchange_cdkey", "iap_buy",
-    "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback", "get_user_basic_info",
-    "present_friend_strength", "get_recommend_friend", "query_user", "add_friend", "update_unaccepted_friend",
-    "delete_friend", "sync_user_info", "get_friend_endless_rank", "get_server_endless_rank",
+    "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback",
+    "sync_user_info", "get_friend_endless_rank", "get_server_endless_rank",
     "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "start_battle", "pvp_result", "get_pvp_reward",
     "update_battle_team", "upgrade_corps", "get_pvp_mgr_info",
     "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",

@@ -185,12 +185,12 @@ void saveEndlessBest(Database& db, std::int64_t uin, std::int64_t score) {
 nlohmann::json tollgateRank(Database& db, std::int64_t tollgateId) {
     nlohmann::json rank = nlohmann::json::array();
     auto st = db.prepare(
-        "SELECT p.dis_name, t.max_score, p.icon FROM tollgate t JOIN player p ON p.uin = t.uin "
+        "SELECT p.dis_name, t.max_score, p.icon, p.uin FROM tollgate t JOIN player p ON p.uin = t.uin "
         "WHERE t.id = ?1 AND t.max_star > 0 AND p.dis_name IS NOT NULL ORDER BY t.max_score DESC, t.uin LIMIT 3");
     st.bind(1, tollgateId);
     while (st.step())
         rank.push_back({{"dis_name", st.getText(0)}, {"score", st.getInt(1)}, {"avtar", ""},
-                        {"icon", std::to_string(st.getInt(2))}});
+                        {"icon", std::to_string(st.getInt(2))}, {"uin", std::to_string(st.getInt(3))}});
     return rank;
 }
 

@@ -8,6 +8,7 @@
 #include "server/LotteryRequests.hpp"
 #include "server/Packs.hpp"
 #include "server/RewardRequests.hpp"
+#include "server/Social.hpp"
 #include "server/Tollgates.hpp"
 
 namespace localserver {
@@ -47,8 +48,7 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
         for (const std::string& id : heldFates(call.db, call.uin, call.ctx.rules)) held.push_back(id);
         return held;
     }
-    if (name == "month_card" || name == "pro_state" ||
-        name == "cobattle")
+    if (name == "month_card" || name == "pro_state")
         return nlohmann::json::array();
     if (name == "step_guide") return guideSteps(call.db, call.uin);
     if (name == "gift_close") return player.giftClose;
@@ -56,8 +56,9 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
     if (name == "lottery") return lotterySection(call.db, call.uin);
     if (name == "shop_url_pic") return "";
     if (name == "competitive") return nlohmann::json{{"corps", nlohmann::json::array()}, {"is_reward_ready", 0}};
-    if (name == "unfd_cnt") return 0;
-    if (name == "friend") return nlohmann::json{{"friend", nlohmann::json::array()}, {"unaccepted", nlohmann::json::array()}};
+    if (name == "unfd_cnt") return pendingRequests(call.db, call.uin);
+    if (name == "friend") return friendSection(call.db, call.ctx.rules, call.uin, call.now);
+    if (name == "cobattle") return cobattleSection(call.db, call.ctx.rules, call.uin);
     return std::nullopt;
 }
 

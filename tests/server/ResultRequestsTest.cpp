@@ -235,7 +235,6 @@ TEST_F(ResultRequests, TheFriendRankingListsThePlayerAndTheirFriendsByStars) {
     EXPECT_EQ((*ask("tollgate", "friend", "2", "2").data)["rank_list"].size(), 1u);
     EXPECT_EQ(ask("tollgate", "friend", "3", "1").error, "HintRequestDataError");
     EXPECT_EQ(ask("tollgate", "friend", "0", "10").error, "HintRequestDataError");
-    EXPECT_EQ(ask("tollgate", "world", "1", "10").error, "HintInvalidOperation");
 }
 
 // A fixture's team: a starting hero named again is the one the account owns, a new one comes with
