@@ -47,6 +47,7 @@
 #include "ui/MainUIButton.hpp"
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/HandbookUI.hpp"
+#include "ui/FriendUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
@@ -109,7 +110,8 @@ void drive()
     // panel other than home, such as the notices, they go home first).
     const bool mainPage =
         mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
-        mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure || handbookPage();
+        mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure || handbookPage() ||
+        mHubPage == HubPage::Friends;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -144,6 +146,10 @@ void drive()
             if (icon.name == name && icon.onClick)
                 icon.onClick();
     }
+    // The friends page presses the bottom bar's friends button.
+    if (mHubPage == HubPage::Friends && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
+        if (auto friends = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("RewardBTN")); friends && friends->isEnabled())
+            friends->sendEvents(engine::ControlEvent::TouchUpInside);
     // The hero and team pages press the bottom bar's hero button; the team page then the team button.
     if (heroPage() && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto hero = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("CharacterBTN")); hero && hero->isEnabled())
@@ -244,6 +250,9 @@ bool hubReady()
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &HandbookUI::panel() &&
                HandbookUI::openTab() == (mHubPage == HubPage::Handbook ? HandbookUI::kHeroTab : HandbookUI::kMonsterTab) &&
                HandbookUI::pendingLoads() == 0;
+    if (mHubPage == HubPage::Friends)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &FriendUI::panel() &&
+               FriendUI::getPanel() != nullptr && FriendUI::tableView() != nullptr;
     if (mHubPage == HubPage::Team && MainUI::mShowUI == &CharacterMainUI::panel())
         if (auto change = std::dynamic_pointer_cast<engine::ControlButton>(CharacterMainUI::outlet("ChangeCharacter")))
             if (change->isVisible() && change->getParent() && change->getParent()->getScaleX() == 1.f && change->isEnabled())

@@ -31,8 +31,9 @@ inline constexpr long long kCastleTollgate = 30;
 // the bottom bar, "team" the hero page's team selection from its team button, "oil" the weapon
 // panel's oil dialog, "enhance" and "compose" the weapon panel's compose and enhance dialog in
 // either mode, "shop" the shop, "rewards" the rewards panel and "treasure" the treasure hunt from
-// their side icons, "handbook" the handbook from the bottom bar, "handbook-monsters" its monster tab.
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters };
+// their side icons, "handbook" the handbook from the bottom bar, "handbook-monsters" its monster tab, "friends" the friend list from
+// the bottom bar.
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends };
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();

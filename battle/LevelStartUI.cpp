@@ -35,7 +35,10 @@
 #include "engine/Scale9Sprite.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+#include "account/AnswerValue.hpp"
 #include "ui/ChangeCharacterUI.hpp"
+#include "ui/FriendInfoUI.hpp"
+#include "ui/FriendsAssistUI.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/ItemView.hpp"
 #include "guide/GuildHelper.hpp"
@@ -418,6 +421,8 @@ void fetchRank()
                 RankEntry entry;
                 if (row.contains("dis_name") && row["dis_name"].is_string())
                     entry.dis_name = row["dis_name"].get<std::string>();
+                if (row.contains("uin"))
+                    entry.uin = AnswerValue::idText(row["uin"]);
                 if (row.contains("score"))
                     entry.score = wholeOf(row["score"]).value_or(0);
                 if (row.contains("avtar") && row["avtar"].is_string())
@@ -531,54 +536,6 @@ std::shared_ptr<engine::LayoutCallbackTable> makeOwner()
     return owner;
 }
 
-// The stand-in of a screen still to be built: its title, a note, and a way back.
-void showStandIn(const std::string& name, const engine::NodePtr& parent, std::function<void()> close)
-{
-    mStandIn = name;
-    engine::logInfo("LevelStartUI: " + name + " is shown by its stand-in");
-    if (!parent)
-        return;
-    auto root = engine::Node::create();
-    root->setName(name);
-    root->setContentSize({520, 420});
-    root->setAnchorPoint({0.5f, 0.5f});
-    root->setPosition(Global::centerPoint);
-    auto frame = engine::Scale9Sprite::create("ui/kit/panel.png", {34, 34, 50, 50});
-    frame->setAnchorPoint({0.f, 0.f});
-    frame->setPreferredSize({520, 420});
-    root->addChild(frame);
-    auto title = engine::Label::create(Global::getMessage("HintUiMainPanel_" + name), "font/JYT.TTF", 32);
-    title->setColor({96, 56, 30});
-    title->setPosition(260, 350);
-    root->addChild(title);
-    auto note = engine::Label::create(Global::getMessage("HintUiMainPanel_Later"), "font/JYT.TTF", 22);
-    note->setColor({150, 90, 40});
-    note->setPosition(260, 230);
-    root->addChild(note);
-    auto back = engine::ControlButton::create();
-    back->setName("back");
-    back->setPreferredSize({200, 70});
-    back->setAnchorPoint({0.5f, 0.5f});
-    back->setPosition(260, 80);
-    auto face = engine::Scale9Sprite::create("ui/kit/button_red.png", {24, 24, 48, 20});
-    face->setPreferredSize({200, 70});
-    back->setBackground(face);
-    auto caption = engine::Label::create(Global::getMessage("HintUiMain_Back"), "font/JYT.TTF", 28);
-    caption->setPosition(100, 35);
-    back->addChild(caption, 1);
-    std::weak_ptr<engine::Node> weak = root;
-    back->addHandler(engine::ControlEvent::TouchUpInside, [weak, close](engine::ControlButton*, int) {
-        buttonSound();
-        if (auto node = weak.lock())
-            node->removeFromParent();
-        mStandIn.clear();
-        if (close)
-            close();
-    });
-    root->addChild(back);
-    parent->addChild(root);
-}
-
 }  // namespace
 
 void load()
@@ -593,10 +550,10 @@ void load()
     };
     // The picker only closes; it never calls the start it is given.
     links.showAssistPicker = [](const engine::NodePtr& parent, std::function<void()> close, std::function<void()>) {
-        showStandIn("FriendsAssistUI", parent, std::move(close));
+        FriendsAssistUI::show(parent, {std::move(close)});
     };
-    links.showFriendInfo = [](const RankEntry&, const engine::NodePtr& parent) {
-        showStandIn("FriendInfoUI", parent, [] {});
+    links.showFriendInfo = [](const RankEntry& entry, const engine::NodePtr& parent) {
+        FriendInfoUI::show(parent, Global::centerPoint, {entry.uin, entry.avtar, entry.icon, std::nullopt, std::nullopt});
     };
     links.showDropDetail = [](const std::string& id) { ItemView::showDropDetail(id); };
     links.levelUpLesson = [](const engine::NodePtr& node) { GuildHelper::TollgateLvUpFunc(node); };
@@ -611,7 +568,6 @@ void show(long long tollgateId)
     mSubMask.reset();
     mMapPreview.reset();
     mRank.clear();
-    mStandIn.clear();
     WorldMap::mMaskLayer->setVisible(true);
     WorldMap::mMaskLayer->setOpacity(kMaskOpacity);
     TollgateData::setTollgate(tollgateId);
@@ -866,7 +822,6 @@ void reset()
     mTab = 1;
     mRank.clear();
     mSubMask.reset();
-    mStandIn.clear();
     mMapPreview.reset();
     mMissionTexts = {};
     mBonusTexts = {};

@@ -16,13 +16,14 @@ namespace LevelStartUI {
 
 // One player of the tollgate's ranking, as the server sent it.
 struct RankEntry {
+    std::string uin;  // the player's id, which the profile asks for
     std::string dis_name;
     long long score = 0;
     std::string avtar;
     std::optional<int> icon;
 };
 
-// The screens the panel leads to, set by the game's start-up (stand-ins until they are built). Each
+// The screens the panel leads to, set by the game's start-up. Each
 // shows itself on `parent` (a mask on the map's modal layer) and runs `close` when it closes.
 struct Links {
     std::function<void(int slot, const engine::NodePtr& parent, std::function<void()> close)> showHeroScreen;
@@ -61,7 +62,6 @@ inline long long mTollgate = 0;
 inline int mTab = 1;
 inline std::vector<RankEntry> mRank;   // the ranking once fetched with at least one entry
 inline engine::NodePtr mSubMask;       // the mask of a sub-screen while one is open
-inline std::string mStandIn;           // the stand-in screen shown last ("" none)
 
 void reset();
 

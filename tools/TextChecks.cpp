@@ -185,6 +185,10 @@ const std::vector<Family>& hintFamilies() {
         {"desktop build messages", {"HintDataFolderReadOnly", "HintDeviceRecordRenewed", "HintOrderPending"}, true, true},
         {"connection dialog captions of the desktop build", {"HintUiMessage_Quit", "HintUiMessage_BackToLogin"}, false, true},
         {"local server refusals", {"HintDailyEnergyClaimed"}, true, true},
+        {"friend screens' words of the desktop build",
+         join({numbered("HintUiFriend_", 1, 15), numbered("HintUiRank_", 1, 2), numbered("HintUiAssist_", 1, 3)}), false, true},
+        {"local server refusals of friends",
+         {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},
         {"main hub words of the desktop build",
          {"HintUiMain_Back", "HintUiMain_LevelStart", "HintUiMainPanel_Later", "HintUiMainPanel_OptionUI", "HintUiMainPanel_CharacterMainUI",
           "HintUiMainPanel_HandbookUI", "HintUiMainPanel_DepotBagUI", "HintUiMainPanel_MailUI", "HintUiMainPanel_FriendUI",
@@ -199,19 +203,18 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 40 labels and captions, 9 messages, none of them a key
+// The rows whose English is meant to be empty: 35 labels and captions, 8 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
         std::set<std::string, std::less<>> k;
         for (const auto& part :
              {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46), numbered("HintUiOpition_Help_", 25, 33),
-              std::vector<std::string>{"HintCrusadeReward", "HintNext", "HintProfile_1",
-                                       "HintProfile_1x", "HintProfile_2", "HintProfile_3", "HintProfile_4", "HintUiOpition_Help_15",
+              std::vector<std::string>{"HintCrusadeReward", "HintNext", "HintUiOpition_Help_15",
                                        "HintUiPvp_Info_refresh"},
               std::vector<std::string>{"HintArmyTraining", "HintCharacterLevel3", "HintInsufficientMoney",
                                        "HintNotEnoughGold", "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes",
-                                       "HintSendFriendSucc", "HintTowerExist"}})
+                                       "HintTowerExist"}})
             k.insert(part.begin(), part.end());
         return k;
     }();

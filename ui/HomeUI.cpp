@@ -28,6 +28,7 @@
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
+#include "ui/RankUI.hpp"
 #include "ui/WorldMap.hpp"
 
 #include <array>
@@ -127,6 +128,10 @@ void layOut(bool animated)
         side.setScale(kSide);
         side.setVisible(true);
     }
+    // The wall ranks what the page in front plays: page 3 is the activity stages, page 4 endless.
+    constexpr int kRankKind[] = {1, 2, 4, 3};
+    RankUI::setShowIndex(kRankKind[mCurrent - 1]);
+    RankUI::update(true);
 }
 
 // The wheel follows a drag of d (right when d > 0).
@@ -458,6 +463,8 @@ void show()
     // A carousel of an earlier main scene (its scene may not have left the stage yet) is not ours.
     if (mCarousel && mCarousel->layout->node()->getParent() != MainUI::tabNode().get())
         mCarousel.reset();
+    RankUI::setVisible(true);
+    RankUI::openView();
     if (mCarousel) {
         mCarousel->layout->node()->setVisible(true);
         return;
@@ -469,6 +476,8 @@ void hide()
 {
     if (mCarousel)
         mCarousel->layout->node()->setVisible(false);
+    RankUI::closeView();
+    RankUI::setVisible(false);
 }
 
 void initIndex() { mCurrent = mRemembered = 1; }

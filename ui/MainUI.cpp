@@ -28,6 +28,9 @@
 #include "ui/DepotBagUI.hpp"
 #include "ui/EquipmentUI.hpp"
 #include "ui/HandbookUI.hpp"
+#include "ui/FriendInfoUI.hpp"
+#include "ui/FriendUI.hpp"
+#include "ui/FriendsAssistUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/RewardUI.hpp"
 #include "ui/TreasureRewardUI.hpp"
@@ -36,6 +39,7 @@
 #include "ui/MainUIParts.hpp"
 #include "ui/PlaceholderPanel.hpp"
 #include "ui/NovicePacksUI.hpp"
+#include "ui/RankUI.hpp"
 #include "ui/SecretStoreShopUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/ShopTimerUI.hpp"
@@ -68,6 +72,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"RewardUI", []() -> const MainPanel& { return RewardUI::panel(); }},
         {"TreasureUI", []() -> const MainPanel& { return TreasureUI::panel(); }},
         {"HandbookUI", []() -> const MainPanel& { return HandbookUI::panel(); }},
+        {"FriendUI", []() -> const MainPanel& { return FriendUI::panel(); }},
     };
     return panels;
 }
@@ -203,6 +208,9 @@ void show()
                                     {Global::MSG_FRIEND, [] { refreshFriendTip(); }}},
                                    {{"exit", [] { MailData::RmCallback("MainUI"); }}});
     refreshTopBar();
+    // The ranking wall is built anew with every main scene.
+    RankUI::hide();
+    RankUI::initView(UI->outlet("NodeTopRank"));
     HomeUI::initIndex();
     if (firstOpenGame) {
         // The notices live on the options screen; until it is built a login opens nothing here
@@ -388,6 +396,10 @@ void reset()
     RewardUI::reset();
     TreasureUI::reset();
     TreasureRewardUI::reset();
+    FriendUI::reset();
+    FriendInfoUI::reset();
+    FriendsAssistUI::reset();
+    RankUI::reset();
 }
 
 }  // namespace MainUI

@@ -51,7 +51,8 @@ void addAvatar(const CCBNodePtr& button, long long tollgateId, const Friend& rec
 
 void openProfile(const Friend& record)
 {
-    FriendInfoUI::show(engine::Director::getInstance().getRunningScene(), Global::centerPoint, record);
+    FriendInfoUI::show(engine::Director::getInstance().getRunningScene(), Global::centerPoint,
+                       {record.uin, record.avtar, record.icon, record.level, record.level2});
 }
 
 // A head with its level badge that opens the friend's profile when tapped.

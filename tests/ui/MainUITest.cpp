@@ -1,4 +1,5 @@
 // The main scene: the panel switcher's rules, the bars and their dots, and the home carousel.
+#include "account/Server.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 
 #include "account/LoginScene.hpp"
@@ -321,6 +322,8 @@ TEST_F(HomeUITest, ALockedModeIsGreyAndTellsItsTollgate)
     tapAt(worldOf(HomeUI::figure(2)));
     tick(0.6f);
     ASSERT_EQ(HomeUI::currentPage(), 2);
+    // The ranking wall asks for the arena ranking under the connecting overlay.
+    ASSERT_TRUE(runUntil([] { return Server::connectingHolds() == 0; }));
     const size_t before = dialogs().size();
     tapAt(centre());
     ASSERT_TRUE(runUntil([&] { return dialogs().size() > before; }));
@@ -441,6 +444,7 @@ TEST_F(HomeUITest, TheEndlessPageOpensTheRankRewardsWithTheServersRankAndARefusa
     tapAt(worldOf(HomeUI::figure(4)));
     tick(0.6f);
     ASSERT_EQ(HomeUI::currentPage(), 4);
+    ASSERT_TRUE(runUntil([] { return Server::connectingHolds() == 0; }));
     const size_t before = dialogs().size();
     tapAt(centre());
     ASSERT_TRUE(runUntil([&] { return dialogs().size() > before; }));

@@ -5,6 +5,7 @@
 #include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
 #include "engine/Label.hpp"
+#include "ui/FriendInfoUI.hpp"
 #include "ui/WorldMapFriends.hpp"
 
 #include <algorithm>
@@ -309,15 +310,15 @@ TEST_F(WorldMapTest, FriendsStandAtTheTollgateAfterTheirsInEachModeAndOpenTheirP
     };
     collect(list);
     ASSERT_EQ(heads.size(), 3u);
+    answers["get_user_basic_info"] = linktest::signedAnswer(engine::Json::parse(R"({"user_info": [{"id": "8", "info":
+        {"dis_name": "Ben", "tower": [{"id": 3, "no": "T0101", "lvl": 4, "equipment": []}], "max_tollgate": 12}}]})"));
     heads[1]->sendEvents(engine::ControlEvent::TouchUpInside);
-    std::shared_ptr<TipsLayer> profile;
-    for (const auto& child : LoadingScene::mInstance->getChildren())
-        if (auto layer = std::dynamic_pointer_cast<TipsLayer>(child); layer && layer->getShownNode()->getName() == "FRIEND_INFO")
-            profile = layer;
-    ASSERT_TRUE(profile) << "a head opens its friend's profile";
-    auto name = std::dynamic_pointer_cast<engine::Label>(engine::findNodeByName(profile, "Name"));
+    ASSERT_TRUE(runUntil([] { return FriendInfoUI::panel() != nullptr; })) << "a head opens its friend's profile";
+    EXPECT_EQ(game.last().field("users"), R"({"id":[8]})");
+    auto name = FriendInfoUI::panel()->outlet<engine::Label>("Name");
     ASSERT_TRUE(name);
     EXPECT_EQ(name->getString(), "Ben");
+    FriendInfoUI::close();
 }
 
 // Cleared up to n in normal mode, and the elite line up to 2000 + elite.
