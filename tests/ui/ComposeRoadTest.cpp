@@ -28,12 +28,7 @@ TEST_F(HeroRoad, EnhanceAndComposeTheWeaponThroughOneDrillDown)
     // The weapon's next grade takes a second 1B1S1T1; the grade after it a 9B1S2T1, made of two 9B1S1T1.
     fixture.equipment = {"1B1S1T1", "9B1S1T1", "9B1S1T1"};
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
-    GameLinks::install();
-    GameScene::load();
-    ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
-    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
-    ASSERT_TRUE(waitFor([&] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled(); }))
-        << dialogsSeen();
+    ASSERT_NO_FATAL_FAILURE(loginToTheHub());
     ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("CharacterBTN")));
     ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &CharacterMainUI::panel() && EquipSlotPanel::panel(1); }));
     frames(0.6f);

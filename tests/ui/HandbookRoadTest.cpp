@@ -25,12 +25,7 @@ TEST_F(HeroRoad, TheHandbookFromTheBottomBarTurnsPagesComposesAHeroAndOpensAMons
     auto fixture = returningPlayer(6);
     fixture.pieces = {{"T0701_pi", 34}, {"T0801_pi", 29}};
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
-    GameLinks::install();
-    GameScene::load();
-    ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
-    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
-    ASSERT_TRUE(waitFor([&] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled(); }))
-        << dialogsSeen();
+    ASSERT_NO_FATAL_FAILURE(loginToTheHub());
     ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("AtlasBTN")));
     ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &HandbookUI::panel() && HandbookUI::openTab() == HandbookUI::kHeroTab && HandbookUI::pendingLoads() == 0; }));
     frames(0.6f);

@@ -35,12 +35,8 @@ TEST_F(HeroRoad, HoldToLevelSwitchHeroChangeTheTeamAndFightWithIt)
     // The fifth starting hero waits on the bench: a sixth hero owned opens the team button.
     fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
-    GameLinks::install();
-    GameScene::load();
-    ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
+    ASSERT_NO_FATAL_FAILURE(loginToTheHub());
     auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
-    ASSERT_TRUE(waitFor([&] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled(); }))
-        << dialogsSeen();
 
     // The bottom bar's hero button opens the hero screen on the first team hero.
     ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("CharacterBTN")));

@@ -94,12 +94,8 @@ TEST_F(ShopRoad, TabsAndPurchasesKeepTheAccountAndTheModelTogether)
     for (int step : {1002, 1003, 1004, 1005, 1006, 1007, 1010, 1011, 1012, 1014, 1015})
         fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
-    GameLinks::install();
-    GameScene::load();
-    ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
+    ASSERT_NO_FATAL_FAILURE(loginToTheHub());
     auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
-    ASSERT_TRUE(waitFor([&] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled(); }))
-        << dialogsSeen();
     check_->expectNoColourFaces("the hub");
 
     // The shop's side icon: the resources tab, once both server lists came.
