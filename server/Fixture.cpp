@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 
 namespace localserver {
 
@@ -18,6 +19,10 @@ namespace {
 
 constexpr std::size_t MaxNameBytes = 32;
 constexpr std::int64_t MaxAmount = 1'000'000'000;
+constexpr std::size_t MaxMailTitleBytes = 256;
+constexpr std::size_t MaxMailContentBytes = 4096;
+// Heroes and equipment are given one by one.
+constexpr std::int64_t MaxMailPieces = 100;
 
 struct Reader {
     std::string& message;
@@ -250,6 +255,58 @@ std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, con
             fixture.loginClaimed.push_back(list[i].get<std::int64_t>());
         }
     }
+    if (doc.contains("mails")) {
+        if (!doc["mails"].is_array()) return read.fail(name + ".mails", "not a list"), std::nullopt;
+        for (std::size_t i = 0; i < doc["mails"].size(); ++i) {
+            const auto& entry = doc["mails"][i];
+            const std::string where = name + ".mails[" + std::to_string(i) + "]";
+            if (!entry.is_object()) return read.fail(where, "not an object"), std::nullopt;
+            const std::string kind = entry.value("kind", nlohmann::json()).is_string() ? entry["kind"].get<std::string>() : "";
+            FixtureMail mail;
+            if (kind == "friend") mail.mail.kind = MailKind::Friend;
+            else if (kind == "notice") mail.mail.kind = MailKind::Notice;
+            else if (kind == "system") mail.mail.kind = MailKind::System;
+            else return read.fail(where + ".kind", "not friend, notice or system"), std::nullopt;
+            std::optional<std::int64_t> age, type, count;
+            if (!read.amount(entry, "age", age, where) || !read.amount(entry, "attach_type", type, where) ||
+                !read.amount(entry, "attach_count", count, where))
+                return std::nullopt;
+            mail.age = age.value_or(0);
+            if (mail.mail.kind == MailKind::Friend) {
+                // A friend mail is a gift, written as the server writes every gift.
+                const std::string from = entry.value("from", nlohmann::json()).is_string() ? entry["from"].get<std::string>() : "";
+                const bool friendOf = std::any_of(fixture.rivals.begin(), fixture.rivals.end(),
+                                                  [&](const FixtureRival& r) { return r.disName == from && r.friendOfNew; });
+                if (!friendOf) return read.fail(where + ".from", "not a rival who is a friend"), std::nullopt;
+                if (entry.contains("title") || entry.contains("content") || type || count)
+                    return read.fail(where, "a friend mail is an energy gift: it takes no texts or attachment"), std::nullopt;
+                mail.from = from;
+                fixture.mails.push_back(std::move(mail));
+                continue;
+            }
+            for (auto [key, limit, out] : {std::tuple{"title", MaxMailTitleBytes, &mail.mail.title},
+                                           std::tuple{"content", MaxMailContentBytes, &mail.mail.content}}) {
+                const auto& text = entry.value(key, nlohmann::json());
+                if (!text.is_string() || text.get<std::string>().empty() || text.get<std::string>().size() > limit)
+                    return read.fail(where + "." + key, "not a text of 1 to " + std::to_string(limit) + " bytes"), std::nullopt;
+                *out = text.get<std::string>();
+            }
+            mail.mail.attachType = static_cast<int>(type.value_or(0));
+            mail.mail.attachCount = count.value_or(0);
+            if (entry.contains("attach_id")) {
+                if (!entry["attach_id"].is_string() || entry["attach_id"].get<std::string>().size() > MaxNameBytes)
+                    return read.fail(where + ".attach_id", "not an id"), std::nullopt;
+                mail.mail.attachId = entry["attach_id"].get<std::string>();
+            }
+            if (mail.mail.kind == MailKind::Notice && mail.mail.attachType != 0)
+                return read.fail(where + ".attach_type", "a notice has no attachment"), std::nullopt;
+            auto reward = attachmentReward(rules, mail.mail.attachType, mail.mail.attachId, mail.mail.attachCount);
+            if (!reward) return read.fail(where, "an attachment the rules cannot give"), std::nullopt;
+            if ((reward->kind == 3 || reward->kind == 7) && reward->count > MaxMailPieces)
+                return read.fail(where + ".attach_count", "more than 100 heroes or items"), std::nullopt;
+            fixture.mails.push_back(std::move(mail));
+        }
+    }
     return fixture;
 }
 
@@ -339,6 +396,26 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
         }
         for (auto [a, b] : {std::pair{player.uin, other}, std::pair{other, player.uin}})
             db.prepare("INSERT OR IGNORE INTO friend(uin, friend_uin) VALUES(?1, ?2)").bind(1, a).bind(2, b).run();
+    }
+    for (const FixtureMail& entry : fixture.mails) {
+        const std::int64_t at = now - entry.age;
+        if (entry.mail.kind != MailKind::Friend) {
+            MailEntry mail = entry.mail;
+            mail.time = at;
+            sendMail(db, player.uin, mail);
+            continue;
+        }
+        auto found = db.prepare("SELECT uin FROM account WHERE login_key = ?1");
+        found.bind(1, "fixture-rival:" + entry.from);
+        if (!found.step()) continue;
+        const std::int64_t giver = found.getInt(0);
+        db.prepare("INSERT INTO friend_gift(uin, friend_uin, sent_at) VALUES(?1, ?2, ?3) "
+                   "ON CONFLICT(uin, friend_uin) DO UPDATE SET sent_at = MAX(sent_at, excluded.sent_at)")
+            .bind(1, giver)
+            .bind(2, player.uin)
+            .bind(3, at)
+            .run();
+        sendGiftMail(db, rules, player.uin, entry.from, at);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "server/Clock.hpp"
 #include "server/GameRules.hpp"
+#include "server/Mail.hpp"
 #include "server/PlayerRecord.hpp"
 #include "server/Sqlite.hpp"
 
@@ -36,6 +37,14 @@ struct FixtureRival {
     std::int64_t teamLevel = 1;     // "team_level": the level of each of them
 };
 
+// A mail waiting in every new account's mailbox, `age` seconds old. A friend mail is the energy
+// gift of `from`, a rival who is the new account's friend (recorded as that rival's gift).
+struct FixtureMail {
+    MailEntry mail;
+    std::string from;
+    std::int64_t age = 0;
+};
+
 struct AccountFixture {
     std::optional<std::int64_t> gold, gem, strength, exp;
     std::map<std::string, std::int64_t> tools;
@@ -57,10 +66,12 @@ struct AccountFixture {
     // Sign-in days counted before the first login (which counts one more) and those of them claimed.
     std::optional<std::int64_t> loginTimes;
     std::vector<std::int64_t> loginClaimed;
+    std::vector<FixtureMail> mails;
 };
 
 // Reads and checks the file against the rules: known tollgates, tools, items and pieces, heroes (at most
-// five, one of a type), flags 0 or 1, counts and scores not negative, names of at most 32 bytes. Nothing, with a message naming the entry, otherwise.
+// five, one of a type), flags 0 or 1, counts and scores not negative, names of at most 32 bytes, mails
+// whose attachments the rules can pay. Nothing, with a message naming the entry, otherwise.
 [[nodiscard]] std::optional<AccountFixture> loadFixture(const std::filesystem::path& file, const GameRules& rules,
                                                         std::string& message);
 

@@ -2,6 +2,7 @@
 
 #include "server/FriendRanking.hpp"
 #include "server/Heroes.hpp"
+#include "server/Mail.hpp"
 #include "server/Social.hpp"
 
 #include <algorithm>
@@ -72,12 +73,15 @@ Answer presentFriendStrength(GameCall& call) {
         auto friendRow = loadPlayer(call.db, other);
         if (!friendRow || friendRow->giftClose != 0) return Answer::fail(ErrorKey::ClosedEnergyGift);
     }
-    for (std::int64_t other : *ids)
+    const std::string giver = call.player().disName.value_or("");
+    for (std::int64_t other : *ids) {
         call.db.prepare("INSERT OR REPLACE INTO friend_gift(uin, friend_uin, sent_at) VALUES(?1, ?2, ?3)")
             .bind(1, call.uin)
             .bind(2, other)
             .bind(3, call.now)
             .run();
+        sendGiftMail(call.db, call.ctx.rules, other, giver, call.now);
+    }
     return Answer::ok(nlohmann::json::object());
 }
 

@@ -230,6 +230,9 @@ public:
     UpgradeRules upgrade;
     // Used when a tollgate's score bound cannot be worked out from the wave tables.
     std::int64_t fallbackScoreLimit = 5'000'000;
+    // The friend mail of an energy gift: its text, "#" where the amount goes. The server cannot
+    // tell the player's language, so it writes the game's own, Chinese (MailTemplate_T001).
+    std::string giftMailText = "你的好友赠送了你#点体力";
 
     [[nodiscard]] const TollgateRule* tollgate(std::int64_t id) const;
     [[nodiscard]] const DropRule* drop(std::string_view id) const;

@@ -175,8 +175,8 @@ CREATE TABLE IF NOT EXISTS friend(
   PRIMARY KEY(uin, friend_uin));
 )sql";
 
-// Friends: requests waiting for an answer, the last energy each player gave each friend, and the
-// computer-made players who fill the lists of a new server (their progress kept here, so they
+// Friends: requests waiting for an answer, the last energy each player gave each friend (the gift
+// itself waits in the friend's mailbox), and the computer-made players who fill the lists of a new server (their progress kept here, so they
 // stand in the rankings and lists without entering any tollgate's own ranking).
 constexpr const char* SocialSchema = R"sql(
 CREATE TABLE IF NOT EXISTS friend_request(
@@ -190,6 +190,21 @@ CREATE TABLE IF NOT EXISTS friend_gift(
   friend_uin INTEGER NOT NULL REFERENCES account(uin),
   sent_at INTEGER NOT NULL,
   PRIMARY KEY(uin, friend_uin));
+-- The mailbox: kind 1 a friend's energy gift, 2 a notice, 3 a system mail; a taken mail is no
+-- longer listed.
+CREATE TABLE IF NOT EXISTS mail(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  kind INTEGER NOT NULL,
+  source_name TEXT NOT NULL DEFAULT '',
+  title TEXT NOT NULL,
+  content TEXT NOT NULL,
+  mail_time INTEGER NOT NULL,
+  attach_type INTEGER NOT NULL DEFAULT 0,
+  attach_id TEXT NOT NULL DEFAULT '',
+  attach_count INTEGER NOT NULL DEFAULT 0,
+  taken INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS mail_by_uin ON mail(uin, taken, mail_time);
 CREATE TABLE IF NOT EXISTS computer_player(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   last_login INTEGER NOT NULL,

@@ -9,6 +9,7 @@
 #include "server/FriendRequests.hpp"
 #include "server/HeroRequests.hpp"
 #include "server/LotteryRequests.hpp"
+#include "server/MailRequests.hpp"
 #include "server/PayOrders.hpp"
 #include "server/RewardRequests.hpp"
 #include "server/ShopRequests.hpp"
@@ -32,13 +33,15 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 46> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 48> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
     {"sync_guide_step", syncGuideStep},
     {"get_daily_energy", getDailyEnergy},
     {"get_mail", getMail},
+    {"get_mail_attach", getMailAttach},
+    {"get_mass_attach_mail", getMassAttachMail},
     {"enter_tollgate", enterTollgate},
     {"get_endless_germ", getEndlessGerm},
     {"game_end", gameEnd},
@@ -86,7 +89,7 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 46> Served{{
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
     "exchange_cdkey", "iap_buy",
-    "get_mail_attach", "get_mass_attach_mail", "get_notice", "send_feedback",
+    "get_notice", "send_feedback",
     "sync_user_info", "get_friend_endless_rank", "get_server_endless_rank",
     "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "start_battle", "pvp_result", "get_pvp_reward",
     "update_battle_team", "upgrade_corps", "get_pvp_mgr_info",

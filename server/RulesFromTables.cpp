@@ -368,6 +368,8 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
         const auto& row = *entry.record;
         rules.names.push_back({row.LastName, row.MidName, row.FirstName});
     }
+    if (const auto* text = Global::LangOtherCsv.find("MailTemplate_T001"); text && text->CN.find('#') != std::string::npos)
+        rules.giftMailText = text->CN;
     auto packItems = [](const std::string& packageId) {
         std::vector<PackItem> items;
         if (const auto* row = Global::ShopPackageCsv.find(packageId))

@@ -124,14 +124,6 @@ Answer syncGuideStep(GameCall& call) {
     return Answer::ok();
 }
 
-// Nothing on this server sends mail yet, so every mailbox is empty; the lists are there so the
-// client's mailbox shows "no mail" rather than a failed fetch.
-Answer getMail(GameCall&) {
-    return Answer::ok({{"friend_mail", nlohmann::json::array()},
-                       {"notice_mail", nlohmann::json::array()},
-                       {"system_mail", nlohmann::json::array()}});
-}
-
 Answer getDailyEnergy(GameCall& call) {
     PlayerRow player = call.player();
     auto window = Energy::dailyWindowAt(call.ctx.clock, call.now);

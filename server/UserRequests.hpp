@@ -10,7 +10,6 @@ Answer getBatchRandomNames(GameCall& call);   // "get_batch_rand_uname"
 Answer commitNameAndIcon(GameCall& call);     // "commit_disname_icon"
 Answer syncGuideStep(GameCall& call);         // "sync_guide_step"
 Answer getDailyEnergy(GameCall& call);        // "get_daily_energy"
-Answer getMail(GameCall& call);               // "get_mail"
 // A guide step the client may mark: "Endless", or "Tollgate" and 1 to 4 decimal digits.
 [[nodiscard]] bool isGuideStepKey(std::string_view key);
 

@@ -115,8 +115,8 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"GetEndlessReward", [](Callback c) { GetEndlessReward(c); }, Expect::Served},
         // Mail, notices and feedback
         {"GetMail", [](Callback c) { GetMail(c); }, Expect::Served},
-        {"GetMailAttach", [](Callback c) { GetMailAttach("m1", c); }, Expect::NotYet},
-        {"GetMassAttachMail", [](Callback c) { GetMassAttachMail(1, c); }, Expect::NotYet},
+        {"GetMailAttach", [](Callback c) { GetMailAttach("1", c); }, Expect::Refused},
+        {"GetMassAttachMail", [](Callback c) { GetMassAttachMail(1, c); }, Expect::Served},
         {"GetNotice", [](Callback c) { GetNotice(c); }, Expect::NotYet},
         {"SendFeedback", [](Callback c) { SendFeedback("a&b=c'; DROP TABLE player;--", c); }, Expect::NotYet},
         // Friends, assist players and rankings

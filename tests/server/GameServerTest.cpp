@@ -140,7 +140,7 @@ TEST_F(GameServer, PathsOfLaterScreensAnswerInvalidOperation) {
     auto later = client.postGame("get_notice", "session_id=" + client.session);
     EXPECT_EQ(later.httpStatus, 200);
     EXPECT_EQ(later.error, "HintInvalidOperation");
-    // The mailbox is served, and empty while nothing sends mail.
+    // The mailbox is served, and a new account's is empty.
     auto mail = client.request("get_mail", {});
     ASSERT_TRUE(mail.ok()) << mail.text;
     for (const char* list : {"friend_mail", "notice_mail", "system_mail"})
