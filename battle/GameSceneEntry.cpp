@@ -8,6 +8,7 @@
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "account/CreateUserUI.hpp"
+#include "account/MailCache.hpp"
 #include "account/LoginScene.hpp"
 #include "account/TollgateData.hpp"
 #include "account/UserAgreementUI.hpp"
@@ -48,6 +49,7 @@
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/HandbookUI.hpp"
 #include "ui/FriendUI.hpp"
+#include "ui/MailUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
@@ -111,7 +113,7 @@ void drive()
     const bool mainPage =
         mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
         mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure || handbookPage() ||
-        mHubPage == HubPage::Friends;
+        mHubPage == HubPage::Friends || mHubPage == HubPage::Mail;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -150,6 +152,10 @@ void drive()
     if (mHubPage == HubPage::Friends && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto friends = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("RewardBTN")); friends && friends->isEnabled())
             friends->sendEvents(engine::ControlEvent::TouchUpInside);
+    // The mail page presses the bottom bar's mail button.
+    if (mHubPage == HubPage::Mail && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
+        if (auto mail = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("MailBTN")); mail && mail->isEnabled())
+            mail->sendEvents(engine::ControlEvent::TouchUpInside);
     // The hero and team pages press the bottom bar's hero button; the team page then the team button.
     if (heroPage() && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto hero = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("CharacterBTN")); hero && hero->isEnabled())
@@ -253,6 +259,9 @@ bool hubReady()
     if (mHubPage == HubPage::Friends)
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &FriendUI::panel() &&
                FriendUI::getPanel() != nullptr && FriendUI::tableView() != nullptr;
+    if (mHubPage == HubPage::Mail)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &MailUI::panel() &&
+               MailUI::getPanel() != nullptr && MailUI::tableView() != nullptr && !MailData::isFetching();
     if (mHubPage == HubPage::Team && MainUI::mShowUI == &CharacterMainUI::panel())
         if (auto change = std::dynamic_pointer_cast<engine::ControlButton>(CharacterMainUI::outlet("ChangeCharacter")))
             if (change->isVisible() && change->getParent() && change->getParent()->getScaleX() == 1.f && change->isEnabled())

@@ -40,8 +40,18 @@ std::shared_ptr<engine::Node> createScrollbar(const std::shared_ptr<engine::Scro
         const float y = std::clamp(viewH * ratio, h / 2.f, std::max(h / 2.f, viewH - h / 2.f));
         // Beside the view's right edge, in the view's own space.
         const engine::Vec2 inView(v.getViewSize().width + 5.f * Global::scaleFactor, y);
+        auto parent = b->getParent();
+        // Beside the view in their one parent: no trip through the screen, which a panel popping
+        // in from scale 0 cannot make back.
+        if (parent && parent == v.getParent() && v.getRotation() == 0.f) {
+            const auto size = v.getContentSize();
+            const auto anchor = v.getAnchorPoint();
+            b->setPosition(v.getPosition() + engine::Vec2{(inView.x - anchor.x * size.width) * v.getScaleX(),
+                                                          (inView.y - anchor.y * size.height) * v.getScaleY()});
+            return;
+        }
         const engine::Vec2 world = v.convertToWorldSpace(inView);
-        if (auto parent = b->getParent())
+        if (parent)
             b->setPosition(parent->convertToNodeSpace(world));
         else
             b->setPosition(world);

@@ -187,6 +187,7 @@ const std::vector<Family>& hintFamilies() {
         {"local server refusals", {"HintDailyEnergyClaimed"}, true, true},
         {"friend screens' words of the desktop build",
          join({numbered("HintUiFriend_", 1, 15), numbered("HintUiRank_", 1, 2), numbered("HintUiAssist_", 1, 3)}), false, true},
+        {"mailbox words of the desktop build", numbered("HintUiMail_", 1, 4), false, true},
         {"local server refusals of friends",
          {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},
         {"main hub words of the desktop build",

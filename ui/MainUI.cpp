@@ -32,6 +32,7 @@
 #include "ui/FriendUI.hpp"
 #include "ui/FriendsAssistUI.hpp"
 #include "ui/HomeUI.hpp"
+#include "ui/MailUI.hpp"
 #include "ui/RewardUI.hpp"
 #include "ui/TreasureRewardUI.hpp"
 #include "ui/TreasureUI.hpp"
@@ -73,6 +74,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"TreasureUI", []() -> const MainPanel& { return TreasureUI::panel(); }},
         {"HandbookUI", []() -> const MainPanel& { return HandbookUI::panel(); }},
         {"FriendUI", []() -> const MainPanel& { return FriendUI::panel(); }},
+        {"MailUI", []() -> const MainPanel& { return MailUI::panel(); }},
     };
     return panels;
 }
@@ -397,6 +399,7 @@ void reset()
     TreasureUI::reset();
     TreasureRewardUI::reset();
     FriendUI::reset();
+    MailUI::reset();
     FriendInfoUI::reset();
     FriendsAssistUI::reset();
     RankUI::reset();

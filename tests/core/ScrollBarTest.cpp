@@ -66,3 +66,22 @@ TEST_F(ScrollBarTest, AVeryLongListGivesABarOfThePicturesOwnHeight)
     view->setContentOffset(view->minContainerOffset());
     EXPECT_FLOAT_EQ(bar->getContentSize().height, 60.f);
 }
+
+// A panel popping in starts at scale 0: a scroll then still puts the bar beside the view.
+TEST_F(ScrollBarTest, AScrollWhileThePanelIsAtScaleZeroStillPlacesTheBarBesideTheView)
+{
+    auto panel = engine::Node::create();
+    panel->setPosition(40, 30);
+    scene->addChild(panel);
+    view->removeFromParent();
+    bar->removeFromParent();
+    panel->addChild(view);
+    panel->addChild(bar);
+    panel->setScale(0.f);
+    view->setContainerSize({200, 600});
+    view->setContentOffset(view->minContainerOffset());
+    panel->setScale(1.f);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_FLOAT_EQ(bar->getPositionX(), 100.f + 200.f + 5.f);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), 50.f + 300.f - 75.f);
+}

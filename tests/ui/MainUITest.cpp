@@ -116,9 +116,9 @@ TEST_F(MainUITest, APreparingPanelSwitchesOnlyWhenItCallsItsContinuation)
 TEST_F(MainUITest, AStandInPanelLeadsBackHome)
 {
     enterHub();
-    MainUI::showUI("MailUI", engine::Json{{"tab", 2}});
-    EXPECT_EQ(PlaceholderPanel::lastArgument("MailUI"), (engine::Json{{"tab", 2}}));
-    auto node = MainUI::panelByName("MailUI").getPanel();
+    MainUI::showUI("PvpMainUI", engine::Json{{"tab", 2}});
+    EXPECT_EQ(PlaceholderPanel::lastArgument("PvpMainUI"), (engine::Json{{"tab", 2}}));
+    auto node = MainUI::panelByName("PvpMainUI").getPanel();
     ASSERT_TRUE(node);
     auto back = std::dynamic_pointer_cast<engine::ControlButton>(node->getChildByName("back"));
     ASSERT_TRUE(back);
