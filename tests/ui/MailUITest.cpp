@@ -8,6 +8,7 @@
 #include "core/StringUtil.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "engine/LayoutReader.hpp"
 #include "engine/TableView.hpp"
 #include "engine/UserDefault.hpp"
 #include "tests/ui/HubTestSupport.hpp"
@@ -289,6 +290,22 @@ TEST_F(MailScreen, TakingEveryFriendAttachmentShowsThemAndFetchesAgain)
     tick(0.5f);
     EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
     EXPECT_FALSE(MailUI::layout());
+}
+
+TEST_F(MailScreen, AHeroTakenFromItsMailIsRevealed)
+{
+    answers["get_mail_attach"] = linktest::signedAnswer(engine::Json::object());
+    setMails(engine::Json::array({mail(11, "Gift", 60, 3, 2)}), engine::Json::array(),
+             engine::Json::array({mail(61, "Hero", 10, 9, 1, "T0601")}));
+    ASSERT_NO_FATAL_FAILURE(openMail());
+    press(MailUI::layout()->outlet("T03Button"));
+    EXPECT_EQ(row(0)->outlet("ButtonNode")->getChildrenCount(), 1u) << "the hero's icon";
+    ASSERT_NO_FATAL_FAILURE(pressRow(0, "onClickReceiveButton"));
+    ASSERT_TRUE(runUntil([] { return engine::findNodeByName(running(), "buy_item_tab4") != nullptr; }));
+    EXPECT_EQ(sentTo("get_mail_attach").back().field("mail_id"), "61");
+    press(MailUI::layout()->outlet("T02Button"));
+    EXPECT_TRUE(logged("ClickAtttachMailTab"));
+    EXPECT_EQ(MailUI::mTab, MailUI::kFriendTab);
 }
 
 }  // namespace
