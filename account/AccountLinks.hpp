@@ -11,8 +11,9 @@ namespace AccountLinks {
 
 // Server.Uin: the logged-in player's id ("" when unset).
 inline std::function<std::string()> uin;
-// Server.SetGiftClose: the silent "sync_user_info" of the gift switch; its result is not read.
-inline std::function<void(int value)> setGiftClose;
+// Server.SetGiftClose: the silent "sync_user_info" of the gift switch; `done` hears whether the
+// server took it.
+inline std::function<void(int value, std::function<void(bool taken)> done)> setGiftClose;
 // The mail fetch "get_mail" through the connecting transport. `done` gets the status (0 success)
 // and the decoded data object (null on failure or when the answer had none).
 using MailDone = std::function<void(int status, const engine::Json& data)>;

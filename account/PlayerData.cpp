@@ -218,11 +218,20 @@ void switchSNoti()
     engine::UserDefault::getInstance().setIntegerForKey("SNotiSwitch", mSNotiSwitch);
 }
 
-void switchStren()
+void switchStren(std::function<void()> reverted)
 {
     mStrenSwitch = mStrenSwitch == 0 ? 1 : 0;
-    if (AccountLinks::setGiftClose)
-        AccountLinks::setGiftClose(mStrenSwitch);
+    if (!AccountLinks::setGiftClose)
+        return;
+    const int sent = mStrenSwitch;
+    // The server keeps the switch: one it did not take goes back, unless a later press moved it.
+    AccountLinks::setGiftClose(sent, [sent, reverted = std::move(reverted)](bool taken) {
+        if (taken || mStrenSwitch != sent)
+            return;
+        mStrenSwitch = sent == 0 ? 1 : 0;
+        if (reverted)
+            reverted();
+    });
 }
 
 std::string comicKey(int n) { return AccountLinks::currentUin() + "_ComicPlay" + std::to_string(n); }

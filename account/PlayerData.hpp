@@ -66,8 +66,9 @@ void initLocal();
 void switchSound();
 void switchMusic();
 void switchSNoti();
-// Toggles the gift switch and sends it to the server (not stored locally).
-void switchStren();
+// Flips the gift refusal and sends it; when the server does not take it the value goes back and
+// `reverted` runs (a screen repaints its switch).
+void switchStren(std::function<void()> reverted = {});
 void setComicPlay(int n);
 // The storage key of comic n for the logged-in account.
 [[nodiscard]] std::string comicKey(int n);

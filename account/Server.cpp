@@ -17,6 +17,7 @@
 #include "engine/HttpClient.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Log.hpp"
+#include "engine/MainThread.hpp"
 #include "host/Host.hpp"
 
 #include <array>
@@ -101,7 +102,7 @@ void setLinks()
                                 DoRequestSilence(path, sent, {});
                             });
     AccountLinks::uin = [] { return Uin; };
-    AccountLinks::setGiftClose = [](int value) { SetGiftClose(value); };
+    AccountLinks::setGiftClose = [](int value, std::function<void(bool)> done) { SetGiftClose(value, std::move(done)); };
     AccountLinks::requestMail = [](AccountLinks::MailDone done) {
         GetMail([done](int status, const engine::Json& data) {
             if (done)
@@ -315,10 +316,36 @@ void DoRequestSilence(const std::string& path, const Fields& fields, SilentCallb
     });
 }
 
+void DoRequestSilenceChecked(const std::string& path, const Fields& fields, std::function<void(bool taken)> done)
+{
+    if (Session.empty()) {
+        if (done)
+            done(false);
+        return;
+    }
+    std::string body = ServerProtocol::buildGameBody(Session, fields, std::nullopt);
+    doRequestWithSilence(GameUrl + "/" + path, std::move(body), [done](const std::optional<engine::Json>& answer) {
+        bool taken = false;
+        if (answer) {
+            const auto envelope = ServerProtocol::envelopeOf(*answer);
+            taken = envelope.result == 0 && (!envelope.data || ServerProtocol::verifiedData(envelope));
+        }
+        if (done)
+            done(taken);
+    });
+}
+
 void GetHttpImage(const std::string& url, Callback callback)
 {
     cclog("Request.url" + url);
+    // Pictures come from the web only, and no larger than any picture we show.
+    if (!url.starts_with("http://") && !url.starts_with("https://")) {
+        if (callback)
+            engine::postToMainThread([callback] { callback(-1, keyPayload("HintNetRequestError")); });
+        return;
+    }
     engine::HttpRequest request;
+    request.maxBytes = kImageMaxBytes;
     request.method = engine::HttpMethod::Get;
     request.url = url;
     request.saveToFile = true;

@@ -38,6 +38,8 @@ enum class Form { Login, Game };
 
 // Time-out of every request of the link, in seconds.
 inline constexpr int kTimeoutSeconds = 10;
+// A downloaded picture (a notice picture, a web avatar) may be this large at most.
+inline constexpr size_t kImageMaxBytes = 1024 * 1024;
 // The z-order and tag of the connecting overlay.
 inline constexpr int kConnectingZ = 2048;
 inline constexpr int kConnectingTag = 100;
@@ -75,6 +77,8 @@ void doRequestWithSilence(std::string url, std::string body, SilentHandler handl
 void DoGameRequest(const std::string& path, const Fields& fields, Callback callback);
 // A signed game request without counter, overlay, dialogs or re-login handling.
 void DoRequestSilence(const std::string& path, const Fields& fields, SilentCallback callback);
+// The same, telling only whether the server took the request: result 0 with its data intact.
+void DoRequestSilenceChecked(const std::string& path, const Fields& fields, std::function<void(bool taken)> done);
 // A file by plain GET: (0, the local path) or (-1, "HintNetRequestError").
 void GetHttpImage(const std::string& url, Callback callback);
 

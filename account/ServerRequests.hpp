@@ -103,8 +103,8 @@ void AddFriend(const Ids& userIds, Callback callback);
 // `state` 0 accepts, -1 refuses.
 void ReplyAddFriend(const std::string& userId, int state, Callback callback);
 void DeleteFriends(const Ids& userIds, Callback callback);
-// Silent; its answer is ignored.
-void SetGiftClose(int flag);
+// Silent; `done` hears whether the server took it (false for a refusal or a lost answer).
+void SetGiftClose(int flag, std::function<void(bool taken)> done = {});
 void RankRewardShow(const FieldValue& value, Callback callback);
 void RequestAssistPlayerInfo(Callback callback);
 // `kind` "tollgate", "pvp", "endless" or "activity"; `mode` "world" or "friend".

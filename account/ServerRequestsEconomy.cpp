@@ -217,9 +217,9 @@ void DeleteFriends(const Ids& userIds, Callback callback)
     DoGameRequest("delete_friend", {{"ids", json(idsJson(userIds))}}, std::move(callback));
 }
 
-void SetGiftClose(int flag)
+void SetGiftClose(int flag, std::function<void(bool taken)> done)
 {
-    DoRequestSilence("sync_user_info", {{"info_data", json(syncInfo("gift_close", flag))}}, {});
+    DoRequestSilenceChecked("sync_user_info", {{"info_data", json(syncInfo("gift_close", flag))}}, std::move(done));
 }
 
 void RankRewardShow(const FieldValue& value, Callback callback)

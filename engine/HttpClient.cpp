@@ -7,6 +7,7 @@
 #include "engine/MainThread.hpp"
 #include "engine/Md5.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -35,6 +36,7 @@ struct Transfer {
     CurlEasyPtr easy;
     CurlListPtr headerList;
     std::unique_ptr<FILE, FileClose> file;
+    size_t received = 0;  // body bytes so far
     std::string finalPath;
     std::string partPath;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -44,6 +46,12 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
+    // Past the limit the transfer stops: curl takes a short count as a write error.
+    if (t->request.maxBytes > 0 && n > t->request.maxBytes - std::min(t->received, t->request.maxBytes)) {
+        t->received = t->request.maxBytes + 1;
+        return 0;
+    }
+    t->received += n;
     if (t->file)
         return std::fwrite(data, 1, n, t->file.get());
     t->response.body.append(data, n);
@@ -188,7 +196,9 @@ void HttpClient::Worker::finish(CURL* easy, CURLcode result)
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     t->response.statusCode = status;
     bool ok = result == CURLE_OK && status >= 200 && status < 300;
-    if (result != CURLE_OK)
+    if (t->request.maxBytes > 0 && t->received > t->request.maxBytes)
+        t->response.error = "the answer is larger than " + std::to_string(t->request.maxBytes) + " bytes";
+    else if (result != CURLE_OK)
         t->response.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result);
     else if (!ok)
         t->response.error = "HTTP status " + std::to_string(status);

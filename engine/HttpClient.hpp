@@ -18,6 +18,7 @@ struct HttpRequest {
     std::vector<std::string> headers;  // "Name: value"
     bool saveToFile = false;           // the answer goes to HttpClient::cachePathForUrl(url)
     int timeoutSeconds = 0;            // 0: the client's time-out
+    size_t maxBytes = 0;               // an answer past this many bytes fails; 0: no limit
 };
 
 struct HttpResponse {

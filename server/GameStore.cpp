@@ -173,6 +173,19 @@ CREATE TABLE IF NOT EXISTS friend(
   uin INTEGER NOT NULL REFERENCES account(uin),
   friend_uin INTEGER NOT NULL REFERENCES account(uin),
   PRIMARY KEY(uin, friend_uin));
+-- Gift codes: each used once, by the player in used_by; a player redeems one code of a kind.
+CREATE TABLE IF NOT EXISTS gift_code(
+  code TEXT PRIMARY KEY,
+  kind INTEGER NOT NULL,
+  package TEXT NOT NULL,
+  used_by INTEGER REFERENCES account(uin),
+  used_at INTEGER);
+CREATE INDEX IF NOT EXISTS gift_code_by_user ON gift_code(used_by, kind);
+CREATE TABLE IF NOT EXISTS feedback(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  sent_at INTEGER NOT NULL,
+  text TEXT NOT NULL);
 )sql";
 
 // Friends: requests waiting for an answer, the last energy each player gave each friend (the gift

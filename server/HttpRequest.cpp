@@ -50,6 +50,7 @@ RequestHead readBlock(std::string_view block, const HeadLimits& limits) {
             if (version != "HTTP/1.1" && version != "HTTP/1.0") return refused(400);
             head.close = version == "HTTP/1.0";
             head.post = method == "POST";
+            head.get = method == "GET";
             head.path = std::string(target.substr(0, target.find('?')));
             continue;
         }

@@ -19,6 +19,7 @@ struct HeadLimits {
 struct RequestHead {
     int refusal = 0;  // a status to answer instead of serving; the connection closes after it
     bool post = false;
+    bool get = false;
     std::string path;
     std::size_t contentLength = 0;
     bool close = false;

@@ -79,9 +79,9 @@ const char* reason(int status) {
 
 // Headers and body in one write: with a separate body write the peer's delayed acknowledgement
 // would hold the body back.
-std::string answerText(int status, std::string_view body, bool close) {
-    std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-                       "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+std::string answerText(int status, std::string_view body, bool close, std::string_view type = "application/json") {
+    std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\nContent-Type: " +
+                       std::string(type) + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     if (close) text += "Connection: close\r\n";
     text += "\r\n";
     text.append(body);
@@ -401,7 +401,12 @@ void HttpServer::serve(int fd, std::size_t id) {
         std::string_view name = std::string_view(head.path).substr(head.path.empty() ? 0 : 1);
         HttpReply reply;
         bool close = head.close;
-        if (!head.post || head.path.empty() || head.path[0] != '/' || !isRouteName(name)) {
+        const bool routed = !head.path.empty() && head.path[0] == '/' && isRouteName(name);
+        std::optional<HttpReply> got;
+        if (routed && head.get && getHandler_) got = getHandler_(name);
+        if (got) {
+            reply = std::move(*got);
+        } else if (!head.post || !routed) {
             reply = {404, errorBody_(404)};
             close = true;
         } else {
@@ -411,7 +416,8 @@ void HttpServer::serve(int fd, std::size_t id) {
         buffer.erase(0, end);
         if (buffer.capacity() > headBytes + 1) std::string(buffer).swap(buffer);
         hold(id, buffer.capacity(), Steady::now());
-        if (!sendAll(fd, answerText(reply.status, reply.body, close), Steady::now() + limits_.writeDeadline) || close)
+        if (!sendAll(fd, answerText(reply.status, reply.body, close, reply.contentType), Steady::now() + limits_.writeDeadline) ||
+            close)
             break;
     }
     forget(id);

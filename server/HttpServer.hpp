@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -48,7 +49,8 @@ struct HttpCounts {
 
 struct HttpReply {
     int status = 200;
-    std::string body;  // sent as application/json
+    std::string body;
+    std::string contentType = "application/json";
 };
 
 class HttpServer {
@@ -58,7 +60,12 @@ public:
     // Answers everything else (unknown paths, other methods, too large bodies) with this status.
     using ErrorBody = std::function<std::string(int status)>;
 
+    // Called for "GET /name" (a name as above) when set; nothing answers 404.
+    using GetHandler = std::function<std::optional<HttpReply>(std::string_view name)>;
+
     HttpServer(Handler handler, ErrorBody errorBody, HttpLimits limits);
+    // Before start().
+    void setGetHandler(GetHandler handler) { getHandler_ = std::move(handler); }
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -85,6 +92,7 @@ private:
     bool hold(std::size_t id, std::size_t bytes, std::chrono::steady_clock::time_point deadline);
 
     Handler handler_;
+    GetHandler getHandler_;
     ErrorBody errorBody_;
     HttpLimits limits_;
     int listenFd_ = -1;

@@ -119,6 +119,7 @@ std::unique_ptr<LocalServer> LocalServer::create(LocalServerOptions options, std
         {
             Transaction tx(store->db());
             seedComputerPlayers(store->db(), *options.rules, options.clock.now());
+            seedGiftCodes(store->db());
             tx.commit();
         }
         if (options.fixture) {
@@ -152,6 +153,13 @@ LocalServer::LocalServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
             return HttpReply{reply.status, std::move(reply.body)};
         },
         errorBody, limits);
+    impl_->game->setGetHandler([this](std::string_view name) -> std::optional<HttpReply> {
+        auto file = noticePictureFile(name);
+        if (!file || !impl_->options.pictures) return std::nullopt;
+        auto bytes = impl_->options.pictures(*file);
+        if (!bytes || bytes->size() > MaxNoticePictureBytes) return std::nullopt;
+        return HttpReply{200, std::move(*bytes), "image/png"};
+    });
 }
 
 LocalServer::~LocalServer() { stop(); }

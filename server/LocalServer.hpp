@@ -6,6 +6,7 @@
 #include "server/Fixture.hpp"
 #include "server/GameRules.hpp"
 #include "server/HttpServer.hpp"
+#include "server/OptionRequests.hpp"
 #include "server/ServerContext.hpp"
 
 #include <cstdint>
@@ -29,6 +30,8 @@ struct LocalServerOptions {
     // The key the desktop host's test store signs payments with (its "PlatformKey" setting; the
     // program's is made at its first start). Empty: every payment notice is refused.
     std::string platformKey;
+    // The notice pictures the game server hands out by GET; none: every picture is missing (404).
+    PictureSource pictures;
 };
 
 class LocalServer {

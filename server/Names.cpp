@@ -54,6 +54,16 @@ bool isAcceptableName(std::string_view name, std::size_t maxCharacters) {
     return characters <= maxCharacters && !isBlank(first) && !isBlank(last);
 }
 
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        std::size_t length = decodeOne(text, i, c);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 bool isNameTaken(Database& db, std::string_view name) {
     auto st = db.prepare("SELECT 1 FROM player WHERE dis_name = ?1");
     st.bind(1, name);

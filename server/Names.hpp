@@ -20,6 +20,8 @@ inline constexpr std::size_t MaxPlatformNameCharacters = 32;
 // characters & ' " < > \ ; % = ` that other players' screens and tools would trip over.
 // A platform user name keeps the same rules with room for up to `maxCharacters`.
 [[nodiscard]] bool isAcceptableName(std::string_view name, std::size_t maxCharacters = MaxNameCharacters);
+// True when every byte belongs to a whole, shortest-form UTF-8 character (no surrogates).
+[[nodiscard]] bool isValidUtf8(std::string_view text);
 
 [[nodiscard]] bool isNameTaken(Database& db, std::string_view name);
 

@@ -10,6 +10,7 @@
 #include "server/HeroRequests.hpp"
 #include "server/LotteryRequests.hpp"
 #include "server/MailRequests.hpp"
+#include "server/OptionRequests.hpp"
 #include "server/PayOrders.hpp"
 #include "server/RewardRequests.hpp"
 #include "server/ShopRequests.hpp"
@@ -33,7 +34,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 48> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 52> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -83,14 +84,18 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 48> Served{{
     {"add_friend", addFriend},
     {"delete_friend", deleteFriend},
     {"get_user_basic_info", getUserBasicInfo},
+    // Options
+    {"exchange_cdkey", exchangeCdkey},
+    {"sync_user_info", syncUserInfo},
+    {"send_feedback", sendFeedback},
+    {"get_notice", getNotice},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
-    "exchange_cdkey", "iap_buy",
-    "get_notice", "send_feedback",
-    "sync_user_info", "get_friend_endless_rank", "get_server_endless_rank",
+    "iap_buy",
+    "get_friend_endless_rank", "get_server_endless_rank",
     "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "start_battle", "pvp_result", "get_pvp_reward",
     "update_battle_team", "upgrade_corps", "get_pvp_mgr_info",
     "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",

@@ -267,6 +267,16 @@ ResourceSource installedResources() {
     };
 }
 
+ResourceSource installedNoticePictures() {
+    return [root = std::filesystem::path(GAME_ART_ROOT) / "ui" / "notice"](std::string_view file) -> std::optional<std::string> {
+        std::ifstream in(root / std::filesystem::path(file), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return std::move(bytes).str();
+    };
+}
+
 GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     GameRules rules;
     for (const auto& entry : Global::TollgateScv) {

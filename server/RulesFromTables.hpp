@@ -19,6 +19,8 @@ namespace localserver {
 using ResourceSource = std::function<std::optional<std::string>(std::string_view file)>;
 // The installed resources of the source tree.
 [[nodiscard]] ResourceSource installedResources();
+// The notice pictures this build drew (its art folder's "ui/notice/"), by file name.
+[[nodiscard]] ResourceSource installedNoticePictures();
 
 // Reads the rules from the tables already loaded under Global, and the escort tollgates' paths from
 // their map files.

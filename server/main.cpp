@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     serverOptions.version = std::move(*version);
     serverOptions.fixture = std::move(fixture);
     serverOptions.platformKey = std::move(*platformKey);
+    serverOptions.pictures = installedNoticePictures();
     auto server = LocalServer::create(std::move(serverOptions), message);
     if (!server) {
         std::cerr << "localserver: cannot open the account store: " << message << '\n';

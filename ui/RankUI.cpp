@@ -450,7 +450,13 @@ void onClickSendPhysicalSwitch(int position)
     if (sameUin(row.uin, Server::Uin)) {
         setOutletShown(ccb, "MySwitchNode", true);
         setOutletShown(ccb, "OthersSwitchNode", false);
-        PlayerData::switchStren();
+        std::weak_ptr<CCBNode> weak = ccb;
+        PlayerData::switchStren([weak] {
+            if (auto row = weak.lock()) {
+                setOutletShown(row, "TurnOnSprite", PlayerData::mStrenSwitch == 0);
+                setOutletShown(row, "TurnOffSprite", PlayerData::mStrenSwitch != 0);
+            }
+        });
         setOutletShown(ccb, "TurnOnSprite", PlayerData::mStrenSwitch == 0);
         setOutletShown(ccb, "TurnOffSprite", PlayerData::mStrenSwitch != 0);
         return;

@@ -103,7 +103,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"BuyLimitShopItem", [](Callback c) { BuyLimitShopItem(0, "9999", c); }, Expect::Refused},
         {"LotteryReward", [](Callback c) { LotteryReward("Lottery_31", c); }, Expect::Refused},
         {"GetDailyEnergy", [](Callback c) { GetDailyEnergy(c); }, Expect::Served},
-        {"ExchangeCDKey", [](Callback c) { ExchangeCDKey("AB&C=D", c); }, Expect::NotYet},
+        {"ExchangeCDKey", [](Callback c) { ExchangeCDKey("AB&C=D", c); }, Expect::Refused},
         {"GetOrder", [](Callback c) { GetOrder("Dmd_101", "6", c); }, Expect::NotYet},
         {"QueryOrder", [](Callback c) { QueryOrder(0.f, "bill-1", c); }, Expect::Served},
         {"BuyEnd", [](Callback c) { BuyEnd("receipt", c); }, Expect::NotYet},
@@ -117,8 +117,8 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"GetMail", [](Callback c) { GetMail(c); }, Expect::Served},
         {"GetMailAttach", [](Callback c) { GetMailAttach("1", c); }, Expect::Refused},
         {"GetMassAttachMail", [](Callback c) { GetMassAttachMail(1, c); }, Expect::Served},
-        {"GetNotice", [](Callback c) { GetNotice(c); }, Expect::NotYet},
-        {"SendFeedback", [](Callback c) { SendFeedback("a&b=c'; DROP TABLE player;--", c); }, Expect::NotYet},
+        {"GetNotice", [](Callback c) { GetNotice(c); }, Expect::Ok},
+        {"SendFeedback", [](Callback c) { SendFeedback("a&b=c'; DROP TABLE player;--", c); }, Expect::Ok},
         // Friends, assist players and rankings
         {"GetFriendInfo", [](Callback c) { GetFriendInfo({"7"}, c); }, Expect::Served},
         {"SendFriendStrength", [](Callback c) { SendFriendStrength({"7"}, c); }, Expect::Refused},
@@ -127,7 +127,7 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"AddFriend", [](Callback c) { AddFriend({"7"}, c); }, Expect::Served},
         {"ReplyAddFriend", [](Callback c) { ReplyAddFriend("7", 0, c); }, Expect::Refused},
         {"DeleteFriends", [](Callback c) { DeleteFriends({"7"}, c); }, Expect::Refused},
-        {"RankRewardShow", [](Callback c) { RankRewardShow(1, c); }, Expect::NotYet},
+        {"RankRewardShow", [](Callback c) { RankRewardShow(1, c); }, Expect::Refused},
         {"RequestAssistPlayerInfo", [](Callback c) { RequestAssistPlayerInfo(c); }, Expect::Ok},
         {"GetRankList", [](Callback c) { GetRankList("tollgate", "world", 1, 50, c); }, Expect::Served},
         {"getInfinityFriendRank", [](Callback c) { getInfinityFriendRank(c); }, Expect::NotYet},
@@ -215,6 +215,15 @@ TEST_F(LocalServerRequests, TheSilentRequestsArriveAndTheirAnswersAreRead)
     EXPECT_EQ(steps[0]["key"], "Tollgate1");
     EXPECT_EQ(steps[0]["val"], 1);
     EXPECT_TRUE(dialogs().empty());
+
+    // The gift switch hears whether the server took it: 0 and 1 only.
+    std::vector<bool> taken;
+    Server::SetGiftClose(0, [&](bool ok) { taken.push_back(ok); });
+    ASSERT_TRUE(runUntil([&] { return taken.size() == 1; }));
+    Server::SetGiftClose(2, [&](bool ok) { taken.push_back(ok); });
+    ASSERT_TRUE(runUntil([&] { return taken.size() == 2; }));
+    EXPECT_EQ(taken, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(dialogs().empty()) << "silent either way";
 }
 
 TEST_F(LocalServerRequests, AStaleSessionEndsInTheReloginDialogWithoutCallingBack)

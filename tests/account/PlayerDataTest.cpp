@@ -306,12 +306,38 @@ TEST_F(PlayerDataTest, SwitchesComeFromStorageAndToggleTheirVolumes)
 TEST_F(PlayerDataTest, TheGiftSwitchGoesToTheServerAndIsNotStored)
 {
     std::vector<int> sent;
-    AccountLinks::setGiftClose = [&](int v) { sent.push_back(v); };
+    AccountLinks::setGiftClose = [&](int v, std::function<void(bool)> done) {
+        sent.push_back(v);
+        done(true);
+    };
     PlayerData::initLocal();
     PlayerData::switchStren();
     PlayerData::switchStren();
     EXPECT_EQ(sent, (std::vector<int>{1, 0}));
+    EXPECT_EQ(PlayerData::mStrenSwitch, 0);
     EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey("gift_close", -1), -1);
+}
+
+TEST_F(PlayerDataTest, AGiftSwitchTheServerDidNotTakeGoesBackUnlessPressedAgain)
+{
+    std::vector<std::function<void(bool)>> answers;
+    AccountLinks::setGiftClose = [&](int, std::function<void(bool)> done) { answers.push_back(std::move(done)); };
+    PlayerData::initLocal();
+    int reverted = 0;
+    PlayerData::switchStren([&] { ++reverted; });
+    EXPECT_EQ(PlayerData::mStrenSwitch, 1) << "shown at once";
+    answers[0](false);
+    EXPECT_EQ(PlayerData::mStrenSwitch, 0) << "refused or lost: back";
+    EXPECT_EQ(reverted, 1);
+
+    // A second press before the first answer: the late refusal of the first leaves the second be.
+    PlayerData::switchStren([&] { ++reverted; });
+    PlayerData::switchStren([&] { ++reverted; });
+    answers[1](false);
+    EXPECT_EQ(PlayerData::mStrenSwitch, 0);
+    answers[2](true);
+    EXPECT_EQ(PlayerData::mStrenSwitch, 0);
+    EXPECT_EQ(reverted, 1);
 }
 
 TEST_F(PlayerDataTest, AnExperienceGainReportsTheLevelsItCrossed)

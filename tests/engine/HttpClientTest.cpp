@@ -169,6 +169,30 @@ TEST_F(HttpClientTest, AFailedDownloadGivesEmptyTextAndLeavesNoFile)
         ADD_FAILURE() << "left behind: " << e.path();
 }
 
+TEST_F(HttpClientTest, AnAnswerPastItsSizeLimitFailsAndLeavesNoFile)
+{
+    const std::string url = loopback.url("/avatar.png");
+    auto fetch = [&](size_t limit) {
+        engine::HttpRequest request;
+        request.method = engine::HttpMethod::Get;
+        request.url = url;
+        request.saveToFile = true;
+        request.maxBytes = limit;
+        std::optional<engine::HttpResponse> got;
+        client->send(request, [&](const engine::HttpResponse& r) { got = r; });
+        EXPECT_TRUE(runFramesUntil([&] { return got.has_value(); }));
+        return got.value_or(engine::HttpResponse{});
+    };
+    auto tooLarge = fetch(10);  // the picture is 11 bytes
+    EXPECT_FALSE(tooLarge.succeeded);
+    EXPECT_TRUE(tooLarge.filePath.empty());
+    for (auto& e : std::filesystem::directory_iterator(folder / "httpcache"))
+        ADD_FAILURE() << "left behind: " << e.path();
+    auto whole = fetch(11);
+    EXPECT_TRUE(whole.succeeded) << whole.error;
+    EXPECT_EQ(whole.filePath, engine::HttpClient::cachePathForUrl(url));
+}
+
 TEST_F(HttpClientTest, TheAnswerCarriesItsHeaders)
 {
     std::optional<engine::HttpResponse> response;

@@ -88,6 +88,7 @@ void ServerFixture::startServer() {
     options.http = http;
     options.fixture = fixture;
     options.platformKey = platformKey;
+    options.pictures = pictures;
     std::string error;
     server = localserver::LocalServer::create(std::move(options), error);
     ASSERT_TRUE(server) << error;

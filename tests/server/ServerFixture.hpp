@@ -55,6 +55,7 @@ protected:
     localserver::HttpLimits http;
     std::shared_ptr<const localserver::AccountFixture> fixture;  // new accounts' progress, when set
     std::string platformKey = "0123456789abcdef-test-platform";  // signs the test store's notices
+    localserver::PictureSource pictures;  // the notice pictures served; none: each one missing
     std::unique_ptr<TempDir> dir;
     std::unique_ptr<localserver::LocalServer> server;
 };
