@@ -165,14 +165,15 @@ TEST_F(CharacterMainUITest, ARefusedBatchShowsItsKeyReloadsTheHeroAndGoldAndIsNe
 {
     PlayerData::mGold = 100000;
     answers["upgrade_character"] = linktest::failedAnswer("HintCharacterUpgrade");
-    engine::Json reload = {{"player", {{"gold", 100000}}},
-                           {"update_tower", engine::Json::array({{{"id", 701}, {"no", "T0101"}, {"lvl", 3}, {"equipment", engine::Json::array()}}})}};
-    answers["get_user_info"] = linktest::signedAnswer(reload);
     ASSERT_NO_FATAL_FAILURE(openFromTheBottomBar());
     button(engine::ControlEvent::TouchDown);
     tick(0.3f);
     button(engine::ControlEvent::TouchUpInside);
     ASSERT_EQ(hero(1)->getCurrLevel(), 5);
+    // Only the reload after the refusal reads this record (the hub's own asks came before).
+    engine::Json reload = {{"player", {{"gold", 100000}}},
+                           {"update_tower", engine::Json::array({{{"id", 701}, {"no", "T0101"}, {"lvl", 3}, {"equipment", engine::Json::array()}}})}};
+    answers["get_user_info"] = linktest::signedAnswer(reload);
     CharacterMainUI::onClickChooseSlot(2);
     ASSERT_TRUE(runUntil([this] { return !sentTo("get_user_info").empty() && !dialogs().empty(); }));
     ASSERT_TRUE(runUntil([] { return hero(1)->getCurrLevel() == 3; })) << "the server's record again";

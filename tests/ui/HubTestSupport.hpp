@@ -8,6 +8,7 @@
 #include "core/GameLinks.hpp"
 #include "core/Global.hpp"
 #include "data/Data.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Label.hpp"
 #include "guide/GuildHelper.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
@@ -92,6 +93,8 @@ protected:
         PlayerData::mStrength = 86;
         PlayerData::mGold = 12600;
         PlayerData::mGem = 320;
+        // Today's free energy is an hour away: the hub's one-second tick asks nothing behind a test's back.
+        PlayerData::mSyncTimeDailyEnergy = engine::Clock::now() + 3600;
         TollgateData::init(clearedUpTo(7));
         // The hub's tutorial steps are behind this player unless a test brings one back.
         for (int step : {1003, 1004, 1006, 1007, 1014, 1015})
