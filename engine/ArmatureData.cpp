@@ -290,8 +290,17 @@ std::vector<std::string> ArmatureDataManager::descriptionCandidates(const std::s
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
 {
-    if (files_.count(file))
+    auto& frames = SpriteFrameCache::getInstance();
+    if (auto known = files_.find(file); known != files_.end()) {
+        // Registered before a purge: its armatures would draw stand-ins for the frames it took.
+        FileEntry& entry = known->second;
+        if (entry.framesDropped != frames.framesDropped()) {
+            for (const auto& sheet : entry.sheets)
+                frames.addSpriteFramesWithFile(sheet);
+            entry.framesDropped = frames.framesDropped();
+        }
         return true;
+    }
     auto& fu = FileUtils::getInstance();
     const uint64_t generation = fu.lookupGeneration();
     if (auto it = missingFiles_.find(file); it != missingFiles_.end() && it->second == generation)
@@ -321,10 +330,16 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
         logError("armature: " + found + ": " + e.what());
         return false;
     }
+    std::vector<std::string> sheets;
     for (const auto& a : parsed)
-        for (const auto& sheet : a.sheets)
-            SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        for (const auto& sheet : a.sheets) {
+            frames.addSpriteFramesWithFile(sheet);
+            sheets.push_back(sheet);
+        }
     addArmatureData(std::move(parsed), file);
+    FileEntry& entry = files_[file];
+    entry.sheets = std::move(sheets);
+    entry.framesDropped = frames.framesDropped();
     return true;
 }
 

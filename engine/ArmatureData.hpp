@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/Types.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,6 +126,10 @@ private:
     ArmatureDataManager() = default;
     struct FileEntry {
         std::vector<std::string> names;
+        // The sprite sheets its armatures draw from, and the frame cache's drop count when they
+        // were loaded: a purge since then takes frames the file still needs.
+        std::vector<std::string> sheets;
+        std::uint64_t framesDropped = 0;
     };
     std::unordered_map<std::string, FileEntry> files_;
     std::unordered_map<std::string, ArmatureDataPtr> armatures_;

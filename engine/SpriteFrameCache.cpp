@@ -121,7 +121,11 @@ void SpriteFrameCache::addSpriteFrame(const SpriteFramePtr& frame, const std::st
         frames_[name] = frame;
 }
 
-void SpriteFrameCache::removeSpriteFrame(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrame(const std::string& name)
+{
+    if (frames_.erase(name))
+        ++framesDropped_;
+}
 
 void SpriteFrameCache::pinSheet(const std::string& sheetPath) { pinned_.insert(sheetPath); }
 
@@ -180,13 +184,17 @@ void SpriteFrameCache::removeUnusedSpriteFrames()
     std::unordered_map<const SpriteFrame*, long> ownRefs;
     for (const auto& [name, f] : frames_)
         ++ownRefs[f.get()];
+    bool dropped = false;
     for (auto it = frames_.begin(); it != frames_.end();) {
         const SpriteFramePtr& f = it->second;
-        if (f.use_count() <= ownRefs[f.get()] && !pinnedFrame(*f))
+        if (f.use_count() <= ownRefs[f.get()] && !pinnedFrame(*f)) {
             it = frames_.erase(it);
-        else
+            dropped = true;
+        } else
             ++it;
     }
+    if (dropped)
+        ++framesDropped_;
 }
 
 void SpriteFrameCache::removeUnusedTextures()
@@ -212,6 +220,7 @@ void SpriteFrameCache::reset()
     textures_.clear();
     pinned_.clear();
     sheetImages_.clear();
+    ++framesDropped_;
 }
 
 } // namespace engine

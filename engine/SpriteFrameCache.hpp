@@ -3,6 +3,7 @@
 #include "engine/Renderer.hpp"
 #include "engine/Types.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -80,6 +81,9 @@ public:
     size_t textureBytes() const;
     // Forgets everything (between test cases, or after the backend changes).
     void reset();
+    // Counts the times frames were dropped (a removal, a purge, a reset): a holder of sheets
+    // loads them again when it changed since it loaded them.
+    [[nodiscard]] std::uint64_t framesDropped() const { return framesDropped_; }
 
 private:
     SpriteFrameCache() = default;
@@ -94,6 +98,7 @@ private:
     std::unordered_map<std::string, CachedTexture> textures_;   // by full path
     std::unordered_set<std::string> pinned_;                     // sheet paths as given
     std::unordered_map<std::string, std::string> sheetImages_;   // sheet path -> its image's full path
+    std::uint64_t framesDropped_ = 0;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/Armature.hpp"
 #include "engine/Label.hpp"
 #include "engine/MainThread.hpp"
+#include "engine/SpriteFrameCache.hpp"
 #include "tests/engine/LayoutTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -408,4 +409,26 @@ TEST_F(ArmatureTest, PurgeForgetsOnlyTheFilesNoArmatureUses)
     inUse.reset();
     EXPECT_EQ(m.purgeUnused(), 1u);
     EXPECT_FALSE(m.hasArmature("eff_test"));
+}
+
+// A purge of unused frames between scenes takes an armature's pictures with it; the next time the
+// game asks for the file (the next scene's preload) they come back, so nothing draws as a stand-in.
+TEST_F(ArmatureTest, AFileAskedForAgainAfterAPurgeBringsBackItsFrames)
+{
+    write("armature/Eff/Sheet/sheeted.json",
+          R"({ "name": "sheeted", "sheets": ["Eff/Sheet/sheeted.plist"], "movements": [ { "name": "m", "duration": 3 } ] })");
+    write("Eff/Sheet/sheeted.plist", R"({"frames": {"sheeted_body.png": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
+    auto& m = ArmatureDataManager::getInstance();
+    auto& frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(m.addArmatureFileInfo("Eff/Sheet/sheeted.ExportJson"));
+    ASSERT_TRUE(frames.hasFrame("sheeted_body.png"));
+
+    frames.removeUnusedSpriteFrames();
+    ASSERT_FALSE(frames.hasFrame("sheeted_body.png")) << "nothing held the frame";
+    EXPECT_TRUE(m.addArmatureFileInfo("Eff/Sheet/sheeted.ExportJson"));
+    EXPECT_TRUE(frames.hasFrame("sheeted_body.png"));
+
+    frames.reset();
+    EXPECT_TRUE(m.addArmatureFileInfo("Eff/Sheet/sheeted.ExportJson"));
+    EXPECT_TRUE(frames.hasFrame("sheeted_body.png"));
 }
