@@ -629,7 +629,7 @@ void displayPropPage()
         auto c = cell(static_cast<int>(j) + 1);
         const auto members = propMembers(mProps[first + j]);
         auto picture = groupPicture(members);
-        if (picture && members.size() == 1 && isSupply(members[0]))
+        if (picture && !members.empty() && isSupply(members[0]))
             picture->setPositionY(picture->getPositionY() - 15.f * Global::scaleFactor);
         fill(c, "NodePos", picture);
         c->node()->setVisible(true);

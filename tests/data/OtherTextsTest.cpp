@@ -31,7 +31,7 @@ TEST_F(OtherTexts, KeysShowTheirRowTheKeyOrAnEmptyText) {
     };
     const Case cases[] = {
         // Never formatted, so its per-cent sign shows.
-        {"CactusBom_Describe", "伪装能力高达400%", ""},
+        {"CactusBom_Describe", "伪装能力高达400%", "Camouflage up to 400%"},
         {"Bomb001_Name", "小型TNT", "Small TNT"},
         {"DJ014_Name", "祝福油（中）", "blessing Oil (Medium)"},
         {"MailTimeNMin", "%d分钟前", "%dmin ago"},

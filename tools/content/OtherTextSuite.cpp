@@ -144,10 +144,6 @@ const std::vector<Family>& families() {
 // The keyed rows whose English the game leaves empty.
 std::set<std::string> englishEmpty() {
     std::set<std::string> k;
-    for (const char* id : {"Rock", "spring", "GarlicBom", "MushroomRoc", "CactusBom", "CactusRoc", "CandyBom", "Rock001", "Rock002", "Rock003",
-                           "spring001", "spring002", "spring003", "GarlicBomb01", "MushroomRock01", "CactusBomb01", "CactusRock01", "CandyBomb01",
-                           "DragVimbl", "DragVimble01", "Deceleratio", "Froze"})
-        for (const char* part : {"_Name", "_Describe"}) k.insert(std::string(id) + part);
     for (const auto& family : families()) {
         const std::string name = family.name;
         for (const auto& key : family.keys) {
@@ -236,7 +232,7 @@ void runSuite(Checker& c) {
     }
     for (const auto& [key, family] : familyOf)
         if (!present.count(key)) c.fail(kTable, key, "ID", std::string("missing (") + family->name + ")");
-    if (present.size() == listed) c.count(kTable, "keyed rows with empty English", static_cast<long long>(emptyEnglish), 152);
+    if (present.size() == listed) c.count(kTable, "keyed rows with empty English", static_cast<long long>(emptyEnglish), 108);
     if (equipment > 420) c.fail(kTable, "", "", std::to_string(equipment) + " equipment and piece rows, more than 420");
 
     // The about page names the publisher of the about row, its words parted by ideographic spaces.
