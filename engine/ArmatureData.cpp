@@ -288,21 +288,32 @@ std::vector<std::string> ArmatureDataManager::descriptionCandidates(const std::s
     return jsonDescriptionCandidates(file, "armature");
 }
 
+void ArmatureDataManager::FileEntry::loadSheets(const std::vector<std::string>& which)
+{
+    auto& frames = SpriteFrameCache::getInstance();
+    missingSheets.clear();
+    for (const auto& sheet : which)
+        if (!frames.addSpriteFramesWithFile(sheet))
+            missingSheets.push_back(sheet);
+}
+
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
 {
     auto& frames = SpriteFrameCache::getInstance();
-    if (auto known = files_.find(file); known != files_.end()) {
-        // Registered before a purge: its armatures would draw stand-ins for the frames it took.
-        FileEntry& entry = known->second;
-        if (entry.framesDropped != frames.framesDropped()) {
-            for (const auto& sheet : entry.sheets)
-                frames.addSpriteFramesWithFile(sheet);
-            entry.framesDropped = frames.framesDropped();
-        }
-        return true;
-    }
     auto& fu = FileUtils::getInstance();
     const uint64_t generation = fu.lookupGeneration();
+    if (auto known = files_.find(file); known != files_.end()) {
+        FileEntry& entry = known->second;
+        // A purge since took frames its armatures draw; new search paths may hold a sheet missing
+        // then. Either way its armatures would draw stand-ins.
+        if (entry.framesDropped != frames.framesDropped())
+            entry.loadSheets(entry.sheets);
+        else if (entry.generation != generation && !entry.missingSheets.empty())
+            entry.loadSheets(std::vector<std::string>(entry.missingSheets));
+        entry.framesDropped = frames.framesDropped();
+        entry.generation = generation;
+        return true;
+    }
     if (auto it = missingFiles_.find(file); it != missingFiles_.end() && it->second == generation)
         return false;
     std::string found;
@@ -330,16 +341,16 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
         logError("armature: " + found + ": " + e.what());
         return false;
     }
-    std::vector<std::string> sheets;
+    FileEntry loaded;
     for (const auto& a : parsed)
-        for (const auto& sheet : a.sheets) {
-            frames.addSpriteFramesWithFile(sheet);
-            sheets.push_back(sheet);
-        }
+        loaded.sheets.insert(loaded.sheets.end(), a.sheets.begin(), a.sheets.end());
+    loaded.loadSheets(loaded.sheets);
     addArmatureData(std::move(parsed), file);
     FileEntry& entry = files_[file];
-    entry.sheets = std::move(sheets);
+    entry.sheets = std::move(loaded.sheets);
+    entry.missingSheets = std::move(loaded.missingSheets);
     entry.framesDropped = frames.framesDropped();
+    entry.generation = generation;
     return true;
 }
 

@@ -126,10 +126,14 @@ private:
     ArmatureDataManager() = default;
     struct FileEntry {
         std::vector<std::string> names;
-        // The sprite sheets its armatures draw from, and the frame cache's drop count when they
-        // were loaded: a purge since then takes frames the file still needs.
+        // The sprite sheets its armatures draw from, those not found, and the frame cache's drop
+        // count and the search paths' generation when they were loaded.
         std::vector<std::string> sheets;
+        std::vector<std::string> missingSheets;
         std::uint64_t framesDropped = 0;
+        std::uint64_t generation = 0;
+        // Adds these sheets to the frame cache; what is not found becomes `missingSheets`.
+        void loadSheets(const std::vector<std::string>& which);
     };
     std::unordered_map<std::string, FileEntry> files_;
     std::unordered_map<std::string, ArmatureDataPtr> armatures_;

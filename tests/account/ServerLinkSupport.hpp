@@ -23,6 +23,7 @@
 #include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/Timer.hpp"
+#include "engine/ArmatureData.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
@@ -30,6 +31,7 @@
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
 #include "engine/Md5.hpp"
+#include "engine/SpriteFrameCache.hpp"
 #include "engine/UserDefault.hpp"
 #include "engine/null/NullAudio.hpp"
 #include "server/FormBody.hpp"
@@ -238,6 +240,10 @@ protected:
         files.setWritablePath(folder.path() + "/");
         engine::UserDefault::getInstance().reset();
         engine::Director::getInstance().reset();
+        // The armatures and frames a test before this one loaded, under other search paths, would
+        // stand in for the ones this test's files hold: start as a fresh process does.
+        engine::ArmatureDataManager::getInstance().reset();
+        engine::SpriteFrameCache::getInstance().reset();
         scene = engine::Scene::create();
         engine::Director::getInstance().runWithScene(scene);
         auto madeAudio = std::make_unique<engine::NullAudio>();

@@ -432,3 +432,21 @@ TEST_F(ArmatureTest, AFileAskedForAgainAfterAPurgeBringsBackItsFrames)
     EXPECT_TRUE(m.addArmatureFileInfo("Eff/Sheet/sheeted.ExportJson"));
     EXPECT_TRUE(frames.hasFrame("sheeted_body.png"));
 }
+
+// A sheet not found at the first ask (another search path, a pack not yet in place) is looked for
+// again once the search paths change, so the file's armatures do not keep drawing stand-ins.
+TEST_F(ArmatureTest, ASheetMissingAtTheFirstAskIsFoundOnceTheSearchPathsChange)
+{
+    write("armature/Eff/Sheet/late.json",
+          R"({ "name": "late", "sheets": ["Eff/Sheet/late.plist"], "movements": [ { "name": "m", "duration": 3 } ] })");
+    auto& m = ArmatureDataManager::getInstance();
+    auto& frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(m.addArmatureFileInfo("Eff/Sheet/late.ExportJson"));
+    ASSERT_FALSE(frames.hasFrame("late_body.png"));
+
+    write("Eff/Sheet/late.plist", R"({"frames": {"late_body.png": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
+    auto& files = FileUtils::getInstance();
+    files.setSearchPaths(files.getSearchPaths());
+    EXPECT_TRUE(m.addArmatureFileInfo("Eff/Sheet/late.ExportJson"));
+    EXPECT_TRUE(frames.hasFrame("late_body.png"));
+}
