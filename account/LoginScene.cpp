@@ -58,8 +58,6 @@ struct InfoEntry {
 };
 List<InfoEntry> mQueue;
 
-void playButtonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
 engine::NodePtr outlet(const std::string& name) { return mLayout ? mLayout->outlet(name) : nullptr; }
 
 void setVisible(const std::string& name, bool visible)
@@ -248,13 +246,13 @@ void animateScenery()
 
 void guestLogin()
 {
-    playButtonSound();
+    Global::playButtonSound();
     Server::Login(0, Host::get().getUUID(), {}, &DirectLoginCallback);
 }
 
 void platformLogin()
 {
-    playButtonSound();
+    Global::playButtonSound();
     if (Host::get().AppChannel() != "vexlane")
         Server::showConnecting();
     Host::get().PlatformLogin();
@@ -262,7 +260,7 @@ void platformLogin()
 
 void extraLogin()
 {
-    playButtonSound();
+    Global::playButtonSound();
     Server::showConnecting();
     Host::get().PlatformLoginOS();
 }

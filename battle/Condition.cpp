@@ -13,7 +13,6 @@
 #include "engine/ActionComposite.hpp"
 #include "engine/ActionInstant.hpp"
 #include "engine/ActionInterval.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
@@ -35,8 +34,6 @@ bool mObjectives = false;
 bool mRestartPressed = false;
 // The hiding move is under way.
 bool mHiding = false;
-
-void buttonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 void setText(const std::string& outlet, const std::string& text)
 {
@@ -175,7 +172,7 @@ CCBNodePtr getLayout() { return mCCB; }
 
 void onClickContinue()
 {
-    buttonSound();
+    Global::playButtonSound();
     if (mContinued) {
         GameScene::resume();
         return;
@@ -192,7 +189,7 @@ void onClickReStart()
     if (mRestartPressed)
         return;
     engine::Director::getInstance().setTimeScale(1.f);
-    buttonSound();
+    Global::playButtonSound();
     GameScene::resume();
     mRestartPressed = true;
     if (GameScene::IsInfinite() || GameScene::IsSpecial())
@@ -204,13 +201,13 @@ void onClickReStart()
 void onClickExit()
 {
     engine::Director::getInstance().setTimeScale(1.f);
-    buttonSound();
+    Global::playButtonSound();
     GameScene::quit({});
 }
 
 void onClickRecondi()
 {
-    buttonSound();
+    Global::playButtonSound();
     if (!mObjectives || !mCCB)
         return;
     mPanelOpen = !mPanelOpen;

@@ -58,8 +58,6 @@ std::shared_ptr<engine::ControlButton> button(const std::string& name)
     return mCCB ? mCCB->outlet<engine::ControlButton>(name) : nullptr;
 }
 
-void buttonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
 bool noNextWaveMode() { return GameScene::IsSpecial() || GameScene::IsInfinite() || GameScene::IsRunLoop(); }
 
 void hideMarkersAndTitles()
@@ -556,7 +554,7 @@ void onNextClicked()
 {
     if (isOpenNextWave())
         return;
-    buttonSound();
+    Global::playButtonSound();
     if (GameScene::WaveDelegate)
         GameScene::WaveDelegate->setNextWave();
     GuildHelper::sendGuildMessage("GuildMessageClickNext");
@@ -564,7 +562,7 @@ void onNextClicked()
 
 void onPauseClicked()
 {
-    buttonSound();
+    Global::playButtonSound();
     GameScene::pause();
 }
 
@@ -576,7 +574,7 @@ void onClickNewMonster()
     if (mMet.empty())
         return;
     if (GameScene::isPlaying()) {
-        buttonSound();
+        Global::playButtonSound();
         GameScene::gamePause();
         Condition::setVisible(false);
     }

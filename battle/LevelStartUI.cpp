@@ -25,7 +25,6 @@
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ArmatureData.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ClippingNode.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
@@ -63,8 +62,6 @@ engine::Color3B mPowerColour = {96, 56, 30};
 std::array<std::string, 3> mMissionTexts, mBonusTexts;
 engine::NodePtr mMapPreview;
 std::shared_ptr<engine::LayoutCallbackTable> mOwner;
-
-void buttonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 std::string n(int i) { return std::to_string(i); }
 
@@ -511,11 +508,11 @@ std::shared_ptr<engine::LayoutCallbackTable> makeOwner()
     set("onClickassistantButton", [] { onClickAssistant(); });
     set("onClickUpgradeButton", [] { onClickUpgradeButton(); });
     set("onClickControlButton1", [] {
-        buttonSound();
+        Global::playButtonSound();
         toastAbove("ControlButton1", Global::getMessage("ChallengeChance_5"));
     });
     set("onClickControlButton", [] {
-        buttonSound();
+        Global::playButtonSound();
         toastAbove("ControlButton", Global::getMessage("EnergyCost"));
     });
     for (int i = 1; i <= 3; ++i) {
@@ -523,11 +520,11 @@ std::shared_ptr<engine::LayoutCallbackTable> makeOwner()
         set("onPlayerInfo" + n(i), [i] { onPlayerInfo(i); });
         set("onClickP0" + n(i) + "Button", [i] { onClickTab(i); });
         set("onClickTaskButton" + n(i), [i] {
-            buttonSound();
+            Global::playButtonSound();
             toastAbove("Task" + n(i), mBonusTexts[static_cast<size_t>(i - 1)]);
         });
         set("onClickMissionButton" + n(i), [i] {
-            buttonSound();
+            Global::playButtonSound();
             toastAbove("EffectNode" + n(i), mMissionTexts[static_cast<size_t>(i - 1)]);
         });
     }
@@ -629,7 +626,7 @@ void onClickBattle(std::function<void()> cancel)
 {
     if (!mInstance)
         return;
-    buttonSound();
+    Global::playButtonSound();
     const int remain = remainingTries();
     if (remain <= 0) {
         purchaseAttempts();
@@ -654,7 +651,7 @@ void onClickCancel()
 {
     if (!mInstance)
         return;
-    buttonSound();
+    Global::playButtonSound();
     const auto [tab, slot, equip] = UIHelper::jumpSource();
     (void)equip;
     if (tab) {
@@ -670,7 +667,7 @@ void onClickSweep()
 {
     if (!mInstance)
         return;
-    buttonSound();
+    Global::playButtonSound();
     if (remainingTries() <= 0) {
         purchaseAttempts();
         return;
@@ -690,7 +687,7 @@ void onClickTab(int tab)
 {
     if (!mInstance || tab < 1 || tab > 3 || tab == mTab)
         return;
-    buttonSound();
+    Global::playButtonSound();
     if (tab == 3 && mRank.empty()) {
         fetchRank();
         return;
@@ -702,7 +699,7 @@ void onClickItem(int slot)
 {
     if (!mInstance || slot < 1 || slot > 3)
         return;
-    buttonSound();
+    Global::playButtonSound();
     const std::array<const std::string*, 3> drops = {&mRow.NormalDrop1, &mRow.NormalDrop2, &mRow.NormalDrop3};
     const std::string& id = mRow.NormalDrop2.empty() ? mRow.NormalDrop1 : *drops[static_cast<size_t>(slot - 1)];
     if (id.size() <= 1)
@@ -715,7 +712,7 @@ void onClickTeamSlot(int slot)
 {
     if (!mInstance || slot < 1 || slot > 5)
         return;
-    buttonSound();
+    Global::playButtonSound();
     openHeroScreen(slot);
 }
 
@@ -723,7 +720,7 @@ void onClickChangeCharacter()
 {
     if (!mInstance)
         return;
-    buttonSound();
+    Global::playButtonSound();
     showPanel(false);
     auto mask = openSubMask();
     if (links.showChangeCharacter)
@@ -739,7 +736,7 @@ void onClickAssistant()
 {
     if (!mInstance)
         return;
-    buttonSound();
+    Global::playButtonSound();
     showPanel(false);
     setMaskOpacity(kSubScreenOpacity);
     auto mask = openSubMask();
@@ -758,7 +755,7 @@ void onClickUpgradeButton()
 {
     if (!mInstance)
         return;
-    buttonSound();
+    Global::playButtonSound();
     const auto held = PlayerData::toolsNumber;
     Server::CharacterAutoUpgrade("fee", [held](int status, const engine::Json& answer) {
         if (!mInstance)
@@ -809,7 +806,7 @@ void onPlayerInfo(int position)
 {
     if (!mInstance || position < 1 || static_cast<size_t>(position) > mRank.size())
         return;
-    buttonSound();
+    Global::playButtonSound();
     if (links.showFriendInfo)
         links.showFriendInfo(mRank[static_cast<size_t>(position - 1)], WorldMap::mMaskLayer);
 }

@@ -24,7 +24,6 @@
 #include "data/Tables.hpp"
 #include "engine/Actions.hpp"
 #include "engine/ArmatureData.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
@@ -50,8 +49,6 @@ const char* const kLoseMusic = "music/Finish_S_Lost.mp3";
 std::weak_ptr<engine::Node> mLayer;
 // Counts panels, so a reveal that outlives its panel cannot make a later one ready.
 int mGeneration = 0;
-
-void buttonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 engine::ArmaturePtr playEffectIn(const CCBNodePtr& ccb, const std::string& outlet, const std::string& name, float scale = 1.f)
 {
@@ -516,7 +513,7 @@ void onClickContinue()
     if (!mResultPanel || mContinued)
         return;
     mContinued = true;
-    buttonSound();
+    Global::playButtonSound();
     removePanel(mResultPanel);
     auto layer = mLayer.lock();
     if (!layer)
@@ -532,7 +529,7 @@ void onClickAgain()
     if (!mDropPanel || !mReady || mUsed)
         return;
     mUsed = true;
-    buttonSound();
+    Global::playButtonSound();
     if (mKind == Kind::Infinity) {
         removePanel(mDropPanel);
         GameScene::restartInfinity();
@@ -546,7 +543,7 @@ void onClickExit()
     if (!mDropPanel || !mReady || mUsed)
         return;
     mUsed = true;
-    buttonSound();
+    Global::playButtonSound();
     leave();
 }
 
@@ -555,7 +552,7 @@ void onClickUpgradeButton()
     if (mKind != Kind::Normal || !mDropPanel || !mReady || mUsed)
         return;
     mUsed = true;
-    buttonSound();
+    Global::playButtonSound();
     leaveFor("CharacterMainUI");
 }
 
@@ -573,7 +570,7 @@ void onClickGeocachingButton()
     if (!mReady || mUsed)
         return;
     mUsed = true;
-    buttonSound();
+    Global::playButtonSound();
     leaveFor("TreasureUI");
 }
 
@@ -589,7 +586,7 @@ void onClickItem(int slot)
         if (!node || !node->isVisible())
             return;
     }
-    buttonSound();
+    Global::playButtonSound();
     const bool piece = Global::TowerPieces.find(entry.drop_id) != nullptr;
     if (piece && GuildHelper::needGuildTreasure())
         return;

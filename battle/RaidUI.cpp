@@ -54,8 +54,6 @@ int mCount = 0;  // sweeps in the last answer
 // Layouts of the rows on screen, kept for their outlets and timelines.
 std::vector<CCBNodePtr> mRowLayouts;
 
-void buttonSound() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
 int ticketsHeld()
 {
     auto it = PlayerData::toolsNumber.find(kTicket);
@@ -432,7 +430,7 @@ void pressSweep(bool all)
 {
     if (!mIdle)
         return;
-    buttonSound();
+    Global::playButtonSound();
     const int r = remaining();
     if (r <= 0) {
         Global::showMessageConfirmWithID("ChallengeChance_1");
@@ -492,7 +490,7 @@ void onClickCancel()
 {
     if (!mIdle || !mInstance)
         return;
-    buttonSound();
+    Global::playButtonSound();
     mSkipLayer.reset();
     auto mask = mMask;
     mMask.reset();

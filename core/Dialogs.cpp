@@ -44,7 +44,7 @@ Dialog openDialog(const std::string& layout, const Buttons& buttons, const std::
     engine::LayoutCallbackTable owner;
     for (const auto& [name, fn] : buttons) {
         owner.set(name, std::function<void()>([weakMask, fn = fn] {
-            engine::Audio::getInstance().playEffect(kButtonSound, false);
+            playButtonSound();
             // Hold the mask: the function runs while the dialog is still shown.
             auto keep = weakMask.lock();
             if (fn)
@@ -206,5 +206,7 @@ std::shared_ptr<MaskLayer> showMailContent(std::string_view text)
     d.text("MessageText", text);
     return d.mask;
 }
+
+void playButtonSound() { engine::Audio::getInstance().playEffect(kButtonSound, false); }
 
 }  // namespace Global

@@ -45,5 +45,7 @@ std::shared_ptr<MaskLayer> showMailContent(std::string_view text);
 
 // The button sound every dialog button plays first.
 inline const std::string kButtonSound = "music/Common_S_Button.mp3";
+// The one click every button of the game plays.
+void playButtonSound();
 
 }  // namespace Global

@@ -34,8 +34,6 @@ constexpr long long kEnergyCap = 800;
 constexpr int kEnergyPerPurchase = 100;
 constexpr int kDiamondsPerGold = 100;
 
-void playButtonSound() { engine::Audio::getInstance().playEffect(kButtonSound, false); }
-
 void playAudioRow(const char* id)
 {
     const auto* row = AudioCsv.find(id);
@@ -173,15 +171,15 @@ std::shared_ptr<MaskLayer> showAddGoldConfirm()
     engine::LayoutCallbackTable owner;
     // The buttons hold the dialog; the dialog holds its mask weakly, so closing frees both.
     owner.set("onClickConfirm", std::function<void()>([dialog] {
-        playButtonSound();
+        Global::playButtonSound();
         dialog->buy(dialog, 1);
     }));
     owner.set("onClickCancel", std::function<void()>([dialog] {
-        playButtonSound();
+        Global::playButtonSound();
         dialog->buy(dialog, dialog->count);
     }));
     owner.set("onClickExit", std::function<void()>([weakMask] {
-        playButtonSound();
+        Global::playButtonSound();
         if (auto m = weakMask.lock())
             m->removeFromParent();
     }));

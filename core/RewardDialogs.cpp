@@ -7,7 +7,6 @@
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "data/Tables.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 
@@ -74,7 +73,7 @@ std::shared_ptr<MaskLayer> openPages(std::vector<Slot> entries, std::function<vo
     pages->mask = mask;
     engine::LayoutCallbackTable owner;
     owner.set("onClickYes", std::function<void()>([pages] {
-        engine::Audio::getInstance().playEffect(kButtonSound, false);
+        Global::playButtonSound();
         auto keep = pages->mask.lock();
         if (pages->page < pages->pageCount) {
             ++pages->page;

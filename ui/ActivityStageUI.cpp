@@ -15,7 +15,6 @@
 #include "core/PurchaseConfirm.hpp"
 #include "core/StringUtil.hpp"
 #include "core/Timer.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Sprite.hpp"
@@ -43,8 +42,6 @@ std::vector<long long> mCards;
 std::map<long long, std::shared_ptr<CCBNode>> mCardLayouts;  // the card last built per stage
 int mIndex = 0;
 engine::LayoutCallbackTable mOwner;
-
-void click() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 bool dropSet(const std::string& drop) { return drop.size() > 1; }
 
@@ -112,7 +109,7 @@ std::string dropOf(const Global::TollgateScvRecord& row, int slot)
 
 void onClickMaterial(long long id, int slot)
 {
-    click();
+    Global::playButtonSound();
     const auto* row = Global::TollgateScv.find(id);
     if (!row || isLocked(id) || !dropSet(dropOf(*row, slot)))
         return;
@@ -200,16 +197,16 @@ void build(int index)
 {
     mIndex = 0;
     mOwner.set("onClickCancel", [] {
-        click();
+        Global::playButtonSound();
         MainUI::showUI(HomeUI::panel());
     });
-    mOwner.set("onClickChooseButton", [] { click(); });
+    mOwner.set("onClickChooseButton", [] { Global::playButtonSound(); });
     const std::pair<const char*, int> difficulties[] = {
         {"onClickEasyButton", 1}, {"onClickGeneralButton", 2}, {"onClickDifficultButton", 3}};
     for (const auto& [name, value] : difficulties) {
         const int level = value;
         mOwner.set(name, [level] {
-            click();
+            Global::playButtonSound();
             if (level != mIndex)
                 buildList(level);
         });
@@ -320,7 +317,7 @@ engine::NodePtr getPanel() { return mLayout ? mLayout->node() : nullptr; }
 
 void onClickBuyButton1(long long id)
 {
-    click();
+    Global::playButtonSound();
     TollgateData::setTollgate(id);
     const auto it = mRows.find(id);
     const long long remain = it == mRows.end() ? 0 : it->second.remain_times;

@@ -11,7 +11,6 @@
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
 #include "engine/Armature.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ClippingNode.hpp"
 #include "engine/Director.hpp"
 #include "engine/Events.hpp"
@@ -52,8 +51,6 @@ float mTouchX = 0.f;
 // The fifth position's figure while the team lesson keeps it looking empty.
 std::weak_ptr<engine::Node> mGuideFigure;
 CCBNodePtr mFirstRow;
-
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 long long heroPower(const OwnedTowerPtr& hero)
 {
@@ -284,12 +281,12 @@ void bindCallbacks()
     mOwner.set("onClickCancel", std::function<void()>([] { onClickCancel(); }));
     for (int n = 1; n <= 5; ++n)
         mOwner.set("onClickButton" + std::to_string(n), std::function<void()>([n] {
-                       click();
+                       Global::playButtonSound();
                        onClickButton(n);
                    }));
     for (int c = 1; c <= 5; ++c) {
         mRowOwner.set("onClickBotton" + std::to_string(c), engine::LayoutCallback([c](engine::Node* sender, int) {
-                          click();
+                          Global::playButtonSound();
                           for (size_t r = 0; r < mRowLayouts.size(); ++r) {
                               if (!mRowLayouts[r] || static_cast<size_t>(c) > mRoster[r].size())
                                   continue;
@@ -471,7 +468,7 @@ void onClickCancel()
 {
     if (!mRoot)
         return;
-    click();
+    Global::playButtonSound();
     Server::Ids ids;
     for (int p = 1; p <= mUnlocked; ++p) {
         const Entry& e = mTeam[static_cast<size_t>(p - 1)];

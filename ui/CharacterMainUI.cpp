@@ -75,8 +75,6 @@ bool mMaterialEffect = false;
 engine::Color3B mGoldColour{150, 90, 40};
 std::shared_ptr<engine::ProgressTimer> mPieceBar;
 
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
 void playSound(const char* id)
 {
     if (const auto* sound = Global::AudioCsv.find(id); sound && !sound->Path.empty())
@@ -783,7 +781,7 @@ void onClickEvolveButton2()
         auto hero = focusedHero();
         if (mBusy || !mRoot || !hero)
             return;
-        click();
+        Global::playButtonSound();
         const int a = hero->canAdvance();
         if (a == 0) {
             mBusy = true;
@@ -937,7 +935,7 @@ void onClickChooseSlot(int slot)
     commitLevelUps([slot] {
         if (!mRoot)
             return;
-        click();
+        Global::playButtonSound();
         auto hero = PlayerData::getMainTowerBySlot(slot);
         if (hero) {
             CommonFunc::showToast(at("T0" + std::to_string(slot) + "Button"), Global::getMessage("TowerDescription_" + hero->getTowerID()));
@@ -959,7 +957,7 @@ void onClickChangeCharacter()
     commitLevelUps([] {
         if (!mRoot)
             return;
-        click();
+        Global::playButtonSound();
         if (!mEmbedded) {
             ChangeCharacterUI::mCancelCallback = nullptr;
             MainUI::showUI(ChangeCharacterUI::panel());
@@ -979,7 +977,7 @@ void onClickCancel()
     if (!mRoot || mBusy)
         return;
     commitLevelUps([] {
-        click();
+        Global::playButtonSound();
         if (auto close = mOptions.closeFunc) {
             hide();
             close();

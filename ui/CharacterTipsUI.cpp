@@ -60,8 +60,6 @@ std::shared_ptr<engine::ProgressTimer> mCurrentBar;
 std::shared_ptr<engine::ProgressTimer> mPreviewBar;
 long long mPending = 0;
 
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
 OwnedTowerPtr hero() { return PlayerData::getMainTowerBySlot(CharacterMainUI::FocusedTowerSlot); }
 
 using EquipStats::levelOf;
@@ -397,7 +395,7 @@ void onClickYes()
     auto owner = hero();
     if (!mRoot || mBusy || mCount == 0 || !owner || !mPiece || !mPiece->getUUID())
         return;
-    click();
+    Global::playButtonSound();
     const long long n = mCount;
     const long long gain = gainOf(n);
     const std::string id = oil(mSelected).id;

@@ -13,7 +13,6 @@
 #include "core/List.hpp"
 #include "core/LoadingScene.hpp"
 #include "engine/Armature.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/SpriteFrameCache.hpp"
@@ -49,8 +48,6 @@ int mFilter = 0;
 const char* const kFilterKeys[] = {"HintBag_1", "HintBag_2", "HintBag_3", "HintBag_4", "HintBag_5"};
 const char* const kMenu[] = {"Name_white", "Name_green", "Name_blue", "Name_purple", "Name_all",
                              "beixuan",    "Cilck2",     "Cilck3",    "Cilck4",      "Cilck5", "Cilck6"};
-
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 void shown(const std::string& name, bool visible) { setOutletShown(mLayout, name, visible); }
 
@@ -110,7 +107,7 @@ void claimCell(const CCBNodePtr& cell, const BagRowPtr& row)
 CCBNodePtr buildCell(const BagRowPtr& row)
 {
     const ItemView::PtInView inView = [](float x, float y) { return ptInView(x, y); };
-    const auto sound = [] { click(); };
+    const auto sound = [] { Global::playButtonSound(); };
     CCBNodePtr cell;
     switch (row->kind) {
     case BagRow::Kind::Equipment: {
@@ -294,7 +291,7 @@ void openMenu(bool open)
 
 void chooseFilter(int filter)
 {
-    click();
+    Global::playButtonSound();
     if (filter != mFilter) {
         mFilter = filter;
         rebuildRows();
@@ -306,7 +303,7 @@ void chooseFilter(int filter)
 
 void selectAll()
 {
-    click();
+    Global::playButtonSound();
     if (isShown("AllSelectYes1")) {
         shown("NodeQuanXuan", true);
         clearSelection();
@@ -389,41 +386,41 @@ void bindCallbacks()
 {
     mOwner.set("onClickCancel", [] {
         MainUI::showUI(HomeUI::panel());
-        click();
+        Global::playButtonSound();
     });
     mOwner.set("onClickCancelSell", [] {
-        click();
+        Global::playButtonSound();
         shown("NodeQuanXuan", true);
         clearSelection();
         refreshLabels();
     });
     mOwner.set("onClickT01Button", [] {
-        click();
+        Global::playButtonSound();
         switchTab(1, false);
     });
     mOwner.set("onClickT02Button", [] {
-        click();
+        Global::playButtonSound();
         switchTab(2, false);
     });
     mOwner.set("onClickChooseYes", [] {
-        click();
+        Global::playButtonSound();
         if (mSelected.size() == 0)
             return;
         sell();
     });
     mOwner.set("onClickAllSelect1", [] { selectAll(); });
-    mOwner.set("onClickUpdown", [] { click(); });
+    mOwner.set("onClickUpdown", [] { Global::playButtonSound(); });
     mOwner.set("onClickBattle", [] {
-        click();
+        Global::playButtonSound();
         MainUI::showUI("TreasureUI");
     });
     mOwner.set("onClickUpgradeButton", [] {
-        click();
+        Global::playButtonSound();
         MainUI::hide();
         LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); });
     });
     mOwner.set("onClickCilck1", [] {
-        click();
+        Global::playButtonSound();
         openMenu(!isShown("beixuan"));
     });
     const int filters[] = {1, 2, 3, 4, 0};

@@ -72,8 +72,6 @@ bool mBusy = false;
 bool mKeepOnce = false;     // the opening's kept recipe survives the first selection only
 std::array<std::weak_ptr<engine::Node>, 2> mMarkers;  // input 1 (Box4), input 2 (Box3)
 
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
 void playAudio(const char* name)
 {
     if (const auto* sound = Global::AudioCsv.find(name); sound && !sound->Path.empty())
@@ -621,7 +619,7 @@ void onClickChooseSlot(int slot)
 {
     if (!mRoot || slot < 1 || slot > 5)
         return;
-    click();
+    Global::playButtonSound();
     if (slot == mTeamSlot)
         return;
     if (mMode == kCompose && !hasNextGrade(itemOf(PlayerData::getMainTowerBySlot(slot), mEquipSlot))) {

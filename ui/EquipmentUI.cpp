@@ -10,7 +10,6 @@
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
-#include "engine/Audio.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "engine/TableView.hpp"
 #include "ui/CharacterMainUI.hpp"
@@ -36,8 +35,6 @@ std::function<void()> mClose;
 int mTab = 0;
 std::vector<Row> mRows;
 std::shared_ptr<engine::TableView> mTable;
-
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 int tabOfSlot(int slot) { return slot == 2 ? 3 : slot == 3 ? 2 : 1; }
 
@@ -145,7 +142,7 @@ void show(const Args& args, std::function<void()> closeCallback)
         mOwner.set("onClickCancel", std::function<void()>([] { onClickCancel(); }));
         for (int t = 1; t <= 3; ++t)
             mOwner.set("onClickT0" + std::to_string(t) + "Button", std::function<void()>([t] {
-                           click();
+                           Global::playButtonSound();
                            onClickTab(t);
                        }));
         mRoot = CCBNode::create(kLayout, &mOwner);
@@ -236,7 +233,7 @@ void onClickCancel()
 {
     if (!mRoot)
         return;
-    click();
+    Global::playButtonSound();
     if (mSlot)
         CharacterMainUI::FocusedTowerSlot = *mSlot;
     auto close = std::move(mClose);

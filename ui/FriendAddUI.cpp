@@ -7,7 +7,6 @@
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/CommonFunc.hpp"
-#include "engine/Audio.hpp"
 #include "engine/EditBox.hpp"
 #include "engine/TableView.hpp"
 #include "ui/FriendInfoUI.hpp"
@@ -26,8 +25,6 @@ CCBNodePtr mLayout;
 engine::LayoutCallbackTable mOwner;
 std::shared_ptr<engine::EditBox> mField;
 std::shared_ptr<engine::TableView> mTable;
-
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 void showError(const engine::Json& payload)
 {
@@ -57,19 +54,7 @@ CCBNodePtr buildRow(size_t i)
     if (i >= mRows.size())
         return nullptr;
     const FriendRowPtr row = mRows[i];
-    if (!row->owner)
-        row->owner = std::make_shared<engine::LayoutCallbackTable>();
-    std::weak_ptr<FriendRow> weak = row;
-    auto with = [weak](void (*fn)(const FriendRowPtr&)) {
-        return [weak, fn] {
-            if (auto r = weak.lock())
-                fn(r);
-        };
-    };
-    row->owner->set("PlayerInformation", with(openProfile));
-    row->owner->set("onClickAddFriend", with(addOne));
-    for (const char* idle : {"onClickSendPhysicalSwitch", "Jieshou", "Jujue", "onClickSelectEquipButton"})
-        row->owner->set(idle, [] {});
+    FriendRows::bind(row, {{"PlayerInformation", openProfile}, {"onClickAddFriend", addOne}});
     auto ccb = FriendRows::buildRow(row, false);
     FriendRows::showBody(ccb, 3);
     FriendRows::showHoursAway(ccb, row->logindiff);
@@ -82,20 +67,20 @@ CCBNodePtr buildRow(size_t i)
 void build()
 {
     mOwner.set("onClickCancel", [] {
-        buttonSound();
+        Global::playButtonSound();
         hide();
         FriendUI::show();
     });
     mOwner.set("onClickhuanButton", [] {
-        buttonSound();
+        Global::playButtonSound();
         anotherBatch();
     });
     mOwner.set("onclicksearchfriend", [] {
-        buttonSound();
+        Global::playButtonSound();
         search();
     });
     mOwner.set("onClickalladdButton", [] {
-        buttonSound();
+        Global::playButtonSound();
         addAll();
     });
     // The delete panel's controls of the shared layout do nothing here.
@@ -148,7 +133,7 @@ std::shared_ptr<engine::TableView> tableView() { return mTable; }
 
 void addOne(const FriendRowPtr& row)
 {
-    buttonSound();
+    Global::playButtonSound();
     const std::string uin = row->uin;
     Server::AddFriend({uin}, [uin](int status, const engine::Json& payload) {
         if (status != 0) {

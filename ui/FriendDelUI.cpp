@@ -4,7 +4,6 @@
 #include "account/ServerRequests.hpp"
 #include "core/Dialogs.hpp"
 #include "core/GlobalText.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/EditBox.hpp"
 #include "engine/TableView.hpp"
@@ -23,8 +22,6 @@ std::shared_ptr<engine::EditBox> mField;
 std::shared_ptr<engine::TableView> mTable;
 // The friend list's order, so the visible rows keep it.
 std::vector<std::string> mOrder;
-
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 void refreshDeleteButton()
 {
@@ -78,15 +75,7 @@ CCBNodePtr buildRow(size_t i)
     if (i >= mVisible.size())
         return nullptr;
     const FriendRowPtr row = mVisible[i];
-    if (!row->owner)
-        row->owner = std::make_shared<engine::LayoutCallbackTable>();
-    std::weak_ptr<FriendRow> weak = row;
-    row->owner->set("onClickSelectEquipButton", [weak] {
-        if (auto r = weak.lock())
-            toggle(r);
-    });
-    for (const char* idle : {"PlayerInformation", "onClickSendPhysicalSwitch", "Jieshou", "Jujue", "onClickAddFriend"})
-        row->owner->set(idle, [] {});
+    FriendRows::bind(row, {{"onClickSelectEquipButton", toggle}});
     auto ccb = FriendRows::buildRow(row, true);
     FriendRows::showBody(ccb, 1);
     FriendRows::showHoursAway(ccb, row->logindiff);
@@ -100,16 +89,16 @@ CCBNodePtr buildRow(size_t i)
 void build()
 {
     mOwner.set("onClickCancel", [] {
-        buttonSound();
+        Global::playButtonSound();
         hide();
         FriendUI::beforeShowUI([] { FriendUI::show(); });
     });
     mOwner.set("onClickquanxuanButton", [] {
-        buttonSound();
+        Global::playButtonSound();
         selectAll();
     });
     mOwner.set("onclicksearchfriend", [] {
-        buttonSound();
+        Global::playButtonSound();
         filter();
     });
     mOwner.set("onClickshanchuButton", [] { deleteSelected(); });
@@ -177,7 +166,7 @@ std::shared_ptr<engine::TableView> tableView() { return mTable; }
 
 void toggle(const FriendRowPtr& row)
 {
-    buttonSound();
+    Global::playButtonSound();
     if (row->isSelected) {
         row->isSelected = false;
         mSelection.eraseByValue(row);
@@ -214,7 +203,7 @@ void deleteSelected()
 {
     if (mSelection.size() == 0)
         return;
-    buttonSound();
+    Global::playButtonSound();
     Server::Ids ids;
     for (auto n = mSelection.first(); n; n = n->mNext) {
         ids.push_back(n->mValue->uin);

@@ -16,7 +16,6 @@
 #include "core/HeadData.hpp"
 #include "core/ItemIcons.hpp"
 #include "data/Tables.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ClippingNode.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
@@ -47,8 +46,6 @@ struct Popup {
     engine::LayoutCallbackTable owner;
 };
 std::shared_ptr<Popup> mPopup;
-
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 std::string valueOr(const engine::Json& info, const char* key)
 {
@@ -92,7 +89,7 @@ void build(const engine::NodePtr& parent, engine::Vec2 position, const engine::J
     auto popup = std::make_shared<Popup>();
     mPopup = popup;
     popup->owner.set("onClickCancel", [] {
-        buttonSound();
+        Global::playButtonSound();
         close();
     });
     for (int i = 0; i < kMaxHeroes; ++i)
@@ -127,7 +124,7 @@ void build(const engine::NodePtr& parent, engine::Vec2 position, const engine::J
             return;
         if (auto inside = p->panel->outlet("backGround"); inside && touch.isInside(*inside))
             return;
-        buttonSound();
+        Global::playButtonSound();
         close();
     };
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, catcher.get());
@@ -291,7 +288,7 @@ void selectHero(int slot, bool sound)
     if (!popup || slot < 1 || slot > static_cast<int>(popup->heroes.size()))
         return;
     if (sound)
-        buttonSound();
+        Global::playButtonSound();
     const auto& hero = popup->heroes[static_cast<size_t>(slot - 1)];
     auto& panel = popup->panel;
     setOutletText(panel, "TowerName", Global::getTowerName(hero->towerID));

@@ -158,6 +158,21 @@ void reloadFromTop(const std::shared_ptr<engine::TableView>& table)
     table->setContentOffset({0.f, table->minContainerOffset().y});
 }
 
+void bind(const FriendRowPtr& row, std::initializer_list<std::pair<const char*, RowAction>> actions)
+{
+    if (!row->owner)
+        row->owner = std::make_shared<engine::LayoutCallbackTable>();
+    for (const char* idle : {"PlayerInformation", "onClickSendPhysicalSwitch", "Jieshou", "Jujue", "onClickAddFriend",
+                             "onClickSelectEquipButton"})
+        row->owner->set(idle, [] {});
+    std::weak_ptr<FriendRow> weak = row;
+    for (const auto& [name, fn] : actions)
+        row->owner->set(name, [weak, fn = fn] {
+            if (auto r = weak.lock())
+                fn(r);
+        });
+}
+
 CCBNodePtr buildRow(const FriendRowPtr& row, bool webAvatar)
 {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/Friends.plist");

@@ -5,10 +5,12 @@
 #include "engine/Json.hpp"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 class EditBox;
@@ -78,6 +80,10 @@ void reloadFromTop(const std::shared_ptr<engine::TableView>& table);
 // A row node from the pool for `row`, bound to the row's own functions; the row forgets it once it
 // leaves the stage. Fills avatar (web picture only with `webAvatar`), power, level and name.
 CCBNodePtr buildRow(const FriendRowPtr& row, bool webAvatar);
+// What a row's buttons do on one screen: each named button calls its function with the row while the
+// row lives; the row layout's other buttons do nothing there.
+using RowAction = void (*)(const FriendRowPtr&);
+void bind(const FriendRowPtr& row, std::initializer_list<std::pair<const char*, RowAction>> actions);
 // Exactly one of the three gift icons shows.
 void showGift(const CCBNodePtr& ccb, int gift);
 // Shows one of the bodies "CCNode1" (friend), "CCNode2" (request), "CCNode3" (may be added).

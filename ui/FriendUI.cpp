@@ -7,7 +7,6 @@
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/SpriteFrameCache.hpp"
@@ -30,8 +29,6 @@ MainPanel mPanel;
 CCBNodePtr mLayout;
 engine::LayoutCallbackTable mOwner;
 std::shared_ptr<engine::TableView> mTable;
-
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 void showError(const engine::Json& payload)
 {
@@ -67,21 +64,10 @@ CCBNodePtr buildRow(size_t i)
     if (i >= list.size())
         return nullptr;
     const FriendRowPtr row = list[i];
-    if (!row->owner)
-        row->owner = std::make_shared<engine::LayoutCallbackTable>();
-    std::weak_ptr<FriendRow> weak = row;
-    auto with = [weak](void (*fn)(const FriendRowPtr&)) {
-        return [weak, fn] {
-            if (auto r = weak.lock())
-                fn(r);
-        };
-    };
-    row->owner->set("PlayerInformation", with(openProfile));
-    row->owner->set("onClickSendPhysicalSwitch", with(giveOne));
-    row->owner->set("Jieshou", with(accept));
-    row->owner->set("Jujue", with(refuse));
-    row->owner->set("onClickAddFriend", [] {});
-    row->owner->set("onClickSelectEquipButton", [] {});
+    FriendRows::bind(row, {{"PlayerInformation", openProfile},
+                           {"onClickSendPhysicalSwitch", giveOne},
+                           {"Jieshou", accept},
+                           {"Jujue", refuse}});
     auto ccb = FriendRows::buildRow(row, true);
     paintRow(row);
     return ccb;
@@ -209,7 +195,7 @@ void onClickTab(int tab)
 {
     if (tab == mTab)
         return;
-    buttonSound();
+    Global::playButtonSound();
     selectTab(tab);
 }
 

@@ -10,7 +10,6 @@
 #include "core/GlobalText.hpp"
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ClippingNode.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
@@ -30,8 +29,6 @@ engine::LayoutCallbackTable mOwner;
 std::shared_ptr<engine::TableView> mTable;
 Options mOptions;
 bool mRequesting = false;
-
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 int rankOf(const engine::Json& record)
 {
@@ -145,7 +142,7 @@ CCBNodePtr buildRow(size_t i)
 
 void closePicker()
 {
-    buttonSound();
+    Global::playButtonSound();
     auto close = mOptions.closeFunc;
     hide();
     if (close)
@@ -272,7 +269,7 @@ void hide()
 
 void choose(const CandidatePtr& row)
 {
-    buttonSound();
+    Global::playButtonSound();
     for (const auto& other : mCandidates)
         turnOff(other);
     turnOn(row);
@@ -280,7 +277,7 @@ void choose(const CandidatePtr& row)
 
 void drop(const CandidatePtr& row)
 {
-    buttonSound();
+    Global::playButtonSound();
     turnOff(row);
 }
 

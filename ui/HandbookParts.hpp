@@ -20,7 +20,6 @@ struct TabOps {
     bool focusFrame = true;
 };
 
-void click();
 // The content node of tab `tab` shown (created from `layoutKey` on first use in this opening),
 // the one of the tab open so far hidden.
 CCBNodePtr showContent(int tab, const std::string& layoutKey, engine::LayoutOwner* owner);

@@ -15,7 +15,6 @@
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
 #include "engine/Actions.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ClippingNode.hpp"
 #include "engine/Director.hpp"
 #include "engine/Easing.hpp"
@@ -147,7 +146,7 @@ void selectCell(int c)
     const auto [first, n] = detail::pageSpan();
     if (c < 1 || static_cast<size_t>(c) > n)
         return;
-    detail::click();
+    Global::playButtonSound();
     auto& stored = mSelected[static_cast<size_t>(mOpenTab)];
     plain(stored.second);
     stored = {mPage, c};
@@ -171,7 +170,7 @@ void gridEnded(engine::Vec2 p)
 {
     if (!inGrid(p) || mOpenTab == 0)
         return;
-    detail::click();
+    Global::playButtonSound();
     const float d = mTouchStartX - p.x;
     if (d > kSwipe) {
         turnPage(1);
@@ -592,7 +591,7 @@ void forget()
 void bindCallbacks()
 {
     mOwner.set("onClickCancel", [] {
-        detail::click();
+        Global::playButtonSound();
         MainUI::showUI(HomeUI::panel());
     });
     for (int t = 1; t <= 4; ++t)
@@ -600,7 +599,7 @@ void bindCallbacks()
             // Until the pop-in has opened a tab there is nothing to switch from.
             if (mOpenTab == 0)
                 return;
-            detail::click();
+            Global::playButtonSound();
             switchTab(t);
         });
     mOwner.set("onClickLeftButton", [] {
@@ -688,8 +687,6 @@ void hide()
 // Shared with the tabs -----------------------------------------------------------------------------
 
 namespace detail {
-
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 CCBNodePtr showContent(int tab, const std::string& layoutKey, engine::LayoutOwner* owner)
 {

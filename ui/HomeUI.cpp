@@ -89,8 +89,6 @@ int mRemembered = 1;
 std::shared_ptr<Carousel> mCarousel;
 MainPanel mPanel;
 
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
-
 engine::Armature& fig(int page) { return *mCarousel->figures[static_cast<size_t>(wrap(page) - 1)]; }
 
 std::string fileOf(const std::string& armature)
@@ -177,7 +175,7 @@ void enter(int page)
         return;
     }
     mRemembered = page;
-    buttonSound();
+    Global::playButtonSound();
     switch (page) {
     case 1: {
         const int worlds = TollgateData::needDownloadNewWorld();
@@ -284,7 +282,7 @@ void onEnded(engine::Touch& touch)
         return;
     }
     if (c->touched) {
-        buttonSound();
+        Global::playButtonSound();
         mCurrent = c->touched;
         c->touched = 0;
         layOut(true);
@@ -296,7 +294,7 @@ void onEnded(engine::Touch& touch)
             mCurrent = wrap(mCurrent - 1);
         else if (d < 0 && -d > c->L / 2.f)
             mCurrent = wrap(mCurrent + 1);
-        buttonSound();
+        Global::playButtonSound();
         c->drag = 0;
         layOut(true);
     }

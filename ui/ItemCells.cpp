@@ -10,7 +10,6 @@
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Events.hpp"
 #include "engine/Label.hpp"
@@ -116,7 +115,7 @@ CCBNodePtr createEquipGridNew(const EquipPtr& equip, const PtInView& ptInView, b
     const int slot = equip->getSlot();
     const int level = equip->getCurrLevel();
     owner->set("onClickEquipViewButton", [id, level] {
-        engine::Audio::getInstance().playEffect(Global::kButtonSound, false);
+        Global::playButtonSound();
         showEquipDetail(id, level);
     });
     owner->set("onClickSelectEquipButton", [uuid = equip->getUUID().value_or(""), select = std::move(select)] {

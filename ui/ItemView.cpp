@@ -20,7 +20,6 @@
 #include "engine/Actions.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Director.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
@@ -41,8 +40,6 @@ namespace {
 const std::string kAttributeSheet = "ui/icn_attribute.plist";
 const std::string kTowerAtlas = "ui/towerAtlas.plist";
 
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
 // Lets a popup's own buttons close it without keeping it alive.
 using Handle = std::shared_ptr<std::weak_ptr<TipsLayer>>;
 
@@ -55,10 +52,10 @@ void close(const Handle& handle)
 // Opens `key` with the callbacks of `owner` on a dimming layer, 60 units above the centre.
 Shown open(const std::string& key, engine::LayoutCallbackTable& owner, const Handle& handle)
 {
-    click();
+    Global::playButtonSound();
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/ItemView.plist");
     owner.set("onClickCancel", [handle] {
-        click();
+        Global::playButtonSound();
         close(handle);
     });
     auto ccb = CCBNode::create(key, &owner);
@@ -491,11 +488,11 @@ Shown showEquipDetail(const std::string& equipId, int level)
     const int slot = row->Slot;
     const std::string skillId = skill ? skill->SkillID : row->Skill;
     owner->set("onClickAbilityButton", [outlets, skillId] {
-        click();
+        Global::playButtonSound();
         tip(outlets, "Ability", "TowerSkillDescription_" + skillId);
     });
     owner->set("onClickPiecesIcon", [handle, ownerHero] {
-        click();
+        Global::playButtonSound();
         if (ownerHero.empty())
             return;
         close(handle);

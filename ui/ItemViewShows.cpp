@@ -359,7 +359,7 @@ Shown showWorldRandReward(const engine::Json& config)
                     Global::showItemDetail(it->second);
             });
     owner->set("onClickStart", [] {
-        engine::Audio::getInstance().playEffect(Global::kButtonSound, false);
+        Global::playButtonSound();
         for (int world = 1; world <= 3; ++world)
             LoadingScene::downLoad(world);
         GameScene::startInfinity();

@@ -11,7 +11,6 @@
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
@@ -45,8 +44,6 @@ engine::NodePtr mScrollbar;
 std::function<void()> mRefresh;
 // The extra height of the unfolding before, for the offset's correction.
 std::optional<float> mPreviousExtra;
-
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 float scale() { return Global::scaleFactor; }
 
@@ -272,7 +269,7 @@ void bindPanel()
     mOwner.set("onClickStartButton", [] { receiveAll(); });
     mOwner.set("onClickCancel", [] {
         Behavior::logEvent("CloseMailPage");
-        buttonSound();
+        Global::playButtonSound();
         MainUI::showUI(HomeUI::panel());
     });
 }
@@ -444,7 +441,7 @@ void onClickTab(int tab)
     if (tab == mTab || (tab != kFriendTab && tab != kSystemTab))
         return;
     Behavior::logEvent(tab == kFriendTab ? "ClickAtttachMailTab" : "ClickSystemMailTab", false);
-    buttonSound();
+    Global::playButtonSound();
     mTab = tab;
     placeTable();
     showTabArt();
@@ -489,7 +486,7 @@ void receiveOne(const MailItemPtr& mail)
     if (!mail || mail->kind == MailKind::Notice)
         return;
     Behavior::logEvent("ClickAttachMailGet");
-    buttonSound();
+    Global::playButtonSound();
     const int type = attachType(*mail);
     if (type != 0)
         playFlyUp(*mail);
@@ -510,7 +507,7 @@ void receiveAll()
     if (mTab != kFriendTab || listOf(kFriendTab).empty())
         return;
     Behavior::logEvent("ClickGetAllAttach");
-    buttonSound();
+    Global::playButtonSound();
     Server::GetMassAttachMail(1, [](int status, const engine::Json& payload) {
         if (status != 0) {
             showError(payload);

@@ -19,7 +19,6 @@
 #include "core/StringUtil.hpp"
 #include "engine/Actions.hpp"
 #include "engine/Armature.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
@@ -41,8 +40,6 @@ bool mAskedDailyEnergy = false;
 constexpr long long kBagOpensAt = 4;
 bool mBagLocked = false;
 engine::LayoutCallbackTable mBottomOwner;
-
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 engine::NodePtr outlet(const std::string& name) { return UI ? UI->outlet(name) : nullptr; }
 engine::NodePtr bottomOutlet(const std::string& name) { return bottomUI ? bottomUI->outlet(name) : nullptr; }
@@ -72,7 +69,7 @@ void onClickChoose8()
 
 void onClickAddDiamondButton()
 {
-    buttonSound();
+    Global::playButtonSound();
     hide();
     ShopGoodsUI::show();
     ShopGoodsUI::setTabIndex(4, true);
@@ -81,7 +78,7 @@ void onClickAddDiamondButton()
 
 void onClicklingqutili()
 {
-    buttonSound();
+    Global::playButtonSound();
     if (PlayerData::mDailyEnergyFlag != 1)
         return;
     Behavior::logEvent("GetDailyEnergy");
@@ -123,11 +120,11 @@ namespace detail {
 void bindTopBar(engine::LayoutCallbackTable& owner)
 {
     owner.set("onClickAddDynamicButton", [] {
-        buttonSound();
+        Global::playButtonSound();
         Global::showAddDynamicConfirm();
     });
     owner.set("onClickAddGoldButton", [] {
-        buttonSound();
+        Global::playButtonSound();
         (void)Global::showAddGoldConfirm();
         Behavior::logEvent("BuyGoldCoin");
     });
@@ -303,7 +300,7 @@ std::shared_ptr<CCBNode> createBottomBar()
 
 void openFromBottomBar(const std::string& panelName)
 {
-    buttonSound();
+    Global::playButtonSound();
     if (panelName == "DepotBagUI" && mBagLocked) {
         Global::showMessageConfirm(string::format(Global::getMessage("UnlockTollgate"), {kBagOpensAt}));
         return;

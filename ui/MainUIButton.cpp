@@ -6,6 +6,7 @@
 #include "account/TollgateData.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Config.hpp"
+#include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/LoadingScene.hpp"
 #include "engine/Actions.hpp"
@@ -153,7 +154,7 @@ void onEnded(engine::Touch& touch)
     }
     if (HomeUI::lessonDue(1003))
         MainUI::showClipOnUI(nullptr);
-    engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false);
+    Global::playButtonSound();
     auto effect = entry->effect;
     auto action = entry->onClick;
     auto finish = [action] {

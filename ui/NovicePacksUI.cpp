@@ -11,7 +11,6 @@
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ArmatureData.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "ui/MainUIButton.hpp"
@@ -25,8 +24,6 @@ CCBNodePtr mLayout;
 std::weak_ptr<TipsLayer> mLayer;
 engine::LayoutCallbackTable mOwner;
 std::function<void(int)> mSlotFunc;
-
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 // The pack's goods row: its gift-pack row, else its row of the sales shop.
 struct PackRow {
@@ -105,7 +102,7 @@ void fillPack(std::optional<std::string> goodsId)
 
 void onBuy(std::function<void()> done)
 {
-    click();
+    Global::playButtonSound();
     const auto row = packRow(mGoodsId);
     if (!row)
         return;
@@ -139,12 +136,12 @@ void show(std::optional<std::string> goodsId, std::function<void()> done)
     cache.addSpriteFramesWithFile("ui/MainHub.plist");
     cache.addSpriteFramesWithFile("ui/ItemView.plist");
     mOwner.set("onClickCancel", [] {
-        click();
+        Global::playButtonSound();
         close();
     });
     for (int n = 1; n <= 5; ++n)
         mOwner.set("onClickItem" + std::to_string(n), [n] {
-            click();
+            Global::playButtonSound();
             if (mSlotFunc)
                 mSlotFunc(n);
         });

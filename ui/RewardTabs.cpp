@@ -235,7 +235,7 @@ void buildHeader(const engine::NodePtr& upNode)
         engine::LayoutCallbackTable made;
         for (int i = 1; i <= kChests; ++i)
             made.set("onClickActiveButton" + std::to_string(i), [i] {
-                click();
+                Global::playButtonSound();
                 selectChest(i);
             });
         made.set("onClickRewardButton", [] { claimChest(); });
@@ -431,7 +431,7 @@ void buildSignIn(const engine::NodePtr& holder)
 
 void claimChest()
 {
-    click();
+    Global::playButtonSound();
     const int chest = mSelected;
     Server::GetActivityReward(20 * chest, [chest](int status, const engine::Json& data) {
         if (status != 0) {
@@ -467,7 +467,7 @@ void claimChest()
 
 void claimAchievement(long long groupId)
 {
-    click();
+    Global::playButtonSound();
     const long long level = walkGroup(groupId).claimLevel;
     const auto* rule = Global::AchievementCsv.find(groupId, level);
     if (!rule)
@@ -495,7 +495,7 @@ void claimAchievement(long long groupId)
 
 void claimSignIn(int slot)
 {
-    click();
+    Global::playButtonSound();
     const int day = slot + weekStart();
     Server::GetLoginReward(day, [slot, day](int status, const engine::Json& data) {
         if (status != 0) {

@@ -39,8 +39,6 @@ using namespace detail;
 
 namespace detail {
 
-void click() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
-
 float scaled(float points) { return points * Global::scaleFactor; }
 
 void recount()
@@ -263,12 +261,12 @@ void build(int tab)
 {
     mTab = std::clamp(tab, 1, 4);
     mOwner.set("onClickCancel", [] {
-        click();
+        Global::playButtonSound();
         MainUI::showUI(HomeUI::panel());
     });
     for (int n = 1; n <= 4; ++n)
         mOwner.set("onClickT0" + std::to_string(n) + "Button", [n] {
-            click();
+            Global::playButtonSound();
             showTab(n);
         });
     for (const char* sheet : {"ui/MainHub.plist", "ui/Nshop.plist", "ui/Nmain.plist", "ui/RewardAchievements.plist", "ui/rewardActive.plist"})
@@ -339,7 +337,7 @@ void showTab(int tab)
 
 void claimTask(long long taskId)
 {
-    click();
+    Global::playButtonSound();
     Server::GetTaskReward(std::to_string(taskId), [taskId](int status, const engine::Json& data) {
         if (status != 0) {
             Global::showMessageConfirmWithID(Server::errorKey(data));
@@ -381,7 +379,7 @@ void claimTask(long long taskId)
 
 void jump(int jumpMap)
 {
-    click();
+    Global::playButtonSound();
     switch (jumpMap) {
     case 1:
         MainUI::hide();

@@ -27,7 +27,6 @@ inline int mSelected = 1;
 // The glow of each claimable chest while the header shows it.
 inline std::array<engine::NodePtr, 6> mGlows{};
 
-void click();
 // The red dots and MSG_REWARD.
 void recount();
 // A bar filling from the left to `percent` of a frame of ui/RewardAchievements (or `sheet`),

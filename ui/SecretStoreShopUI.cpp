@@ -38,8 +38,6 @@ std::function<void(int)> mSlotFunc;
 bool mUncovered = false;  // a prize was uncovered since the popup opened
 bool mBusy = false;       // a purchase or an uncovering is under way
 
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
-
 void tick()
 {
     auto offer = PlayerData::getLimitTimerGoods("LimitPackage");
@@ -71,7 +69,7 @@ void onBuy()
     if (mBusy)
         return;
     mBusy = true;
-    click();
+    Global::playButtonSound();
     auto pay = ThirdParty::PayHandle;
     if (!pay) {
         mBusy = false;
@@ -117,7 +115,7 @@ void show()
     mOwner.set("onClickCancel", [] {
         if (mBusy)
             return;
-        click();
+        Global::playButtonSound();
         close();
     });
     mOwner.set("onClickBuyButton", [] { onBuy(); });

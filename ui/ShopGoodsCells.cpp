@@ -22,7 +22,6 @@
 #include "core/ItemIcons.hpp"
 #include "core/StringUtil.hpp"
 #include "data/Tables.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
@@ -415,7 +414,7 @@ void RowView::ClickItemDes(int column)
     std::weak_ptr<RowView> weak = weak_from_this();
     auto owner = std::make_shared<engine::LayoutCallbackTable>();
     owner->set("onClickCancel", [weakMask] {
-        engine::Audio::getInstance().playEffect(Global::kButtonSound, false);
+        Global::playButtonSound();
         closePopup(weakMask);
     });
     owner->set("onClickBuyButton", [weakMask, weak, column] {

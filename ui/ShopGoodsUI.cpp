@@ -14,7 +14,6 @@
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
@@ -38,8 +37,6 @@ std::shared_ptr<ScheduleHandle> mTicker;
 engine::LayoutCallbackTable mOwner;
 // The tab whose guide target got the spotlight since it was last shown.
 bool mSpotlightShown = false;
-
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 // A shop step of the tutorial is due: the list is frozen and its target has the spotlight.
 bool guideDue() { return GuildHelper::needGuildBuyPvpGoods() || GuildHelper::needGuildBuyLimitGoods(); }
@@ -177,7 +174,7 @@ void bindOwner()
     mOwner.set("onClickAddDynamicButton", [] { showItemTab(2); });
     mOwner.set("onClickStartButton", [] {
         if (mTabIndex == 1 || mTabIndex == 3) {
-            click();
+            Global::playButtonSound();
             refreshServerList(mTabIndex);
         }
     });
@@ -325,7 +322,7 @@ void showItemTab(int tab, bool force)
     if (second < mLastSwitch + 1)
         return;
     mLastSwitch = second;
-    click();
+    Global::playButtonSound();
     for (int n = 1; n <= 4; ++n) {
         const std::string t = "T0" + std::to_string(n);
         setShown(t, n != tab);
@@ -389,7 +386,7 @@ std::shared_ptr<RowView> createItemView(int tab, std::vector<Goods> data) { retu
 
 void onClickCancel()
 {
-    click();
+    Global::playButtonSound();
     if (mCancelCallback) {
         auto callback = std::move(mCancelCallback);
         mCancelCallback = nullptr;
@@ -420,7 +417,7 @@ CCBNodePtr layout() { return mLayout; }
 
 void RowView::buy(int column)
 {
-    click();
+    Global::playButtonSound();
     if (column < 1 || column > static_cast<int>(data.size()))
         return;
     const Goods& goods = data[static_cast<size_t>(column - 1)];

@@ -14,7 +14,6 @@
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
 #include "core/PurchaseConfirm.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Director.hpp"
 #include "engine/Layer.hpp"
@@ -38,8 +37,6 @@ std::shared_ptr<ScheduleHandle> mTicker;
 std::shared_ptr<engine::Layer> mTouchLayer;
 engine::LayoutCallbackTable mOwner;
 float mTouchX = 0.f;
-
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 // The goods info of the random goods, with the amount's absolute value on the icon and the name.
 ShopGoodsUI::cells::GoodsInfo infoOf(const Goods& goods)
@@ -159,7 +156,7 @@ CCBNodePtr drawRow(size_t index)
 
 void buy(size_t row, int column)
 {
-    click();
+    Global::playButtonSound();
     if (row >= mRows.size() || column < 1 || column > static_cast<int>(mRows[row]->data.size()))
         return;
     const Goods goods = mRows[row]->data[static_cast<size_t>(column - 1)];
@@ -195,7 +192,7 @@ void openDetail(size_t row, int column)
     std::weak_ptr<MaskLayer> weakMask = mask;
     auto owner = std::make_shared<engine::LayoutCallbackTable>();
     owner->set("onClickCancel", [weakMask] {
-        click();
+        Global::playButtonSound();
         if (auto m = weakMask.lock())
             m->removeFromParent();
     });
@@ -291,7 +288,7 @@ std::shared_ptr<engine::TableView> tableView() { return mTable; }
 
 void onClickCancel()
 {
-    click();
+    Global::playButtonSound();
     if (mCancelCallback) {
         auto callback = std::move(mCancelCallback);
         mCancelCallback = nullptr;

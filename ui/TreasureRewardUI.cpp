@@ -4,6 +4,7 @@
 #include "core/Behavior.hpp"
 #include "core/CCBResource.hpp"
 #include "core/Config.hpp"
+#include "core/Dialogs.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
@@ -45,8 +46,6 @@ struct State {
     engine::LayoutCallbackTable owner;
 };
 State mState;
-
-void click() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 engine::Vec2 worldCentreOf(const engine::NodePtr& node)
 {
@@ -126,7 +125,7 @@ void bindSheet()
     auto& owner = mState.owner;
     for (int i = 1; i <= mState.draws; ++i)
         owner.set("onClickActiveButton" + std::to_string(i), [i] {
-            click();
+            Global::playButtonSound();
             if (static_cast<size_t>(i) > mState.entries.size())
                 return;
             const auto& entry = mState.entries[static_cast<size_t>(i - 1)];
@@ -137,20 +136,20 @@ void bindSheet()
             Global::showItemDetail(id, countOf(entry));
         });
     owner.set("onClickShare", [] {
-        click();
+        Global::playButtonSound();
         Host::get().PlatformShare(Global::getMessage("ShareTitleTreasure"), Global::getMessage("ShareTemplate_T002"), [](bool) {});
         Behavior::logEvent(mState.draws == 1 ? "ShareSingleLottery" : "ShareTenLottery");
     });
     owner.set("onClickBuyButton", [] {
-        click();
+        Global::playButtonSound();
         if (auto again = mState.again)
             again();
     });
     owner.set("onClickCancel", [] {
-        click();
+        Global::playButtonSound();
         close();
     });
-    owner.set("onClickBoxNode2Button", [] { click(); });
+    owner.set("onClickBoxNode2Button", [] { Global::playButtonSound(); });
 }
 
 void putPrice(const Global::TreasureRecord& row)

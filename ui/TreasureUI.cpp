@@ -15,7 +15,6 @@
 #include "core/ItemIcons.hpp"
 #include "core/StringUtil.hpp"
 #include "data/Tables.hpp"
-#include "engine/Audio.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "guide/GuildHelper.hpp"
 #include "guide/OnionDialog.hpp"
@@ -37,8 +36,6 @@ std::array<std::shared_ptr<CCBNode>, 3> mOffers{};
 engine::LayoutCallbackTable mOwner;
 engine::LayoutCallbackTable mSingleOwner;
 engine::LayoutCallbackTable mTenOwner;
-
-void click() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 const Global::TreasureRecord* row(int pay, int offer)
 {
@@ -138,7 +135,7 @@ void build()
     for (const char* sheet : {"ui/CommonIcon.plist", "ui/Nmain.plist", "ui/Nshop.plist", "ui/treasure.plist"})
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     mOwner.set("onClickCancel", [] {
-        click();
+        Global::playButtonSound();
         MainUI::showUI(HomeUI::panel());
     });
     mSingleOwner.set("onClickBuyButton1", [] { draw(1, 1); });
@@ -199,7 +196,7 @@ void drawn(int offer, int pay, const engine::Json& data)
 
 void draw(int offer, int pay)
 {
-    click();
+    Global::playButtonSound();
     if (pay == 2) {
         const auto* r = row(2, offer);
         auto handle = ThirdParty::PayHandle;

@@ -187,7 +187,7 @@ void drawButton(int index, CCBNode& b)
 
 void onLevel(int index)
 {
-    playSound("music/Common_S_Button.mp3");
+    Global::playButtonSound();
     const long long id = TollgateData::getSimpleTid(index);
     if (openLevelStart)
         openLevelStart(id);

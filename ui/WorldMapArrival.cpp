@@ -6,6 +6,7 @@
 #include "account/TollgateData.hpp"
 #include "core/CCBResource.hpp"
 #include "core/Config.hpp"
+#include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
@@ -231,11 +232,11 @@ void showSharePanel(const std::shared_ptr<Run>& run, int w, std::optional<long l
     std::weak_ptr<MaskLayer> weakCurtain = curtain;
     std::weak_ptr<Run> weak = run;
     owner->set("onClickFlauntButton", [text] {
-        engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false);
+        Global::playButtonSound();
         Host::get().PlatformShare(Global::getMessage("ShareTitleUnlock"), text, [](bool) {});
     });
     owner->set("onClickOKButton", [weakCurtain, weak, requested] {
-        engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false);
+        Global::playButtonSound();
         auto c = weakCurtain.lock();
         if (!c || !c->getParent())
             return;

@@ -18,7 +18,6 @@
 #include "data/Tables.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ArmatureData.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "engine/Sprite.hpp"
@@ -41,8 +40,6 @@ constexpr float kRaise = 70.f;
 using PackSlots::Slot;
 using PackSlots::slotsOf;
 using PackSlots::openDetail;
-
-void click() { engine::Audio::getInstance().playEffect(Global::kButtonSound, false); }
 
 void fill(const CCBNodePtr& ccb, const std::string& outlet, const engine::NodePtr& piece)
 {
@@ -105,20 +102,20 @@ void showGift(const std::string& goods, const Global::SalesShopRecord& sales, lo
     engine::LayoutCallbackTable owner;
     for (size_t i = 0; i < items.size(); ++i)
         owner.set("onClickItem" + std::to_string(i + 1), [slot = items[i]] {
-            click();
+            Global::playButtonSound();
             openDetail(slot);
         });
     for (size_t i = items.size(); i < 5; ++i)
         owner.set("onClickItem" + std::to_string(i + 1), [] {});
     owner.set("onClickCancel", [handle, goods, tollgate, then] {
-        click();
+        Global::playButtonSound();
         closeLayer(*handle);
         engine::UserDefault::getInstance().setIntegerForKey(declinedKey(goods, tollgate), 1);
         if (then)
             then();
     });
     owner.set("onClickbuy", [handle, scene, goods, useType = sales.UseType, buyNumber = sales.BuyNumber, then] {
-        click();
+        Global::playButtonSound();
         ShopPurchase::purchase(goods, useType, buyNumber, [handle, scene, then] {
             Global::showMessageConfirmWithID("HintPurchaseSuccess", [handle, scene, then] {
                 // An offer already closed by a touch outside does not start the arrival now.
@@ -185,17 +182,17 @@ void openEnergyPopup()
         std::function<void()> tap = [] {};
         if (i < items.size())
             tap = [slot = items[i]] {
-                click();
+                Global::playButtonSound();
                 openDetail(slot.type == 4 ? slot : Slot{0, slot.id, slot.count});
             };
         owner.set("onClickPropsButton" + std::to_string(i + 1), tap);
     }
     owner.set("onClickCancel", [handle] {
-        click();
+        Global::playButtonSound();
         closeLayer(*handle);
     });
     owner.set("onClickBuyButton", [handle, scene, useType = gp->UseType, buyNumber = gp->BuyNumber] {
-        click();
+        Global::playButtonSound();
         ShopPurchase::purchase(kEnergyPack, useType, buyNumber, [handle, scene] {
             closeLayer(*handle);
             if (onMap(scene))
