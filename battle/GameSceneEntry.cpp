@@ -50,6 +50,7 @@
 #include "ui/HandbookUI.hpp"
 #include "ui/FriendUI.hpp"
 #include "ui/MailUI.hpp"
+#include "ui/OptionUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
@@ -113,7 +114,7 @@ void drive()
     const bool mainPage =
         mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
         mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure || handbookPage() ||
-        mHubPage == HubPage::Friends || mHubPage == HubPage::Mail;
+        mHubPage == HubPage::Friends || mHubPage == HubPage::Mail || mHubPage == HubPage::Options;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -153,6 +154,10 @@ void drive()
         if (auto friends = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("RewardBTN")); friends && friends->isEnabled())
             friends->sendEvents(engine::ControlEvent::TouchUpInside);
     // The mail page presses the bottom bar's mail button.
+    // The options page presses the bottom bar's settings button.
+    if (mHubPage == HubPage::Options && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
+        if (auto options = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("SettingBTN")); options && options->isEnabled())
+            options->sendEvents(engine::ControlEvent::TouchUpInside);
     if (mHubPage == HubPage::Mail && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto mail = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("MailBTN")); mail && mail->isEnabled())
             mail->sendEvents(engine::ControlEvent::TouchUpInside);
@@ -259,6 +264,9 @@ bool hubReady()
     if (mHubPage == HubPage::Friends)
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &FriendUI::panel() &&
                FriendUI::getPanel() != nullptr && FriendUI::tableView() != nullptr;
+    if (mHubPage == HubPage::Options)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &OptionUI::panel() &&
+               OptionUI::getPanel() != nullptr && OptionUI::currentTab() == 1;
     if (mHubPage == HubPage::Mail)
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &MailUI::panel() &&
                MailUI::getPanel() != nullptr && MailUI::tableView() != nullptr && !MailData::isFetching();

@@ -32,8 +32,8 @@ inline constexpr long long kCastleTollgate = 30;
 // panel's oil dialog, "enhance" and "compose" the weapon panel's compose and enhance dialog in
 // either mode, "shop" the shop, "rewards" the rewards panel and "treasure" the treasure hunt from
 // their side icons, "handbook" the handbook from the bottom bar, "handbook-monsters" its monster tab, "friends" the friend list from
-// the bottom bar, "mail" the mailbox from the bottom bar.
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends, Mail };
+// the bottom bar, "mail" the mailbox and "options" the options screen from the bottom bar.
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends, Mail, Options };
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();

@@ -55,7 +55,7 @@ constexpr std::pair<std::string_view, GameSceneEntry::HubPage> kHubPages[] = {
     {"treasure", GameSceneEntry::HubPage::Treasure}, {"handbook", GameSceneEntry::HubPage::Handbook},
     {"handbook-monsters", GameSceneEntry::HubPage::HandbookMonsters},
     {"friends", GameSceneEntry::HubPage::Friends},
-    {"mail", GameSceneEntry::HubPage::Mail},
+    {"mail", GameSceneEntry::HubPage::Mail},         {"options", GameSceneEntry::HubPage::Options},
 };
 std::optional<GameSceneEntry::HubPage> hubPageOf(std::string_view page)
 {
@@ -348,7 +348,7 @@ engine::ScenePtr firstScene(const CommandLine& cl)
         Config::setDeploymentLanguage(cl.language);
     // The login scene is the first screen; --scene battle1 logs in as a guest and enters tollgate 1,
     // --scene castle the castle tollgate, --scene scoring tollgate 1 scored, the result pages a battle
-    // ended at once, --scene main and worldmap the hub as a guest, --scene activity its activity list, --scene bag the bag and --scene hero the hero screen from the bottom bar (--scene team goes on to the team selection), --scene shop the shop from its side icon, --scene friends the friend list from the bottom bar, --scene mail the mailbox from the bottom bar, --scene handbook the handbook from the bottom bar (--scene handbook-monsters goes on to its monster tab), --scene levelstart the world map's
+    // ended at once, --scene main and worldmap the hub as a guest, --scene activity its activity list, --scene bag the bag and --scene hero the hero screen from the bottom bar (--scene team goes on to the team selection), --scene shop the shop from its side icon, --scene friends the friend list from the bottom bar, --scene mail the mailbox and --scene options the options screen from the bottom bar, --scene handbook the handbook from the bottom bar (--scene handbook-monsters goes on to its monster tab), --scene levelstart the world map's
     // current level-start panel, --scene clearup the match-3 scene; "demo" and "layout" are the
     // engine's demo pages (the command line has refused any other name).
     return Startup::run(GameLinks::firstWave([page = cl.sceneName] {

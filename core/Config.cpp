@@ -31,6 +31,7 @@ void load()
     LanguageID = mDeploymentLanguage.empty() ? "CN" : mDeploymentLanguage;
     CurrencyType = "￥";
     CDKey = true;
+    LogoutWaitChannel = "vexlane";
 }
 
 void reset()
@@ -45,7 +46,7 @@ void reset()
     PlatformCenter.clear();
     MoreInfo.clear();
     UserAgreement.clear();
-    Weibo.clear();
+    SocialPage.clear();
     HideNovice = false;
 }
 

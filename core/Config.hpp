@@ -19,6 +19,8 @@ inline int GuestMode = 0;           // which login buttons the login scene offer
 inline std::string LanguageID = "CN";
 inline std::string CurrencyType = "￥";
 inline bool CDKey = true;           // the version check answer overrides it
+// The channel whose logout waits for its platform's report before the login scene comes back.
+inline std::string LogoutWaitChannel = "vexlane";
 
 // Keys the shipped configuration does not set: a reload leaves them as they are.
 inline std::string PlatformNameExtra;
@@ -28,7 +30,7 @@ inline bool AllowLink = false;
 inline std::string PlatformCenter;
 inline std::string MoreInfo;
 inline std::string UserAgreement;
-inline std::string Weibo;
+inline std::string SocialPage;       // the game's social page, opened from the about tab
 inline bool HideNovice = false;
 
 // The login server of this deployment (the command line's --server); `load()` gives ServerURL this

@@ -30,6 +30,7 @@
 #include "ui/CharacterMainUI.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/OptionUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
 #include <cmath>
@@ -80,6 +81,8 @@ void install()
         return sheets;
     };
     CommonFunc::musicSwitch = [] { return PlayerData::mMusicSwitch; };
+    // The platform's logout (and a changed platform user) closes the options screen.
+    ThirdParty::links.hideOptions = [] { OptionUI::hide(); };
 
     // The main hub; panels of later screens are labelled stand-ins, asked for by name.
     UIHelper::links.createMainScene = [] { return MainUI::create(); };
@@ -92,8 +95,7 @@ void install()
     UIHelper::links.focusedTowerSlot = [] { return CharacterMainUI::FocusedTowerSlot; };
     UIHelper::links.setFocusedTowerSlot = [](int slot) { CharacterMainUI::FocusedTowerSlot = slot; };
     UIHelper::links.afterShowCharacter = [] { CharacterMainUI::afterShowUI(); };
-    // The login chain ends at the hub; the first build after a login opens the notices, or the
-    // home carousel while there is no notices screen.
+    // The login chain ends at the hub; the first build after a login opens the notices.
     LoginScene::links.markFirstOpen = [] { MainUI::firstOpenGame = true; };
     LoginScene::links.forgetShopGoods = [] { ShopGoodsUI::reSetData(); };
     LoginScene::links.refreshActivityStages = [] {

@@ -188,6 +188,7 @@ const std::vector<Family>& hintFamilies() {
         {"friend screens' words of the desktop build",
          join({numbered("HintUiFriend_", 1, 15), numbered("HintUiRank_", 1, 2), numbered("HintUiAssist_", 1, 3)}), false, true},
         {"mailbox words of the desktop build", numbered("HintUiMail_", 1, 4), false, true},
+        {"options screen's words of the desktop build", numbered("HintUiOption_", 1, 24), false, true},
         {"local server refusals of friends",
          {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},
         {"main hub words of the desktop build",
@@ -204,15 +205,14 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 35 labels and captions, 8 messages, none of them a key
+// The rows whose English is meant to be empty: 25 labels and captions, 8 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
         std::set<std::string, std::less<>> k;
         for (const auto& part :
-             {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46), numbered("HintUiOpition_Help_", 25, 33),
-              std::vector<std::string>{"HintCrusadeReward", "HintNext", "HintUiOpition_Help_15",
-                                       "HintUiPvp_Info_refresh"},
+             {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46),
+              std::vector<std::string>{"HintCrusadeReward", "HintNext", "HintUiPvp_Info_refresh"},
               std::vector<std::string>{"HintArmyTraining", "HintCharacterLevel3", "HintInsufficientMoney",
                                        "HintNotEnoughGold", "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes",
                                        "HintTowerExist"}})

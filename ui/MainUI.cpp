@@ -30,6 +30,7 @@
 #include "ui/HandbookUI.hpp"
 #include "ui/FriendInfoUI.hpp"
 #include "ui/FriendUI.hpp"
+#include "ui/OptionUI.hpp"
 #include "ui/FriendsAssistUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MailUI.hpp"
@@ -75,6 +76,7 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"HandbookUI", []() -> const MainPanel& { return HandbookUI::panel(); }},
         {"FriendUI", []() -> const MainPanel& { return FriendUI::panel(); }},
         {"MailUI", []() -> const MainPanel& { return MailUI::panel(); }},
+        {"OptionUI", []() -> const MainPanel& { return OptionUI::panel(); }},
     };
     return panels;
 }
@@ -215,8 +217,7 @@ void show()
     RankUI::initView(UI->outlet("NodeTopRank"));
     HomeUI::initIndex();
     if (firstOpenGame) {
-        // The notices live on the options screen; until it is built a login opens nothing here
-        // (a stand-in would stand between the player and the hub).
+        // The notices live on the options screen, opened straight on them after each login.
         if (hasScreen("OptionUI")) {
             const MainPanel& options = panelByName("OptionUI");
             mShowUI = &options;
@@ -400,6 +401,7 @@ void reset()
     TreasureRewardUI::reset();
     FriendUI::reset();
     MailUI::reset();
+    OptionUI::reset();
     FriendInfoUI::reset();
     FriendsAssistUI::reset();
     RankUI::reset();

@@ -8,6 +8,7 @@
 #include "Monster/MonsterWave.hpp"
 #include "Tower/TowerMonsterLink.hpp"
 #include "account/AccountLinks.hpp"
+#include "account/ThirdParty.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/LevelStartUI.hpp"
 #include "battle/SerialKillDropMgr.hpp"
@@ -132,6 +133,7 @@ std::map<std::string, bool> links()
     put("AccountLinks.needGuildPvp", bool(AccountLinks::needGuildPvp));
     put("AccountLinks.averageTowerLevel", bool(AccountLinks::averageTowerLevel));
     put("AccountLinks.hurtFactor", bool(AccountLinks::hurtFactor));
+    put("ThirdParty.hideOptions", bool(ThirdParty::links.hideOptions));
 
     put("CommonFunc.fadePanel", bool(CommonFunc::fadePanel));
     put("CommonFunc.musicSwitch", bool(CommonFunc::musicSwitch));
@@ -156,6 +158,7 @@ protected:
         LoginScene::links = {};
         LoadingScene::links = {};
         AccountLinks::reset();
+        ThirdParty::links = {};
         MonsterSkillTowers::link = {};
         TowerMng::monsterLink = TowerMng::registryMonsterLink();
         battletest::SceneRoadTest::TearDown();
@@ -170,6 +173,7 @@ TEST_P(BattleLinks, TheGamesOwnStartUpSetsEveryLinkOfTheBattle)
     LoginScene::links = {};
     LoadingScene::links = {};
     AccountLinks::reset();
+    ThirdParty::links = {};
     MonsterSkillTowers::link = {};
     TowerMng::monsterLink = TowerMng::registryMonsterLink();
 

@@ -95,9 +95,7 @@ TEST_F(FriendsRoad, TheWallTheListAndTheAddAndDeletePanelsKeepTheServerInStep)
     GameLinks::install();
     GameScene::load();
     ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
-    auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
-    ASSERT_TRUE(waitFor([&] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled(); }))
-        << dialogsSeen();
+    ASSERT_NO_FATAL_FAILURE(homePastTheNotices());
 
     // The wall stands unfolded over the carousel with the friends' campaign ranking.
     ASSERT_TRUE(waitFor([] { return RankUI::mOpen && RankUI::currentList().shown >= 3; })) << dialogsSeen();

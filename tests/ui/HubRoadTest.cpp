@@ -76,12 +76,9 @@ TEST_F(HubRoad, AReturningPlayerGoesFromTheCarouselThroughAFirstClearToTheBagThe
     GameLinks::install();
     GameScene::load();
     ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
-    // The login lands on the home carousel (there is no notices screen to open yet), with no
-    // lesson's spotlight over it.
-    ASSERT_TRUE(waitFor([] { return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI; }))
-        << dialogsSeen();
+    // The login opens the notices; home past them there is no lesson's spotlight.
+    ASSERT_NO_FATAL_FAILURE(homePastTheNotices());
     EXPECT_EQ(TollgateData::getLastUnlock(), 7);
-    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
     EXPECT_FALSE(GuildHelper::needGuildBuyLimitGoods());
     auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
     ASSERT_TRUE(waitFor([&] { return MainUI::mShowUI == &HomeUI::panel() && HomeUI::carouselNode() && dispatcher.isInputEnabled(); }));

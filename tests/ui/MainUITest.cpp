@@ -13,6 +13,7 @@
 #include "guide/GuideSpotlight.hpp"
 #include "engine/ControlButton.hpp"
 #include "ui/MainUIButton.hpp"
+#include "ui/OptionUI.hpp"
 #include "ui/PlaceholderPanel.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
@@ -129,19 +130,25 @@ TEST_F(MainUITest, AStandInPanelLeadsBackHome)
     EXPECT_TRUE(HomeUI::carouselNode()->isVisible());
 }
 
-// The notices live on the options screen, which is not built: the login's first build opens no
-// stand-in and leaves the player on the home carousel.
-TEST_F(MainUITest, TheFirstBuildAfterALoginOpensNoStandInAndLandsHome)
+// The first build after a login opens the options screen straight on its notices, and only that
+// build: the next main scene opens on nothing of its own.
+TEST_F(MainUITest, TheFirstBuildAfterALoginOpensTheNoticesOnce)
 {
     ASSERT_TRUE(LoginScene::links.markFirstOpen && LoginScene::links.showMainScene);
     LoginScene::links.markFirstOpen();
     LoginScene::links.showMainScene();
-    ASSERT_TRUE(runUntil([] { return MainUI::UI != nullptr && MainUI::mShowUI != nullptr; }));
-    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
-    EXPECT_EQ(MainUI::mCurrentPanel, "HomeUI");
-    EXPECT_TRUE(PlaceholderPanel::lastArgument("OptionUI").is_null()) << "the options stand-in never opened";
+    ASSERT_TRUE(runUntil([] { return MainUI::UI != nullptr && OptionUI::getPanel() != nullptr; }));
+    EXPECT_EQ(MainUI::mShowUI, &OptionUI::panel());
+    EXPECT_EQ(MainUI::mCurrentPanel, "OptionUI");
+    EXPECT_EQ(OptionUI::currentTab(), 3);
+    EXPECT_TRUE(PlaceholderPanel::lastArgument("OptionUI").is_null()) << "no stand-in";
     EXPECT_FALSE(MainUI::firstOpenGame);
-    EXPECT_TRUE(HomeUI::carouselNode() && HomeUI::carouselNode()->isVisible());
+    EXPECT_FALSE(sentTo("get_notice").empty());
+
+    LoginScene::links.showMainScene();
+    ASSERT_TRUE(runUntil([] { return MainUI::UI != nullptr && MainUI::mShowUI == &HomeUI::panel(); }));
+    EXPECT_TRUE(runUntil([] { return !OptionUI::getPanel(); })) << "the notices leave with the earlier scene";
+    EXPECT_EQ(sentTo("get_notice").size(), 1u);
 }
 
 TEST_F(MainUITest, TheTopBarShowsTheModelAndTheBagStaysGreyUntilTollgateThreeHasAStar)

@@ -18,6 +18,8 @@
 #include "tests/support/DrawnCheck.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/OptionUI.hpp"
+#include "ui/RewardUI.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,7 @@ protected:
         options.rules = rules_;
         options.fixture = std::make_shared<const localserver::AccountFixture>(fixture);
         options.seed = 11;
+        options.pictures = localserver::installedNoticePictures();
         options.clock.now = [] { return engine::Clock::now(); };
         if (localSecondsAtStart) {
             const std::int64_t offset = *localSecondsAtStart - engine::Clock::now() % 86400;
@@ -87,13 +90,31 @@ protected:
         for (int step : steps)
             fixture.guideSteps.push_back("Tollgate" + std::to_string(step));
     }
-    // A new guest logged in at the local server, at home in the main scene and taking touches.
+    // A new guest logged in at the local server, past the login's notices (and the sign-in day they
+    // lead to), at home in the main scene and taking touches.
     void loginToTheHub()
     {
         GameLinks::install();
         GameScene::load();
         ASSERT_NO_FATAL_FAILURE(startNewGuest("http://127.0.0.1:" + std::to_string(server_->loginPort())));
+        ASSERT_NO_FATAL_FAILURE(homePastTheNotices());
+    }
+    // From the login's notices home the player's way: their close button, then the rewards panel's
+    // when a sign-in day waits.
+    void homePastTheNotices()
+    {
         auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+        ASSERT_TRUE(waitFor([&] {
+            return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &OptionUI::panel() &&
+                   OptionUI::getPanel() && dispatcher.isInputEnabled();
+        })) << dialogsSeen();
+        frames(0.3f);
+        ASSERT_NO_FATAL_FAILURE(touch(OptionUI::layout()->outlet("CancelButton")));
+        if (MainUI::mShowUI == &RewardUI::panel()) {
+            ASSERT_TRUE(waitFor([] { return RewardUI::layout() != nullptr; }));
+            frames(0.6f);
+            ASSERT_NO_FATAL_FAILURE(touch(RewardUI::layout()->outlet("CancelButton")));
+        }
         ASSERT_TRUE(waitFor([&] {
             return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
         })) << dialogsSeen();
