@@ -71,6 +71,7 @@ protected:
             return MainUI::mInstance && engine::Director::getInstance().getRunningScene() == MainUI::mInstance &&
                    MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
         }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
+        tick(0.6f);  // the home view's pop-in from the notices
 
         // The campaign's figure in the carousel's centre, tapped.
         auto figure = HomeUI::figure(HomeUI::currentPage());

@@ -118,6 +118,7 @@ protected:
         ASSERT_TRUE(waitFor([&] {
             return MainUI::mInstance && running() == MainUI::mInstance && MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
         })) << dialogsSeen();
+        frames(0.6f);  // the home view's pop-in
     }
 
     void frame()
