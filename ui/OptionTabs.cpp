@@ -12,7 +12,6 @@
 #include "core/TipsLayer.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ArmatureData.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Director.hpp"
 #include "engine/EditBox.hpp"
 #include "engine/Events.hpp"
@@ -37,8 +36,6 @@ namespace {
 const engine::Color3B kNoticeColour{117, 57, 38};
 constexpr const char* kNoticeFont = "font/JYT.TTF";
 
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
-
 // The help pager of the tab shown, and the notice board's nodes while tab 3 shows them.
 struct Help {
     std::weak_ptr<CCBNode> layout;
@@ -61,7 +58,7 @@ void showHelpPage(int p)
     auto layout = mHelp.layout.lock();
     if (!layout || p < 0 || p >= kHelpPages)
         return;
-    buttonSound();
+    Global::playButtonSound();
     mHelp.page = p;
     for (int n = 1; n <= kHelpPages; ++n)
         setOutletShown(layout, "PictureNode" + std::to_string(n), n == p + 1);
@@ -282,7 +279,7 @@ void openFeedback()
 {
     if (mFeedbackLayer.lock())
         return;
-    buttonSound();
+    Global::playButtonSound();
     mFeedbackOwner.set("onClickConfirm", [] { onClickFeedbackConfirm(); });
     mFeedbackOwner.set("onClickCancel", [] { onClickFeedbackCancel(); });
     mFeedback = CCBNode::create(CCBResource::UI::FEED_BACK, &mFeedbackOwner);
@@ -337,14 +334,14 @@ std::shared_ptr<engine::EditBox> feedbackField() { return mFeedbackLayer.lock() 
 void onClickFeedbackCancel()
 {
     Behavior::logEvent("ClickConcelFeedback");
-    buttonSound();
+    Global::playButtonSound();
     OptionTabs::closeFeedback();
 }
 
 void onClickFeedbackConfirm()
 {
     Behavior::logEvent("ClickSendFeedBack");
-    buttonSound();
+    Global::playButtonSound();
     const std::string text = mFeedbackField ? mFeedbackField->getText() : std::string();
     if (text.empty())
         return;
@@ -456,23 +453,23 @@ CCBNodePtr buildAbout(const CCBNodePtr& panel, engine::LayoutCallbackTable& owne
     setOutletShown(panel, "BGOpition", true);
     owner.set("onClickFeedbackButtonRed", [] { openFeedback(); });
     owner.set("onClickFeedbackButton1", [] {
-        buttonSound();
+        Global::playButtonSound();
         Behavior::logEvent("ClickBackgroundStory");
         playStoryComic();
     });
     owner.set("onClickFeedbackButton2", [] {
-        buttonSound();
+        Global::playButtonSound();
         Behavior::logEvent("ClickUserAgreement");
         if (!Config::UserAgreement.empty())
             Host::get().OpenUrl(Config::UserAgreement);
     });
     owner.set("onClickFeedbackButton3", [] {
-        buttonSound();
+        Global::playButtonSound();
         if (!Config::SocialPage.empty())
             Host::get().OpenUrl(Config::SocialPage);
     });
     owner.set("onClickFeedbackButton4", [] {
-        buttonSound();
+        Global::playButtonSound();
         Behavior::logEvent("ClickPlatformInfo");
         Host::get().PlatformShowCenter();
     });

@@ -15,7 +15,6 @@
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
-#include "engine/Audio.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/EditBox.hpp"
@@ -38,8 +37,6 @@ engine::LayoutCallbackTable mTabOwner;
 std::shared_ptr<engine::EditBox> mCodeField;
 int mTab = 1;
 bool mFromLogin = false;
-
-void buttonSound() { engine::Audio::getInstance().playEffect("music/Common_S_Button.mp3", false); }
 
 void bindPanel()
 {
@@ -253,7 +250,7 @@ void onClickTab(int tab)
 {
     if (!mLayout)
         return;
-    buttonSound();
+    Global::playButtonSound();
     showTab(tab);
 }
 
@@ -295,7 +292,7 @@ void onClickSwitch(int row)
 {
     if (row < 1 || row > 4)
         return;
-    buttonSound();
+    Global::playButtonSound();
     switch (row) {
     case 1:
         PlayerData::switchSound();
@@ -322,7 +319,7 @@ bool logoutWaitsForPlatform() { return !Config::LogoutWaitChannel.empty() && Thi
 
 void onClickLogout()
 {
-    buttonSound();
+    Global::playButtonSound();
     ThirdParty::Logout();
     if (logoutWaitsForPlatform())
         return;  // the platform's logout-finished report closes the panel and starts the login
@@ -332,7 +329,7 @@ void onClickLogout()
 
 void onClickExchange()
 {
-    buttonSound();
+    Global::playButtonSound();
     Behavior::logEvent("ClickInputCDKEY");
     auto label = mTabLayout ? mTabLayout->outlet<engine::Label>("Information_Text2") : nullptr;
     const std::string code = label ? label->getString() : std::string();
