@@ -157,6 +157,16 @@ public:
         std::lock_guard lock(mutex_);
         return received_.empty() ? Received{} : received_.back();
     }
+    // The last request to `path`: other requests of the game (a shop's list, a timer's ask) may
+    // arrive after it, each on its own connection.
+    Received last(const std::string& path) const
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = received_.rbegin(); it != received_.rend(); ++it)
+            if (it->path == path)
+                return *it;
+        return Received{};
+    }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(loopback_.port()); }
     httplib::Server& http() { return loopback_.server(); }
 

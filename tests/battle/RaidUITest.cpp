@@ -145,7 +145,7 @@ TEST_F(RaidUITest, TicketsAndEnergyAreCheckedBeforeAnythingIsSent)
     answerSweeps({engine::Json::array()}, 2);
     RaidUI::onClickActiveButtonGreen();
     ASSERT_TRUE(waitFor("tollgate_sweep"));
-    EXPECT_EQ(game.received().back().field("count"), "1");
+    EXPECT_EQ(game.last("tollgate_sweep").field("count"), "1");
 }
 
 TEST_F(RaidUITest, ASweepOfThreeGrowsTheListThenEndsWithTheCompleteEffect)

@@ -178,7 +178,7 @@ TEST_F(FriendScreens, EnergyGoesOnlyToFriendsAtGiftZeroAndAllAtOnce)
     EXPECT_EQ(game.count("present_friend_strength"), 0u) << "a request, a closed and a given friend take nothing";
     ASSERT_NO_FATAL_FAILURE(pressPanel(FriendUI::layout(), "Yijiantili"));
     ASSERT_TRUE(runUntil([] { return listed("Giver")->gift == 2; }));
-    EXPECT_EQ(game.last().field("friend_id"), "[11]");
+    EXPECT_EQ(game.last("present_friend_strength").field("friend_id"), "[11]");
     EXPECT_TRUE(shown(listed("Giver")->node.lock(), "Tick"));
     pressPanel(FriendUI::layout(), "Yijiantili");
     tick(0.5f);
@@ -193,7 +193,7 @@ TEST_F(FriendScreens, AcceptingMakesAFriendAndLowersThePendingCountOnlyAboveZero
     PlayerData::mFriendCount = 0;
     ASSERT_NO_FATAL_FAILURE(pressRow(listed("Asker"), "Jieshou"));
     ASSERT_TRUE(runUntil([] { return listed("Asker")->accept; }));
-    EXPECT_EQ(game.last().field("state"), "0");
+    EXPECT_EQ(game.last("update_unaccepted_friend").field("state"), "0");
     EXPECT_EQ(PlayerData::mFriendCount, 0);
     EXPECT_EQ(events.count(Global::MSG_FRIEND), 0) << "nothing to lower, nothing posted";
     EXPECT_EQ(FriendUI::mFriendCount, 4);
@@ -219,7 +219,7 @@ TEST_F(FriendScreens, ARefusedRequestLeavesTheList)
     ASSERT_NO_FATAL_FAILURE(openFriends());
     ASSERT_NO_FATAL_FAILURE(pressRow(listed("Asker"), "Jujue"));
     ASSERT_TRUE(runUntil([] { return !listed("Asker"); }));
-    EXPECT_EQ(game.last().field("state"), "-1");
+    EXPECT_EQ(game.last("update_unaccepted_friend").field("state"), "-1");
     EXPECT_EQ(FriendUI::tableView()->getNumberOfCells(), 3u);
 }
 
@@ -273,7 +273,7 @@ TEST_F(FriendScreens, AddAllWithNobodyListedAndAnEmptySearchSendNothing)
     field->setText("Bo");
     pressPanel(FriendAddUI::layout(), "SearchButton");
     ASSERT_TRUE(runUntil([this] { return game.count("query_user") == 1 && FriendAddUI::mRows.empty(); }));
-    EXPECT_EQ(game.last().field("name"), "Bo");
+    EXPECT_EQ(game.last("query_user").field("name"), "Bo");
     EXPECT_TRUE(dialogs().empty());
 }
 
@@ -337,7 +337,7 @@ TEST_F(FriendScreens, DeletingSendsTheTickedFriendsInTickOrderAndTheButtonFollow
     tick(1);
     pressPanel(FriendDelUI::layout(), "shanchuButton");
     ASSERT_TRUE(runUntil([this] { return game.count("delete_friend") == 1 && FriendDelUI::mVisible.empty(); }));
-    EXPECT_EQ(game.last().field("ids"), "[11,13,14,12]");
+    EXPECT_EQ(game.last("delete_friend").field("ids"), "[11,13,14,12]");
     EXPECT_FALSE(enabled(FriendDelUI::layout(), "shanchuButton"));
     // Back: the friend list is fetched again.
     const auto fetches = game.count("get_user_info");
@@ -387,7 +387,7 @@ TEST_F(FriendScreens, AProfileShowsItsRecordsAndOnlyTheTeamsSlots)
     ASSERT_NO_FATAL_FAILURE(openFriends());
     FriendInfoUI::show(MainUI::tabNode(), Global::centerPoint, {"77", std::nullopt, 2, 5, std::nullopt});
     ASSERT_TRUE(runUntil([] { return FriendInfoUI::panel() != nullptr; }));
-    EXPECT_EQ(game.last().field("users"), R"({"id":[77]})");
+    EXPECT_EQ(game.last("get_user_basic_info").field("users"), R"({"id":[77]})");
     auto panel = FriendInfoUI::panel();
     EXPECT_EQ(text(panel, "Name"), "Bob");
     EXPECT_EQ(text(panel, "level"), "9");

@@ -207,7 +207,8 @@ TEST_P(LoginNotices, ClosingTheLoginTimeNoticesOpensTheSignInTabWhenADayWaits)
     ASSERT_TRUE(runUntil([] { return OptionUI::getPanel() != nullptr; }));
     EXPECT_EQ(MainUI::mShowUI, &OptionUI::panel());
     EXPECT_EQ(OptionUI::currentTab(), 3);
-    ASSERT_FALSE(sentTo("get_notice").empty());
+    // The board's ask travels on its own connection: wait for it to arrive.
+    ASSERT_TRUE(runUntil([this] { return !sentTo("get_notice").empty(); }));
     tick(0.5f);
     press(OptionUI::layout(), "CancelButton");
     tick(0.5f);
