@@ -57,6 +57,7 @@ suite=
 phase "the Debug suite is done"
 cat "$suite_log"
 if [ "$suite_status" -ne 0 ]; then
+  scripts/failures.sh "$suite_log" >&2 || true
   echo "test.sh: the Debug suite failed" >&2
   exit "$suite_status"
 fi
@@ -77,6 +78,12 @@ else
 fi
 
 phase "the Release suite"
-ctest --test-dir "$release" --output-on-failure -j "$cores" </dev/null
+release_status=0
+ctest --test-dir "$release" --output-on-failure -j "$cores" </dev/null | tee "$suite_log" || release_status=$?
+if [ "$release_status" -ne 0 ]; then
+  scripts/failures.sh "$suite_log" >&2 || true
+  echo "test.sh: the Release suite failed" >&2
+  exit "$release_status"
+fi
 
 phase "done"

@@ -6,6 +6,7 @@
 #include "battle/GameBattleMain.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "account/Backpack.hpp"
+#include "account/Server.hpp"
 #include "battle/LevelStartUI.hpp"
 #include "battle/RaidUI.hpp"
 #include "account/PlayerData.hpp"
@@ -72,6 +73,8 @@ protected:
                    MainUI::mShowUI == &HomeUI::panel() && dispatcher.isInputEnabled();
         }, std::chrono::seconds(20))) << (dialogs().empty() ? "" : dialogTexts().front());
         tick(0.6f);  // the home view's pop-in from the notices
+        // The hub's own requests first: while one is out its overlay takes every touch.
+        ASSERT_TRUE(runUntil([] { return !Server::connectingLayer(); }, std::chrono::seconds(20)));
 
         // The campaign's figure in the carousel's centre, tapped.
         auto figure = HomeUI::figure(HomeUI::currentPage());

@@ -136,6 +136,7 @@ TEST_F(FriendsRoad, TheWallTheListAndTheAddAndDeletePanelsKeepTheServerInStep)
     ASSERT_NO_FATAL_FAILURE(touch(FriendInfoUI::panel()->outlet("ChooseMushroomButton")));
     frames(0.3f);
     check_->expectNoColourFaces("the profile");
+    ASSERT_NO_FATAL_FAILURE(awaitAnswers());
     auto& d = engine::Director::getInstance().getEventDispatcher();
     d.dispatchTouchBegan(1, {634.f, 300.f});
     d.dispatchTouchEnded(1, {634.f, 300.f});

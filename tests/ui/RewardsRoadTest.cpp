@@ -53,6 +53,7 @@ protected:
         auto icon = sideIcon(name);
         ASSERT_TRUE(icon) << name;
         frames(1.f);
+        ASSERT_NO_FATAL_FAILURE(awaitAnswers());
         const auto at = centreOf(icon);
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchTouchBegan(1, at);

@@ -150,8 +150,15 @@ protected:
         const auto size = node->getContentSize();
         return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
     }
+    // While a request waits for its answer the connecting overlay takes every touch, so a player's
+    // touch waits for it to go, as the player waits for the spinner.
+    void awaitAnswers()
+    {
+        ASSERT_TRUE(waitFor([] { return !Server::connectingLayer(); })) << "a request is still out";
+    }
     void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10)
     {
+        ASSERT_NO_FATAL_FAILURE(awaitAnswers());
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchTouchBegan(1, from);
         for (int i = 1; i <= steps; ++i) {
@@ -167,6 +174,7 @@ protected:
         ASSERT_TRUE(node);
         ASSERT_TRUE(node->isVisibleOnStage()) << node->getName() << " is not on screen";
         frames(0.3f);
+        ASSERT_NO_FATAL_FAILURE(awaitAnswers());
         const auto at = centreOf(node);
         auto& d = engine::Director::getInstance().getEventDispatcher();
         d.dispatchTouchBegan(1, at);
