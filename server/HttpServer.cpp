@@ -203,7 +203,7 @@ std::map<std::size_t, HttpServer::Open>::iterator HttpServer::slowest(const Choi
         for (auto it = open_.begin(); it != open_.end(); ++it) {
             const Open& open = it->second;
             if (open.evicted || !open.idle || now - open.began < spared || it->first == choice.except ||
-                (choice.sameAddress && open.address != choice.address))
+                (choice.sameAddress && open.address != choice.address) || (choice.givesRoom && open.held == 0))
                 continue;
             char byte = 0;
             ssize_t waiting = ::recv(open.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
@@ -219,6 +219,9 @@ std::map<std::size_t, HttpServer::Open>::iterator HttpServer::slowest(const Choi
         // One not yet taken up by its thread may be a flood's as much as one reading.
         const bool sending = open.reading || (open.fresh && !open.idle);
         if (open.evicted || !sending || now - open.began < spared || it->first == choice.except) continue;
+        // A newcomer still waiting for its first room has nothing to give back; under load its
+        // wait would otherwise make it look like the slowest sender of all.
+        if (choice.givesRoom && open.held == 0) continue;
         const std::size_t holds = holding(open.address);
         if (choice.sameAddress ? open.address != choice.address : holds < mine) continue;
         const double rate =
@@ -318,6 +321,7 @@ bool HttpServer::hold(std::size_t id, std::size_t bytes, Steady::time_point dead
         choice.address = open.address;
         choice.except = id;
         choice.idleFirst = true;
+        choice.givesRoom = true;
         const auto elapsed = std::chrono::duration<double>(Steady::now() - open.began).count();
         // One that has sent nothing yet is a newcomer, not a slow sender.
         choice.slowerThan = open.received > 0 && elapsed > 0 ? static_cast<double>(open.received) / elapsed : 1e18;

@@ -124,6 +124,7 @@ private:
         bool idleFirst = true;
         std::size_t except = static_cast<std::size_t>(-1);
         double slowerThan = 1e18;   // bytes a second
+        bool givesRoom = false;     // only one holding some of the budget
     };
     [[nodiscard]] std::size_t holding(std::uint32_t address) const;
     std::map<std::size_t, Open>::iterator slowest(const Choice& choice);
