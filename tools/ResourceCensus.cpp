@@ -193,6 +193,26 @@ std::vector<std::string> namesInTable(const std::string& text, const std::set<st
     return out;
 }
 
+std::vector<std::string> soundsInTable(const std::string& text, const std::string& column, const std::string& folder,
+                                       const char* onlyWith)
+{
+    std::vector<std::string> out;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("rows") || !j["rows"].is_array())
+        return out;
+    for (const auto& row : j["rows"]) {
+        if (!row.is_object() || !row.contains(column) || !row[column].is_string())
+            continue;
+        if (onlyWith && (!row.contains(onlyWith) || !row[onlyWith].is_string() || row[onlyWith].get<std::string>().empty()))
+            continue;
+        std::stringstream parts(row[column].get<std::string>());
+        for (std::string part; std::getline(parts, part, ';');)
+            if (part.size() > 1)
+                out.push_back(folder + part + ".mp3");
+    }
+    return out;
+}
+
 Resolver::Resolver(fs::path sourceRoot, fs::path artRoot)
 {
     for (const fs::path& base : {sourceRoot / "res", artRoot})
@@ -327,6 +347,23 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
                     effects.push_back(path + "/" + name + ".ExportJson");
             }
         add(effects, sourceRoot / "data/tables/MonsterEffectCsv.json");
+    }
+
+    // Sounds and music named without folder or extension, joined as the game plays them: the
+    // tollgate's music and boss music, a monster's death sounds (one of a list, by chance) and an
+    // effect's sound at its row's frame event (a row without the event never plays it).
+    struct SoundColumn {
+        const char* table;
+        const char* column;
+        const char* folder;
+        const char* onlyWith = nullptr;
+    };
+    for (const SoundColumn& c : {SoundColumn{"TollgateScv.json", "MusicID", "music/"},
+                                 SoundColumn{"TollgateScv.json", "BossMusicID", "music/"},
+                                 SoundColumn{"MonsterCsv.json", "Sound", "music/sound_effect/"},
+                                 SoundColumn{"MonsterEffectCsv.json", "Sound", "music/", "SoundEvent"}}) {
+        const fs::path file = sourceRoot / "data/tables" / c.table;
+        add(soundsInTable(readFile(file), c.column, c.folder, c.onlyWith), file);
     }
 
     Resolver resolver(sourceRoot, artRoot);

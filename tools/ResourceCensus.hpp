@@ -29,6 +29,10 @@ std::vector<std::string> namesInCode(const std::string& text);
 std::vector<std::string> namesInJson(const std::string& text);
 // Names in a data table, leaving out the columns no code reads.
 std::vector<std::string> namesInTable(const std::string& text, const std::set<std::string>& unreadColumns);
+// The sounds a table column names by bare name (";" between several), as "FOLDER" + name + ".mp3";
+// with `onlyWith`, only rows whose column of that name is not empty.
+std::vector<std::string> soundsInTable(const std::string& text, const std::string& column, const std::string& folder,
+                                       const char* onlyWith = nullptr);
 
 // Whether a file of the build answers `name`: a frame of a generated frame list, a file under the
 // art folder or res/ (with their armature and plist folders), a sound's OGG in place of its

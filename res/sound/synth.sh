@@ -10,13 +10,25 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+# sox with its warnings kept: a recipe whose samples clip fails the build, naming the sound.
+name=
+sx() {
+  if ! "$sox" -V2 "$@" 2>"$tmp/err"; then
+    echo "synth.sh: $name: sox failed: $(cat "$tmp/err")" >&2; exit 1
+  fi
+  if grep -qi clipped "$tmp/err"; then
+    echo "synth.sh: $name: $(grep -i clipped "$tmp/err")" >&2; exit 1
+  fi
+  if [ -s "$tmp/err" ]; then cat "$tmp/err" >&2; fi
+}
+
 # One note: NOTE LENGTH [WAVE] -> a file with a soft attack and release, so joined notes never click.
 note() {
   local n=$1 len=$2 wave=${3:-triangle} f=$4
   if [ "$n" = "-" ]; then
-    "$sox" -q -n -r 44100 -c 1 "$f" trim 0 "$len"
+    sx -n -r 44100 -c 1 "$f" trim 0 "$len"
   else
-    "$sox" -q -n -r 44100 -c 1 "$f" synth "$len" "$wave" "$n" fade q 0.01 "$len" 0.06 vol 0.5
+    sx -n -r 44100 -c 1 "$f" synth "$len" "$wave" "$n" fade q 0.01 "$len" 0.06 vol 0.5
   fi
 }
 
@@ -28,7 +40,7 @@ melody() {
     note "${nl%%:*}" "${nl##*:}" "$wave" "$tmp/m$i.wav"
     parts+=("$tmp/m$i.wav"); i=$((i + 1))
   done
-  "$sox" -q "${parts[@]}" "$dst"
+  sx "${parts[@]}" "$dst"
 }
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; echo "${s%"${s##*[![:space:]]}"}"; }
@@ -43,16 +55,16 @@ while IFS='|' read -r name kind args; do
   case "$kind" in
     synth) # sox synth arguments and effects, as written
       # shellcheck disable=SC2086
-      "$sox" -q -n -r 44100 -c 1 "$tmp/s.wav" $args ;;
+      sx -n -r 44100 -c 1 "$tmp/s.wav" $args ;;
     melody) # WAVE NOTE:LEN ...
       # shellcheck disable=SC2086
       melody "$tmp/s.wav" $args ;;
     loop) # a melody played under the effects
       # shellcheck disable=SC2086
       melody "$tmp/m.wav" $args
-      "$sox" -q "$tmp/m.wav" "$tmp/s.wav" vol 0.35 ;;
+      sx "$tmp/m.wav" "$tmp/s.wav" vol 0.35 ;;
     *) echo "synth.sh: $name: unknown kind $kind" >&2; exit 1 ;;
   esac
-  "$sox" -q "$tmp/s.wav" -C 3 "$target"
+  sx "$tmp/s.wav" -C 3 "$target"
   echo "$recipe" > "$stamp"
 done < "$here/sounds.txt"

@@ -283,6 +283,99 @@ TEST(ResourceCensus, MonsterEffectsAreTheirPathAndName)
     fs::remove_all(root);
 }
 
+// Sounds the tables name by bare name are asked for as the game plays them: a tollgate's music and
+// boss music from music/, a monster's death sounds (a list) from music/sound_effect/, an effect's
+// sound only when its row names the frame event that plays it.
+TEST(ResourceCensus, TableSoundsAreAskedForAsTheyArePlayed)
+{
+    const fs::path root = fs::temp_directory_path() / ("census_snd_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path art = root / "art";
+    for (const auto& dir : {root / "data/tables", art / "music"})
+        fs::create_directories(dir);
+    std::ofstream(art / "music/Theme_A.ogg") << "ogg";
+    std::ofstream(root / "data/tables/TollgateScv.json")
+        << R"({"rows": [{"ID": 1, "MusicID": "Theme_A", "BossMusicID": "Theme_A_Boss"}, {"ID": 2, "MusicID": ""}]})";
+    std::ofstream(root / "data/tables/MonsterCsv.json") << R"({"rows": [{"ID": 1, "Sound": "Die01;Die02;"}]})";
+    std::ofstream(root / "data/tables/MonsterEffectCsv.json")
+        << R"({"rows": [{"ID": "a", "Path": "", "Name": "", "SoundEvent": "onSoundCB", "Sound": "Zap_Hit"},)"
+           R"( {"ID": "b", "Path": "", "Name": "", "SoundEvent": "", "Sound": "Never_Hit"},)"
+           R"( {"ID": "c", "Path": "", "Name": "", "SoundEvent": "onSoundCB", "Sound": "0"}]})";
+    const census::Result result = census::run(root, art);
+    std::set<std::string> missing, found;
+    for (const auto& n : result.missing)
+        missing.insert(n.name);
+    for (const auto& n : result.found)
+        found.insert(n.name);
+    EXPECT_EQ(found, (std::set<std::string>{"music/Theme_A.mp3"}));
+    EXPECT_EQ(missing, (std::set<std::string>{"music/Theme_A_Boss.mp3", "music/sound_effect/Die01.mp3",
+                                              "music/sound_effect/Die02.mp3", "music/Zap_Hit.mp3"}));
+    fs::remove_all(root);
+}
+
+// Every sound and music track the code and the tables name is made by the build.
+TEST(BuiltSound, EverySoundTheGameNamesIsMade)
+{
+    const census::Result result = census::run(GAME_SOURCE_ROOT, GAME_ART_ROOT);
+    std::vector<std::string> silent;
+    for (const auto& n : result.missing)
+        if (n.name.size() > 4 && n.name.compare(n.name.size() - 4, 4, ".mp3") == 0)
+            silent.push_back(n.name);
+    EXPECT_EQ(silent, std::vector<std::string>{});
+}
+
+// An effect plays its row's sound at the row's frame event, so the movement the effect starts with
+// must carry that event, or the sound is never heard.
+TEST(BuiltSound, EveryDrawnEffectWithASoundReachesItsSoundFrame)
+{
+    const nlohmann::json table = nlohmann::json::parse(readFile(fs::path(GAME_SOURCE_ROOT) / "data/tables/MonsterEffectCsv.json"));
+    std::vector<std::string> mute;
+    int checked = 0;
+    for (const auto& row : table["rows"]) {
+        const std::string event = row.value("SoundEvent", ""), sound = row.value("Sound", "");
+        if (event.empty() || sound.size() < 2)
+            continue;
+        const fs::path file = fs::path(GAME_SOURCE_ROOT) / "res/armature" / row.value("Path", "")
+                              / (row.value("Name", "") + ".json");
+        if (!fs::is_regular_file(file))
+            continue;  // not drawn yet: the census lists its armature
+        ++checked;
+        const nlohmann::json j = nlohmann::json::parse(readFile(file));
+        const nlohmann::json* armature = &j;
+        if (j.contains("armatures"))
+            for (const auto& a : j["armatures"])
+                if (a.value("name", "") == row.value("Name", ""))
+                    armature = &a;
+        bool heard = false;
+        if (armature->contains("movements") && !(*armature)["movements"].empty())
+            for (const auto& e : (*armature)["movements"][0].value("events", nlohmann::json::array()))
+                heard = heard || e.value("name", "") == event;
+        if (!heard)
+            mute.push_back(row.value("ID", "") + " (" + sound + ")");
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_EQ(mute, std::vector<std::string>{});
+}
+
+// The ice wall rises with "a1", the movement it starts with and holds while it stands, and breaks
+// with "a_4", after which it is taken away; both show the drawn wall.
+TEST(BuiltArt, TheIceWallRisesAndBreaks)
+{
+    const nlohmann::json j = nlohmann::json::parse(readFile(
+        fs::path(GAME_SOURCE_ROOT) / "res/armature/Eff/Tower/summoner/eff_summoner_IceWall/eff_summoner_IceWall.json"));
+    ASSERT_GE(j["movements"].size(), 2u);
+    EXPECT_EQ(j["movements"][0]["name"], "a1");
+    EXPECT_FALSE(j["movements"][0].value("loop", false)) << "held at its last frame while the wall stands";
+    bool breaks = false;
+    for (const auto& m : j["movements"])
+        breaks = breaks || (m["name"] == "a_4" && !m.value("loop", false));
+    EXPECT_TRUE(breaks);
+    const census::Resolver built(GAME_SOURCE_ROOT, GAME_ART_ROOT);
+    for (const auto& [bone, frames] : j["skins"].items())
+        for (const auto& f : frames)
+            EXPECT_TRUE(built.exists(f.get<std::string>())) << bone;
+}
+
 // The monster effects the early tollgates' monsters cast (the sweep, the healing) and the fire death
 // are drawn: the census finds their armatures, and no picture they show is missing.
 TEST(ResourceCensus, TheEarlyMonsterEffectsAreDrawn)
