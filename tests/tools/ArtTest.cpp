@@ -376,6 +376,27 @@ TEST(BuiltArt, TheIceWallRisesAndBreaks)
             EXPECT_TRUE(built.exists(f.get<std::string>())) << bone;
 }
 
+// Pictures the lessons, the hub and the new-monster card show by name are drawn: the lessons' cell
+// frame and hint plate, the mail tab's dot, the sparkle, and every monster skill's icon.
+TEST(BuiltArt, TheLessonHubAndMonsterCardPicturesAreDrawn)
+{
+    const census::Resolver built(GAME_SOURCE_ROOT, GAME_ART_ROOT);
+    std::vector<std::string> names = {"guide_grid.png", "guild_caseBlcok_infobg.png", "NmailTabPoint.png",
+                                      "eff_ui_sparkle.png"};
+    const nlohmann::json skills = nlohmann::json::parse(readFile(fs::path(GAME_SOURCE_ROOT) / "data/tables/MonsterSkillCsv.json"));
+    std::set<std::string> icons;
+    for (const auto& row : skills["rows"])
+        if (!row.value("Icon", "").empty())
+            icons.insert(row.value("Icon", ""));
+    EXPECT_EQ(icons.size(), 26u);
+    names.insert(names.end(), icons.begin(), icons.end());
+    std::vector<std::string> undrawn;
+    for (const auto& n : names)
+        if (!built.exists(n))
+            undrawn.push_back(n);
+    EXPECT_EQ(undrawn, std::vector<std::string>{});
+}
+
 // The monster effects the early tollgates' monsters cast (the sweep, the healing) and the fire death
 // are drawn: the census finds their armatures, and no picture they show is missing.
 TEST(ResourceCensus, TheEarlyMonsterEffectsAreDrawn)
