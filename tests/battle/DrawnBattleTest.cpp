@@ -4,8 +4,10 @@
 // box. Names not drawn yet are listed in res/art/still-to-draw.txt, and a listed name that now has
 // its file fails too, so the list only shrinks.
 #include "Monster/Fortresses.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/PanelResult.hpp"
+#include "engine/Clock.hpp"
 #include "server/Fixture.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/DrawnCheck.hpp"
@@ -168,5 +170,77 @@ TEST_F(DrawnBattle, Heroes2Page)
     ASSERT_NO_FATAL_FAILURE(placeAndCast(11));
     expectNothingMissing();
 }
+
+// The first ten tollgates and a boss tollgate of each world (the first world's castle, the second's
+// and the third's bosses), each entered by a new guest and played to its end at a fixed step of a
+// twentieth of a second: past the countdown the team's five heroes stand beside path 1 at level 3
+// and cast whenever a monster comes within reach, and every frame is drawn. Nothing it asks for is
+// missing and no frame draws a stand-in box, whether the battle is won or lost.
+class DrawnTollgate : public DrawnBattle, public testing::WithParamInterface<long long> {
+protected:
+    static constexpr float kStep = 1.f / 20.f;
+    void step()
+    {
+        now_ += kStep;
+        engine::Clock::setNowForTests(now_);
+        engine::Director::getInstance().tick(kStep);
+        draw();
+    }
+    double now_ = 1000;
+};
+
+TEST_P(DrawnTollgate, IsPlayedToItsEndWithNothingStandingIn)
+{
+    const long long tollgate = GetParam();
+    auto rules = servertest::testRules();
+    auto& rule = rules.tollgates[static_cast<int>(tollgate)];
+    rule.id = static_cast<int>(tollgate);
+    rule.unlock = "0";
+    rule.scoreLimit = 50000;
+    if (const auto* row = Global::TollgateScv.find(tollgate))
+        rule.classification = row->Classification;
+    linktest::LocalServerRun local(std::move(rules));
+    ASSERT_TRUE(local.started());
+    Config::ServerURL = local.loginUrl();
+    engine::Director::getInstance().replaceScene(GameSceneEntry::firstScene(tollgate));
+    ASSERT_TRUE(runUntil([] { return GameSceneEntry::ready(); }, std::chrono::seconds(30)))
+        << (dialogs().empty() ? "" : dialogTexts().front());
+    GameSceneEntry::startBattle();
+    // The countdown, then the heroes.
+    for (int i = 0; i < 100; ++i)
+        step();
+    EXPECT_GT(GameSceneEntry::placeHeroes(), 0);
+    // Ten minutes of battle bound the longest wave list.
+    const auto started = std::chrono::steady_clock::now();
+    int steps = 0;
+    bool cardShown = false;
+    for (; steps < 20 * 600 && !GameScene::isOver(); ++steps) {
+        step();
+        GameSceneEntry::castHeroSkills();
+        // A new monster's card holds the battle: looked at a moment, then closed as a player would.
+        if (auto card = GameBattleMain::Card::overlay(); card && card->isVisible()) {
+            for (int i = 0; i < 10; ++i)
+                step();
+            check->expectNoColourFaces("the new-monster card");
+            cardShown = true;
+            GameBattleMain::Card::onClickCancel();
+        }
+    }
+    RecordProperty("newMonsterCard", cardShown ? 1 : 0);
+    EXPECT_TRUE(GameScene::isOver()) << "tollgate " << tollgate << " still running after " << steps * kStep << " s";
+    // The end's panels come up drawn too.
+    for (int i = 0; i < 60; ++i)
+        step();
+    RecordProperty("battleSeconds", static_cast<int>(steps * kStep));
+    RecordProperty("wallMilliseconds", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                           std::chrono::steady_clock::now() - started)
+                                                           .count()));
+    EXPECT_GT(check->drawCalls, 100) << "the frames were drawn";
+    expectNothingMissing();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstTenAndEachWorldsBoss, DrawnTollgate,
+                         testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, GameSceneEntry::kCastleTollgate, 40, 70),
+                         [](const testing::TestParamInfo<long long>& info) { return "Tollgate" + std::to_string(info.param); });
 
 }  // namespace
