@@ -2,9 +2,14 @@
 #include "data/Data.hpp"
 #include "GamePaths.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "data/TableReader.hpp"
 #include "data/TableSet.hpp"
@@ -95,25 +100,76 @@ std::string fileText(std::string_view table, const TableSource& source) {
 #define DATA_LOAD_TEXT(Name, Record, Key1, Key2)                                                      \
     read<Global::Record>(#Name, text, #Key1, false,                                                   \
                          KeyedSink<Global::Record, decltype(set.Name), decltype(Global::Record::Key1)>{ \
-                             #Name, set.Name, &Global::Record::Key1, status.warnings})
+                             #Name, set.Name, &Global::Record::Key1, warnings})
 #define DATA_LOAD_NUMBER(Name, Record, Key1, Key2) DATA_LOAD_TEXT(Name, Record, Key1, Key2)
 #define DATA_LOAD_RUNNING(Name, Record, Key1, Key2) read<Global::Record>(#Name, text, "", false, RunningSink<Global::Record>{set.Name})
 #define DATA_LOAD_ACHIEVEMENT(Name, Record, Key1, Key2) \
     read<Global::Record>(#Name, text, "", false, RunningSink<Global::Record>{set.AchievementRows})
 #define DATA_LOAD_NESTED(Name, Record, Key1, Key2) \
     read<Global::Record>(#Name, text, "", false,   \
-                         NestedSink<Global::Record>{#Name, set.Name, &Global::Record::Key1, &Global::Record::Key2, status.warnings})
-#define DATA_LOAD_WAVES(Name, Record, Key1, Key2) read<Global::Record>(#Name, text, "", true, WaveSink{#Name, set.Name, status.warnings})
+                         NestedSink<Global::Record>{#Name, set.Name, &Global::Record::Key1, &Global::Record::Key2, warnings})
+#define DATA_LOAD_WAVES(Name, Record, Key1, Key2) read<Global::Record>(#Name, text, "", true, WaveSink{#Name, set.Name, warnings})
 #define DATA_LOAD_EMPTY(Name, Record, Key1, Key2) read<Global::Record>(#Name, text, "", false, EmptySink<Global::Record>{#Name})
 
+// Each table fills only its own member of the set, so the tables are read side by side once their
+// texts are in (asked for in the fixed order, on this thread); a fault or warning is reported as the
+// order would have met it.
 void buildAll(TableSet& set, const TableSource& source, Status& status) {
-#define DATA_LOAD_ONE(Name, Record, Form, Key1, Key2, Entries) \
-    {                                                          \
-        const std::string text = fileText(#Name, source);      \
-        DATA_LOAD_##Form(Name, Record, Key1, Key2);            \
-    }
-    DATA_TABLE_LIST(DATA_LOAD_ONE)
+    using Build = void (*)(TableSet&, const std::string&, std::vector<std::string>&);
+    struct Job {
+        const char* name;
+        Build build;
+    };
+    static constexpr Job jobs[] = {
+#define DATA_LOAD_ONE(Name, Record, Form, Key1, Key2, Entries)                                     \
+    {#Name, [](TableSet& set, const std::string& text, std::vector<std::string>& warnings) { \
+         (void)set;                                                                               \
+         (void)warnings;                                                                          \
+         DATA_LOAD_##Form(Name, Record, Key1, Key2);                                             \
+     }},
+        DATA_TABLE_LIST(DATA_LOAD_ONE)
 #undef DATA_LOAD_ONE
+    };
+    constexpr std::size_t count = std::size(jobs);
+    std::vector<std::string> texts(count);
+    std::exception_ptr missing;
+    std::size_t ready = 0;
+    for (; ready < count; ++ready) {
+        try {
+            texts[ready] = fileText(jobs[ready].name, source);
+        } catch (...) {
+            missing = std::current_exception();
+            break;
+        }
+    }
+    std::vector<std::vector<std::string>> warnings(ready);
+    std::vector<std::exception_ptr> faults(ready);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < ready;) {
+            try {
+                jobs[i].build(set, texts[i], warnings[i]);
+            } catch (...) {
+                faults[i] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one share the work.
+    }
+    work();
+    for (auto& thread : pool)
+        thread.join();
+    for (std::size_t i = 0; i < ready; ++i) {
+        if (faults[i]) std::rethrow_exception(faults[i]);
+        status.warnings.insert(status.warnings.end(), warnings[i].begin(), warnings[i].end());
+    }
+    if (missing) std::rethrow_exception(missing);
 }
 
 void commit(TableSet& set) {

@@ -203,6 +203,24 @@ TEST_F(DataLoader, ARowGivenTwiceCountsOnceAndIsReported) {
     EXPECT_EQ(Global::AudioCsv.find("Gold")->Path, "b.mp3");
 }
 
+// The tables are read side by side; what they report still comes in the loading order.
+TEST_F(DataLoader, FaultsAndWarningsOfSeveralTablesComeInTheLoadingOrder) {
+    const auto broken = Data::load(overlaySource({{"WaveCsv", std::nullopt},
+                                                  {"GoldPriceCsv", std::string(R"({"rows": [{"Lv": 1, "Cost": "150"}]})")},
+                                                  {"AudioCsv", std::string(R"({"rows": [{"id": "Gold"}]})")}}));
+    EXPECT_EQ(broken.key, "DataTableBadField");
+    EXPECT_NE(broken.message.find("AudioCsv"), std::string::npos) << broken.message;
+    const auto missing = Data::load(overlaySource({{"WaveCsv", std::nullopt}, {"TowerCsv", std::string(R"({"rows": [], "extra": 1})")}}));
+    EXPECT_EQ(missing.key, "DataTableBadForm") << "a fault before the missing file is met first";
+    const auto warned = Data::load(overlaySource(
+        {{"GoldPriceCsv", std::string(R"({"rows": [{"Lv": 1, "Cost": 150}, {"Lv": 1, "Cost": 160}]})")},
+         {"AudioCsv", std::string(R"({"rows": [{"id": "Gold", "Path": "a.mp3"}, {"id": "Gold", "Path": "b.mp3"}]})")}}));
+    ASSERT_TRUE(warned.ok()) << warned.message;
+    ASSERT_EQ(warned.warnings.size(), 2u);
+    EXPECT_NE(warned.warnings[0].find("AudioCsv"), std::string::npos) << warned.warnings[0];
+    EXPECT_NE(warned.warnings[1].find("GoldPriceCsv"), std::string::npos) << warned.warnings[1];
+}
+
 TEST_F(DataLoader, NotesAtTheTopOfAFileAreSkippedWhateverTheyHold) {
     const auto status = Data::load(overlaySource(
         {{"AudioCsv", std::string(R"({"_note": {"by": ["us", {"n": 1}]}, "rows": [{"id": "Gold", "Path": "a.mp3"}], "_end": [1, 2]})")}}));
