@@ -276,21 +276,10 @@ void clear()
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "ActivityStageUI";
-        made.show = [](const engine::Json& argument) {
-            int index = 1;
-            if (argument.is_number_integer())
-                index = argument.get<int>();
-            else if (argument.is_object() && argument.contains("index") && argument["index"].is_number_integer())
-                index = argument["index"].get<int>();
-            show(index);
-        };
-        made.hide = [] { hide(); };
-        made.getPanel = [] { return getPanel(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "ActivityStageUI",
+                             .show = [](const engine::Json& argument) { show(panelArgument(argument, "index", 1)); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); }};
     return p;
 }
 

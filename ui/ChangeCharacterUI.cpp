@@ -313,14 +313,10 @@ void forget()
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "ChangeCharacterUI";
-        made.show = [](const engine::Json&) { show(nullptr); };
-        made.hide = [] { hide(); };
-        made.getPanel = [] { return getPanel(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "ChangeCharacterUI",
+                             .show = [](const engine::Json&) { show(nullptr); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); }};
     return p;
 }
 

@@ -510,15 +510,11 @@ void forget()
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "CharacterMainUI";
-        made.show = [](const engine::Json&) { show(nullptr); };
-        made.hide = [] { hide(); };
-        made.getPanel = [] { return getPanel(); };
-        made.afterShowUI = [] { afterShowUI(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "CharacterMainUI",
+                             .show = [](const engine::Json&) { show(nullptr); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); },
+                             .afterShowUI = [] { afterShowUI(); }};
     return p;
 }
 

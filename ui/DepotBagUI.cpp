@@ -436,14 +436,10 @@ int bagLimit() { return EquipData::mLimitNumData[1]; }
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "DepotBagUI";
-        made.show = [](const engine::Json&) { show(); };
-        made.hide = [] { hide(); };
-        made.getPanel = [] { return getPanel(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "DepotBagUI",
+                             .show = [](const engine::Json&) { show(); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); }};
     return p;
 }
 

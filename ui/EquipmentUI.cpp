@@ -109,19 +109,16 @@ void selectTab(int tab, bool force)
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "EquipmentUI";
-        made.show = [](const engine::Json& argument) {
-            Args args;
-            if (argument.is_object() && argument.contains("slot") && argument["slot"].is_number_integer())
-                args.slot = argument["slot"].get<int>();
-            show(args);
-        };
-        made.hide = [] { hide(); };
-        made.getPanel = [] { return getPanel(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "EquipmentUI",
+                             .show =
+                                 [](const engine::Json& argument) {
+                                     Args args;
+                                     if (argument.is_object() && argument.contains("slot") && argument["slot"].is_number_integer())
+                                         args.slot = argument["slot"].get<int>();
+                                     show(args);
+                                 },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); }};
     return p;
 }
 

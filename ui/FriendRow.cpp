@@ -1,5 +1,6 @@
 #include "ui/FriendRow.hpp"
 
+#include "ui/RowActions.hpp"
 #include "account/AnswerValue.hpp"
 #include "core/CCBPool.hpp"
 #include "core/CommonFunc.hpp"
@@ -52,20 +53,6 @@ std::vector<FriendRowPtr> readAll(const engine::Json* list, bool full)
         if (auto row = read(entry, full))
             rows.push_back(std::make_shared<FriendRow>(std::move(*row)));
     return rows;
-}
-
-std::string loginAgeText(long long n)
-{
-    if (n < 60)
-        return Global::getMessage("MailTimeJust");
-    const long long m = n / 60;
-    if (m < 60)
-        return string::format(Global::getMessage("MailTimeNMin"), {m});
-    const long long h = m / 60;
-    if (h < 24)
-        return string::format(Global::getMessage("MailTimeNHour"), {h});
-    const long long d = h / 24;
-    return string::format(Global::getMessage("MailTimeNDay"), {d < 7 ? d : 7LL});
 }
 
 std::string cutToBytes(std::string_view text, std::size_t maxBytes)
@@ -160,17 +147,9 @@ void reloadFromTop(const std::shared_ptr<engine::TableView>& table)
 
 void bind(const FriendRowPtr& row, std::initializer_list<std::pair<const char*, RowAction>> actions)
 {
-    if (!row->owner)
-        row->owner = std::make_shared<engine::LayoutCallbackTable>();
-    for (const char* idle : {"PlayerInformation", "onClickSendPhysicalSwitch", "Jieshou", "Jujue", "onClickAddFriend",
-                             "onClickSelectEquipButton"})
-        row->owner->set(idle, [] {});
-    std::weak_ptr<FriendRow> weak = row;
-    for (const auto& [name, fn] : actions)
-        row->owner->set(name, [weak, fn = fn] {
-            if (auto r = weak.lock())
-                fn(r);
-        });
+    RowActions::bind(row, actions,
+                     {"PlayerInformation", "onClickSendPhysicalSwitch", "Jieshou", "Jujue", "onClickAddFriend",
+                      "onClickSelectEquipButton"});
 }
 
 CCBNodePtr buildRow(const FriendRowPtr& row, bool webAvatar)

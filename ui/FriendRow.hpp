@@ -60,8 +60,6 @@ using FriendRowPtr = std::shared_ptr<FriendRow>;
 // Every readable row of a list, in order.
 [[nodiscard]] std::vector<FriendRowPtr> readAll(const engine::Json* list, bool full);
 
-// "Just now", minutes, hours, then days up to a week.
-[[nodiscard]] std::string loginAgeText(long long seconds);
 // The longest prefix of at most `maxBytes` bytes that does not split a UTF-8 character.
 [[nodiscard]] std::string cutToBytes(std::string_view text, std::size_t maxBytes);
 

@@ -25,7 +25,6 @@ namespace {
 using FriendRows::FriendRow;
 using FriendRows::FriendRowPtr;
 
-MainPanel mPanel;
 CCBNodePtr mLayout;
 engine::LayoutCallbackTable mOwner;
 std::shared_ptr<engine::TableView> mTable;
@@ -52,7 +51,7 @@ void paintRow(const FriendRowPtr& row)
         return;
     FriendRows::showBody(ccb, row->accept ? 1 : 2);
     FriendRows::showGift(ccb, row->accept ? row->gift : static_cast<int>(FriendGiftState::Closed));
-    setOutletText(ccb, "LoginTime", FriendRows::loginAgeText(row->logindiff));
+    setOutletText(ccb, "LoginTime", Global::friendAge(row->logindiff));
     setOutletShown(ccb, "SelectNode", false);
     setOutletShown(ccb, "OthersSwitchNode", true);
     setOutletShown(ccb, "SendPhysicalSwitch", true);
@@ -114,14 +113,12 @@ void build()
 
 const MainPanel& panel()
 {
-    if (mPanel.name.empty()) {
-        mPanel.name = "FriendUI";
-        mPanel.beforeShowUI = [](std::function<void()> done) { beforeShowUI(std::move(done)); };
-        mPanel.show = [](const engine::Json&) { show(); };
-        mPanel.hide = [] { hide(); };
-        mPanel.getPanel = [] { return getPanel(); };
-    }
-    return mPanel;
+    static const MainPanel p{.name = "FriendUI",
+                             .show = [](const engine::Json&) { show(); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); },
+                             .beforeShowUI = [](std::function<void()> done) { beforeShowUI(std::move(done)); }};
+    return p;
 }
 
 void beforeShowUI(std::function<void()> done)

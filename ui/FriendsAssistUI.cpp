@@ -1,5 +1,6 @@
 #include "ui/FriendsAssistUI.hpp"
 
+#include "ui/RowActions.hpp"
 #include "account/AnswerValue.hpp"
 #include "account/Server.hpp"
 #include "account/ServerRequests.hpp"
@@ -98,17 +99,8 @@ CCBNodePtr buildRow(size_t i)
     if (i >= mCandidates.size())
         return nullptr;
     const CandidatePtr row = mCandidates[i];
-    if (!row->owner)
-        row->owner = std::make_shared<engine::LayoutCallbackTable>();
+    RowActions::bind<Candidate>(row, {{"onClickSendPhysicalSwitch", choose}, {"PlayerInformation2", drop}});
     std::weak_ptr<Candidate> weak = row;
-    row->owner->set("onClickSendPhysicalSwitch", [weak] {
-        if (auto r = weak.lock())
-            choose(r);
-    });
-    row->owner->set("PlayerInformation2", [weak] {
-        if (auto r = weak.lock())
-            drop(r);
-    });
     auto ccb = CCBNode::create(CCBResource::UI::FRIEND_ASSIST_TAB, row->owner.get());
     row->node = ccb;
     row->built = ccb;

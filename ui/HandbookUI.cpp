@@ -803,16 +803,12 @@ void setSelectable(int k, bool on)
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "HandbookUI";
-        made.beforeShowUI = [](std::function<void()> next) { beforeShow(std::move(next)); };
-        made.show = [](const engine::Json&) { show(); };
-        made.afterShowUI = [] { switchTab(mTab); };
-        made.getPanel = [] { return getPanel(); };
-        made.hide = [] { hide(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "HandbookUI",
+                             .show = [](const engine::Json&) { show(); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); },
+                             .beforeShowUI = [](std::function<void()> next) { beforeShow(std::move(next)); },
+                             .afterShowUI = [] { switchTab(mTab); }};
     return p;
 }
 

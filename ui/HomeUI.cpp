@@ -87,7 +87,6 @@ struct Carousel {
 int mCurrent = 1;
 int mRemembered = 1;
 std::shared_ptr<Carousel> mCarousel;
-MainPanel mPanel;
 
 engine::Armature& fig(int page) { return *mCarousel->figures[static_cast<size_t>(wrap(page) - 1)]; }
 
@@ -444,12 +443,10 @@ bool isLocked(int page) { return TollgateData::getLastUnlock() < kPages[static_c
 
 const MainPanel& panel()
 {
-    if (mPanel.name.empty()) {
-        mPanel.name = "HomeUI";
-        mPanel.show = [](const engine::Json&) { show(); };
-        mPanel.hide = [] { hide(); };
-    }
-    return mPanel;
+    static const MainPanel p{.name = "HomeUI",
+                             .show = [](const engine::Json&) { show(); },
+                             .hide = [] { hide(); }};
+    return p;
 }
 
 void show()

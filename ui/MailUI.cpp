@@ -1,5 +1,6 @@
 #include "ui/MailUI.hpp"
 
+#include "ui/RowActions.hpp"
 #include "account/AnswerValue.hpp"
 #include "account/MailCache.hpp"
 #include "account/Server.hpp"
@@ -35,7 +36,6 @@ constexpr int kFlyUpTag = 5301;
 // The row's background stands this far inside the row, above and below.
 constexpr float kRowMargin = 3.f;
 
-MainPanel mPanel;
 CCBNodePtr mLayout;
 engine::LayoutCallbackTable mOwner;
 std::shared_ptr<engine::TableView> mTable;
@@ -161,14 +161,8 @@ CCBNodePtr buildRow(size_t index)
     if (index >= list.size())
         return nullptr;
     const MailItemPtr mail = list[index];
-    if (!mail->owner)
-        mail->owner = std::make_shared<engine::LayoutCallbackTable>();
+    RowActions::bind<MailItem>(mail, {{"onClickReceiveButton", receiveOne}}, {"onClickItemButton"});
     std::weak_ptr<MailItem> weak = mail;
-    mail->owner->set("onClickReceiveButton", [weak] {
-        if (auto m = weak.lock())
-            receiveOne(m);
-    });
-    mail->owner->set("onClickItemButton", [] {});
     auto holder = std::make_shared<std::weak_ptr<CCBNode>>();
     auto ccb = CCBPool::allocAutoDealloc(kRowLayout, mail->owner.get(), [weak, holder] {
         if (auto m = weak.lock(); m && m->node.lock() == holder->lock())
@@ -228,7 +222,7 @@ CCBNodePtr buildRow(size_t index)
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kSheet);
         picture->addChild(engine::Sprite::createWithSpriteFrameName("MailNew_SystemHead1.png"));
     }
-    setOutletText(ccb, "time", ageText(engine::Clock::now() - mailTime(*mail)));
+    setOutletText(ccb, "time", Global::mailAge(engine::Clock::now() - mailTime(*mail)));
     return ccb;
 }
 
@@ -340,14 +334,12 @@ MailKind kindOf(const std::string& list)
 
 const MainPanel& panel()
 {
-    if (mPanel.name.empty()) {
-        mPanel.name = "MailUI";
-        mPanel.beforeShowUI = [](std::function<void()> done) { beforeShowUI(std::move(done)); };
-        mPanel.show = [](const engine::Json&) { show(); };
-        mPanel.hide = [] { hide(); };
-        mPanel.getPanel = [] { return getPanel(); };
-    }
-    return mPanel;
+    static const MainPanel p{.name = "MailUI",
+                             .show = [](const engine::Json&) { show(); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); },
+                             .beforeShowUI = [](std::function<void()> done) { beforeShowUI(std::move(done)); }};
+    return p;
 }
 
 void beforeShowUI(std::function<void()> done)
@@ -516,17 +508,6 @@ void receiveAll()
         Global::showMailReward2(mFriendAttachments);
         refreshAfterFetch();
     });
-}
-
-std::string ageText(long long seconds)
-{
-    if (seconds <= 60)
-        return Global::getMessage("MailTimeJust");
-    if (seconds < 3600)
-        return string::format(Global::getMessage("MailTimeNMin"), {seconds / 60});
-    if (seconds < 86400)
-        return string::format(Global::getMessage("MailTimeNHour"), {seconds / 3600});
-    return string::format(Global::getMessage("MailTimeNDay"), {seconds / 86400});
 }
 
 float quantityScale(long long count)

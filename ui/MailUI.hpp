@@ -75,8 +75,6 @@ void unfold(size_t index);
 void receiveOne(const MailItemPtr& mail);
 void receiveAll();
 
-// "now", minutes, hours or days since a mail came, `seconds` ago (negative: from the future).
-[[nodiscard]] std::string ageText(long long seconds);
 // The horizontal scale of the amount badge: 1 for counts up to 100, else 0.4 x d, d being one more
 // than the powers of ten below the count (101 to 1000: 1.2, 1001 to 10000: 1.6).
 [[nodiscard]] float quantityScale(long long count);

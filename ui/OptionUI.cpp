@@ -29,7 +29,6 @@
 namespace OptionUI {
 namespace {
 
-MainPanel mPanel;
 CCBNodePtr mLayout;
 CCBNodePtr mTabLayout;
 engine::LayoutCallbackTable mOwner;
@@ -186,23 +185,16 @@ void build()
 
 const MainPanel& panel()
 {
-    if (mPanel.name.empty()) {
-        mPanel.name = "OptionUI";
-        mPanel.show = [](const engine::Json& argument) {
-            int tab = 1;
-            bool fromLogin = false;
-            if (argument.is_number_integer())
-                tab = argument.get<int>();
-            else if (argument.is_object()) {
-                tab = static_cast<int>(AnswerValue::whole(argument, "tab", 1));
-                fromLogin = argument.contains("fromLogin") && argument["fromLogin"].is_boolean() && argument["fromLogin"].get<bool>();
-            }
-            show(tab, fromLogin);
-        };
-        mPanel.hide = [] { hide(); };
-        mPanel.getPanel = [] { return getPanel(); };
-    }
-    return mPanel;
+    static const MainPanel p{.name = "OptionUI",
+                             .show =
+                                 [](const engine::Json& argument) {
+                                     const bool fromLogin = argument.is_object() && argument.contains("fromLogin") &&
+                                                            argument["fromLogin"].is_boolean() && argument["fromLogin"].get<bool>();
+                                     show(panelArgument(argument, "tab", 1), fromLogin);
+                                 },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); }};
+    return p;
 }
 
 void show(int tab, bool fromLogin)

@@ -426,21 +426,10 @@ void jump(int jumpMap)
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "RewardUI";
-        made.show = [](const engine::Json& argument) {
-            int tab = 1;
-            if (argument.is_number_integer())
-                tab = argument.get<int>();
-            else if (argument.is_object() && argument.contains("tab") && argument["tab"].is_number_integer())
-                tab = argument["tab"].get<int>();
-            show(tab);
-        };
-        made.hide = [] { hide(); };
-        made.getPanel = [] { return getPanel(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "RewardUI",
+                             .show = [](const engine::Json& argument) { show(panelArgument(argument, "tab", 1)); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); }};
     return p;
 }
 

@@ -399,16 +399,12 @@ void onClickCancel()
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "ShopGoodsUI";
-        made.show = [](const engine::Json&) { show(); };
-        made.hide = [] { hide(); };
-        made.getPanel = [] { return getPanel(); };
-        made.beforeShowUI = [](std::function<void()> then) { beforeShowUI(std::move(then)); };
-        made.afterShowUI = [] { afterShowUI(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "ShopGoodsUI",
+                             .show = [](const engine::Json&) { show(); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); },
+                             .beforeShowUI = [](std::function<void()> then) { beforeShowUI(std::move(then)); },
+                             .afterShowUI = [] { afterShowUI(); }};
     return p;
 }
 

@@ -252,14 +252,10 @@ void refresh()
 
 const MainPanel& panel()
 {
-    static const MainPanel p = [] {
-        MainPanel made;
-        made.name = "TreasureUI";
-        made.show = [](const engine::Json&) { show(); };
-        made.hide = [] { hide(); };
-        made.getPanel = [] { return getPanel(); };
-        return made;
-    }();
+    static const MainPanel p{.name = "TreasureUI",
+                             .show = [](const engine::Json&) { show(); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); }};
     return p;
 }
 

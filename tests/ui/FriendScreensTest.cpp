@@ -45,26 +45,6 @@ bool enabled(const CCBNodePtr& ccb, const std::string& outlet)
     return button && button->isEnabled();
 }
 
-TEST(FriendRows, TheLoginAgeCountsMinutesHoursAndDaysUpToAWeek)
-{
-    ASSERT_TRUE(Global::load(1.f, Data::defaultSource()).ok());
-    const std::string just = Global::getMessage("MailTimeJust");
-    auto ago = [](const char* key, long long n) { return string::format(Global::getMessage(key), {n}); };
-    const struct {
-        long long seconds;
-        std::string shown;
-    } cases[] = {{59, just},
-                 {60, ago("MailTimeNMin", 1)},
-                 {3600, ago("MailTimeNHour", 1)},
-                 {86400, ago("MailTimeNDay", 1)},
-                 {6 * 86400 + 23 * 3600, ago("MailTimeNDay", 6)},
-                 {7 * 86400, ago("MailTimeNDay", 7)},
-                 {30 * 86400, ago("MailTimeNDay", 7)}};
-    for (const auto& c : cases)
-        EXPECT_EQ(FriendRows::loginAgeText(c.seconds), c.shown) << c.seconds;
-    Data::reset();
-}
-
 TEST(FriendRows, TheNameIsCutToTwentyFourBytesOnACharacterBoundary)
 {
     const std::string wide = "菜";  // three bytes

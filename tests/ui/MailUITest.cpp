@@ -41,28 +41,6 @@ bool shown(const CCBNodePtr& ccb, const std::string& outlet)
     return node && node->isVisible();
 }
 
-TEST(MailAges, TheAgeIsNowThenMinutesHoursAndDays)
-{
-    ASSERT_TRUE(Global::load(1.f, Data::defaultSource()).ok());
-    const std::string now = Global::getMessage("MailTimeJust");
-    auto ago = [](const char* key, long long n) { return string::format(Global::getMessage(key), {n}); };
-    const struct {
-        long long seconds;
-        std::string shown;
-    } cases[] = {{0, now},
-                 {60, now},
-                 {61, ago("MailTimeNMin", 1)},
-                 {3599, ago("MailTimeNMin", 59)},
-                 {3600, ago("MailTimeNHour", 1)},
-                 {86399, ago("MailTimeNHour", 23)},
-                 {86400, ago("MailTimeNDay", 1)},
-                 {-300, now}};
-    for (const auto& c : cases)
-        EXPECT_EQ(MailUI::ageText(c.seconds), c.shown) << c.seconds;
-    EXPECT_EQ(MailUI::ageText(61), "1分钟前");
-    Data::reset();
-}
-
 TEST(MailAges, TheAmountBadgeStretchesFromOneHundredAndOne)
 {
     const struct {
