@@ -61,7 +61,8 @@ void BM_LoadShippedTables(benchmark::State& state) {
     }
     Data::reset();
 }
-BENCHMARK(BM_LoadShippedTables)->Unit(benchmark::kMillisecond);
+// Wall time: the tables are read on several threads.
+BENCHMARK(BM_LoadShippedTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadFullSizeTables(benchmark::State& state) {
     const auto& files = fullSizeFiles();
@@ -79,6 +80,6 @@ void BM_LoadFullSizeTables(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
     Data::reset();
 }
-BENCHMARK(BM_LoadFullSizeTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFullSizeTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
