@@ -1,0 +1,186 @@
+// The arena scene, the fight switch and the report's delay; and the whole battle run headless.
+#include "PVP/PVPControl.hpp"
+
+#include "Block/BlockMng.hpp"
+#include "PVP/PVPData.hpp"
+#include "PVP/PVPEffectLayer.hpp"
+#include "PVP/PVPPlayerMng.hpp"
+#include "battle/BackgroundLayer.hpp"
+#include "battle/BulletLayer.hpp"
+#include "battle/Control.hpp"
+#include "battle/GameScene.hpp"
+#include "core/Global.hpp"
+#include "engine/Actions.hpp"
+#include "engine/Director.hpp"
+#include "engine/Layer.hpp"
+#include "engine/Log.hpp"
+
+namespace PVPControl {
+namespace {
+
+constexpr int kReportTag = 7103;
+
+}  // namespace
+
+engine::ScenePtr createScene(std::vector<std::function<void()>>* steps)
+{
+    scene = engine::Scene::create();
+    buildError.clear();
+    counter = 1;
+    if (steps) {
+        steps->clear();
+        steps->push_back([] { create(); });
+        for (int i = 0; i < 10; ++i)
+            steps->push_back([] { createPVPPlayerAndEnemy(); });
+        // The head-up display reads the side totals once every army stands.
+        steps->push_back([] {});
+    }
+    return scene;
+}
+
+void create()
+{
+    state = READY;
+    if (!scene)
+        scene = engine::Scene::create();
+    BlockMng::create();
+    scene->addChild(BlockMng::mInstance, -2);
+    // A background left on an earlier scene goes with it; this scene gets its own.
+    if (BackgroundLayer::mInstance && BackgroundLayer::mInstance->getParent())
+        BackgroundLayer::mInstance->removeFromParent();
+    BackgroundLayer::createPVPMap();
+    if (BackgroundLayer::mInstance)
+        scene->addChild(BackgroundLayer::mInstance, -1);
+    layer = engine::Layer::create();
+    scene->addChild(layer, 0);
+    scene->addChild(BulletLayer::create(), 2);
+    scene->addChild(PVPEffectLayer::create(), 3);
+    PVPPlayerMng::create();
+    PVPEnemyMng::create();
+    Control::create(layer);
+    engine::Node* self = layer.get();
+    layer->setOnExitCallback([self] {
+        if (layer.get() == self)
+            onExit();
+    });
+}
+
+engine::Vec2 armyPoint(int side, int army)
+{
+    // Lords in a column a side, army 1 at the top; soldiers stand behind them towards the edge.
+    const float x = side == 1 ? 0.3125f : 0.6875f;
+    const float y = 0.8125f - 0.125f * static_cast<float>(army - 1);
+    return {Global::winSize.width * x, Global::winSize.height * y};
+}
+
+void createPVPPlayerAndEnemy()
+{
+    if (!layer || counter > 10)
+        return;
+    const int n = counter++;
+    std::string error;
+    const bool ok = n <= 5 ? PVPPlayerMng::createPlayer(layer, n, armyPoint(1, n), &error)
+                           : PVPEnemyMng::createEnemy(layer, n - 5, armyPoint(2, n - 5), &error);
+    if (!ok && buildError.empty())
+        buildError = error.empty() ? "army " + std::to_string(n) + " cannot be built" : error;
+}
+
+void beginFight()
+{
+    GameScene::setStatus(GameScene::GS_Start);
+    for (auto* registry : {&PVPEnemyMng::mInstance, &PVPPlayerMng::mInstance}) {
+        const auto armies = registry->armyData;
+        for (const auto& [army, units] : armies)
+            for (const auto& [id, unit] : units)
+                unit->beginFight();
+    }
+    state = START;
+    // A side that fields nobody (every army fell in earlier stages) has lost before a blow.
+    if (PVPPlayerMng::mInstance.maxNumber <= 0)
+        result(false);
+    else if (PVPEnemyMng::mInstance.maxNumber <= 0)
+        result(true);
+}
+
+bool isStart() { return state == START; }
+
+void result(bool win)
+{
+    if (layer)
+        layer->stopActionByTag(kReportTag);
+    PVPData::setWinFlag(win);
+    GameScene::changeStatus(GameScene::GS_Over);
+    state = READY;
+    if (layer) {
+        auto report = engine::Sequence::create(
+            {engine::DelayTime::create(kReportDelay), engine::CallFunc::create([] { PVPData::sendMsg(); })});
+        report->setTag(kReportTag);
+        layer->runAction(report);
+    }
+    for (auto* registry : {&PVPPlayerMng::mInstance, &PVPEnemyMng::mInstance}) {
+        const auto armies = registry->armyData;
+        for (const auto& [army, units] : armies)
+            for (const auto& [id, unit] : units)
+                unit->endFight();
+    }
+}
+
+void onExit()
+{
+    state = READY;
+    PVPEnemyMng::clear();
+    PVPPlayerMng::clear();
+    layer.reset();
+}
+
+Outcome simulate(const engine::Json& self, const engine::Json& enemy, int mode, const engine::Json& coe,
+                 uint64_t seed, double limitSeconds)
+{
+    Outcome out;
+    PVPData::offline = true;
+    if (!PVPData::create(self, enemy, mode, coe, seed, &out.error))
+        return out;
+    std::vector<std::function<void()>> steps;
+    auto battle = createScene(&steps);
+    for (auto& step : steps)
+        step();
+    if (!buildError.empty()) {
+        out.error = buildError;
+        return out;
+    }
+    auto& director = engine::Director::getInstance();
+    if (director.getRunningScene())
+        director.replaceScene(battle);
+    else
+        director.runWithScene(battle);
+    director.tick(0);
+    beginFight();
+    double seconds = 0;
+    while (!PVPData::reported && seconds < limitSeconds + kReportDelay) {
+        director.tick(kStep);
+        seconds += kStep;
+        ++out.frames;
+    }
+    out.seconds = seconds;
+    out.playerHp = PVPPlayerMng::mInstance.getHp();
+    out.enemyHp = PVPEnemyMng::mInstance.getHp();
+    out.report = PVPData::getReport();
+    out.ok = PVPData::reported;
+    if (!out.ok)
+        out.error = "the battle was not decided in " + std::to_string(static_cast<long long>(limitSeconds)) + " s";
+    return out;
+}
+
+void reset()
+{
+    if (layer)
+        layer->stopAllActions();
+    onExit();
+    state = READY;
+    scene.reset();
+    counter = 1;
+    buildError.clear();
+    PVPEffectLayer::mInstance.reset();
+}
+
+}  // namespace PVPControl

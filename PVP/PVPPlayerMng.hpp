@@ -1,0 +1,58 @@
+// The two army registries of an arena battle: PVPPlayerMng the player's side, PVPEnemyMng the
+// opponent's. Each builds its five armies, keeps the side's hit-point totals, forgets units as they
+// die and ends the battle when its side is empty.
+#pragma once
+#include "PVP/PVPPlayer.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+
+// One side's registry; PVPPlayerMng and PVPEnemyMng each hold one.
+struct PVPArmyRegistry {
+    explicit PVPArmyRegistry(int side_) : side(side_) {}
+    int side;
+    // army 1..5 -> (unit id number -> unit); 0 the lord.
+    std::map<int, std::map<int, PVPPlayerPtr>> armyData;
+    // army and id written together ("20" army 2's lord, "23" its soldier 3).
+    std::map<std::string, PVPPlayerPtr> allArmy;
+    int maxNumber = 0;
+    double hp = 0;
+    double maxHp = 0;
+
+    void create();
+    // Builds army `army` around `point` on `layer`; false with the reason when a unit cannot be made.
+    bool createArmy(const engine::NodePtr& layer, int army, engine::Vec2 point, std::string* error = nullptr);
+    void remove(int army, int id);
+    void beHurt(double amount);
+    [[nodiscard]] PVPPlayerPtr getBody(int army, int id) const;
+    [[nodiscard]] int getTargetID(int army, int id) const;
+    [[nodiscard]] const std::map<int, PVPPlayerPtr>& getArmyData(int army) const;
+    [[nodiscard]] double getMaxHp() const { return maxHp; }
+    [[nodiscard]] double getHp() const { return hp; }
+    void clear();
+};
+
+namespace PVPPlayerMng {
+inline PVPArmyRegistry mInstance{PVPPlayer::PLAYER};
+inline void create() { mInstance.create(); }
+inline bool createPlayer(const engine::NodePtr& layer, int army, engine::Vec2 point, std::string* error = nullptr)
+{
+    return mInstance.createArmy(layer, army, point, error);
+}
+inline void clear() { mInstance.clear(); }
+}  // namespace PVPPlayerMng
+
+namespace PVPEnemyMng {
+inline PVPArmyRegistry mInstance{PVPPlayer::ENEMY};
+inline void create() { mInstance.create(); }
+inline bool createEnemy(const engine::NodePtr& layer, int army, engine::Vec2 point, std::string* error = nullptr)
+{
+    return mInstance.createArmy(layer, army, point, error);
+}
+inline void clear() { mInstance.clear(); }
+}  // namespace PVPEnemyMng
+
+// The registry of a side, and the one opposing it.
+[[nodiscard]] PVPArmyRegistry& pvpRegistry(int side);
+[[nodiscard]] PVPArmyRegistry& pvpOpposing(int side);

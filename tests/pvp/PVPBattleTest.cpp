@@ -1,0 +1,56 @@
+// The arena battle run whole: decided, reported 3 s of game time after the deciding death, and the
+// same seed and start giving the same report to the last hit point.
+#include "tests/pvp/PVPTestSupport.hpp"
+
+using namespace pvptest;
+
+namespace {
+
+engine::Json heroes(std::vector<std::string> lords, int level = 10, int soldiers = 10)
+{
+    std::vector<engine::Json> armies;
+    for (const auto& l : lords)
+        armies.push_back(army(l, level, level, soldiers));
+    return side(std::move(armies));
+}
+
+}  // namespace
+
+TEST_F(PVPTest, AWholeBattleIsDecidedAndReplaysToTheLastHitPointFromItsSeed)
+{
+    const auto first = PVPControl::simulate(mixed(), heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}), 1, {}, 42);
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_TRUE(first.report.contains("win"));
+    // The winner has units left, the loser none.
+    if (first.report["win"] == 1) {
+        EXPECT_GT(first.playerHp, 0);
+        EXPECT_EQ(first.enemyHp, 0);
+    } else {
+        EXPECT_EQ(first.playerHp, 0);
+        EXPECT_GT(first.enemyHp, 0);
+    }
+    EXPECT_GT(first.seconds, PVPControl::kReportDelay);
+    PVPControl::reset();
+    PVPData::reset();
+    const auto second = PVPControl::simulate(mixed(), heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}), 1, {}, 42);
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(second.report, first.report);
+    EXPECT_EQ(second.playerHp, first.playerHp);
+    EXPECT_EQ(second.enemyHp, first.enemyHp);
+    EXPECT_EQ(second.frames, first.frames);
+}
+
+TEST_F(PVPTest, ALopsidedBattleGoesToTheStrongerSide)
+{
+    const auto out = PVPControl::simulate(mixed(30, 30, 10), mixed(1, 1, 2), 1, {}, 5);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_EQ(out.report["win"], 1);
+}
+
+TEST_F(PVPTest, EveryHeroTypeFightsItsWayToAResult)
+{
+    const auto out = PVPControl::simulate(heroes({"T1101", "T1201", "T1301", "T1401", "T1501"}),
+                                          heroes({"T0701", "T0201", "T0901", "T0401", "T0501"}), 1, {}, 9);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_TRUE(out.report["win"] == 0 || out.report["win"] == 1);
+}

@@ -1,0 +1,236 @@
+// The fight: targeting with the lord rule and the fallback rows, energy, damage with its critical
+// rules, death, and the report's timing.
+#include "tests/pvp/PVPTestSupport.hpp"
+
+#include "account/Formula.hpp"
+#include "core/Global.hpp"
+
+using namespace pvptest;
+
+namespace {
+
+// Takes every unit of the opponent's army off the registry, as deaths would.
+void wipe(int side, int army)
+{
+    auto& registry = pvpRegistry(side);
+    std::vector<int> ids;
+    for (const auto& [id, u] : registry.getArmyData(army))
+        ids.push_back(id);
+    for (int id : ids)
+        registry.remove(army, id);
+}
+
+}  // namespace
+
+TEST_F(PVPTest, ALordKeepsToTheAimedLordHoweverNearASoldierStands)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 5), fiveOf("T0101", 10, 5, 5)));
+    const auto lord = unit(1, 2, 0);
+    // A soldier of the aimed army right beside the lord.
+    unit(2, 2, 4)->setPosition(lord->getPosition() + engine::Vec2{5, 0});
+    PVPPlayerTestAccess::aim(*lord, 2, -1);
+    ASSERT_TRUE(PVPPlayerTestAccess::search(*lord));
+    EXPECT_EQ(lord->getTargetArmyID(), 2);
+    EXPECT_EQ(lord->getTargetIdNumber(), 0);
+    // A soldier takes the nearest.
+    const auto soldier = unit(1, 2, 1);
+    unit(2, 2, 4)->setPosition(soldier->getPosition() + engine::Vec2{5, 0});
+    PVPPlayerTestAccess::aim(*soldier, 2, -1);
+    ASSERT_TRUE(PVPPlayerTestAccess::search(*soldier));
+    EXPECT_EQ(soldier->getTargetIdNumber(), 4);
+    // Once the lord is gone, the lord takes the nearest soldier too.
+    pvpRegistry(2).remove(2, 0);
+    unit(2, 2, 4)->setPosition(lord->getPosition() + engine::Vec2{5, 0});
+    PVPPlayerTestAccess::aim(*lord, 2, -1);
+    ASSERT_TRUE(PVPPlayerTestAccess::search(*lord));
+    EXPECT_EQ(lord->getTargetIdNumber(), 4);
+}
+
+TEST_F(PVPTest, BeginningTheFightAimsAtTheSameArmyAndTheSameSoldier)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 7), fiveOf("T0101", 10, 5, 3)));
+    PVPControl::beginFight();
+    EXPECT_TRUE(PVPControl::isStart());
+    EXPECT_EQ(unit(1, 3, 0)->getTargetArmyID(), 3);
+    EXPECT_EQ(unit(1, 3, 0)->getTargetIdNumber(), 0);
+    EXPECT_EQ(unit(1, 3, 2)->getTargetIdNumber(), 2);
+    EXPECT_EQ(unit(1, 3, 7)->getTargetIdNumber(), 2) << "7 aims at 2";
+    EXPECT_EQ(unit(1, 3, 5)->getTargetIdNumber(), 1) << "the opponent's army has no soldier 5";
+    EXPECT_TRUE(unit(1, 3, 5)->isTicking());
+}
+
+TEST_F(PVPTest, AWipedOutArmyLeadsToTheFirstOfItsFallbackRow)
+{
+    struct Case {
+        int aimed;
+        std::vector<int> wiped;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, {1}, 2}, {2, {2}, 1}, {3, {3}, 2}, {4, {4}, 3}, {5, {5}, 4},
+        {3, {3, 2}, 4}, {4, {4, 3, 5}, 2}, {5, {5, 4, 3, 2}, 1}, {1, {1, 2, 3}, 4},
+    };
+    for (const auto& c : cases) {
+        PVPControl::reset();
+        ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 2), fiveOf("T0101", 10, 5, 2)));
+        for (int army : c.wiped)
+            wipe(2, army);
+        const auto lord = unit(1, c.aimed, 0);
+        PVPPlayerTestAccess::aim(*lord, c.aimed, -1);
+        ASSERT_TRUE(PVPPlayerTestAccess::search(*lord)) << c.aimed;
+        EXPECT_EQ(lord->getTargetArmyID(), c.expected) << "aimed " << c.aimed;
+    }
+}
+
+TEST_F(PVPTest, EnergyGathersAtTheLordAndTheDeveloperFactorFillsItInThreeHitFrames)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 2), fiveOf("T0101", 10, 5, 2)));
+    const auto lord = unit(1, 1, 0);
+    const auto soldier = unit(1, 1, 1);
+    soldier->increasePower(Global::powerHit);
+    EXPECT_DOUBLE_EQ(lord->energy, 4);
+    EXPECT_DOUBLE_EQ(soldier->energy, 0);
+    Control::pvpFac = 10;
+    lord->energy = 0;
+    lord->increasePower(Global::powerHit);
+    lord->increasePower(Global::powerHit);
+    EXPECT_DOUBLE_EQ(lord->energy, 80);
+    lord->increasePower(Global::powerHit);
+    EXPECT_DOUBLE_EQ(lord->energy, 100);
+    // A soldier whose lord is gone gathers for itself.
+    Control::pvpFac = 1;
+    pvpRegistry(1).remove(1, 0);
+    soldier->increasePower(Global::powerKill);
+    EXPECT_DOUBLE_EQ(soldier->energy, 20);
+}
+
+TEST_F(PVPTest, DamageFollowsTheArenaRuleAndNeverTakesMoreThanIsLeft)
+{
+    ASSERT_TRUE(build(fiveOf("T0101"), fiveOf("T0101")));
+    const auto attacker = unit(1, 1, 0);
+    const auto target = unit(2, 1, 0);
+    attacker->pAttack = attacker->mAttack = 100;
+    attacker->crit = 0;
+    target->pDefence = target->mDefence = 100;
+    const double hp = target->getHp();
+    const double side = PVPEnemyMng::mInstance.getHp();
+    const auto strike = target->beAttacked(*attacker, "", 1, 1, 1);
+    EXPECT_FALSE(strike.killed);
+    EXPECT_EQ(strike.state, 0);
+    EXPECT_NEAR(hp - target->getHp(), (0.0826 * 100 + 0.0826 * 100) * 2 / 3, 1e-9);
+    EXPECT_NEAR(hp - target->getHp(), 11.0133, 1e-4);
+    EXPECT_NEAR(side - PVPEnemyMng::mInstance.getHp(), hp - target->getHp(), 1e-9);
+    // 500 on 120 left takes 120 from the side.
+    target->hp = 120;
+    const double before = PVPEnemyMng::mInstance.getHp();
+    EXPECT_TRUE(target->beAttackByHurt(*attacker, 3, 500, ""));
+    EXPECT_NEAR(before - PVPEnemyMng::mInstance.getHp(), 120, 1e-9);
+    EXPECT_TRUE(target->getDieFlag());
+    EXPECT_EQ(PVPEnemyMng::mInstance.getBody(1, 0), nullptr);
+    // A dead unit answers killed and takes nothing more.
+    const auto again = target->beAttacked(*attacker, "", 1, 1, 1);
+    EXPECT_TRUE(again.killed);
+    EXPECT_EQ(again.state, 0);
+}
+
+TEST_F(PVPTest, ANegativeDamageIsCountedAsNothing)
+{
+    ASSERT_TRUE(build(fiveOf("T0101"), fiveOf("T0101")));
+    const auto attacker = unit(1, 1, 0);
+    const auto target = unit(2, 1, 0);
+    const double hp = target->getHp();
+    EXPECT_FALSE(target->beAttackByHurt(*attacker, 1, -40, ""));
+    EXPECT_DOUBLE_EQ(target->getHp(), hp);
+    attacker->pAttack = attacker->mAttack = 100;
+    EXPECT_FALSE(target->beAttacked(*attacker, "", 1, -2, 1).killed) << "a negative rate";
+    EXPECT_DOUBLE_EQ(target->getHp(), hp);
+}
+
+TEST_F(PVPTest, CriticalHitsAnswerTheMonsterCodeAndModeOneCritsAtAFifth)
+{
+    ASSERT_TRUE(build(fiveOf("T0101"), fiveOf("T0101")));
+    const auto attacker = unit(1, 1, 0);
+    const auto target = unit(2, 1, 0);
+    attacker->pAttack = 10;
+    attacker->mAttack = 0;
+    struct Case {
+        double share;   // of the maximum, before the hit
+        int mode;
+        double chance;  // the attacker's
+        int expected;
+    };
+    const Case cases[] = {
+        {0.20, 1, 0, 1},  // exactly a fifth: critical
+        {0.21, 1, 0, 0},  // above: it rolls, and a chance of 0 never crits
+        {0.21, 1, 1, 1},  // a chance of 1 always does
+        {0.10, 0, 0, 0},  // other modes roll
+        {0.90, 3, 1, 1},
+        {0.90, 3, 0, 0},  // mode 3 without a slow rolls
+    };
+    for (const auto& c : cases) {
+        target->hp = target->getMaxHp() * c.share;
+        attacker->crit = c.chance;
+        const auto strike = target->beAttacked(*attacker, "", 1, 1, 1, c.mode);
+        EXPECT_EQ(strike.state, c.expected) << c.share << " mode " << c.mode << " chance " << c.chance;
+    }
+    // A critical hit hurts 1.5 times.
+    target->hp = target->getMaxHp();
+    attacker->crit = 0;
+    double hp = target->getHp();
+    target->beAttacked(*attacker, "", 1, 1, 1);
+    const double plain = hp - target->getHp();
+    attacker->crit = 1;
+    hp = target->getHp();
+    target->beAttacked(*attacker, "", 1, 1, 1);
+    EXPECT_NEAR(hp - target->getHp(), plain * 1.5, 1e-9);
+}
+
+TEST_F(PVPTest, UnitsStandStillUntilTheFightBegins)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 3), fiveOf("T0101", 10, 5, 3)));
+    const auto lord = unit(1, 1, 0);
+    const auto at = lord->getPosition();
+    run(2);
+    EXPECT_EQ(lord->getPosition(), at);
+    EXPECT_FALSE(lord->isTicking());
+    PVPControl::beginFight();
+    run(0.3f);
+    EXPECT_TRUE(lord->isMoving()) << "it walks towards the opposing lord";
+    EXPECT_GT(lord->getPosition().x, at.x);
+}
+
+TEST_F(PVPTest, TheReportLeavesThreeSecondsOfGameTimeAfterTheDecidingDeathAndTheLastResultWins)
+{
+    ASSERT_TRUE(build(fiveOf("T0101"), fiveOf("T0101")));
+    PVPData::offline = true;
+    PVPControl::beginFight();
+    for (int army = 1; army <= 5; ++army)
+        unit(2, army, 0)->beAttackByHurt(*unit(1, 1, 0), 3, 1e9, "");
+    EXPECT_FALSE(PVPControl::isStart());
+    EXPECT_EQ(PVPData::getReport()["win"], 1);
+    run(2.9f);
+    EXPECT_FALSE(PVPData::reported);
+    // A second result re-arms the delay; its flag is the one sent.
+    PVPControl::result(false);
+    run(2.9f);
+    EXPECT_FALSE(PVPData::reported);
+    run(0.15f);
+    EXPECT_TRUE(PVPData::reported);
+    EXPECT_EQ(PVPData::getReport()["win"], 0);
+}
+
+TEST_F(PVPTest, AtDoubleSpeedTheReportLeavesAfterHalfTheRealTime)
+{
+    ASSERT_TRUE(build(fiveOf("T0101"), fiveOf("T0101")));
+    PVPData::offline = true;
+    PVPControl::beginFight();
+    engine::Director::getInstance().setTimeScale(2);
+    for (int army = 1; army <= 5; ++army)
+        unit(1, army, 0)->beAttackByHurt(*unit(2, 1, 0), 3, 1e9, "");
+    run(1.45f);
+    EXPECT_FALSE(PVPData::reported);
+    run(0.1f);
+    EXPECT_TRUE(PVPData::reported);
+    EXPECT_EQ(PVPData::getReport()["win"], 0);
+    engine::Director::getInstance().setTimeScale(1);
+}
