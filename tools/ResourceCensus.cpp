@@ -46,14 +46,16 @@ std::string readFile(const fs::path& p)
 }
 
 // Table columns that hold picture or sheet names nothing loads: the hero's equipment sheet is
-// composed from its Prototype, the corps picture is never shown, and the endless table is read by
-// no code (the battle's background comes from the map).
+// composed from its Prototype, the corps picture is never shown, the endless table is read by
+// no code (the battle's background comes from the map), and the world map draws its worlds from
+// its own sheets, not from the tollgate rows' world pictures.
 const std::map<std::string, std::set<std::string>>& unreadColumns()
 {
     static const std::map<std::string, std::set<std::string>> columns = {
         {"TowerCsv.json", {"WeaponFile"}},
         {"CorpsEquip.json", {"CorpsImage"}},
         {"InfinityChange.json", {"bg"}},
+        {"TollgateScv.json", {"WorldImage"}},
     };
     return columns;
 }
@@ -193,6 +195,22 @@ std::vector<std::string> namesInTable(const std::string& text, const std::set<st
     return out;
 }
 
+// A drop row shows its own picture only as a material; heroes, their pieces and equipment are drawn
+// from their own tables' rows, so their ModelID is never loaded.
+std::vector<std::string> namesInDropTable(const std::string& text, const std::set<std::string>& unreadColumns)
+{
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded())
+        return {};
+    if (j.contains("rows") && j["rows"].is_array())
+        for (auto& row : j["rows"])
+            if (row.is_object() && row.contains("IsPieces") && row["IsPieces"].is_number() && row["IsPieces"] != 0)
+                row.erase("ModelID");
+    std::vector<std::string> out;
+    collectJson(j, out, unreadColumns);
+    return out;
+}
+
 std::vector<std::string> soundsInTable(const std::string& text, const std::string& column, const std::string& folder,
                                        const char* onlyWith)
 {
@@ -280,8 +298,11 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
         if (!e.is_regular_file() || e.path().extension() != ".json")
             continue;
         const auto unread = unreadColumns().find(e.path().filename().string());
-        add(namesInTable(readFile(e.path()), unread == unreadColumns().end() ? std::set<std::string>{} : unread->second),
-            e.path());
+        const std::set<std::string> skip = unread == unreadColumns().end() ? std::set<std::string>{} : unread->second;
+        if (e.path().filename() == "TollgateDrop.json")
+            add(namesInDropTable(readFile(e.path()), skip), e.path());
+        else
+            add(namesInTable(readFile(e.path()), skip), e.path());
     }
     // Armatures name their own skins' frames without an extension rule of their own; those the
     // build writes from rigs count as much as the written ones.

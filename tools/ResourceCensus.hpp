@@ -29,6 +29,8 @@ std::vector<std::string> namesInCode(const std::string& text);
 std::vector<std::string> namesInJson(const std::string& text);
 // Names in a data table, leaving out the columns no code reads.
 std::vector<std::string> namesInTable(const std::string& text, const std::set<std::string>& unreadColumns);
+// A drop table's names: a row's ModelID only where the row is a material, the one kind shown by it.
+std::vector<std::string> namesInDropTable(const std::string& text, const std::set<std::string>& unreadColumns);
 // The sounds a table column names by bare name (";" between several), as "FOLDER" + name + ".mp3";
 // with `onlyWith`, only rows whose column of that name is not empty.
 std::vector<std::string> soundsInTable(const std::string& text, const std::string& column, const std::string& folder,

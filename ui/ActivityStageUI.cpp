@@ -211,7 +211,7 @@ void build(int index)
                 buildList(level);
         });
     }
-    for (const char* sheet : {"ui/towersell.plist", "ui/settlement.plist", "ui/MainHub.plist"})
+    for (const char* sheet : {"ui/CommonButton.plist", "ui/settlement.plist", "ui/MainHub.plist"})
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     mLayout = CCBNode::create(CCBResource::UI::ACTIVITY_STAGE, &mOwner);
     if (auto tab = MainUI::tabNode())

@@ -492,3 +492,33 @@ TEST(LayoutArt, OnlyTheListedLayoutsStillShowColourBoxesAsButtonFaces)
     for (const char* drawn : {"ccbUI/login_3.json", "ccbUI/CREATEUSER.json", "ccbUI/Content.json"})
         EXPECT_FALSE(listed.count(drawn)) << drawn;
 }
+
+// A drop row's picture is asked for only where it is a material: heroes, pieces and equipment show
+// their own tables' pictures.
+TEST(ResourceCensus, DropRowsNameTheirPictureOnlyAsMaterials)
+{
+    const std::string table = R"({"rows": [{"ID": "Chest", "IsPieces": 0, "ModelID": "chest.png"},)"
+                              R"( {"ID": "1B3S1T1", "IsPieces": 3, "ModelID": "icn_hat.png"},)"
+                              R"( {"ID": "T0101", "IsPieces": 2, "ModelID": "hero.png"},)"
+                              R"( {"ID": "Odd", "IsPieces": "x", "ModelID": "odd.png"}]})";
+    EXPECT_EQ(census::namesInDropTable(table, {}), (std::vector<std::string>{"chest.png", "odd.png"}));
+    EXPECT_EQ(census::namesInDropTable("{broken", {}), std::vector<std::string>{});
+}
+
+// The census over the real game: the activity page's sheet, the shop's starter-pack picture and the
+// drop chest are drawn, and the tollgate rows' world pictures and the undropped items' icons, which
+// no screen shows, are not asked for.
+TEST(ResourceCensus, TheActivityShopAndDropPicturesAreDrawn)
+{
+    const census::Result result = census::run(GAME_SOURCE_ROOT, GAME_ART_ROOT);
+    std::set<std::string> missing;
+    for (const auto& n : result.missing)
+        missing.insert(n.name);
+    for (const char* name : {"ui/towersell.plist", "NmainNovicePacks.png", "icn_TollgateDropbox.png", "World1.png",
+                             "World2.png", "World3.png", "icn_hat_Banana_01_01.png", "icn_wpn_Strawberry_04_02.png",
+                             "icn_shd_Sugarcane_03_01.png"})
+        EXPECT_FALSE(missing.count(name)) << name;
+    const census::Resolver built(GAME_SOURCE_ROOT, GAME_ART_ROOT);
+    for (const char* name : {"ui/CommonButton.plist", "common_btn_green.png", "NmainNovicePacks.png", "icn_TollgateDropbox.png"})
+        EXPECT_TRUE(built.exists(name)) << name;
+}
