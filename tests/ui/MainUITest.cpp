@@ -143,7 +143,8 @@ TEST_F(MainUITest, TheFirstBuildAfterALoginOpensTheNoticesOnce)
     EXPECT_EQ(OptionUI::currentTab(), 3);
     EXPECT_TRUE(PlaceholderPanel::lastArgument("OptionUI").is_null()) << "no stand-in";
     EXPECT_FALSE(MainUI::firstOpenGame);
-    EXPECT_FALSE(sentTo("get_notice").empty());
+    // The ask travels on its own connection: it arrives a moment after the board shows.
+    EXPECT_TRUE(runUntil([this] { return !sentTo("get_notice").empty(); })) << "the board asks for the notices";
 
     LoginScene::links.showMainScene();
     ASSERT_TRUE(runUntil([] { return MainUI::UI != nullptr && MainUI::mShowUI == &HomeUI::panel(); }));
