@@ -269,6 +269,7 @@ private:
     void attackStep();
     void cast();
     void death(const std::string& hitEffect, bool fixed);
+    bool takeFixedHurt(double damage, const std::string& hitEffect, TowerHost* attacker);
     TowerBuffHooks buffHooks();
     void dropAfterSkill();
 

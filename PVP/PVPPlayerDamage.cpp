@@ -83,29 +83,13 @@ TowerStrike PVPPlayer::beAttacked(TowerHost& attacker, const std::string& hitEff
 
 bool PVPPlayer::beAttackByHurt(TowerHost& attacker, int, double damage, const std::string& hitEffect)
 {
-    if (dead_)
-        return true;
-    damage = sound(damage);
-    if (busy_) {
-        hitQueue_.push_back(damage);
-        return false;
-    }
-    busy_ = true;
-    const double taken = std::min(damage, hp);
-    hp -= taken;
-    pvpRegistry(side_).beHurt(taken);
-    if (buff && buff->getAddPower() > 0)
-        attacker.increasePower(buff->getAddPower());
-    if (hp <= 0) {
-        death(hitEffect, true);
-        return true;
-    }
-    busy_ = false;
-    playEffect(hitEffect);
-    return false;
+    return takeFixedHurt(damage, hitEffect, &attacker);
 }
 
-bool PVPPlayer::beHurt(double damage, const std::string& hitEffect)
+bool PVPPlayer::beHurt(double damage, const std::string& hitEffect) { return takeFixedHurt(damage, hitEffect, nullptr); }
+
+// A hurt of a fixed amount, never critical; one that comes while the last is shown waits its turn.
+bool PVPPlayer::takeFixedHurt(double damage, const std::string& hitEffect, TowerHost* attacker)
 {
     if (dead_)
         return true;
@@ -118,6 +102,8 @@ bool PVPPlayer::beHurt(double damage, const std::string& hitEffect)
     const double taken = std::min(damage, hp);
     hp -= taken;
     pvpRegistry(side_).beHurt(taken);
+    if (attacker && buff && buff->getAddPower() > 0)
+        attacker->increasePower(buff->getAddPower());
     if (hp <= 0) {
         death(hitEffect, true);
         return true;
