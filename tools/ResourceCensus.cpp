@@ -167,7 +167,12 @@ std::vector<std::string> namesInCode(const std::string& text)
         }
         if (end >= text.size())
             break;
-        if (text[end] == '"') {
+        // A literal after a '+' is the tail of a name joined at run time, not a name of its own.
+        size_t before = at;
+        while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t'))
+            --before;
+        const bool tail = before > 0 && text[before - 1] == '+';
+        if (text[end] == '"' && !tail) {
             std::string s = text.substr(at + 1, end - at - 1);
             if (looksLikeResource(s, false))
                 out.push_back(std::move(s));

@@ -319,3 +319,26 @@ TEST_F(ArmatureArt, EveryMonsterModelWalksCastsAndDiesOnTheEventsTheBattleWaitsF
     }
     EXPECT_GT(monsters, 50);
 }
+
+// Every effect row the battles, the heroes' items and the screens can start is drawn: its armature,
+// found where the effect loader looks, shows a picture in the movement it starts with.
+TEST_F(ArmatureArt, EveryEffectRowHasADrawnArmature)
+{
+    const auto status = Data::load();
+    ASSERT_TRUE(status.ok()) << status.message;
+    ASSERT_GT(Global::MonsterEffectCsv.size(), 100u);
+    std::set<std::string> wrong;
+    for (const auto& entry : Global::MonsterEffectCsv) {
+        const auto& row = *entry.record;
+        if (row.Path.empty() || row.Name.empty())
+            continue;
+        std::string why;
+        auto a = drawn(Global::effectFile(row), row.Name, why);
+        if (!a)
+            wrong.insert(row.ID + ": " + why);
+        else if (a->getArmatureData()->movements.empty())
+            wrong.insert(row.ID + ": " + row.Name + " has no movement");
+    }
+    EXPECT_EQ(wrong, std::set<std::string>{});
+    Data::reset();
+}

@@ -77,7 +77,7 @@ TEST(ResourceCensus, NamesInCodeAreWholeResourceLiterals)
     const std::string code = R"(
         play("music/Main_BGM.mp3"); sheet("ui/GameBattle.plist"); frame("gold_coin.png");
         auto a = "Eff/UI/eff_death/eff_death.ExportJson"; fmt("tower/T%02d01/icon.plist");
-        join(name + "_standby.mp3"); ext(".png"); text("not a resource"); quote('"'); path("/equip.plist");
+        join(name + "_standby.mp3"); badge("frame_" + colour + "up_bg.png"); ext(".png"); text("not a resource"); quote('"'); path("/equip.plist");
         // An armature of the gauge ("Eff/UI/<name>/<name>.ExportJson").)";
     EXPECT_EQ(census::namesInCode(code),
               (std::vector<std::string>{"music/Main_BGM.mp3", "ui/GameBattle.plist", "gold_coin.png",
@@ -335,8 +335,11 @@ TEST(BuiltSound, EveryDrawnEffectWithASoundReachesItsSoundFrame)
         const std::string event = row.value("SoundEvent", ""), sound = row.value("Sound", "");
         if (event.empty() || sound.size() < 2)
             continue;
-        const fs::path file = fs::path(GAME_SOURCE_ROOT) / "res/armature" / row.value("Path", "")
-                              / (row.value("Name", "") + ".json");
+        // Drawn by hand under res/, or written from a rig by the build.
+        const fs::path inside = fs::path(row.value("Path", "")) / (row.value("Name", "") + ".json");
+        fs::path file = fs::path(GAME_SOURCE_ROOT) / "res/armature" / inside;
+        if (!fs::is_regular_file(file))
+            file = fs::path(GAME_ART_ROOT) / "armature" / inside;
         if (!fs::is_regular_file(file))
             continue;  // not drawn yet: the census lists its armature
         ++checked;
