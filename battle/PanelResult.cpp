@@ -490,6 +490,8 @@ void showActivity(const engine::NodePtr& layer, const engine::Json& dropList, Re
     if (!scene)
         return;
     beginPanel(layer, Kind::Activity, result, dropList, 0);
+    // The splash's pictures live in the result sheets, which no battle loaded yet.
+    loadSheets();
     auto mask = CommonFunc::createMaskLayer({0, 0, 0, 204});
     scene->addChild(mask, kPanelZ);
     mSplash = mask;
