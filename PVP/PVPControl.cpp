@@ -14,6 +14,7 @@
 #include "engine/Director.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Log.hpp"
+#include "engine/Random.hpp"
 
 namespace PVPControl {
 namespace {
@@ -41,6 +42,10 @@ engine::ScenePtr createScene(std::vector<std::function<void()>>* steps)
 void create()
 {
     state = READY;
+    // The fight draws from the battle's seed from its first build step on, whatever the loading
+    // drew since the record was made (its tip), so a replay and the server's own fight agree.
+    if (PVPData::seed != 0)
+        engine::Random::seed(PVPData::seed);
     if (!scene)
         scene = engine::Scene::create();
     BlockMng::create();
@@ -134,12 +139,14 @@ void onExit()
 }
 
 Outcome simulate(const engine::Json& self, const engine::Json& enemy, int mode, const engine::Json& coe,
-                 uint64_t seed, double limitSeconds)
+                 uint64_t seed, double limitSeconds, std::optional<bool> first)
 {
     Outcome out;
     PVPData::offline = true;
     if (!PVPData::create(self, enemy, mode, coe, seed, &out.error))
         return out;
+    if (first)
+        PVPData::firstFlag = *first;
     std::vector<std::function<void()>> steps;
     auto battle = createScene(&steps);
     for (auto& step : steps)

@@ -56,8 +56,10 @@ struct Outcome {
     double enemyHp = 0;
     long long frames = 0;
 };
+// `first`, when given, says whether the guided first battle runs (the server knows it from the
+// account's guide steps, not from a player on this machine).
 Outcome simulate(const engine::Json& self, const engine::Json& enemy, int mode, const engine::Json& coe,
-                 uint64_t seed, double limitSeconds = 600);
+                 uint64_t seed, double limitSeconds = 600, std::optional<bool> first = std::nullopt);
 
 void reset();
 

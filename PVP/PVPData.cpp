@@ -110,10 +110,9 @@ bool create(const engine::Json& self, const engine::Json& enemyRecord, int mode,
     mReport = engine::Json::object();
     mAnswer = engine::Json();
     reported = false;
-    if (seedValue) {
-        seed = *seedValue;
+    seed = seedValue.value_or(0);
+    if (seedValue)
         engine::Random::seed(seed);
-    }
     return true;
 }
 

@@ -225,6 +225,10 @@ public:
     std::vector<FateRule> fates;
     // The random thief bosses a battle may bring (the monster ids of their groups).
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
+    // The soldiers an arena lord fields (the corps row's BroNumber), by hero id.
+    std::map<std::string, int, std::less<>> corpsSoldiers;
+    // The executable that fights an arena battle headless to check its report; empty: none.
+    std::string arenaSimulator;
     RewardRules rewards;
     NewAccountRule newAccount;
     UpgradeRules upgrade;

@@ -218,6 +218,26 @@ CREATE TABLE IF NOT EXISTS mail(
   attach_count INTEGER NOT NULL DEFAULT 0,
   taken INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS mail_by_uin ON mail(uin, taken, mail_time);
+CREATE TABLE IF NOT EXISTS arena(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  rank INTEGER NOT NULL UNIQUE,
+  day INTEGER NOT NULL,
+  challenges INTEGER NOT NULL);
+-- The last arena battle started, open until its report is taken.
+CREATE TABLE IF NOT EXISTS arena_battle(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  enemy_uin INTEGER NOT NULL,
+  seed INTEGER NOT NULL,
+  self TEXT NOT NULL,
+  enemy TEXT NOT NULL,
+  first INTEGER NOT NULL,
+  open INTEGER NOT NULL,
+  started_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS corps(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  tower_id INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  PRIMARY KEY(uin, tower_id));
 CREATE TABLE IF NOT EXISTS computer_player(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   last_login INTEGER NOT NULL,

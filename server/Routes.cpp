@@ -1,6 +1,7 @@
 // Request paths of the game server.
 #include "server/Routes.hpp"
 
+#include "server/ArenaRequests.hpp"
 #include "server/BagRequests.hpp"
 #include "server/BattleRequests.hpp"
 #include "server/ComposeRequests.hpp"
@@ -34,7 +35,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 52> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 54> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -89,6 +90,9 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 52> Served{{
     {"sync_user_info", syncUserInfo},
     {"send_feedback", sendFeedback},
     {"get_notice", getNotice},
+    // Arena
+    {"start_battle", startBattle},
+    {"pvp_result", pvpResult},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
@@ -96,7 +100,7 @@ constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
     "iap_buy",
     "get_friend_endless_rank", "get_server_endless_rank",
-    "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "start_battle", "pvp_result", "get_pvp_reward",
+    "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "get_pvp_reward",
     "update_battle_team", "upgrade_corps", "get_pvp_mgr_info",
     "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",
     "get_crusade_reward",

@@ -464,6 +464,9 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     for (const std::string& id : rules.newAccount.heroes)
         if (Global::TowerCsv.find(id)) heroes.push_back(id);
     rules.newAccount.heroes = std::move(heroes);
+    for (const auto& entry : Global::Corps)
+        rules.corpsSoldiers[entry.key] = entry.record->BroNumber;
+    rules.arenaSimulator = GAME_ARENA_SIMULATOR;
     return rules;
 }
 

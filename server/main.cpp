@@ -1,15 +1,29 @@
 // localserver: the login and game servers the game plays against on this machine.
+#include "PVP/PVPHeadless.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RulesFromTables.hpp"
 #include "server/ServerOptions.hpp"
 
 #include <csignal>
 #include <iostream>
+#include <iterator>
+#include <string_view>
 #include <pthread.h>
 
 int main(int argc, char** argv) {
     using namespace localserver;
     std::string message;
+    // The arena battle of a report, fought headless: the battle on standard input, its outcome out.
+    if (argc == 2 && std::string_view(argv[1]) == "--arena-battle") {
+        const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+        const auto battle = engine::parseJson(text);
+        if (!battle || !PVPHeadless::setUp(message)) {
+            std::cerr << "localserver: " << (battle ? message : "the battle is no JSON") << '\n';
+            return 1;
+        }
+        std::cout << engine::toJsonText(PVPHeadless::run(*battle)) << std::endl;
+        return 0;
+    }
     auto options = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), message);
     if (!options) {
         std::cerr << "localserver: " << message << "\n" << ServerUsage;

@@ -2,6 +2,8 @@
 // same seed and start giving the same report to the last hit point.
 #include "tests/pvp/PVPTestSupport.hpp"
 
+#include "engine/Random.hpp"
+
 using namespace pvptest;
 
 namespace {
@@ -53,4 +55,24 @@ TEST_F(PVPTest, EveryHeroTypeFightsItsWayToAResult)
                                           heroes({"T0701", "T0201", "T0901", "T0401", "T0501"}), 1, {}, 9);
     ASSERT_TRUE(out.ok) << out.error;
     EXPECT_TRUE(out.report["win"] == 0 || out.report["win"] == 1);
+}
+
+TEST_F(PVPTest, WhatTheLoadingDrawsBeforeTheBuildDoesNotChangeTheFight)
+{
+    auto ranges = [this](int drawsBetween) {
+        PVPControl::reset();
+        EXPECT_TRUE(PVPData::create(fiveOf("T0401", 10, 5, 5), fiveOf("T0401", 10, 5, 5), 1, {}, 77));
+        for (int i = 0; i < drawsBetween; ++i)
+            (void)engine::Random::nextReal();
+        std::vector<std::function<void()>> steps;
+        auto arena = PVPControl::createScene(&steps);
+        for (auto& s : steps)
+            s();
+        std::vector<double> out;
+        for (int army = 1; army <= 5; ++army)
+            for (int id = 0; id <= 5; ++id)
+                out.push_back(unit(2, army, id)->getAttackRange());
+        return out;
+    };
+    EXPECT_EQ(ranges(0), ranges(3));
 }

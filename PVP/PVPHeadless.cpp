@@ -1,0 +1,57 @@
+#include "PVP/PVPHeadless.hpp"
+
+#include "GamePaths.hpp"
+#include "PVP/PVPControl.hpp"
+#include "PVP/PVPData.hpp"
+#include "core/Global.hpp"
+#include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
+#include "engine/Scene.hpp"
+
+#include <cmath>
+
+namespace PVPHeadless {
+
+bool setUp(std::string& error)
+{
+    auto& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(GAME_SOURCE_ROOT);
+    // The game's own resources and the art its build drew: the same movements, so the same fight.
+    files.setSearchPaths({"res", GAME_ART_ROOT});
+    auto& director = engine::Director::getInstance();
+    director.reset();
+    director.runWithScene(engine::Scene::create());
+    director.tick(0);
+    const auto status = Global::load();
+    if (!status.ok()) {
+        error = status.key + ": " + status.message;
+        return false;
+    }
+    return true;
+}
+
+engine::Json run(const engine::Json& request)
+{
+    if (!request.is_object() || !request.contains("self") || !request.contains("enemy"))
+        return {{"error", "no battle"}};
+    const auto seed = request.value("seed", engine::Json());
+    if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<long long>() >= 0))
+        return {{"error", "no seed"}};
+    const bool first = request.value("first", false);
+    PVPData::offline = true;
+    const auto out = PVPControl::simulate(request["self"], request["enemy"], PVPData::Arena, {}, seed.get<uint64_t>(),
+                                          600, first);
+    engine::Json answer;
+    if (!out.ok)
+        answer = {{"error", out.error}};
+    else
+        answer = {{"win", out.report.value("win", 0)},
+                  {"seconds", out.seconds},
+                  {"self_total", std::floor(out.playerHp)},
+                  {"enemy_total", std::floor(out.enemyHp)}};
+    PVPControl::reset();
+    PVPData::reset();
+    return answer;
+}
+
+}  // namespace PVPHeadless

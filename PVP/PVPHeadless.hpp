@@ -1,0 +1,16 @@
+// The arena battle in a process of its own: the local server hands it a battle's two sides and
+// seed and reads the outcome back, so its engine state never meets a game running beside it.
+#pragma once
+#include "engine/Json.hpp"
+
+#include <string>
+
+namespace PVPHeadless {
+
+// Files as the installed game finds them, the tables loaded, a headless director.
+bool setUp(std::string& error);
+// {"self", "enemy", "seed", "first"} -> {"win", "seconds", "self_total", "enemy_total"}, or
+// {"error": reason} for a battle that cannot be fought.
+[[nodiscard]] engine::Json run(const engine::Json& request);
+
+}  // namespace PVPHeadless

@@ -1,0 +1,145 @@
+// The arena's start and report: a challenge against a listed opponent spends one of the day's, the
+// report is checked against the server's own fight of the same battle from the seed it gave, and a
+// second or forged report is refused with its key, granting nothing.
+#include "PVP/PVPHeadless.hpp"
+#include "server/ArenaRequests.hpp"
+#include "server/RulesFromTables.hpp"
+#include "server/Sqlite.hpp"
+#include "tests/server/ServerFixture.hpp"
+
+#include "data/Data.hpp"
+#include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
+#include "core/Global.hpp"
+
+using namespace servertest;
+using testsupport::LoopbackClient;
+
+namespace {
+
+class ArenaRequestsTest : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(PVPHeadless::setUp(error)) << error;
+        rules = localserver::rulesFromLoadedTables();
+        auto f = std::make_shared<localserver::AccountFixture>();
+        f->team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
+        f->teamLevel = 5;
+        fixture = f;
+        ServerFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        ServerFixture::TearDown();
+        Data::reset();
+        engine::FileUtils::getInstance().reset();
+        engine::Director::getInstance().reset();
+        Global::reset();
+    }
+
+    // What the store says: an account's rank and the opponents it may challenge.
+    std::int64_t rankOf(std::int64_t uin)
+    {
+        auto db = localserver::Database::open((dir->path() / "accounts.db").string());
+        return localserver::arenaRank(*db, uin);
+    }
+    std::vector<std::int64_t> opponentsOf(std::int64_t uin)
+    {
+        auto db = localserver::Database::open((dir->path() / "accounts.db").string());
+        return localserver::arenaOpponents(*db, uin);
+    }
+
+    testsupport::ServerReply challenge(LoopbackClient& p, std::int64_t eid, std::int64_t erk, std::int64_t srk)
+    {
+        return p.request("start_battle", {{"gs", "0"}, {"eid", std::to_string(eid)}, {"erk", std::to_string(erk)},
+                                          {"srk", std::to_string(srk)}});
+    }
+    testsupport::ServerReply report(LoopbackClient& p, int win)
+    {
+        return p.request("pvp_result", {{"gs", "0"}, {"result", "{\"win\":" + std::to_string(win) + "}"}});
+    }
+    // The client's own fight of a start answer.
+    static int clientWin(const nlohmann::json& answer)
+    {
+        const auto out = PVPHeadless::run({{"self", answer["self"]}, {"enemy", answer["enemy"]},
+                                           {"seed", answer["seed"]}, {"first", false}});
+        EXPECT_FALSE(out.contains("error")) << out.dump();
+        return out.value("win", -1);
+    }
+};
+
+}  // namespace
+
+TEST_F(ArenaRequestsTest, AChallengeIsFoughtOnceAndTheServersOwnFightDecidesIt)
+{
+    auto p = player("arena-1", "ArenaAce");
+    const std::int64_t uin = std::stoll(p.uin);
+    const auto listed = opponentsOf(uin);
+    ASSERT_FALSE(listed.empty());
+    const std::int64_t eid = listed.front();
+    const std::int64_t own = rankOf(uin), theirs = rankOf(eid);
+    auto start = challenge(p, eid, theirs, own);
+    ASSERT_TRUE(start.ok()) << start.text;
+    const auto& answer = *start.data;
+    EXPECT_EQ(answer["self"]["formation"].size(), 5u);
+    EXPECT_EQ(answer["enemy"]["formation"].size(), 5u);
+    EXPECT_EQ(answer["self"]["rank"], own);
+    ASSERT_TRUE(answer["seed"].is_number_integer());
+    const int win = clientWin(answer);
+    ASSERT_TRUE(win == 0 || win == 1);
+
+    auto done = report(p, win);
+    ASSERT_TRUE(done.ok()) << done.text;
+    EXPECT_EQ((*done.data)["gain_score"], win ? localserver::ArenaWinMerit : localserver::ArenaLossMerit);
+    EXPECT_EQ((*done.data)["gain_money"], win ? localserver::ArenaWinGold : localserver::ArenaLossGold);
+    if (win && theirs < own) {
+        EXPECT_EQ((*done.data)["self_rank"], theirs);
+        EXPECT_EQ((*done.data)["enemy_rank"], own);
+        EXPECT_EQ(rankOf(uin), theirs);
+    } else {
+        EXPECT_EQ((*done.data)["self_rank"], own);
+        EXPECT_EQ(rankOf(uin), own);
+    }
+    // The battle is closed: the same report again is refused.
+    auto again = report(p, win);
+    EXPECT_FALSE(again.ok());
+    EXPECT_EQ(again.error, "HintBattleVerifyError");
+}
+
+TEST_F(ArenaRequestsTest, AForgedWinIsRefusedAndTheHonestReportStillCounts)
+{
+    auto p = player("arena-2", "ArenaBee");
+    const std::int64_t uin = std::stoll(p.uin);
+    const std::int64_t eid = opponentsOf(uin).front();
+    auto start = challenge(p, eid, rankOf(eid), rankOf(uin));
+    ASSERT_TRUE(start.ok()) << start.text;
+    const int win = clientWin(*start.data);
+    const auto gold = userInfo(p, {"player"});
+    auto forged = report(p, 1 - win);
+    EXPECT_FALSE(forged.ok());
+    EXPECT_EQ(forged.error, "HintBattleVerifyError");
+    EXPECT_EQ(userInfo(p, {"player"}), gold) << "a refused report grants nothing";
+    EXPECT_TRUE(report(p, win).ok());
+}
+
+TEST_F(ArenaRequestsTest, AChallengeIsCheckedBeforeItIsSpent)
+{
+    auto p = player("arena-3", "ArenaCat");
+    const std::int64_t uin = std::stoll(p.uin);
+    const auto listed = opponentsOf(uin);
+    ASSERT_FALSE(listed.empty());
+    const std::int64_t eid = listed.front();
+    const std::int64_t own = rankOf(uin), theirs = rankOf(eid);
+    EXPECT_EQ(challenge(p, uin, own, own).error, "HintRequestDataError") << "oneself";
+    EXPECT_EQ(challenge(p, 999999, 1, own).error, "HintRequestDataError") << "nobody listed";
+    EXPECT_EQ(challenge(p, eid, theirs + 1, own).error, "HintEnemyRankChange");
+    EXPECT_EQ(challenge(p, eid, theirs, own + 1).error, "HintEnemyRankChange");
+    EXPECT_EQ(report(p, 1).error, "HintBattleVerifyError") << "no battle is open";
+    EXPECT_EQ(p.request("pvp_result", {{"gs", "0"}, {"result", "{\"win\":7}"}}).error, "HintRequestDataError");
+    // Five a day; a start left unreported still spends its challenge.
+    for (int i = 0; i < localserver::ArenaDailyChallenges; ++i)
+        ASSERT_TRUE(challenge(p, eid, theirs, own).ok()) << i;
+    EXPECT_EQ(challenge(p, eid, theirs, own).error, "HintRunOutOfDailyTimes");
+}
