@@ -4,6 +4,8 @@
 #include "PVP/PVPControl.hpp"
 #include "PVP/PVPData.hpp"
 #include "core/Global.hpp"
+#include "data/Data.hpp"
+#include "host/Host.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
 #include "engine/Scene.hpp"
@@ -12,7 +14,7 @@
 
 namespace PVPHeadless {
 
-bool setUp(std::string& error)
+bool setUp(std::string& error, const std::string& tables)
 {
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(GAME_SOURCE_ROOT);
@@ -22,7 +24,8 @@ bool setUp(std::string& error)
     director.reset();
     director.runWithScene(engine::Scene::create());
     director.tick(0);
-    const auto status = Global::load();
+    const auto status =
+        tables.empty() ? Global::load() : Global::load(Host::get().RTGetScaleFactor(), Data::directorySource(tables));
     if (!status.ok()) {
         error = status.key + ": " + status.message;
         return false;

@@ -7,8 +7,9 @@
 
 namespace PVPHeadless {
 
-// Files as the installed game finds them, the tables loaded, a headless director.
-bool setUp(std::string& error);
+// Files as the installed game finds them, the tables loaded (from `tables` when not empty), a
+// headless director.
+bool setUp(std::string& error, const std::string& tables = {});
 // {"self", "enemy", "seed", "first"} -> {"win", "seconds", "self_total", "enemy_total"}, or
 // {"error": reason} for a battle that cannot be fought.
 [[nodiscard]] engine::Json run(const engine::Json& request);

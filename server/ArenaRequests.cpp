@@ -3,10 +3,12 @@
 #include "server/ArenaSimulator.hpp"
 #include "server/Fates.hpp"
 #include "server/Heroes.hpp"
+#include "server/ShopRequests.hpp"
 #include "server/Social.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <random>
 
 namespace localserver {
@@ -51,9 +53,10 @@ std::int64_t challengesLeft(GameCall& call) {
     return st.getInt(0) == today ? st.getInt(1) : ArenaDailyChallenges;
 }
 
-bool stepDone(Database& db, std::int64_t uin, std::string_view key) {
+// A tutorial step the client has recorded, under the key it syncs steps with.
+bool stepDone(Database& db, std::int64_t uin, int step) {
     auto st = db.prepare("SELECT 1 FROM guide_step WHERE uin = ?1 AND key = ?2");
-    st.bind(1, uin).bind(2, key);
+    st.bind(1, uin).bind(2, "Tollgate" + std::to_string(step));
     return st.step();
 }
 
@@ -119,13 +122,6 @@ std::optional<ArenaBattle> openBattle(Database& db, std::int64_t uin) {
     return b;
 }
 
-void addMerit(Database& db, std::int64_t uin, std::int64_t points) {
-    db.prepare("INSERT INTO merit(uin, points) VALUES(?1, ?2) ON CONFLICT(uin) DO UPDATE SET points = points + ?2")
-        .bind(1, uin)
-        .bind(2, points)
-        .run();
-}
-
 } // namespace
 
 std::int64_t arenaRank(Database& db, std::int64_t uin) {
@@ -172,7 +168,7 @@ Answer startBattle(GameCall& call) {
     if (!self || !enemy) return Answer::fail(BattleDataError);
     // Whole numbers any JSON reader keeps exactly.
     const std::int64_t seed = std::uniform_int_distribution<std::int64_t>(1, (std::int64_t{1} << 53) - 1)(call.ctx.random);
-    const bool first = *gs == 1 && !stepDone(call.db, call.uin, "1011");
+    const bool first = *gs == 1 && !stepDone(call.db, call.uin, 1011);
     call.db.prepare("UPDATE arena SET day = ?2, challenges = ?3 WHERE uin = ?1")
         .bind(1, call.uin)
         .bind(2, call.ctx.clock.localDay(call.now))
@@ -204,13 +200,20 @@ Answer pvpResult(GameCall& call) {
     auto battle = openBattle(call.db, call.uin);
     if (!battle) return Answer::fail(ErrorKey::BattleVerifyError);
     std::string error;
-    const auto verdict = runArenaSimulator(call.ctx.rules.arenaSimulator,
+    const auto verdict = runArenaSimulator(call.ctx.rules.arenaSimulator, call.ctx.rules.arenaTables,
                                            {{"self", battle->self},
                                             {"enemy", battle->enemySide},
                                             {"seed", battle->seed},
                                             {"first", battle->first}},
                                            error);
-    if (!verdict || !verdict->contains("win")) return Answer::fail(ErrorKey::SystemError);
+    if (verdict && !verdict->contains("win"))
+        error = "the arena simulator fought no battle: " +
+                ((*verdict)["error"].is_string() ? (*verdict)["error"].get<std::string>() : verdict->dump());
+    if (!verdict || !verdict->contains("win")) {
+        // The battle stays open: the same report is taken once the simulator is back.
+        std::cerr << "localserver: pvp_result: " << error << '\n';
+        return Answer::fail(ErrorKey::SystemError);
+    }
     const bool won = (*verdict)["win"] == 1;
     // A report that disagrees with the server's own fight is refused and changes nothing.
     if (won != (*win == 1)) return Answer::fail(ErrorKey::BattleVerifyError);
@@ -226,7 +229,7 @@ Answer pvpResult(GameCall& call) {
     }
     const std::int64_t merit = won ? ArenaWinMerit : ArenaLossMerit;
     const std::int64_t gold = won ? ArenaWinGold : ArenaLossGold;
-    addMerit(call.db, call.uin, merit);
+    grantMerit(call.db, call.uin, merit);
     PlayerRow player = call.player();
     player.gold += gold;
     savePlayer(call.db, player);

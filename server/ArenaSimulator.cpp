@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <vector>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,10 +28,24 @@ struct Fd {
 
 } // namespace
 
-std::optional<nlohmann::json> runArenaSimulator(const std::string& executable, const nlohmann::json& battle,
-                                                std::string& error, int timeoutSeconds) {
-    if (executable.empty() || ::access(executable.c_str(), X_OK) != 0) {
-        error = "no arena simulator at '" + executable + "'";
+std::string ownExecutable(std::string& error) {
+    std::error_code failed;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed) {
+        error = "cannot tell the server's own executable: " + failed.message();
+        return {};
+    }
+    return path.string();
+}
+
+std::optional<nlohmann::json> runArenaSimulator(const std::string& executable, const std::string& tables,
+                                                const nlohmann::json& battle, std::string& error, int timeoutSeconds) {
+    if (executable.empty()) {
+        error = "no arena simulator is set";
+        return std::nullopt;
+    }
+    if (::access(executable.c_str(), X_OK) != 0) {
+        error = "no arena simulator at '" + executable + "': " + std::strerror(errno);
         return std::nullopt;
     }
     int in[2], out[2];
@@ -49,10 +65,15 @@ std::optional<nlohmann::json> runArenaSimulator(const std::string& executable, c
     posix_spawn_file_actions_adddup2(&actions, outWrite.fd, 1);
     // What the battle logs of missing art is no news to the server's own log.
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string flag = "--arena-battle";
-    char* argv[] = {const_cast<char*>(executable.c_str()), flag.data(), nullptr};
+    std::string flag = "--arena-battle", tablesFlag = "--tables", tablesDir = tables;
+    std::vector<char*> argv = {const_cast<char*>(executable.c_str()), flag.data()};
+    if (!tablesDir.empty()) {
+        argv.push_back(tablesFlag.data());
+        argv.push_back(tablesDir.data());
+    }
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         error = std::string("spawn: ") + std::strerror(spawned);
@@ -103,7 +124,8 @@ std::optional<nlohmann::json> runArenaSimulator(const std::string& executable, c
         return std::nullopt;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "the arena simulator failed";
+        error = WIFSIGNALED(status) ? "the arena simulator died of signal " + std::to_string(WTERMSIG(status))
+                                    : "the arena simulator failed with status " + std::to_string(WEXITSTATUS(status));
         return std::nullopt;
     }
     auto parsed = nlohmann::json::parse(answer, nullptr, false);

@@ -9,9 +9,13 @@
 
 namespace localserver {
 
+// The running program's own executable (what the arena simulator is), or empty with the reason.
+[[nodiscard]] std::string ownExecutable(std::string& error);
+
 // The outcome the simulator printed, or nothing with the reason (no simulator, a crash, a
-// timeout, an answer that is no JSON object).
-[[nodiscard]] std::optional<nlohmann::json> runArenaSimulator(const std::string& executable,
+// timeout, an answer that is no JSON object). `tables`, when not empty, is the tables folder it
+// fights with. No shell is involved: the program is started directly.
+[[nodiscard]] std::optional<nlohmann::json> runArenaSimulator(const std::string& executable, const std::string& tables,
                                                               const nlohmann::json& battle, std::string& error,
                                                               int timeoutSeconds = 60);
 

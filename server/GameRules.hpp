@@ -227,8 +227,11 @@ public:
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
     // The soldiers an arena lord fields (the corps row's BroNumber), by hero id.
     std::map<std::string, int, std::less<>> corpsSoldiers;
-    // The executable that fights an arena battle headless to check its report; empty: none.
+    // The executable that fights an arena battle headless to check its report (the server's own,
+    // run with "--arena-battle"); empty: none. The simulator reads the tables the server read:
+    // `arenaTables`, or the installed ones when empty.
     std::string arenaSimulator;
+    std::string arenaTables;
     RewardRules rewards;
     NewAccountRule newAccount;
     UpgradeRules upgrade;

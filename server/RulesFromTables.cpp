@@ -466,7 +466,6 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     rules.newAccount.heroes = std::move(heroes);
     for (const auto& entry : Global::Corps)
         rules.corpsSoldiers[entry.key] = entry.record->BroNumber;
-    rules.arenaSimulator = GAME_ARENA_SIMULATOR;
     return rules;
 }
 

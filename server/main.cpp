@@ -1,5 +1,6 @@
 // localserver: the login and game servers the game plays against on this machine.
 #include "PVP/PVPHeadless.hpp"
+#include "server/ArenaSimulator.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RulesFromTables.hpp"
 #include "server/ServerOptions.hpp"
@@ -14,10 +15,17 @@ int main(int argc, char** argv) {
     using namespace localserver;
     std::string message;
     // The arena battle of a report, fought headless: the battle on standard input, its outcome out.
-    if (argc == 2 && std::string_view(argv[1]) == "--arena-battle") {
+    if (argc >= 2 && std::string_view(argv[1]) == "--arena-battle") {
+        std::string tables;
+        if (argc == 4 && std::string_view(argv[2]) == "--tables") {
+            tables = argv[3];
+        } else if (argc != 2) {
+            std::cerr << "localserver: --arena-battle takes only --tables DIR\n";
+            return 2;
+        }
         const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
         const auto battle = engine::parseJson(text);
-        if (!battle || !PVPHeadless::setUp(message)) {
+        if (!battle || !PVPHeadless::setUp(message, tables)) {
             std::cerr << "localserver: " << (battle ? message : "the battle is no JSON") << '\n';
             return 1;
         }
@@ -47,6 +55,11 @@ int main(int argc, char** argv) {
         std::cerr << "localserver: the data tables do not load: " << message << '\n';
         return 1;
     }
+    // Arena reports are checked by this same program, fought again with the tables it read.
+    rules->arenaSimulator = ownExecutable(message);
+    if (rules->arenaSimulator.empty())
+        std::cerr << "localserver: arena reports cannot be checked: " << message << '\n';
+    rules->arenaTables = options->tablesDir.string();
     auto version = VersionSettings::load(options->dataDir / "settings.json", message);
     if (!version || !applyPortSettings(*options, options->dataDir / "settings.json", message)) {
         std::cerr << "localserver: " << message << '\n';

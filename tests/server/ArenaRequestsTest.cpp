@@ -24,6 +24,8 @@ protected:
         std::string error;
         ASSERT_TRUE(PVPHeadless::setUp(error)) << error;
         rules = localserver::rulesFromLoadedTables();
+        // The installed server fights with its own executable; this one runs inside the tests.
+        rules.arenaSimulator = GAME_LOCALSERVER_PATH;
         auto f = std::make_shared<localserver::AccountFixture>();
         f->team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
         f->teamLevel = 5;
@@ -51,20 +53,41 @@ protected:
         return localserver::arenaOpponents(*db, uin);
     }
 
-    testsupport::ServerReply challenge(LoopbackClient& p, std::int64_t eid, std::int64_t erk, std::int64_t srk)
+    testsupport::ServerReply challenge(LoopbackClient& p, std::int64_t eid, std::int64_t erk, std::int64_t srk,
+                                       int gs = 0)
     {
-        return p.request("start_battle", {{"gs", "0"}, {"eid", std::to_string(eid)}, {"erk", std::to_string(erk)},
-                                          {"srk", std::to_string(srk)}});
+        return p.request("start_battle", {{"gs", std::to_string(gs)}, {"eid", std::to_string(eid)},
+                                          {"erk", std::to_string(erk)}, {"srk", std::to_string(srk)}});
+    }
+    // A challenge of the first listed opponent at the current ranks.
+    testsupport::ServerReply challengeFirst(LoopbackClient& p, int gs = 0)
+    {
+        const std::int64_t uin = std::stoll(p.uin);
+        const auto listed = opponentsOf(uin);
+        EXPECT_FALSE(listed.empty());
+        if (listed.empty())
+            return {};
+        return challenge(p, listed.front(), rankOf(listed.front()), rankOf(uin), gs);
+    }
+    // Whether the open battle the server keeps for the account is the guided one.
+    std::optional<bool> storedFirst(std::int64_t uin)
+    {
+        auto db = localserver::Database::open((dir->path() / "accounts.db").string());
+        auto st = db->prepare("SELECT first FROM arena_battle WHERE uin = ?1 AND open = 1");
+        st.bind(1, uin);
+        if (!st.step())
+            return std::nullopt;
+        return st.getInt(0) != 0;
     }
     testsupport::ServerReply report(LoopbackClient& p, int win)
     {
         return p.request("pvp_result", {{"gs", "0"}, {"result", "{\"win\":" + std::to_string(win) + "}"}});
     }
     // The client's own fight of a start answer.
-    static int clientWin(const nlohmann::json& answer)
+    static int clientWin(const nlohmann::json& answer, bool first = false)
     {
         const auto out = PVPHeadless::run({{"self", answer["self"]}, {"enemy", answer["enemy"]},
-                                           {"seed", answer["seed"]}, {"first", false}});
+                                           {"seed", answer["seed"]}, {"first", first}});
         EXPECT_FALSE(out.contains("error")) << out.dump();
         return out.value("win", -1);
     }
@@ -142,4 +165,61 @@ TEST_F(ArenaRequestsTest, AChallengeIsCheckedBeforeItIsSpent)
     for (int i = 0; i < localserver::ArenaDailyChallenges; ++i)
         ASSERT_TRUE(challenge(p, eid, theirs, own).ok()) << i;
     EXPECT_EQ(challenge(p, eid, theirs, own).error, "HintRunOutOfDailyTimes");
+}
+
+TEST_F(ArenaRequestsTest, TheGuidedFirstBattleIsFoughtOnlyUntilItsStepIsRecorded)
+{
+    // The client fights the guided battle while step 1011 is due and says so with gs 1; the server's
+    // own fight must be the same one, and never the guided one once the step is recorded.
+    struct Case {
+        const char* what;
+        bool recorded;
+        int gs;
+        bool guided;
+    };
+    const Case cases[] = {
+        {"due, gs 1", false, 1, true},
+        {"due, gs 0", false, 0, false},
+        {"recorded, gs 1", true, 1, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = std::make_shared<localserver::AccountFixture>(*fixture);
+        if (c.recorded)
+            f->guideSteps = {"Tollgate1011"};
+        fixture = f;
+        stopServer();
+        startServer();
+        auto p = player("arena-guided-" + std::to_string(n), "Guided" + std::to_string(n));
+        ++n;
+        auto start = challengeFirst(p, c.gs);
+        ASSERT_TRUE(start.ok()) << start.text;
+        EXPECT_EQ(storedFirst(std::stoll(p.uin)), c.guided);
+        const int win = clientWin(*start.data, c.guided);
+        auto done = report(p, win);
+        EXPECT_TRUE(done.ok()) << "the honest report of the fight the client fought: " << done.text;
+    }
+}
+
+TEST_F(ArenaRequestsTest, AReportTheServerCannotCheckGrantsNothingAndStaysOpen)
+{
+    rules.arenaSimulator = (dir->path() / "no-such-localserver").string();
+    stopServer();
+    startServer();
+    auto p = player("arena-4", "ArenaDog");
+    auto start = challengeFirst(p);
+    ASSERT_TRUE(start.ok()) << start.text;
+    const int win = clientWin(*start.data);
+    const auto before = userInfo(p, {"player"});
+    auto refused = report(p, win);
+    EXPECT_EQ(refused.error, "HintSystemError");
+    EXPECT_EQ(userInfo(p, {"player"}), before);
+    EXPECT_EQ(storedFirst(std::stoll(p.uin)), false) << "the battle is still open";
+
+    rules.arenaSimulator = GAME_LOCALSERVER_PATH;
+    stopServer();
+    startServer();
+    p.gamePort = server->gamePort();
+    EXPECT_TRUE(report(p, win).ok()) << "the same report, once the server can fight the battle";
 }

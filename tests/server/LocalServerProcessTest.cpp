@@ -5,7 +5,9 @@
 
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
+#include "server/ArenaRequests.hpp"
 #include "server/RulesFromTables.hpp"
+#include "server/Sqlite.hpp"
 
 #include "tests/support/RawConnection.hpp"
 
@@ -108,6 +110,39 @@ TEST(LocalServerProcess, ANewPlayerReachesAndClearsTheFirstTollgate) {
     const auto& base = (*progress.data)["stage"]["base_tollgate"];
     ASSERT_EQ(base.size(), 1u);
     EXPECT_EQ(base[0]["1"][1], 3);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(LocalServerProcess, AnArenaReportIsCheckedByTheProgramsOwnFightOfTheBattle) {
+    // The program fights the report's battle again with its own executable: of a win and a loss
+    // for the same battle exactly one is taken, the other refused as not the server's outcome.
+    TempDir dir, files;
+    {
+        std::ofstream out(files.path() / "arena.json");
+        out << R"({"team": ["T0101", "T0201", "T0301", "T0401", "T0601"]})";
+    }
+    ServerProcess server(dir.path());
+    ASSERT_TRUE(server.start({"--fixture", (files.path() / "arena.json").string()}));
+    LoopbackClient client(server.port());
+    ASSERT_TRUE(newPlayer(client, "arena-device", "ArenaEel"));
+    const std::int64_t uin = std::stoll(client.uin);
+    std::int64_t eid = 0, erk = 0, srk = 0;
+    {
+        auto db = localserver::Database::open((dir.path() / "accounts.db").string());
+        ASSERT_TRUE(db);
+        const auto listed = localserver::arenaOpponents(*db, uin);
+        ASSERT_FALSE(listed.empty());
+        eid = listed.front();
+        erk = localserver::arenaRank(*db, eid);
+        srk = localserver::arenaRank(*db, uin);
+    }
+    auto start = client.request("start_battle", {{"gs", "0"}, {"eid", std::to_string(eid)},
+                                                 {"erk", std::to_string(erk)}, {"srk", std::to_string(srk)}});
+    ASSERT_TRUE(start.ok()) << start.text;
+    auto loss = client.request("pvp_result", {{"gs", "0"}, {"result", R"({"win":0})"}});
+    auto win = client.request("pvp_result", {{"gs", "0"}, {"result", R"({"win":1})"}});
+    EXPECT_NE(loss.ok(), win.ok()) << loss.text << "\n" << win.text;
+    EXPECT_EQ((loss.ok() ? win : loss).error, "HintBattleVerifyError");
     EXPECT_EQ(server.stop(), 0);
 }
 

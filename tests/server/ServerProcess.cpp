@@ -15,7 +15,7 @@ ServerProcess::~ServerProcess() {
     if (pid_ > 0) kill();
 }
 
-bool ServerProcess::start() {
+bool ServerProcess::start(const std::vector<std::string>& options) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -24,8 +24,11 @@ bool ServerProcess::start() {
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     std::string program = GAME_LOCALSERVER_PATH;
     std::string data = dataDir_.string();
+    std::vector<std::string> extra = options;
     std::vector<char*> argv = {program.data(), const_cast<char*>("--port"), const_cast<char*>("0"),
-                               const_cast<char*>("--data"), data.data(), nullptr};
+                               const_cast<char*>("--data"), data.data()};
+    for (auto& option : extra) argv.push_back(option.data());
+    argv.push_back(nullptr);
     int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);

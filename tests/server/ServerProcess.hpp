@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace servertest {
 
@@ -14,8 +15,9 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // Starts the program with --port 0 and reads the port it prints. False when it did not come up.
-    [[nodiscard]] bool start();
+    // Starts the program with --port 0 (and `options`) and reads the port it prints. False when it
+    // did not come up.
+    [[nodiscard]] bool start(const std::vector<std::string>& options = {});
     [[nodiscard]] int port() const { return port_; }
     [[nodiscard]] pid_t pid() const { return pid_; }
     // SIGKILL, as a crash or a pulled plug would end it.
