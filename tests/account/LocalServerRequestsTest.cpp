@@ -136,8 +136,9 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"GetMainPvpInfo", [](Callback c) { GetMainPvpInfo(0, c); }, Expect::NotYet},
         {"GetPvpEnemy", [](Callback c) { GetPvpEnemy(c); }, Expect::NotYet},
         {"RefreshDailyPvpTimes", [](Callback c) { RefreshDailyPvpTimes(c); }, Expect::NotYet},
-        {"startBattle", [](Callback c) { startBattle(0, "7", 2, 3, c); }, Expect::NotYet},
-        {"PVPResult", [](Callback c) { PVPResult(0, {{"win", 1}}, c); }, Expect::NotYet},
+        // Nobody listed to fight, and no battle open to report.
+        {"startBattle", [](Callback c) { startBattle(0, "7", 2, 3, c); }, Expect::Refused},
+        {"PVPResult", [](Callback c) { PVPResult(0, {{"win", 1}}, c); }, Expect::Refused},
         {"GetPvpReward", [](Callback c) { GetPvpReward(c); }, Expect::NotYet},
         {"ChangeCorps", [](Callback c) { ChangeCorps({"1"}, c); }, Expect::NotYet},
         {"UpgradeCorps", [](Callback c) { UpgradeCorps("1", 2, c); }, Expect::NotYet},
