@@ -46,7 +46,9 @@ public:
 
     void run()
     {
-        for (const Token& t : tokenize(para_)) {
+        const std::vector<Token> tokens = tokenize(para_);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const Token& t = tokens[i];
             if (t.kind == Token::Kind::Space) {
                 // Spaces after a wrap are dropped; spaces that open a paragraph are kept.
                 if (hasLine_ || !wrapped_)
@@ -57,7 +59,8 @@ public:
                 open(t.begin);
             }
             if (fits(lineStart_, t.end)) {
-                contentEnd_ = t.end;
+                i = lastFitting(tokens, i);
+                contentEnd_ = tokens[i].end;
                 continue;
             }
             if (contentEnd_ > lineStart_) {
@@ -82,6 +85,49 @@ private:
             return;
         hasLine_ = true;
         lineStart_ = contentEnd_ = at;
+    }
+
+    // The last word or wide character from `from` (which fits) that still ends the line inside the
+    // width. A line grows with each character, so the first one that overflows is found by
+    // doubling the step and halving back: a few measures a line instead of one per character,
+    // which a line of Chinese text, one token a character, would need.
+    size_t lastFitting(const std::vector<Token>& tokens, size_t from) const
+    {
+        std::vector<size_t> ends;   // the words and wide characters after `from`, in order
+        size_t good = 0;            // how many of them fit
+        size_t bad = 0;             // the count of the first known to overflow (0: none yet)
+        auto candidate = [&](size_t n) {
+            while (ends.size() < n) {
+                const size_t next = ends.empty() ? from + 1 : ends.back() + 1;
+                size_t k = next;
+                while (k < tokens.size() && tokens[k].kind == Token::Kind::Space)
+                    ++k;
+                if (k >= tokens.size())
+                    return false;
+                ends.push_back(k);
+            }
+            return true;
+        };
+        for (size_t step = 1;; step *= 2) {
+            const size_t n = good + step;
+            if (!candidate(n)) {
+                bad = ends.size() + 1;
+                break;
+            }
+            if (!fits(lineStart_, tokens[ends[n - 1]].end)) {
+                bad = n;
+                break;
+            }
+            good = n;
+        }
+        while (bad - good > 1) {
+            const size_t n = good + (bad - good) / 2;
+            if (fits(lineStart_, tokens[ends[n - 1]].end))
+                good = n;
+            else
+                bad = n;
+        }
+        return good == 0 ? from : ends[good - 1];
     }
 
     bool fits(size_t b, size_t e) const { return metrics_.measure(style_, para_.substr(b, e - b)).width <= max_; }

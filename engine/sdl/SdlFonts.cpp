@@ -7,6 +7,10 @@
 #include "engine/Utf8.hpp"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +123,11 @@ TTF_Font* SdlFonts::font(const FontFile& file, int size, int outline)
     auto key = std::make_tuple(file, size, outline);
     if (auto it = fonts_.find(key); it != fonts_.end())
         return it->second.get();
-    FontPtr f(TTF_OpenFontIndex(file.path.c_str(), size, file.index));
+    FontPtr f;
+    if (const Mapping* m = mapped(file.path))
+        f.reset(TTF_OpenFontIndexRW(SDL_RWFromConstMem(m->data, static_cast<int>(m->size)), 1, size, file.index));
+    else
+        f.reset(TTF_OpenFontIndex(file.path.c_str(), size, file.index));
     if (!f) {
         logError("fonts: cannot open " + file.path + ": " + TTF_GetError());
         if (file.path != cjk_.path && !cjk_.path.empty())
@@ -129,6 +137,34 @@ TTF_Font* SdlFonts::font(const FontFile& file, int size, int outline)
     TTF_SetFontOutline(f.get(), outline);
     TTF_Font* raw = f.get();
     fonts_.emplace(key, std::move(f));
+    return raw;
+}
+
+SdlFonts::Mapping::~Mapping()
+{
+    if (data)
+        ::munmap(data, size);
+}
+
+const SdlFonts::Mapping* SdlFonts::mapped(const std::string& path)
+{
+    if (auto it = mappings_.find(path); it != mappings_.end())
+        return it->second.get();
+    auto m = std::make_unique<Mapping>();
+    // Anything but a plain readable file is opened by path as before.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (1LL << 30)) {
+        void* data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data != MAP_FAILED) {
+            m->data = data;
+            m->size = static_cast<size_t>(st.st_size);
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    const Mapping* raw = m->data ? m.get() : nullptr;
+    mappings_.emplace(path, raw ? std::move(m) : nullptr);
     return raw;
 }
 

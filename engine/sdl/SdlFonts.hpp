@@ -4,6 +4,7 @@
 #include "engine/sdl/SdlHandles.hpp"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -41,8 +42,22 @@ private:
     // Pieces of the line in the font that has their glyphs: the style's own font, else the CJK one.
     std::vector<Run> runs(const FontStyle& style, std::string_view utf8);
 
+    // A font file mapped into memory, so a glyph load is a memory read, not a seek and a read of
+    // the file (the Chinese glyphs do not stay in the font's own small glyph cache).
+    struct Mapping {
+        void* data = nullptr;
+        size_t size = 0;
+        Mapping() = default;
+        Mapping(const Mapping&) = delete;
+        Mapping& operator=(const Mapping&) = delete;
+        ~Mapping();
+    };
+    const Mapping* mapped(const std::string& path);
+
     bool ttfStarted_ = false;
     FontFile cjk_;
+    // Declared before the fonts: a font reads its mapping until it is closed.
+    std::map<std::string, std::unique_ptr<Mapping>> mappings_;
     std::map<std::string, FontFile> files_;   // font name -> file
     std::map<std::tuple<FontFile, int, int>, FontPtr> fonts_;
 };

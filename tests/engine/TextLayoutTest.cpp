@@ -75,6 +75,48 @@ TEST_F(TextLayoutTest, EveryLineFitsAndIsWholeCharacters)
     }
 }
 
+// Each line takes all that fits: the first word or Chinese character of the next line (its next
+// character, when a word too long for a line was cut) would not fit on it, spaces between them
+// counted. Long Chinese paragraphs, one break chance a character, are where a line cut short shows.
+TEST_F(TextLayoutTest, EveryLineTakesAllThatFits)
+{
+    const std::string pieces[] = {"萝", "卜", "怪物", "箭塔，", "word", "longerword", " ", "  ", "+20", "！"};
+    unsigned seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        while (text.size() < 400)
+            text += pieces[next() % std::size(pieces)];
+        const float width = 40.f + static_cast<float>(next() % 300);
+        const auto lines = wrapText(backend->fonts(), style, text, width);
+        size_t at = 0;
+        std::vector<size_t> starts;
+        for (const auto& line : lines) {
+            at = text.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line;
+            starts.push_back(at);
+            at += line.size();
+        }
+        for (size_t k = 0; k + 1 < lines.size(); ++k) {
+            const size_t start = starts[k], end = start + lines[k].size(), following = starts[k + 1];
+            const auto bounds = utf8Boundaries(std::string_view(text).substr(following));
+            ASSERT_GT(bounds.size(), 1u);
+            auto codepoint = [&](size_t i) { return decodeUtf8(std::string_view(text).substr(following + bounds[i], bounds[i + 1] - bounds[i])).front(); };
+            size_t unit = bounds[1];
+            // A whole word moves down with its first character, unless the line above cut it.
+            const auto above = decodeUtf8(lines[k]);
+            const bool cut = following == end && !above.empty() && above.back() != U' ' && !isWideCodepoint(above.back())
+                             && !isWideCodepoint(codepoint(0));
+            if (!isWideCodepoint(codepoint(0)) && !cut)
+                for (size_t i = 1; i + 1 < bounds.size() && codepoint(i) != U' ' && !isWideCodepoint(codepoint(i)); ++i)
+                    unit = bounds[i + 1];
+            const std::string longer = text.substr(start, following + unit - start);
+            EXPECT_GT(backend->fonts().measure(style, longer).width, width)
+                << "\"" << lines[k] << "\" could also hold \"" << text.substr(following, unit) << "\" at width " << width;
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, AlignsLinesInsideTheBox)
 {
     // Two lines, "你好" (40) and "世" (20), in a 100 x 100 box of 25-point lines.
