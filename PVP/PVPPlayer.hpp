@@ -79,6 +79,8 @@ public:
     PVPPlayerPtr getTargetUnit() const;
     int getTargetArmyID() const { return targetArmy_; }
     int getTargetIdNumber() const { return targetId_; }
+    // Forgets the target; the next tick searches anew.
+    void dropTarget();
     void tick(float dt);
     bool isTicking() const { return ticking_; }
     void changeStatus(const std::string& name) override;
@@ -150,6 +152,10 @@ public:
     int getType() const override { return row_->Type; }
     int getLevel() const override { return 3; }
     const Equip* getEquip(int slot) const override;
+    const Equip* getMainHand() const { return getEquip(1); }
+    // The half-cell of the field occupancy map the unit stands in (column, row), if any.
+    std::optional<std::pair<int, int>> getNowInGrid() const { return nowInGrid_; }
+    void setNowInGrid(std::optional<std::pair<int, int>> cell) { nowInGrid_ = cell; }
     const std::string& getModelID() const override { return row_->ModelID; }
     std::string getWeaponFile() const override { return "tower/" + row_->Prototype + "/equip.plist"; }
     std::shared_ptr<engine::Armature> createArmature(int level) const override;
@@ -312,6 +318,7 @@ private:
     bool inAir_ = false;
     engine::Vec2 airPt_;
     int fearPhase_ = 0;
+    std::optional<std::pair<int, int>> nowInGrid_;
     bool fateShare_ = false;
     static constexpr int kScaleTag = 7101;
     std::deque<double> hitQueue_;

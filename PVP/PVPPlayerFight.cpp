@@ -155,6 +155,12 @@ bool PVPPlayer::judgeTargetExist(int)
     return true;
 }
 
+void PVPPlayer::dropTarget()
+{
+    targetId_ = -1;
+    targetPt_.reset();
+}
+
 PVPPlayerPtr PVPPlayer::nearestIn(int army) const
 {
     PVPPlayerPtr best;

@@ -2,6 +2,7 @@
 #include "core/GameLinks.hpp"
 
 #include "ClearUp/ClearUpMainScene.hpp"
+#include "PVP/PvpToolsUI.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerMng.hpp"
 #include "account/Lord.hpp"
@@ -83,6 +84,11 @@ void install()
     CommonFunc::musicSwitch = [] { return PlayerData::mMusicSwitch; };
     // The platform's logout (and a changed platform user) closes the options screen.
     ThirdParty::links.hideOptions = [] { OptionUI::hide(); };
+    // The arena's tools panel fights the opponent the arena card chose last, the card's way.
+    PvpToolsUI::links.startBattle = [] {
+        if (ItemView::mPvpChoice && ItemView::links.startPvpBattle)
+            ItemView::links.startPvpBattle(ItemView::mPvpChoice->first, ItemView::mPvpChoice->second);
+    };
 
     // The main hub; panels of later screens are labelled stand-ins, asked for by name.
     UIHelper::links.createMainScene = [] { return MainUI::create(); };

@@ -99,6 +99,8 @@ struct Links {
     std::function<void(const std::string& uin, long long rank)> startPvpBattle;
 };
 inline Links links;
+// The opponent the arena card chose last (uin, rank): the arena's tools panel fights it.
+inline std::optional<std::pair<std::string, long long>> mPvpChoice;
 
 // A skill's icon: skill pictures live in the icon sheet of the hero that carries the equipment.
 [[nodiscard]] engine::SpritePtr skillIcon(const std::string& skillFile, int equipmentClass);

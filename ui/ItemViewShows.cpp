@@ -231,6 +231,7 @@ Shown showPvpPlayerInfo(const engine::Json& record, std::optional<bool> fight)
     owner->set("onClickCancel", [handle] { closeLayer(handle); });
     owner->set("infoButton", [uin, rank] {
         engine::logDebug("uin " + uin + " rank " + std::to_string(rank));
+        mPvpChoice = std::pair{uin, rank};
         if (links.startPvpBattle)
             links.startPvpBattle(uin, rank);
     });

@@ -4,6 +4,8 @@
 
 #include "account/Formula.hpp"
 #include "core/Global.hpp"
+#include "engine/Events.hpp"
+#include "engine/LayoutReader.hpp"
 
 using namespace pvptest;
 
@@ -233,4 +235,36 @@ TEST_F(PVPTest, AtDoubleSpeedTheReportLeavesAfterHalfTheRealTime)
     EXPECT_TRUE(PVPData::reported);
     EXPECT_EQ(PVPData::getReport()["win"], 0);
     engine::Director::getInstance().setTimeScale(1);
+}
+
+TEST_F(PVPTest, TheArenaEnergySwitchIsOnTheDeveloperPanelOfDebugBuildsOnly)
+{
+    ASSERT_TRUE(build(fiveOf("T0101"), fiveOf("T0101")));
+    ASSERT_TRUE(BulletLayer::mInstance);
+    const auto onLayer = BulletLayer::mInstance->getChildren().size();
+    // The grave accent on the arena opens the panel where there is one.
+    engine::Director::getInstance().getEventDispatcher().dispatchKeyReleased(static_cast<engine::KeyCode>(96));
+    const auto lord = unit(1, 1, 0);
+    auto threeHitFrames = [&] {
+        lord->energy = 0;
+        for (int i = 0; i < 3; ++i)
+            lord->increasePower(Global::powerHit);
+        return lord->energy;
+    };
+#ifdef DEVELOPER_PANEL
+    ASSERT_TRUE(Control::getLayer());
+    EXPECT_TRUE(Control::getLayer()->isVisible());
+    ASSERT_TRUE(engine::findNodeByTag(Control::getUI(), 155)) << "the switch is a button of the panel";
+    Control::pressButton(155);
+    EXPECT_EQ(Control::pvpFac, 10);
+    EXPECT_DOUBLE_EQ(threeHitFrames(), 100);
+    Control::pressButton(155);
+    EXPECT_EQ(Control::pvpFac, 1);
+    EXPECT_DOUBLE_EQ(threeHitFrames(), 12);
+#else
+    EXPECT_EQ(BulletLayer::mInstance->getChildren().size(), onLayer) << "no panel to open";
+    EXPECT_EQ(Control::pvpFac, 1);
+    EXPECT_DOUBLE_EQ(threeHitFrames(), 12);
+#endif
+    (void)onLayer;
 }
