@@ -3,6 +3,7 @@
 #include "server/ArenaSimulator.hpp"
 #include "server/Fates.hpp"
 #include "server/Heroes.hpp"
+#include "server/PlayerRecord.hpp"
 #include "server/ShopRequests.hpp"
 #include "server/Social.hpp"
 
@@ -233,7 +234,12 @@ Answer pvpResult(GameCall& call) {
     PlayerRow player = call.player();
     player.gold += gold;
     savePlayer(call.db, player);
-    return Answer::ok({{"gain_score", merit}, {"gain_money", gold}, {"self_rank", own}, {"enemy_rank", theirs}});
+    // The gold arrives in the player section, as every answer that pays it.
+    return Answer::ok({{"gain_score", merit},
+                       {"gain_money", gold},
+                       {"self_rank", own},
+                       {"enemy_rank", theirs},
+                       {"player", playerRecord(player, call.ctx.clock, call.now)}});
 }
 
 } // namespace localserver

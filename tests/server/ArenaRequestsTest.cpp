@@ -113,10 +113,14 @@ TEST_F(ArenaRequestsTest, AChallengeIsFoughtOnceAndTheServersOwnFightDecidesIt)
     const int win = clientWin(answer);
     ASSERT_TRUE(win == 0 || win == 1);
 
+    const std::int64_t gold = userInfo(p, {"player"})["player"]["gold"];
     auto done = report(p, win);
     ASSERT_TRUE(done.ok()) << done.text;
     EXPECT_EQ((*done.data)["gain_score"], win ? localserver::ArenaWinMerit : localserver::ArenaLossMerit);
     EXPECT_EQ((*done.data)["gain_money"], win ? localserver::ArenaWinGold : localserver::ArenaLossGold);
+    EXPECT_EQ((*done.data)["player"]["gold"], gold + (*done.data)["gain_money"].get<std::int64_t>())
+        << "the answer brings the gold it paid";
+    EXPECT_EQ(userInfo(p, {"player"})["player"]["gold"], (*done.data)["player"]["gold"]);
     if (win && theirs < own) {
         EXPECT_EQ((*done.data)["self_rank"], theirs);
         EXPECT_EQ((*done.data)["enemy_rank"], own);
