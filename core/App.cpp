@@ -379,6 +379,8 @@ void installHostHooks()
         desktop->setQuitHandler([] { engine::Director::getInstance().end(); });
 }
 
+bool drawsFrames(const CommandLine& cl) { return !cl.headless || !cl.screenshotPath.empty(); }
+
 int runApp(const CommandLine& cl)
 {
     if (!cl.dataDir.empty())
@@ -400,6 +402,7 @@ int runApp(const CommandLine& cl)
     }
     auto& director = engine::Director::getInstance();
     director.setBackend(backend.get());
+    director.setDrawing(drawsFrames(cl));
     // The sound device comes first: the login scene applies the sound switches and starts its music
     // as it is made.
     const bool windowed = !cl.headless && cl.screenshotPath.empty();

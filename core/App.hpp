@@ -13,6 +13,9 @@ namespace core {
 // window does, so the game always leaves the same clean way. runApp installs them.
 void installHostHooks();
 
+// Whether the run draws its frames: a headless run that takes no screenshot shows nothing.
+[[nodiscard]] bool drawsFrames(const CommandLine& commandLine);
+
 // Returns the process exit code.
 int runApp(const CommandLine& commandLine);
 

@@ -42,24 +42,24 @@ Rect ClippingNode::stencilWorldRect(const Transform& world) const
     return (world * stencil_->getNodeToParentTransform()).applyToRect(Rect(0, 0, s.width, s.height));
 }
 
-void ClippingNode::visitChildren(Renderer& renderer, const DrawState& self)
+void ClippingNode::visitChildren(Renderer& renderer)
 {
-    visitKids(*this, renderer, stateForChildren(self));
+    visitKids(*this, renderer, drawStateForChildren());
 }
 
 void ClippingNode::visit(Renderer& renderer, const DrawState& parent)
 {
     if (!isVisible())
         return;
-    const DrawState self = computeDrawState(parent);
+    const DrawState& self = drawState(parent);
     if (!stencil_) {
-        visitChildren(renderer, self);
+        visitChildren(renderer);
         return;
     }
     const Rect hole = stencilWorldRect(self.world);
     if (!inverted_) {
         renderer.pushClip(hole);
-        visitChildren(renderer, self);
+        visitChildren(renderer);
         renderer.popClip();
         return;
     }
@@ -78,7 +78,7 @@ void ClippingNode::visit(Renderer& renderer, const DrawState& parent)
         if (r.size.width <= 0.f || r.size.height <= 0.f)
             continue;
         renderer.pushClip(r);
-        visitChildren(renderer, self);
+        visitChildren(renderer);
         renderer.popClip();
     }
 }
@@ -115,10 +115,10 @@ void ClippingRectangleNode::visit(Renderer& renderer, const DrawState& parent)
 {
     if (!isVisible())
         return;
-    const DrawState self = computeDrawState(parent);
+    const DrawState& self = drawState(parent);
     if (enabled_)
         renderer.pushClip(self.world.applyToRect(region_));
-    visitKids(*this, renderer, stateForChildren(self));
+    visitKids(*this, renderer, drawStateForChildren());
     if (enabled_)
         renderer.popClip();
 }

@@ -30,7 +30,7 @@ public:
     void cleanup() override;
 
 private:
-    void visitChildren(Renderer& renderer, const DrawState& self);
+    void visitChildren(Renderer& renderer);
 
     NodePtr stencil_;
     bool inverted_ = false;

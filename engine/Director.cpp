@@ -230,7 +230,7 @@ void Director::tick(float dt)
 
 void Director::drawScene()
 {
-    if (!backend_)
+    if (!backend_ || !drawing_)
         return;
     Renderer& r = backend_->renderer();
     r.beginFrame(Color4B(0, 0, 0, 255));
@@ -307,6 +307,7 @@ void Director::reset()
     paused_ = false;
     timeScale_ = 1.f;
     ending_ = false;
+    drawing_ = true;
     frames_ = 0;
     scaleFactor_ = 1.f;
     lifecycle_ = nullptr;

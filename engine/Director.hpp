@@ -67,8 +67,12 @@ public:
     // Frame -----------------------------------------------------------------------------------
     // Posted tasks, scene switch, schedulers and actions.
     void tick(float dt);
-    // Draws the running scene through the backend's renderer.
+    // Draws the running scene through the backend's renderer, unless drawing is off.
     void drawScene();
+    // Off for a run that shows nothing (headless without a screenshot): no draw walk at all. Drawing
+    // changes no state the game sees, so the run goes as it would drawn.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool isDrawing() const { return drawing_; }
     // Reads backend input and hands it to the dispatcher. Returns false when the window closes.
     bool processInput();
     // input + tick + draw + present.
@@ -110,6 +114,7 @@ private:
     float lastDt_ = 0.f;
     uint64_t frames_ = 0;
     bool ending_ = false;
+    bool drawing_ = true;
     std::function<void(InputEvent::Kind)> lifecycle_;
     std::function<void(const std::string&)> textInput_;
 };

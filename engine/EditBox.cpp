@@ -302,7 +302,7 @@ void EditBox::visit(Renderer& renderer, const DrawState& parent)
     if (!isVisible())
         return;
     const Size s = getContentSize();
-    const Transform world = parent.world * getNodeToParentTransform();
+    const Transform& world = drawState(parent).world;
     // Text longer than the box is cut at its edges.
     renderer.pushClip(world.applyToRect(Rect(0, 0, s.width, s.height)));
     Node::visit(renderer, parent);

@@ -7,9 +7,21 @@
 #include "engine/Log.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
+namespace {
+
+// Serials of cached draw states; drawing runs on one thread.
+uint64_t gDrawSerial = 0;
+
+bool sameByValue(const DrawState& a, const DrawState& b)
+{
+    return std::memcmp(&a.world, &b.world, sizeof(Transform)) == 0 && a.opacity == b.opacity && a.colour == b.colour;
+}
+
+} // namespace
 
 std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
 
@@ -85,6 +97,7 @@ void Node::insertChild(const NodePtr& child, int z)
     child->localZOrder_ = z;
     child->arrival_ = nextArrival_++;
     child->parent_ = this;
+    child->drawDirty_ = true;
     children_.push_back(child);
     childrenDirty_ = true;
     if (running_)
@@ -108,6 +121,7 @@ void Node::detachChild(const NodePtr& child, size_t index, bool cleanup)
     if (cleanup)
         keep->cleanup();
     keep->parent_ = nullptr;
+    keep->drawDirty_ = true;
 }
 
 void Node::removeChild(const NodePtr& child, bool cleanup)
@@ -146,6 +160,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
         if (cleanup)
             c->cleanup();
         c->parent_ = nullptr;
+        c->drawDirty_ = true;
     }
 }
 
@@ -399,12 +414,26 @@ DrawState Node::stateForChildren(const DrawState& self) const
     return k;
 }
 
+const DrawState& Node::drawState(const DrawState& parent)
+{
+    const bool same = !drawDirty_ && (parent.serial != 0 ? parent.serial == drawParent_.serial
+                                                         : drawParent_.serial == 0 && sameByValue(parent, drawParent_));
+    if (same)
+        return drawSelf_;
+    drawSelf_ = computeDrawState(parent);
+    drawSelf_.serial = ++gDrawSerial;
+    drawKids_ = stateForChildren(drawSelf_);
+    drawParent_ = parent;
+    drawDirty_ = false;
+    return drawSelf_;
+}
+
 void Node::visit(Renderer& renderer, const DrawState& parent)
 {
     if (!visible_)
         return;
-    const DrawState self = computeDrawState(parent);
-    const DrawState kids = stateForChildren(self);
+    const DrawState& self = drawState(parent);
+    const DrawState& kids = drawKids_;
     const auto& children = getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)

@@ -22,6 +22,9 @@ struct DrawState {
     Transform world;          // node space -> world design points
     uint8_t opacity = 255;    // displayed opacity, cascaded
     Color3B colour;           // displayed colour, cascaded
+    // Which cached computation this state is (0: made by hand, compared by value). A child whose
+    // parent hands it the serial it last drew under can keep its own cached state.
+    uint64_t serial = 0;
 };
 
 class Node : public std::enable_shared_from_this<Node> {
@@ -35,38 +38,38 @@ public:
     Node& operator=(const Node&) = delete;
 
     // Transform ---------------------------------------------------------------------------
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(Vec2 p) { position_ = p; drawDirty_ = true; }
+    void setPosition(float x, float y) { position_ = {x, y}; drawDirty_ = true; }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setPositionX(float x) { position_.x = x; drawDirty_ = true; }
+    void setPositionY(float y) { position_.y = y; drawDirty_ = true; }
+    void setAnchorPoint(Vec2 a) { anchor_ = a; drawDirty_ = true; }
     Vec2 getAnchorPoint() const { return anchor_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s) { contentSize_ = s; drawDirty_ = true; }
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }   // negative mirrors
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; drawDirty_ = true; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; drawDirty_ = true; }
+    void setScaleX(float s) { scaleX_ = s; drawDirty_ = true; }   // negative mirrors
+    void setScaleY(float s) { scaleY_ = s; drawDirty_ = true; }
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
+    void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; drawDirty_ = true; }
     float getRotation() const { return rotation_; }
 
     // Looks ------------------------------------------------------------------------------
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { visible_ = v; drawDirty_ = true; }
     bool isVisible() const { return visible_; }
-    void setOpacity(uint8_t o) { opacity_ = o; }
+    void setOpacity(uint8_t o) { opacity_ = o; drawDirty_ = true; }
     uint8_t getOpacity() const { return opacity_; }
     // On by default: children fade with their parent.
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; drawDirty_ = true; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setColor(Color3B c) { colour_ = c; }
+    void setColor(Color3B c) { colour_ = c; drawDirty_ = true; }
     Color3B getColor() const { return colour_; }
-    void setCascadeColorEnabled(bool on) { cascadeColour_ = on; }
+    void setCascadeColorEnabled(bool on) { cascadeColour_ = on; drawDirty_ = true; }
     // Opacity after the ancestors' cascade, as it is drawn.
     uint8_t getDisplayedOpacity() const;
     Color3B getDisplayedColor() const;
@@ -153,12 +156,16 @@ public:
     void resume();
 
     // Drawing ----------------------------------------------------------------------------
-    // Draws this node and its children. Drawing changes no state.
+    // Draws this node and its children. Drawing changes no state the game sees.
     virtual void visit(Renderer& renderer, const DrawState& parent);
     // This node's own draw state under `parent`.
     DrawState computeDrawState(const DrawState& parent) const;
     // What this node hands its children (cascade switches applied).
     DrawState stateForChildren(const DrawState& self) const;
+    // This node's draw state under `parent`, kept from the last frame while neither the node nor
+    // any ancestor changed; and what it hands its children, valid after it.
+    const DrawState& drawState(const DrawState& parent);
+    const DrawState& drawStateForChildren() const { return drawKids_; }
 
 protected:
     // Draws this node alone, in world space given by `state`.
@@ -189,6 +196,13 @@ private:
     mutable std::vector<NodePtr> children_;
     mutable bool childrenDirty_ = false;
     uint64_t nextArrival_ = 0;
+
+    // The cached draw state: the node's own, its children's, and the parent state it came from
+    // (by serial, or by value for a state made by hand).
+    DrawState drawSelf_;
+    DrawState drawKids_;
+    DrawState drawParent_;
+    bool drawDirty_ = true;
 
     bool running_ = false;
     std::function<void()> onEnterCallback_;

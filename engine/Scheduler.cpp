@@ -16,6 +16,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback callba
 {
     unscheduleUpdate(target);
     UpdateEntry e{target, priority, nextOrder_++, std::move(callback)};
+    e.paused = paused(target);
     if (walking_) {
         pendingUpdates_.push_back(std::move(e));
         return;
@@ -43,6 +44,7 @@ Scheduler::Handle Scheduler::schedule(Callback callback, const void* target, flo
     if (!key.empty())
         unschedule(key, target);
     TimerEntry e{nextHandle_++, target, key, std::move(callback), std::max(0.f, interval), repeat, std::max(0.f, delay)};
+    e.paused = paused(target);
     Handle h = e.handle;
     if (walking_)
         pendingTimers_.push_back(std::move(e));
@@ -104,13 +106,33 @@ void Scheduler::unscheduleAllForTarget(const void* target)
         sweep();
 }
 
-void Scheduler::pauseTarget(const void* target)
+void Scheduler::markPaused(const void* target, bool paused)
 {
-    if (target != kGlobalTarget)
-        pausedTargets_.insert(target);
+    for (auto& e : updates_)
+        if (e.target == target)
+            e.paused = paused;
+    for (auto& e : timers_)
+        if (e.target == target)
+            e.paused = paused;
+    for (auto& e : pendingUpdates_)
+        if (e.target == target)
+            e.paused = paused;
+    for (auto& e : pendingTimers_)
+        if (e.target == target)
+            e.paused = paused;
 }
 
-void Scheduler::resumeTarget(const void* target) { pausedTargets_.erase(target); }
+void Scheduler::pauseTarget(const void* target)
+{
+    if (target != kGlobalTarget && pausedTargets_.insert(target).second)
+        markPaused(target, true);
+}
+
+void Scheduler::resumeTarget(const void* target)
+{
+    if (pausedTargets_.erase(target) != 0)
+        markPaused(target, false);
+}
 
 bool Scheduler::isTargetPaused(const void* target) const { return paused(target); }
 
@@ -122,17 +144,17 @@ void Scheduler::forgetTarget(const void* target)
 
 void Scheduler::update(float dt)
 {
-    walking_ = true;
-    // Entries may be appended to the pending lists meanwhile; the vectors themselves don't grow.
+    ++walking_;
+    // Entries may be appended to the pending lists meanwhile; the vectors themselves don't grow,
+    // so each callback runs where it lies (unscheduling itself only marks it).
     for (size_t i = 0; i < updates_.size(); ++i) {
-        if (updates_[i].dead || paused(updates_[i].target))
+        UpdateEntry& e = updates_[i];
+        if (e.dead || e.paused)
             continue;
-        // Copy: the callback may unschedule itself, which only marks the entry.
-        auto cb = updates_[i].callback;
-        guardCallback([&] { cb(dt); });
+        guardCallback([&] { e.callback(dt); });
     }
     for (size_t i = 0; i < timers_.size(); ++i) {
-        if (timers_[i].dead || paused(timers_[i].target))
+        if (timers_[i].dead || timers_[i].paused)
             continue;
         TimerEntry& t = timers_[i];
         t.elapsed += dt;
@@ -152,24 +174,24 @@ void Scheduler::update(float dt)
             t.dead = consumeRun(t);
             float passed = t.elapsed;
             t.elapsed = 0.f;
-            auto cb = t.callback;
-            guardCallback([&] { cb(passed); });
+            guardCallback([&] { t.callback(passed); });
             continue;
         }
         // Interval timer: as many runs as the elapsed time covers, also under a long dt.
-        while (!timers_[i].dead && !paused(timers_[i].target)) {
+        while (i < timers_.size() && !timers_[i].dead && !timers_[i].paused) {
             TimerEntry& e = timers_[i];
             float due = e.started ? e.interval : (e.delay > 0.f ? e.delay : e.interval);
             if (e.elapsed + 1e-6f < due)
                 break;
             e.elapsed -= due;
             e.dead = consumeRun(e);
-            auto cb = e.callback;
             const float interval = e.interval;
-            guardCallback([&] { cb(interval); });
+            guardCallback([&] { e.callback(interval); });
         }
     }
-    walking_ = false;
+    // A nested update leaves the tidying to the outer one, whose callbacks still run in place.
+    if (--walking_ > 0)
+        return;
     sweep();
     for (auto& e : pendingTimers_)
         timers_.push_back(std::move(e));
@@ -178,6 +200,11 @@ void Scheduler::update(float dt)
     pendingUpdates_.clear();
     for (auto& e : pending)
         scheduleUpdate(e.target, e.priority, std::move(e.callback));
+    // What a reset dropped mid-walk goes last, the lists being consistent again.
+    auto droppedUpdates = std::move(droppedUpdates_);
+    auto droppedTimers = std::move(droppedTimers_);
+    droppedUpdates_.clear();
+    droppedTimers_.clear();
 }
 
 namespace {
@@ -203,17 +230,24 @@ void Scheduler::sweep()
 
 void Scheduler::reset()
 {
-    // Same reason as sweep: empty the lists first, let the callbacks go afterwards.
-    auto updates = std::move(updates_);
-    auto timers = std::move(timers_);
+    // Same reason as sweep: empty the lists first, let the callbacks go afterwards. Mid-walk, the
+    // walked lists' entries (one of them running) are kept whole until the walk is over.
     auto pendingUpdates = std::move(pendingUpdates_);
     auto pendingTimers = std::move(pendingTimers_);
-    updates_.clear();
-    timers_.clear();
     pendingUpdates_.clear();
     pendingTimers_.clear();
+    if (walking_ > 0) {
+        droppedUpdates_.push_back(std::move(updates_));
+        droppedTimers_.push_back(std::move(timers_));
+        updates_.clear();
+        timers_.clear();
+        return;
+    }
+    auto updates = std::move(updates_);
+    auto timers = std::move(timers_);
+    updates_.clear();
+    timers_.clear();
     // Pause states stay: they belong to live nodes, which forget themselves when destroyed.
-    walking_ = false;
 }
 
 size_t Scheduler::entryCount() const

@@ -48,12 +48,15 @@ public:
     size_t entryCount() const;
 
 private:
+    // Each entry carries its target's pause state, kept in step by pauseTarget and resumeTarget,
+    // so the frame reads a flag rather than looking the target up.
     struct UpdateEntry {
         const void* target;
         int priority;
         uint64_t order;
         Callback callback;
         bool dead = false;
+        bool paused = false;
     };
     struct TimerEntry {
         Handle handle;
@@ -66,9 +69,11 @@ private:
         float elapsed = 0.f;
         bool started = false; // the first run has happened
         bool dead = false;
+        bool paused = false;
     };
 
     bool paused(const void* target) const;
+    void markPaused(const void* target, bool paused);
     void sweep();
 
     std::vector<UpdateEntry> updates_;
@@ -76,7 +81,12 @@ private:
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<TimerEntry> pendingTimers_;
     std::unordered_set<const void*> pausedTargets_;
-    bool walking_ = false;
+    // Callbacks run in place: while any update walks the lists (updates may nest), entries are only
+    // marked dead and new ones wait in the pending lists, so no entry moves under a running callback.
+    int walking_ = 0;
+    // What reset() dropped during a walk, destroyed once the walk is over.
+    std::vector<std::vector<UpdateEntry>> droppedUpdates_;
+    std::vector<std::vector<TimerEntry>> droppedTimers_;
     uint64_t nextHandle_ = 1;
     uint64_t nextOrder_ = 0;
 };

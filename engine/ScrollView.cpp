@@ -243,7 +243,7 @@ void ScrollView::visit(Renderer& renderer, const DrawState& parent)
         return;
     }
     const Size s = getViewSize();
-    const Transform world = parent.world * getNodeToParentTransform();
+    const Transform& world = drawState(parent).world;
     renderer.pushClip(world.applyToRect(Rect(0, 0, s.width, s.height)));
     Node::visit(renderer, parent);
     renderer.popClip();

@@ -1,4 +1,5 @@
 // The game's command line.
+#include "core/App.hpp"
 #include "core/CommandLine.hpp"
 
 #include <gtest/gtest.h>
@@ -50,5 +51,26 @@ TEST(CommandLine, EveryListedSceneIsTakenAsItStands)
         auto cl = core::parseCommandLine({"--scene", name}, error);
         ASSERT_TRUE(cl) << name << ": " << error;
         EXPECT_EQ(cl->sceneName, name);
+    }
+}
+
+// Only a headless run without a screenshot skips drawing; a screenshot, headless or not, draws.
+TEST(CommandLine, OnlyAHeadlessRunWithoutAScreenshotSkipsDrawing)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool draws;
+    } cases[] = {
+        {{"--headless"}, false},
+        {{"--headless", "--frames", "600", "--scene", "castle"}, false},
+        {{"--headless", "--screenshot", "x.png"}, true},
+        {{"--screenshot", "x.png"}, true},
+        {{}, true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto cl = core::parseCommandLine(c.args, error);
+        ASSERT_TRUE(cl) << error;
+        EXPECT_EQ(core::drawsFrames(*cl), c.draws) << (c.args.empty() ? "a window" : c.args.front());
     }
 }

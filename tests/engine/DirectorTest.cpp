@@ -299,3 +299,38 @@ TEST(DirectorInput, ACloseRequestEndsTheGameWhateverAnEarlierEventsHandlerDoes)
     setCallbackErrorHandler({});
     d.reset();
 }
+
+namespace {
+
+class DrawCounter : public Node {
+public:
+    int draws = 0;
+
+protected:
+    void draw(Renderer&, const DrawState&) override { ++draws; }
+};
+
+} // namespace
+
+// With drawing off (a headless run that takes no screenshot) a frame walks no node; back on, the
+// same frame draws; a reset turns it on again.
+TEST_F(DirectorTest, AFrameWithDrawingOffWalksNoNode)
+{
+    auto backend = createNullBackend(BackendOptions{});
+    director().setBackend(backend.get());
+    auto scene = Scene::create();
+    auto counter = std::make_shared<DrawCounter>();
+    scene->addChild(counter);
+    director().runWithScene(scene);
+    director().setDrawing(false);
+    EXPECT_TRUE(director().frame(1.f / 60.f));
+    director().drawScene();
+    EXPECT_EQ(counter->draws, 0);
+    director().setDrawing(true);
+    director().frame(1.f / 60.f);
+    EXPECT_EQ(counter->draws, 1);
+    director().setDrawing(false);
+    director().reset();
+    EXPECT_TRUE(director().isDrawing());
+    director().setBackend(nullptr);
+}

@@ -1,10 +1,15 @@
 // Node: tree order, spaces, and what happens to a node's schedules when it leaves the stage.
 #include "engine/Director.hpp"
 #include "engine/Node.hpp"
+#include "engine/Renderer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -209,4 +214,154 @@ TEST_F(NodeTest, ANodeCannotBecomeAChildOfItsOwnDescendant)
     child->addChild(scene);
     EXPECT_EQ(child->getChildrenCount(), 1u);
     EXPECT_EQ(scene->getParent(), nullptr);
+}
+
+namespace {
+
+// Keeps the state it was last drawn with.
+class StateProbe : public Node {
+public:
+    static std::shared_ptr<StateProbe> create() { return std::make_shared<StateProbe>(); }
+    DrawState drawn;
+    int draws = 0;
+
+protected:
+    void draw(Renderer&, const DrawState& state) override
+    {
+        drawn = state;
+        ++draws;
+    }
+};
+
+// The state of `node` worked out afresh from the root down, as an uncached walk would.
+DrawState freshState(const Node& node)
+{
+    std::vector<const Node*> chain;
+    for (const Node* n = &node; n; n = n->getParent())
+        chain.push_back(n);
+    DrawState handed;
+    DrawState self;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        self = (*it)->computeDrawState(handed);
+        handed = (*it)->stateForChildren(self);
+    }
+    return self;
+}
+
+void expectSameState(const DrawState& got, const DrawState& want, const std::string& what)
+{
+    EXPECT_EQ(std::memcmp(&got.world, &want.world, sizeof(Transform)), 0) << what;
+    EXPECT_EQ(got.opacity, want.opacity) << what;
+    EXPECT_EQ(got.colour, want.colour) << what;
+}
+
+// A renderer that draws nothing.
+class QuietRenderer : public Renderer {
+public:
+    std::shared_ptr<Texture> loadTexture(const std::string&) override { return nullptr; }
+    std::shared_ptr<Texture> renderText(const FontStyle&, std::string_view) override { return nullptr; }
+    void drawTriangles(const Texture*, std::span<const Vertex>, std::span<const int>, BlendMode, bool) override {}
+    void beginFrame(Color4B) override {}
+    void endFrame() override {}
+
+protected:
+    void applyClip(const std::optional<Rect>&) override {}
+};
+
+} // namespace
+
+// A node's draw state is kept from frame to frame while nothing above it changes, and follows
+// every change of the node or of any ancestor.
+TEST_F(NodeTest, DrawStateIsKeptUntilTheNodeOrAnAncestorChanges)
+{
+    auto top = Node::create();
+    auto middle = Node::create();
+    auto leaf = StateProbe::create();
+    auto sibling = StateProbe::create();
+    scene->addChild(top);
+    top->addChild(middle);
+    middle->addChild(leaf);
+    top->addChild(sibling);
+    top->setPosition(30, 40);
+    middle->setContentSize({50, 20});
+    leaf->setContentSize({10, 10});
+    middle->setCascadeColorEnabled(true);
+    QuietRenderer renderer;
+    auto frame = [&] { scene->visit(renderer, DrawState{}); };
+
+    frame();
+    const uint64_t serial = leaf->drawn.serial;
+    EXPECT_NE(serial, 0u);
+    frame();
+    EXPECT_EQ(leaf->drawn.serial, serial) << "nothing changed: the kept state is drawn";
+    expectSameState(leaf->drawn, freshState(*leaf), "unchanged");
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"top position", [&] { top->setPosition(31, 41); }},
+        {"top position x", [&] { top->setPositionX(5); }},
+        {"top position y", [&] { top->setPositionY(6); }},
+        {"top scale", [&] { top->setScale(1.5f); }},
+        {"top scale x and y", [&] { top->setScale(0.5f, 2.f); }},
+        {"middle scale x", [&] { middle->setScaleX(-1.f); }},
+        {"middle scale y", [&] { middle->setScaleY(3.f); }},
+        {"middle rotation", [&] { middle->setRotation(30.f); }},
+        {"middle anchor", [&] { middle->setAnchorPoint({0.5f, 0.5f}); }},
+        {"middle content size", [&] { middle->setContentSize({80, 30}); }},
+        {"middle opacity", [&] { middle->setOpacity(100); }},
+        {"top opacity cascade off", [&] { top->setCascadeOpacityEnabled(false); }},
+        {"top opacity", [&] { top->setOpacity(10); }},
+        {"middle colour", [&] { middle->setColor({200, 100, 50}); }},
+        {"middle colour cascade off", [&] { middle->setCascadeColorEnabled(false); }},
+        {"leaf colour", [&] { leaf->setColor({10, 20, 30}); }},
+        {"leaf opacity", [&] { leaf->setOpacity(7); }},
+        {"leaf anchor", [&] { leaf->setAnchorPoint({1.f, 1.f}); }},
+        {"leaf position", [&] { leaf->setPosition(3, 4); }},
+        {"leaf moved under the sibling's parent", [&] {
+             leaf->removeFromParentAndCleanup(false);
+             top->addChild(leaf);
+         }},
+        {"middle hidden, moved and shown again", [&] {
+             leaf->removeFromParentAndCleanup(false);
+             middle->addChild(leaf);
+             middle->setVisible(false);
+             frame();
+             top->setPosition(-20, 70);
+             frame();
+             middle->setVisible(true);
+         }},
+    };
+    for (const auto& change : changes) {
+        change.apply();
+        const int draws = sibling->draws;
+        frame();
+        expectSameState(leaf->drawn, freshState(*leaf), change.what);
+        EXPECT_EQ(sibling->draws, draws + 1) << change.what;
+        expectSameState(sibling->drawn, freshState(*sibling), std::string(change.what) + " (sibling)");
+    }
+}
+
+// A node drawn straight under a state made by hand (no serial) is compared by value.
+TEST_F(NodeTest, AHandMadeParentStateIsComparedByValue)
+{
+    auto probe = StateProbe::create();
+    probe->setPosition(5, 5);
+    QuietRenderer renderer;
+    DrawState parent;
+    parent.world.tx = 100;
+    probe->visit(renderer, parent);
+    const uint64_t serial = probe->drawn.serial;
+    probe->visit(renderer, parent);
+    EXPECT_EQ(probe->drawn.serial, serial);
+    parent.opacity = 128;
+    probe->visit(renderer, parent);
+    EXPECT_NE(probe->drawn.serial, serial);
+    EXPECT_EQ(probe->drawn.opacity, 128);
+    parent.world.ty = 7;
+    probe->visit(renderer, parent);
+    EXPECT_FLOAT_EQ(probe->drawn.world.ty, 12.f);
+    EXPECT_FLOAT_EQ(probe->drawn.world.tx, 105.f);
 }

@@ -142,3 +142,95 @@ TEST(Scheduler, ASpentCallbackMayOwnATargetThatUnschedulesItself)
     s.update(0.1f);
     EXPECT_EQ(ticks, 2);
 }
+
+// Callbacks run where they are kept: one that keeps its own state sees it grow from frame to frame.
+TEST(Scheduler, CallbacksRunInPlaceWithTheirOwnState)
+{
+    Scheduler s;
+    int target = 0;
+    std::vector<int> updates, perFrame, interval;
+    s.scheduleUpdate(&target, 0, [&updates, n = 0](float) mutable { updates.push_back(++n); });
+    s.schedule([&perFrame, n = 0](float) mutable { perFrame.push_back(++n); }, &target, 0.f);
+    s.schedule([&interval, n = 0](float) mutable { interval.push_back(++n); }, &target, 0.1f);
+    for (int i = 0; i < 3; ++i)
+        s.update(0.1f);
+    EXPECT_EQ(updates, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(perFrame, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(interval, (std::vector<int>{1, 2, 3}));
+}
+
+// The pause travels with the entries whichever comes first, the pause or the entry, also for
+// entries made during a frame and for a pause asked from a callback.
+TEST(Scheduler, PauseReachesEntriesMadeBeforeAfterAndDuringAFrame)
+{
+    Scheduler s;
+    int early = 0, late = 0, driver = 0;
+    int earlyRuns = 0, lateRuns = 0, addedRuns = 0, intervalRuns = 0;
+    s.scheduleUpdate(&early, 0, [&](float) { ++earlyRuns; });
+    s.pauseTarget(&early);
+    s.pauseTarget(&early); // twice: one resume still wakes it
+    s.pauseTarget(&late);
+    s.schedule([&](float) { ++lateRuns; }, &late, 0.f);
+    // During the frame: an entry for a paused target, then the interval timer pauses its own target.
+    s.schedule([&](float) {
+        s.schedule([&](float) { ++addedRuns; }, &late, 0.f);
+        s.schedule([&](float) {
+            ++intervalRuns;
+            s.pauseTarget(&driver);
+        }, &driver, 0.1f);
+    }, Scheduler::kGlobalTarget, 0.f, 0);
+    s.update(0.1f);
+    s.update(0.5f); // five runs due, the first pauses the target
+    EXPECT_EQ(earlyRuns, 0);
+    EXPECT_EQ(lateRuns, 0);
+    EXPECT_EQ(addedRuns, 0);
+    EXPECT_EQ(intervalRuns, 1);
+    EXPECT_TRUE(s.isTargetPaused(&late));
+    s.resumeTarget(&early);
+    s.resumeTarget(&late);
+    s.resumeTarget(&driver);
+    s.update(0.1f);
+    EXPECT_EQ(earlyRuns, 1);
+    EXPECT_EQ(lateRuns, 1);
+    EXPECT_EQ(addedRuns, 1);
+    EXPECT_EQ(intervalRuns, 2);
+    // A forgotten target's address reused by a new one starts unpaused once resumed.
+    s.pauseTarget(&early);
+    s.forgetTarget(&early);
+    EXPECT_FALSE(s.isTargetPaused(&early));
+    int reborn = 0;
+    s.scheduleUpdate(&early, 0, [&](float) { ++reborn; });
+    s.update(0.1f);
+    EXPECT_EQ(reborn, 1);
+}
+
+// A callback may reset the scheduler or run a nested frame: the running callback and the lists
+// stay whole (the sanitizer build catches a callback destroyed while it runs).
+TEST(Scheduler, ACallbackMayResetOrNestAFrame)
+{
+    Scheduler s;
+    int target = 0;
+    int nestedRuns = 0, after = 0;
+    std::string alive = "kept";
+    s.scheduleUpdate(&target, 0, [&, alive](float dt) {
+        ++nestedRuns;
+        if (nestedRuns == 1)
+            s.update(dt); // runs every entry once more, this one included
+        EXPECT_EQ(alive, "kept");
+    });
+    s.update(0.1f);
+    EXPECT_EQ(nestedRuns, 2);
+
+    Scheduler r;
+    r.scheduleUpdate(&target, 0, [&r, &after, alive](float) {
+        r.reset();
+        r.schedule([&after](float) { ++after; }, nullptr, 0.f);
+        EXPECT_EQ(alive, "kept");
+    });
+    r.scheduleUpdate(&after, 1, [&after](float) { after += 100; }); // dropped by the reset before its turn
+    r.update(0.1f);
+    EXPECT_EQ(after, 0);
+    r.update(0.1f);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(r.entryCount(), 1u);
+}
