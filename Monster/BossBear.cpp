@@ -87,7 +87,7 @@ void BossBear::backOnPath(Monster& monster)
     mState = "Look";
     mCoolDown = kCoolDown;
     monster.mMoveDirection = mSavedDirection;
-    monster.continueMoving(monster.mMoveAnim);
+    monster.continueMoving(monster.getMoveAnim());
     leaveTarget(monster);
 }
 
@@ -95,7 +95,7 @@ void BossBear::giveUp(Monster& monster)
 {
     BossHunt::giveUp(monster);
     mCoolDown = kCoolDown;
-    monster.continueMoving(monster.mMoveAnim);
+    monster.continueMoving(monster.getMoveAnim());
 }
 
 void BossBear::clear() { unmark(); }

@@ -21,7 +21,7 @@ bool BossCentipede::canUseSkill(const std::string& skillId) { return mSecondForm
 
 bool BossCentipede::runDieAnim(Monster& monster, std::function<void()> finish)
 {
-    playDeath(monster, monster.mMoveAnim == "Move_2" ? "Death_2" : "Death", std::move(finish));
+    playDeath(monster, monster.getMoveAnim() == "Move_2" ? "Death_2" : "Death", std::move(finish));
     return true;
 }
 
@@ -48,13 +48,13 @@ void BossCentipede::look(Monster& monster, float)
         auto m = weakMonster.lock();
         if (!m || m->mDeleted || std::exchange(*once, true))
             return;
-        m->continueMoving(m->mMoveAnim);
+        m->continueMoving(m->getMoveAnim());
     });
 }
 
 void BossCentipede::arrive(Monster& monster)
 {
-    approach(monster, 50, monster.mMoveAnim);
+    approach(monster, 50, monster.getMoveAnim());
     // A break after the arrival only lets the bog go; the hunt goes on when it is over.
     mBreakHandler = letGoHandler(monster, false);
 }
@@ -100,7 +100,7 @@ void BossCentipede::pluck(Monster& monster)
 void BossCentipede::enterSecondForm(Monster& monster)
 {
     mSecondForm = true;
-    monster.mMoveAnim = "Move_2";
+    monster.setMoveAnim("Move_2");
     // The monster's own copies: the shared rows stay as they are.
     static const std::map<std::string, std::pair<const char*, const char*>> looks = {
         {"MS0601", {"Cast_2", "Eat_2"}},

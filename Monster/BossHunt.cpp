@@ -39,7 +39,7 @@ void BossHunt::step(Monster& monster, float dt)
 
 bool BossHunt::targetDown() const { return mTarget && mTarget->getHp() <= 0; }
 
-std::string BossHunt::backAnim(const Monster& monster) const { return monster.mMoveAnim; }
+std::string BossHunt::backAnim(const Monster& monster) const { return monster.getMoveAnim(); }
 
 void BossHunt::giveUp(Monster& monster)
 {

@@ -122,7 +122,7 @@ void BossPharaoh::endHunt(Monster& monster, bool bite)
     target_.reset();
     if (sphinx)
         sphinx->setBossAttackFlag(false);
-    monster.continueMoving(monster.mMoveAnim);
+    monster.continueMoving(monster.getMoveAnim());
     if (bite && sphinx)
         (void)sphinx->interactionAttack();
 }
@@ -136,7 +136,7 @@ void BossPharaoh::cancel(Monster& monster)
         sphinx->setBossAttackFlag(false);
     }
     monster.mFrameCbFunc = nullptr;
-    monster.continueMoving(monster.mMoveAnim);
+    monster.continueMoving(monster.getMoveAnim());
     removeBeam();
 }
 

@@ -78,7 +78,7 @@ void BossSnowDespot::becomeForm(Monster& monster, const std::string& into, bool 
         if (smashed)
             next->mBackDirection = monster.mBackDirection;
         if (next->mDisplay)
-            next->mDisplay->playAnimation(smashed ? "Move" : next->mMoveAnim, next->mMoveDirection);
+            next->mDisplay->playAnimation(smashed ? "Move" : next->getMoveAnim(), next->mMoveDirection);
         next->setAllPosition(monster.getPosition());
         if (lost > 0)
             (void)next->beAttackByHurt({}, 1, lost);
@@ -157,7 +157,7 @@ void BossSnowDespot::arrive(Monster& monster)
         stopPoint_.y += 25.f * s;
     }
     state_ = "RunTo";
-    play(monster, monster.mMoveAnim, facing(monster.getPosition(), pond));
+    play(monster, monster.getMoveAnim(), facing(monster.getPosition(), pond));
 }
 
 void BossSnowDespot::smash(Monster& monster)

@@ -48,9 +48,33 @@ std::string compareCells(const GridPtr& from, const GridPtr& to)
     return "";
 }
 
-bool horizontal(const std::string& d) { return d == "L" || d == "R"; }
+bool horizontal(const std::string& d) { return d.size() == 1 && (d[0] == 'L' || d[0] == 'R'); }
+
+Monster::SkillSlot::Trigger triggerOf(const std::string& trigger)
+{
+    using T = Monster::SkillSlot::Trigger;
+    if (trigger == "Schedule")
+        return T::Schedule;
+    if (trigger == "BelowHp")
+        return T::BelowHp;
+    if (trigger == "NotAttacked")
+        return T::NotAttacked;
+    return T::Other;
+}
 
 }  // namespace
+
+Monster::SkillSlot::SkillSlot(std::shared_ptr<const Global::MonsterSkillCsvRecord> row, double coolDown)
+    : mSkillCsv(std::move(row)), mCoolDown(coolDown), mTrigger(mSkillCsv ? triggerOf(mSkillCsv->Trigger) : Trigger::Other)
+{
+}
+
+void Monster::setMoveAnim(std::string movement)
+{
+    mMoveAnim = std::move(movement);
+    if (mDisplay)
+        mDisplay->refreshWalking();
+}
 
 std::string Monster::getDirection(int path, int i)
 {
@@ -177,13 +201,13 @@ void Monster::update(float dt)
     for (size_t i = 0; i < mSkills.size() && !mDeleted; ++i) {
         auto& slot = mSkills[i];
         slot.mCoolDown -= dt;
-        const auto row = slot.mSkillCsv;
-        const auto& trigger = row->Trigger;
-        if (trigger == "Schedule")
+        using Trigger = SkillSlot::Trigger;
+        const auto triggerData = slot.mSkillCsv->TriggerData;
+        if (slot.mTrigger == Trigger::Schedule)
             trySkill(i);
-        else if (trigger == "BelowHp" && mMaxHp > 0 && mHp / mMaxHp < row->TriggerData && mHp > 0)
+        else if (slot.mTrigger == Trigger::BelowHp && mMaxHp > 0 && mHp / mMaxHp < triggerData && mHp > 0)
             trySkill(i);
-        else if (trigger == "NotAttacked" && mNotAttackedTime > row->TriggerData)
+        else if (slot.mTrigger == Trigger::NotAttacked && mNotAttackedTime > triggerData)
             trySkill(i);
     }
     if (mDeleted)
@@ -342,7 +366,7 @@ void Monster::continueMoving(const std::string& animation)
     if (mStopMove > 0)
         --mStopMove;
     if (mDisplay)
-        mDisplay->playAnimation(animation.empty() ? mMoveAnim : animation, mMoveDirection);
+        mDisplay->playAnimation(animation.empty() ? getMoveAnim() : animation, mMoveDirection);
 }
 
 void Monster::playEffect(const std::string& effectId)

@@ -192,13 +192,20 @@ public:
     int mWanderRange = 0;
     double mWanderWay = 0;
     bool mIsFearBack = false;
-    std::string mMoveAnim = "Move";
+    // The walk's movement ("Move", a boss's second form "Move_2").
+    [[nodiscard]] const std::string& getMoveAnim() const { return mMoveAnim; }
+    void setMoveAnim(std::string movement);
     bool IsMoving = false;
 
     // Skills.
     struct SkillSlot {
+        // The triggers the frame tests, read from the row once.
+        enum class Trigger { Other, Schedule, BelowHp, NotAttacked };
+        SkillSlot(std::shared_ptr<const Global::MonsterSkillCsvRecord> row, double coolDown);
+        // A replacement row must keep the trigger (a look's copy does).
         std::shared_ptr<const Global::MonsterSkillCsvRecord> mSkillCsv;
         double mCoolDown = 0;
+        Trigger mTrigger = Trigger::Other;
     };
     std::vector<SkillSlot> mSkills;
     std::function<void(float)> mSkillSchedule;
@@ -262,4 +269,5 @@ private:
 
     bool dying_ = false;
     bool finished_ = false;
+    std::string mMoveAnim = "Move";
 };

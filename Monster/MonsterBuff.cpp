@@ -308,7 +308,7 @@ void MonsterBuff::undo(Monster& m)
         m.mSpeedLv = m.mMonsterCsv->MoveSpeedLevel + liveSpeedDeltas(m);
         recomputeSpeed(m);
         if (display)
-            display->playAnimation(m.mMoveAnim, m.mMoveDirection);
+            display->playAnimation(m.getMoveAnim(), m.mMoveDirection);
     } else if (p == "FearBack") {
         m.mIsFearBack = false;
     } else if (p == "NoSkillInfect") {

@@ -337,6 +337,17 @@ void MonsterDisplay::orientEffects()
     }
 }
 
+void MonsterDisplay::refreshWalking()
+{
+    static const std::string kMove = "Move";
+    const auto monster = monster_.lock();
+    const std::string& walk = monster ? monster->getMoveAnim() : kMove;
+    // Only the walk follows the speed ("Move_2" is not "Move"); a cast or a death keeps its pace.
+    walking_ = animation_.size() >= walk.size() && animation_.compare(0, walk.size(), walk) == 0 &&
+               (animation_.size() == walk.size() ||
+                animation_.compare(walk.size(), std::string::npos, suffixFor(*row_, direction_)) == 0);
+}
+
 void MonsterDisplay::playAnimation(const std::string& name, const std::string& direction, std::function<void()> done)
 {
     const bool canTurn = !direction_.empty() && !direction.empty() &&
@@ -348,6 +359,7 @@ void MonsterDisplay::playAnimation(const std::string& name, const std::string& d
         if (direction != direction_ && !sideToVertical)
             body_->setScaleX(static_cast<float>(mirrorFor(*row_, direction)) * scale_);
         direction_ = direction;
+        refreshWalking();
         orientEffects();
     };
     std::string movement = name;
@@ -357,7 +369,7 @@ void MonsterDisplay::playAnimation(const std::string& name, const std::string& d
             return;
         }
         const auto monster = monster_.lock();
-        movement = monster ? monster->mMoveAnim : std::string("Move");
+        movement = monster ? monster->getMoveAnim() : std::string("Move");
     }
     const std::string played = direction.empty() ? movement : movement + suffixFor(*row_, direction);
     if (played == animation_ && canTurn && !finished_) {
@@ -369,6 +381,7 @@ void MonsterDisplay::playAnimation(const std::string& name, const std::string& d
         direction_ = direction;
     orientEffects();
     animation_ = played;
+    refreshWalking();
     done_ = std::move(done);
     finished_ = false;
     missingMovement_ = !body_->getAnimation().play(animation_);
@@ -415,13 +428,7 @@ void MonsterDisplay::updateAnimationSpeedScale(float dt, double ratio)
         for (auto& [id, effect] : effects_)
             placeEffect(effect);
     }
-    static const std::string kMove = "Move";
-    const std::string& walk = monster ? monster->mMoveAnim : kMove;
-    // Only the walk follows the speed ("Move_2" is not "Move"); a cast or a death keeps its pace.
-    const bool walking = animation_.size() >= walk.size() && animation_.compare(0, walk.size(), walk) == 0 &&
-                         (animation_.size() == walk.size() ||
-                          animation_.compare(walk.size(), std::string::npos, suffixFor(*row_, direction_)) == 0);
-    const float target = walking ? static_cast<float>(ratio) : 1.f;
+    const float target = walking_ ? static_cast<float>(ratio) : 1.f;
     auto& animation = body_->getAnimation();
     if (std::abs(animation.getSpeedScale() - target) >= 0.001f)
         animation.setSpeedScale(target);
@@ -487,7 +494,7 @@ void MonsterDisplay::resumeAnimation()
         return;
     if (finished_) {
         if (monster)
-            playAnimation(monster->mMoveAnim, monster->GetMoveDirection());
+            playAnimation(monster->getMoveAnim(), monster->GetMoveDirection());
         return;
     }
     body_->getAnimation().resume();

@@ -43,6 +43,8 @@ public:
     void stopAnimation();
     // Ages the timed effects by dt; the walk keeps pace with the speed: `ratio` of the row's speed.
     void updateAnimationSpeedScale(float dt, double ratio);
+    // The monster's walk movement changed.
+    void refreshWalking();
     // The bar shows `fraction` (0..1); the yellow lags 0.3 s behind a fall; hidden 3 s after, and at
     // once at full hit points.
     void setHp(double fraction);
@@ -187,6 +189,9 @@ private:
     std::string animation_;
     std::string direction_;
     bool finished_ = true;
+    // Whether the movement playing is the monster's walk, which keeps pace with its speed; worked
+    // out when the movement, the facing or the walk changes, not every frame.
+    bool walking_ = false;
     bool missingMovement_ = false;
     std::function<void()> done_;
     double green_ = 1;

@@ -279,7 +279,7 @@ void initMonster(const MonsterPtr& monster, const std::string& direction, engine
     if (spawnEffect)
         monster->mDisplay->attachCCSEffectEx("Eff/All/Monster_E_Spawn/Monster_E_Spawn.ExportJson", "Monster_E_Spawn",
                                              sizeFactor(monster->getType()));
-    monster->mDisplay->playAnimation(monster->mMoveAnim, monster->GetMoveDirection());
+    monster->mDisplay->playAnimation(monster->getMoveAnim(), monster->GetMoveDirection());
 }
 
 void setRandomBoss(std::optional<std::string> monsterId) { mThief = monsterId.value_or(""); }

@@ -173,14 +173,15 @@ int Tower::getIsRanged(int slot) const
 
 bool Tower::passes(int uuid, int skyOrGround, double range, bool blind) const
 {
-    if (!TowerMng::judgeMonsterCanAttack(uuid, skyOrGround, getType()))
-        return false;
+    // One lookup, and the cheap range test before the flags.
     const auto& link = TowerMng::monsterLink;
-    const auto at = link.displayPosition ? link.displayPosition(uuid) : std::nullopt;
-    if (!at)
+    if (uuid == 0 || !link.target)
         return false;
-    const double d = distance(*at, getPosition());
-    if (d > range)
+    const auto monster = link.target(uuid);
+    if (!monster)
+        return false;
+    const double d = distance(monster->displayPosition, getPosition());
+    if (d > range || !TowerMng::canStrike(*monster, skyOrGround, getType()))
         return false;
     return !(blind && getType() == 13 && d < getBlindRange());
 }

@@ -186,17 +186,19 @@ bool monsterExist(int uuid)
     return false;
 }
 
+bool canStrike(const MonsterLink::Target& monster, int skyOrGround, int heroType)
+{
+    if ((monster.burrowed || monster.hidden) && !Restrain::getCanAttackHide(heroType, monster.hideType))
+        return false;
+    return skyOrGround != 0 || !monster.flying;
+}
+
 bool judgeMonsterCanAttack(int uuid, int skyOrGround, int heroType)
 {
-    if (!monsterExist(uuid))
+    if (uuid == 0 || !monsterLink.target)
         return false;
-    const auto& link = monsterLink;
-    const bool seesHiders = link.hideType && Restrain::getCanAttackHide(heroType, link.hideType(uuid));
-    if (!seesHiders && ((link.isBurrowed && link.isBurrowed(uuid)) || (link.isHidden && link.isHidden(uuid))))
-        return false;
-    if (skyOrGround == 0 && link.isFlying && link.isFlying(uuid))
-        return false;
-    return true;
+    const auto monster = monsterLink.target(uuid);
+    return monster && canStrike(*monster, skyOrGround, heroType);
 }
 
 bool judgeMonsterTypeAttack(int uuid, int skyOrGround, int heroType)

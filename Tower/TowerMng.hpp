@@ -62,6 +62,8 @@ void addPowerToTowers(double percent = 100, std::optional<int> attackType = std:
 // Monster questions.
 [[nodiscard]] bool monsterExist(int uuid);
 [[nodiscard]] bool judgeMonsterCanAttack(int uuid, int skyOrGround, int heroType);
+// The same test on a monster already looked up.
+[[nodiscard]] bool canStrike(const MonsterLink::Target& monster, int skyOrGround, int heroType);
 // The same tests on a registered monster, without asking for its hit points.
 [[nodiscard]] bool judgeMonsterTypeAttack(int uuid, int skyOrGround, int heroType);
 // Alive: registered, not deleted, displayed, hit points left.

@@ -33,6 +33,16 @@ struct MonsterLink {
     std::function<bool(int)> isHidden;
     // A live monster's hiding class (its FanYin column); 0 for none.
     std::function<int(int)> hideType;
+    // What a tower's target test needs of one live monster, from one lookup: its display position
+    // and the flags above. Nothing for a monster that is not alive.
+    struct Target {
+        engine::Vec2 displayPosition;
+        bool flying = false;    // flying or bouncing
+        bool burrowed = false;
+        bool hidden = false;
+        int hideType = 0;
+    };
+    std::function<std::optional<Target>(int)> target;
     // A rolled strike of the host's slot skill (hit 1 or 2, the rate a damage factor).
     struct Strike {
         bool killed = false;

@@ -58,6 +58,12 @@ void installMonsters()
     link.isFlying = [](int) { return false; };
     link.isBurrowed = [](int) { return false; };
     link.isHidden = [](int) { return false; };
+    link.target = [at](int id) -> std::optional<TowerMng::MonsterLink::Target> {
+        const auto p = at(id);
+        if (!p)
+            return std::nullopt;
+        return TowerMng::MonsterLink::Target{*p};
+    };
     link.beAttacked = [](int, TowerHost& host, const std::string&, int slot, double, int hit) {
         benchmark::DoNotOptimize(host.getAtt(slot, hit));
         return TowerMng::MonsterLink::Strike{};

@@ -45,7 +45,7 @@ MonsterPtr lineUp(int point, float dx = 0.f, bool still = false)
     monster->stopMoving();
     monster->mMoveDirection = Monster::MoveDirection::Left;
     if (monster->mDisplay)
-        monster->mDisplay->playAnimation(monster->mMoveAnim, monster->mMoveDirection);
+        monster->mDisplay->playAnimation(monster->getMoveAnim(), monster->mMoveDirection);
     return monster;
 }
 

@@ -83,6 +83,7 @@ std::map<std::string, bool> links()
     put("TowerMng.isBurrowed", bool(monsters.isBurrowed));
     put("TowerMng.isHidden", bool(monsters.isHidden));
     put("TowerMng.hideType", bool(monsters.hideType));
+    put("TowerMng.target", bool(monsters.target));
     put("TowerMng.beAttacked", bool(monsters.beAttacked));
     put("TowerMng.beAttackByHurt", bool(monsters.beAttackByHurt));
 

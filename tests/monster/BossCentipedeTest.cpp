@@ -88,7 +88,7 @@ TEST_F(BossCentipedeTest, ItGraspsAndPlucksTheBogOnceAndFightsOnInItsSecondForm)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].what, "stopEffect") << "and stops with it";
     EXPECT_TRUE(c.isSecondForm());
-    EXPECT_EQ(m->mMoveAnim, "Move_2");
+    EXPECT_EQ(m->getMoveAnim(), "Move_2");
     EXPECT_EQ(m->mDisplay->getAnimationName(), "Move_2L");
     EXPECT_TRUE(c.canUseSkill("MS0602"));
     struct Look {

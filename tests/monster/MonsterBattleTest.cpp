@@ -52,6 +52,15 @@ TEST_F(MonsterBattle, MonstersWalkAreStruckCastDieAndPayAndOneEscapes)
     auto tower = testsupport::RecordingTower::create();
     tower->att = {30, 0};
     ASSERT_TRUE(TowerMng::monsterExist(walker->UUID));
+    // The towers' one lookup gives the monster's display position and its flags together.
+    const auto seen = TowerMng::monsterLink.target(walker->UUID);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->displayPosition, walker->getDisplayPosition());
+    EXPECT_FALSE(seen->flying || seen->burrowed || seen->hidden);
+    walker->mIsBouncing = 1;
+    EXPECT_TRUE(TowerMng::monsterLink.target(walker->UUID)->flying) << "a bouncing monster counts as flying";
+    walker->mIsBouncing = 0;
+    EXPECT_FALSE(TowerMng::monsterLink.target(999999)) << "no such monster";
     ASSERT_TRUE(TowerMng::towerAttackTarget(*tower, AttackFlagMonster, TowerTarget::ofMonster(walker->UUID),
                                             std::nullopt, 1, 1, "", 1));
     EXPECT_LT(walker->getHp(), walker->getMaxHp());

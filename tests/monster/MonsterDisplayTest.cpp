@@ -253,4 +253,20 @@ TEST_F(MonsterTest, WalkAnimationKeepsPaceWithTheSpeed)
     m->mCurrentSpeed = 25;  // half the row's speed
     m->update(1.f / 60.f);
     EXPECT_FLOAT_EQ(m->mDisplay->getSpeedScale(), 0.5f);
+    // Only the walk follows the speed: a cast keeps its pace, and so does the old walk once the
+    // walk became another movement; the new walk, played, follows again.
+    const std::string facing = m->mMoveDirection;
+    m->mDisplay->playAnimation("Cast", facing);
+    m->update(1.f / 60.f);
+    EXPECT_FLOAT_EQ(m->mDisplay->getSpeedScale(), 1.f);
+    m->mDisplay->playAnimation("Move", facing);
+    m->update(1.f / 60.f);
+    EXPECT_FLOAT_EQ(m->mDisplay->getSpeedScale(), 0.5f);
+    m->setMoveAnim("Move_2");
+    m->update(1.f / 60.f);
+    EXPECT_FLOAT_EQ(m->mDisplay->getSpeedScale(), 1.f) << "\"Move\" is no longer the walk";
+    m->mDisplay->playAnimation(m->getMoveAnim(), facing);
+    m->update(1.f / 60.f);
+    EXPECT_EQ(m->mDisplay->getAnimationName().rfind("Move_2", 0), 0u);
+    EXPECT_FLOAT_EQ(m->mDisplay->getSpeedScale(), 0.5f);
 }

@@ -51,6 +51,12 @@ ScriptedMonsters::ScriptedMonsters()
         auto* m = find(id);
         return m ? m->hideType : 0;
     };
+    link.target = [this](int id) -> std::optional<TowerMng::MonsterLink::Target> {
+        auto* m = find(id);
+        if (!m || m->hp <= 0)
+            return std::nullopt;
+        return TowerMng::MonsterLink::Target{m->position, m->flying, false, m->hidden, m->hideType};
+    };
     link.beAttacked = [this](int id, TowerHost& host, const std::string&, int slot, double rate, int hit) {
         TowerMng::MonsterLink::Strike out;
         auto* m = find(id);

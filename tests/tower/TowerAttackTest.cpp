@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace towertest;
 
@@ -328,4 +329,36 @@ TEST_F(TowerAttackTest, AThrowEndsTheAimingFromTheTowerAndAnImmuneTowerStays)
     EXPECT_FALSE(SkillControl::useSkillFlag);
     TouchLayer::clickGrid.reset();
     SkillControl::reset();
+}
+
+// The target search looks each monster up once, through the link's one lookup of position and
+// flags, and still passes over what the tower may not strike.
+TEST_F(TowerAttackTest, TheTargetSearchLooksEachMonsterUpOnce)
+{
+    auto t = build(4, 5, 1, {"TestMainGround", "TestOff", "TestHelm"});
+    monsters.add(1, beside(*t, 4));                   // out of range
+    monsters.add(2, beside(*t, 1)).flying = true;     // the sky, for a ground-only skill
+    monsters.add(3, beside(*t, 1.5)).hidden = true;   // a hider
+    monsters.add(4, beside(*t, 2));
+    auto& link = TowerMng::monsterLink;
+    std::map<int, int> lookups;
+    link.target = [inner = link.target, &lookups](int uuid) {
+        ++lookups[uuid];
+        return inner(uuid);
+    };
+    int otherAsks = 0;
+    link.isFlying = link.isHidden = link.isBurrowed = link.isLive = [&otherAsks](int) {
+        ++otherAsks;
+        return false;
+    };
+    link.hideType = [&otherAsks](int) {
+        ++otherAsks;
+        return 0;
+    };
+    const auto [trigger, found] = t->findTargetForAttack();
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(trigger);
+    EXPECT_EQ(t->getTarget().monsterUUID, 4);
+    EXPECT_EQ(lookups, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(otherAsks, 0);
 }
