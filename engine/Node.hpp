@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/Types.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,13 +39,22 @@ public:
     Node& operator=(const Node&) = delete;
 
     // Transform ---------------------------------------------------------------------------
-    void setPosition(Vec2 p) { position_ = p; drawDirty_ = true; }
-    void setPosition(float x, float y) { position_ = {x, y}; drawDirty_ = true; }
+    void setPosition(Vec2 p) { setPosition(p.x, p.y); }
+    void setPosition(float x, float y)
+    {
+        // Many nodes are put where they already stand every frame: their kept draw state holds.
+        // (Compared bit for bit, so a -0 still lands.)
+        if (std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(position_.x)
+            && std::bit_cast<uint32_t>(y) == std::bit_cast<uint32_t>(position_.y))
+            return;
+        position_ = {x, y};
+        drawDirty_ = true;
+    }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { position_.x = x; drawDirty_ = true; }
-    void setPositionY(float y) { position_.y = y; drawDirty_ = true; }
+    void setPositionX(float x) { setPosition(x, position_.y); }
+    void setPositionY(float y) { setPosition(position_.x, y); }
     void setAnchorPoint(Vec2 a) { anchor_ = a; drawDirty_ = true; }
     Vec2 getAnchorPoint() const { return anchor_; }
     virtual void setContentSize(Size s) { contentSize_ = s; drawDirty_ = true; }

@@ -12,11 +12,46 @@ bool Scheduler::paused(const void* target) const
     return target != kGlobalTarget && pausedTargets_.count(target) != 0;
 }
 
+void Scheduler::countLive(const void* target, int delta)
+{
+    if (delta > 0) {
+        liveEntries_[target] += static_cast<size_t>(delta);
+        return;
+    }
+    auto it = liveEntries_.find(target);
+    if (it == liveEntries_.end())
+        return;
+    const auto gone = static_cast<size_t>(-delta);
+    if (it->second <= gone)
+        liveEntries_.erase(it);
+    else
+        it->second -= gone;
+}
+
+bool Scheduler::hasLive(const void* target) const { return liveEntries_.count(target) != 0; }
+
+template <typename Entry, typename Match>
+void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, Match match)
+{
+    for (auto& e : walked)
+        if (!e.dead && match(e)) {
+            e.dead = true;
+            countLive(e.target, -1);
+        }
+    std::erase_if(pending, [&](const Entry& e) {
+        if (!match(e))
+            return false;
+        countLive(e.target, -1);
+        return true;
+    });
+}
+
 void Scheduler::scheduleUpdate(const void* target, int priority, Callback callback)
 {
     unscheduleUpdate(target);
     UpdateEntry e{target, priority, nextOrder_++, std::move(callback)};
     e.paused = paused(target);
+    countLive(target, 1);
     if (walking_) {
         pendingUpdates_.push_back(std::move(e));
         return;
@@ -30,10 +65,9 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback callba
 
 void Scheduler::unscheduleUpdate(const void* target)
 {
-    for (auto& e : updates_)
-        if (e.target == target)
-            e.dead = true;
-    std::erase_if(pendingUpdates_, [&](const UpdateEntry& e) { return e.target == target; });
+    if (!hasLive(target))
+        return;
+    kill(updates_, pendingUpdates_, [&](const UpdateEntry& e) { return e.target == target; });
     if (!walking_)
         sweep();
 }
@@ -45,6 +79,7 @@ Scheduler::Handle Scheduler::schedule(Callback callback, const void* target, flo
         unschedule(key, target);
     TimerEntry e{nextHandle_++, target, key, std::move(callback), std::max(0.f, interval), repeat, std::max(0.f, delay)};
     e.paused = paused(target);
+    countLive(target, 1);
     Handle h = e.handle;
     if (walking_)
         pendingTimers_.push_back(std::move(e));
@@ -60,20 +95,16 @@ Scheduler::Handle Scheduler::scheduleOnce(Callback callback, const void* target,
 
 void Scheduler::unschedule(Handle handle)
 {
-    for (auto& e : timers_)
-        if (e.handle == handle)
-            e.dead = true;
-    std::erase_if(pendingTimers_, [&](const TimerEntry& e) { return e.handle == handle; });
+    kill(timers_, pendingTimers_, [&](const TimerEntry& e) { return e.handle == handle; });
     if (!walking_)
         sweep();
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target)
 {
-    for (auto& e : timers_)
-        if (e.target == target && e.key == key)
-            e.dead = true;
-    std::erase_if(pendingTimers_, [&](const TimerEntry& e) { return e.target == target && e.key == key; });
+    if (!hasLive(target))
+        return;
+    kill(timers_, pendingTimers_, [&](const TimerEntry& e) { return e.target == target && e.key == key; });
     if (!walking_)
         sweep();
 }
@@ -94,20 +125,19 @@ bool Scheduler::isScheduled(Handle handle) const
 
 void Scheduler::unscheduleAllForTarget(const void* target)
 {
-    for (auto& e : timers_)
-        if (e.target == target)
-            e.dead = true;
-    for (auto& e : updates_)
-        if (e.target == target)
-            e.dead = true;
-    std::erase_if(pendingTimers_, [&](const TimerEntry& e) { return e.target == target; });
-    std::erase_if(pendingUpdates_, [&](const UpdateEntry& e) { return e.target == target; });
+    // Most nodes never schedule anything: nothing to walk for them.
+    if (!hasLive(target))
+        return;
+    kill(timers_, pendingTimers_, [&](const TimerEntry& e) { return e.target == target; });
+    kill(updates_, pendingUpdates_, [&](const UpdateEntry& e) { return e.target == target; });
     if (!walking_)
         sweep();
 }
 
 void Scheduler::markPaused(const void* target, bool paused)
 {
+    if (!hasLive(target))
+        return;
     for (auto& e : updates_)
         if (e.target == target)
             e.paused = paused;
@@ -171,7 +201,8 @@ void Scheduler::update(float dt)
             // Per-frame timer: at most one run per frame, given the time since its last run.
             if (!t.started && t.elapsed + 1e-6f < t.delay)
                 continue;
-            t.dead = consumeRun(t);
+            if ((t.dead = consumeRun(t)))
+                countLive(t.target, -1);
             float passed = t.elapsed;
             t.elapsed = 0.f;
             guardCallback([&] { t.callback(passed); });
@@ -184,7 +215,8 @@ void Scheduler::update(float dt)
             if (e.elapsed + 1e-6f < due)
                 break;
             e.elapsed -= due;
-            e.dead = consumeRun(e);
+            if ((e.dead = consumeRun(e)))
+                countLive(e.target, -1);
             const float interval = e.interval;
             guardCallback([&] { e.callback(interval); });
         }
@@ -198,8 +230,10 @@ void Scheduler::update(float dt)
     pendingTimers_.clear();
     auto pending = std::move(pendingUpdates_);
     pendingUpdates_.clear();
-    for (auto& e : pending)
+    for (auto& e : pending) {
+        countLive(e.target, -1); // counted again as it is placed
         scheduleUpdate(e.target, e.priority, std::move(e.callback));
+    }
     // What a reset dropped mid-walk goes last, the lists being consistent again.
     auto droppedUpdates = std::move(droppedUpdates_);
     auto droppedTimers = std::move(droppedTimers_);
@@ -236,7 +270,13 @@ void Scheduler::reset()
     auto pendingTimers = std::move(pendingTimers_);
     pendingUpdates_.clear();
     pendingTimers_.clear();
+    liveEntries_.clear();
     if (walking_ > 0) {
+        // Whatever they still hold for a running callback is dead now.
+        for (auto& e : updates_)
+            e.dead = true;
+        for (auto& e : timers_)
+            e.dead = true;
         droppedUpdates_.push_back(std::move(updates_));
         droppedTimers_.push_back(std::move(timers_));
         updates_.clear();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -74,6 +75,13 @@ private:
 
     bool paused(const void* target) const;
     void markPaused(const void* target, bool paused);
+    // Live (not dead) entries per target, so that pausing, resuming and forgetting a target with
+    // none, as most nodes are, walks no list.
+    void countLive(const void* target, int delta);
+    bool hasLive(const void* target) const;
+    // Marks the walked list's matches dead and drops the pending list's.
+    template <typename Entry, typename Match>
+    void kill(std::vector<Entry>& walked, std::vector<Entry>& pending, Match match);
     void sweep();
 
     std::vector<UpdateEntry> updates_;
@@ -81,6 +89,7 @@ private:
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<TimerEntry> pendingTimers_;
     std::unordered_set<const void*> pausedTargets_;
+    std::unordered_map<const void*, size_t> liveEntries_;
     // Callbacks run in place: while any update walks the lists (updates may nest), entries are only
     // marked dead and new ones wait in the pending lists, so no entry moves under a running callback.
     int walking_ = 0;

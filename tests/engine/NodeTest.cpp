@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -295,6 +296,10 @@ TEST_F(NodeTest, DrawStateIsKeptUntilTheNodeOrAnAncestorChanges)
     frame();
     EXPECT_EQ(leaf->drawn.serial, serial) << "nothing changed: the kept state is drawn";
     expectSameState(leaf->drawn, freshState(*leaf), "unchanged");
+    top->setPosition(top->getPosition());
+    middle->setPositionX(middle->getPositionX());
+    frame();
+    EXPECT_EQ(leaf->drawn.serial, serial) << "put back where they stood";
 
     struct Change {
         const char* what;
@@ -320,6 +325,7 @@ TEST_F(NodeTest, DrawStateIsKeptUntilTheNodeOrAnAncestorChanges)
         {"leaf opacity", [&] { leaf->setOpacity(7); }},
         {"leaf anchor", [&] { leaf->setAnchorPoint({1.f, 1.f}); }},
         {"leaf position", [&] { leaf->setPosition(3, 4); }},
+        {"leaf position -0", [&] { leaf->setPosition(-0.f, 4); }},
         {"leaf moved under the sibling's parent", [&] {
              leaf->removeFromParentAndCleanup(false);
              top->addChild(leaf);
@@ -342,6 +348,9 @@ TEST_F(NodeTest, DrawStateIsKeptUntilTheNodeOrAnAncestorChanges)
         EXPECT_EQ(sibling->draws, draws + 1) << change.what;
         expectSameState(sibling->drawn, freshState(*sibling), std::string(change.what) + " (sibling)");
     }
+    leaf->setPosition(0.f, 0.f);
+    leaf->setPosition(-0.f, 0.f);
+    EXPECT_TRUE(std::signbit(leaf->getPositionX())) << "a -0 is not taken for the 0 it equals";
 }
 
 // A node drawn straight under a state made by hand (no serial) is compared by value.
