@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace engine::sdl {
 namespace {
@@ -17,10 +19,21 @@ uint64_t nextTextureSerial()
     return ++next;
 }
 
+// Decodes a texture's pixels again (the file read anew, the text rendered anew): the decoded
+// surface goes once the texture exists, and only a grey copy ever needs it again.
+using PixelSource = std::function<SurfacePtr()>;
+
+SurfacePtr asRgba(SurfacePtr surface)
+{
+    if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32)
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    return surface;
+}
+
 class SdlTexture : public Texture, public std::enable_shared_from_this<SdlTexture> {
 public:
-    SdlTexture(const std::shared_ptr<SdlContext>& ctx, TexturePtr tex, SurfacePtr pixels)
-        : Texture(pixels->w, pixels->h), context_(ctx), texture_(std::move(tex)), pixels_(std::move(pixels))
+    SdlTexture(const std::shared_ptr<SdlContext>& ctx, TexturePtr tex, int width, int height, PixelSource source)
+        : Texture(width, height), context_(ctx), texture_(std::move(tex)), source_(std::move(source))
     {
     }
     // Distinct for every texture made in this run: a freed texture's address may come back, its serial never.
@@ -42,13 +55,14 @@ public:
     }
     SDL_Texture* colour() const { return texture_.get(); }
 
-    // The greyscale copy locked items draw with, made the first time one is drawn.
+    // The greyscale copy locked items draw with, made the first time one is drawn (only while the
+    // renderer that made this texture draws, so the source's fonts are there too).
     SDL_Texture* grey() const
     {
         if (grey_ || greyFailed_)
             return grey_.get();
         auto live = context_.lock();
-        SurfacePtr copy(SDL_ConvertSurfaceFormat(pixels_.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        SurfacePtr copy = live && source_ ? asRgba(source_()) : nullptr;
         if (live && copy && SDL_LockSurface(copy.get()) == 0) {
             for (int y = 0; y < copy->h; ++y) {
                 auto* row = static_cast<Uint8*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch;
@@ -61,6 +75,8 @@ public:
             SDL_UnlockSurface(copy.get());
             grey_.reset(SDL_CreateTextureFromSurface(live->renderer, copy.get()));
         }
+        if (!grey_)
+            logError("renderer: cannot make the grey copy of a texture");
         greyFailed_ = !grey_;
         return grey_.get();
     }
@@ -70,7 +86,7 @@ private:
     // which then draw nothing.
     std::weak_ptr<SdlContext> context_;
     TexturePtr texture_;
-    SurfacePtr pixels_;
+    PixelSource source_;
     mutable TexturePtr grey_;
     mutable bool greyFailed_ = false;
     uint64_t serial_ = nextTextureSerial();
@@ -137,12 +153,9 @@ void SdlRenderer::updateViewport()
     viewport_ = Viewport::fit(design_, w, h);
 }
 
-std::shared_ptr<Texture> SdlRenderer::fromSurface(SurfacePtr surface)
+std::shared_ptr<Texture> SdlRenderer::fromSurface(SurfacePtr surface, std::function<SurfacePtr()> source)
 {
-    if (!surface)
-        return nullptr;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32)
-        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    surface = asRgba(std::move(surface));
     if (!surface)
         return nullptr;
     TexturePtr tex(SDL_CreateTextureFromSurface(context_->renderer, surface.get()));
@@ -150,7 +163,7 @@ std::shared_ptr<Texture> SdlRenderer::fromSurface(SurfacePtr surface)
         logError(std::string("renderer: cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    return std::make_shared<SdlTexture>(context_, std::move(tex), std::move(surface));
+    return std::make_shared<SdlTexture>(context_, std::move(tex), surface->w, surface->h, std::move(source));
 }
 
 std::shared_ptr<Texture> SdlRenderer::loadTexture(const std::string& path)
@@ -158,12 +171,13 @@ std::shared_ptr<Texture> SdlRenderer::loadTexture(const std::string& path)
     SurfacePtr s(IMG_Load(path.c_str()));
     if (!s)
         return nullptr;
-    return fromSurface(std::move(s));
+    return fromSurface(std::move(s), [path] { return SurfacePtr(IMG_Load(path.c_str())); });
 }
 
 std::shared_ptr<Texture> SdlRenderer::renderText(const FontStyle& style, std::string_view utf8)
 {
-    return fromSurface(fonts_.renderLine(style, utf8));
+    return fromSurface(fonts_.renderLine(style, utf8),
+                       [fonts = &fonts_, style, text = std::string(utf8)] { return fonts->renderLine(style, text); });
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,

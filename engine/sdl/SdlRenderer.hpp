@@ -5,6 +5,7 @@
 #include "engine/sdl/SdlHandles.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,7 +93,8 @@ private:
         void clearAll();
     };
 
-    std::shared_ptr<Texture> fromSurface(SurfacePtr surface);
+    // `source` decodes the same pixels again when a grey copy is asked for.
+    std::shared_ptr<Texture> fromSurface(SurfacePtr surface, std::function<SurfacePtr()> source);
     SDL_Rect designPixels() const;
     void replay(const Frame& frame);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace engine;
 
@@ -128,6 +129,32 @@ TEST_F(SdlOffscreenBackendTest, GreySpriteDrawsItsImageInGreys)
     EXPECT_EQ(grey.g, grey.b);
     EXPECT_GT(grey.r, 40);
     EXPECT_EQ(at(img, 50, 50), Color4B(220, 30, 30, 255)) << "the same texture still draws in colour";
+}
+
+// A texture keeps no decoded copy of its picture: the grey copy, asked for later, reads the file
+// again (here changed on disk meanwhile, so its greys show which pixels it came from).
+TEST_F(SdlOffscreenBackendTest, AGreyCopyIsDecodedAgainFromTheFile)
+{
+    scene->addChild(LayerColor::create({220, 30, 30, 255}));
+    shoot("red.png");
+    scene->removeAllChildren();
+    scene->addChild(LayerColor::create({30, 30, 220, 255}));
+    shoot("blue.png");
+    scene->removeAllChildren();
+    SpriteFrameCache::getInstance().reset();
+
+    auto sprite = Sprite::create(folder / "red.png");
+    ASSERT_FALSE(sprite->isPlaceholder());
+    sprite->setAnchorPoint({0, 0});
+    scene->addChild(sprite);
+    EXPECT_EQ(at(shoot("colour.png"), 300, 300), Color4B(220, 30, 30, 255));
+    std::filesystem::copy_file(folder / "blue.png", folder / "red.png", std::filesystem::copy_options::overwrite_existing);
+    sprite->setGrey(true);
+    const Color4B grey = at(shoot("grey-again.png"), 300, 300);
+    EXPECT_NEAR(grey.r, (30 * 299 + 30 * 587 + 220 * 114) / 1000, 2) << "the greys of the file as it is now";
+    EXPECT_EQ(grey.r, grey.b);
+    sprite->setGrey(false);
+    EXPECT_EQ(at(shoot("colour-again.png"), 300, 300), Color4B(220, 30, 30, 255)) << "the colour texture is the one loaded";
 }
 
 // The window backend on SDL's dummy video driver: a software renderer without vsync, as on a
