@@ -3,7 +3,8 @@
 // stat buffs firing at them, the map's obstacles and fortresses, the bullets in flight, the head-up
 // display, the clock and every layer's timers, with the built art, drawn into the null renderer and
 // into the software one; and the same frame during a fever (faster, larger towers throwing chain
-// lightning, the gauge draining), which must keep within the same budget.
+// lightning, the gauge draining), which must keep within the same budget. Each reports the
+// process's resident memory after its frames.
 #include "CastleBattleBench.hpp"
 
 #include "Tower/Tower.hpp"
@@ -16,11 +17,29 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
 using castlebench::kFrame;
+
+// The process's resident memory now and at its peak, in MiB (0 where /proc is not there). Run the
+// benchmark alone for figures of the battle only.
+std::pair<double, double> residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    double now = 0, peak = 0;
+    for (std::string line; std::getline(status, line);) {
+        const auto kib = [&line] { return std::stod(line.substr(line.find(':') + 1)) / 1024.0; };
+        if (line.rfind("VmRSS:", 0) == 0)
+            now = kib();
+        else if (line.rfind("VmHWM:", 0) == 0)
+            peak = kib();
+    }
+    return {now, peak};
+}
 
 size_t countNodes(const engine::Node& node)
 {
@@ -31,12 +50,14 @@ size_t countNodes(const engine::Node& node)
 }
 
 // `software` draws into SDL's software renderer (what screenshots use) instead of the null one;
-// `fever` keeps a fever running through every measured frame.
-void battleFrame(benchmark::State& state, bool software, bool fever = false)
+// `fever` keeps a fever running through every measured frame; `skills` takes the shipped equipment,
+// whose items give the towers their real trigger and active skills (the map tests' table names
+// skills no shipped table has, so the towers fight with their normal attack only).
+void battleFrame(benchmark::State& state, bool software, bool fever = false, bool skills = false)
 {
     castlebench::Battle battle;
     std::string error;
-    if (!battle.start("battle_frame_bench", software, false, error)) {
+    if (!battle.start("battle_frame_bench", software, skills, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -100,6 +121,10 @@ void battleFrame(benchmark::State& state, bool software, bool fever = false)
     // The battle's pictures as the renderer holds them, in megabytes of 32-bit pixels.
     state.counters["textureMB"] =
         static_cast<double>(engine::SpriteFrameCache::getInstance().textureBytes()) / (1024.0 * 1024.0);
+    // What the process holds with the battle and its art loaded.
+    const auto [resident, peak] = residentMiB();
+    state.counters["residentMiB"] = resident;
+    state.counters["peakResidentMiB"] = peak;
     // The scene's nodes after the run, and how many more there are per 1,000 frames than before
     // it: what the battle leaves behind shows here as a steady growth.
     const size_t nodesAfter = countNodes(*director.getRunningScene());
@@ -117,5 +142,9 @@ BENCHMARK(BM_BattleFrame81Software)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleFrame81Fever(benchmark::State& state) { battleFrame(state, false, true); }
 BENCHMARK(BM_BattleFrame81Fever)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the towers' real skills.
+void BM_BattleFrame81Skills(benchmark::State& state) { battleFrame(state, false, false, true); }
+BENCHMARK(BM_BattleFrame81Skills)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Tollgate 1 played headless as the scripted battle test plays it: the shipped tables and map, the
 // local server in-process, the battle page's guest login once, then per iteration the continue
 // and countdown, the player's touches (two builds, a slide upgrade, an obstacle focused) and the
-// frames until the princess has arrived, everything drawn into the null renderer. The server's
-// answer, the result panel and the fresh entry of the next run are outside the measured time. `x_realtime` is
-// battle seconds simulated per CPU second.
+// frames until the princess has arrived. BM_Tollgate1Headless only ticks, as the game's headless
+// run does; BM_Tollgate1Drawn also draws every frame into the null renderer, as a run that shows
+// its frames does. The server's answer, the result panel and the fresh entry of the next run are
+// outside the measured time. `x_realtime` is battle seconds simulated per CPU second. Each runs once
+// per process: run them one at a time.
 #include "tests/support/Tollgate1Script.hpp"
 
 #include "battle/Condition.hpp"
@@ -26,7 +28,7 @@
 
 namespace {
 
-void BM_Tollgate1Headless(benchmark::State& state)
+void tollgate1(benchmark::State& state, bool drawn)
 {
     // The login chain's modules keep their state for the process, and the tollgate allows three
     // tries a day: one run of three iterations per process.
@@ -49,6 +51,8 @@ void BM_Tollgate1Headless(benchmark::State& state)
 
     {
         tollgate1::Script script;
+        if (drawn)
+            script.afterFrame = [&director] { director.drawScene(); };
         std::string error;
         auto first = Startup::run(GameLinks::firstWave([] { return GameSceneEntry::firstScene(); }));
         if (!first) {
@@ -105,6 +109,10 @@ void BM_Tollgate1Headless(benchmark::State& state)
     director.setBackend(nullptr);
     std::filesystem::remove_all(folder);
 }
+void BM_Tollgate1Headless(benchmark::State& state) { tollgate1(state, false); }
 BENCHMARK(BM_Tollgate1Headless)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Tollgate1Drawn(benchmark::State& state) { tollgate1(state, true); }
+BENCHMARK(BM_Tollgate1Drawn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
