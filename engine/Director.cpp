@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
 
+#include <algorithm>
 #include <climits>
 
 namespace engine {
@@ -214,6 +215,12 @@ void Director::setNextScene()
     enterScene(next);
 }
 
+void Director::setFixedStep(float seconds)
+{
+    fixedStep_ = seconds > 0.f ? seconds : 0.f;
+    stepCarry_ = 0.0;
+}
+
 void Director::tick(float dt)
 {
     lastDt_ = dt;
@@ -221,8 +228,19 @@ void Director::tick(float dt)
     drainMainThreadQueue();
     if (next_)
         setNextScene();
-    if (!paused_)
-        scheduler_.update(dt * timeScale_);
+    if (!paused_) {
+        if (fixedStep_ > 0.f) {
+            stepCarry_ += static_cast<double>(dt) * timeScale_;
+            // A hair under a step counts as one: frames of exactly one step must not drift.
+            const double whole = fixedStep_ * (1.0 - 1e-4);
+            while (stepCarry_ >= whole) {
+                stepCarry_ = std::max(0.0, stepCarry_ - fixedStep_);
+                scheduler_.update(fixedStep_);
+            }
+        } else {
+            scheduler_.update(dt * timeScale_);
+        }
+    }
     // A fade that reached its end hands the screen over in the same frame.
     if (auto* fade = dynamic_cast<TransitionFade*>(running_.get()); fade && fade->isFinished())
         finishFade();
@@ -306,6 +324,8 @@ void Director::reset()
     clearMainThreadQueue();
     paused_ = false;
     timeScale_ = 1.f;
+    fixedStep_ = 0.f;
+    stepCarry_ = 0.0;
     ending_ = false;
     drawing_ = true;
     frames_ = 0;

@@ -57,6 +57,11 @@ public:
     // Scales the dt of schedulers, actions and animations (1, 2, 0.5, any non-negative).
     void setTimeScale(float scale) { timeScale_ = scale < 0.f ? 0.f : scale; }
     float getTimeScale() const { return timeScale_; }
+    // With a step above 0, schedulers advance only in whole steps of scaled time: a frame runs as
+    // many as its scaled dt has gathered (none, one, two at double speed ...), the rest carried
+    // to the next frame, so the game's time is the same however fast the window draws. 0 turns it off.
+    void setFixedStep(float seconds);
+    float getFixedStep() const { return fixedStep_; }
     void setAnimationInterval(float secondsPerFrame) { animationInterval_ = secondsPerFrame; }
     float getAnimationInterval() const { return animationInterval_; }
     float getFrameRate() const { return animationInterval_ > 0.f ? 1.f / animationInterval_ : 0.f; }
@@ -110,6 +115,8 @@ private:
     float scaleFactor_ = 1.f;
     bool paused_ = false;
     float timeScale_ = 1.f;
+    float fixedStep_ = 0.f;
+    double stepCarry_ = 0.0;
     float animationInterval_ = 1.f / 60.f;
     float lastDt_ = 0.f;
     uint64_t frames_ = 0;

@@ -244,6 +244,37 @@ TEST_F(DirectorTest, TimeScaleScalesUpdatesActionsAndIntervals)
     EXPECT_FLOAT_EQ(director().getDeltaTime(), 0.05f); // the frame's own dt is not scaled
 }
 
+TEST_F(DirectorTest, AFixedStepAdvancesTimeInWholeStepsWhateverTheFramesLength)
+{
+    auto a = probe("A");
+    director().runWithScene(a);
+    std::vector<float> steps;
+    a->schedule([&](float dt) { steps.push_back(dt); }, "every", 0.f);
+    director().setFixedStep(1.f / 60.f);
+    struct Case {
+        float frame, scale;
+        size_t stepsAfterTenFrames;
+    };
+    for (const Case& c : {Case{1.f / 60.f, 1.f, 10}, Case{1.f / 60.f, 2.f, 20}, Case{1.f / 120.f, 1.f, 5},
+                          Case{1.f / 30.f, 1.f, 20}, Case{1.f / 144.f, 2.f, 8}}) {
+        steps.clear();
+        director().setFixedStep(1.f / 60.f);  // a new step carries nothing over
+        director().setTimeScale(c.scale);
+        for (int i = 0; i < 10; ++i)
+            director().tick(c.frame);
+        EXPECT_EQ(steps.size(), c.stepsAfterTenFrames) << "frame " << c.frame << " scale " << c.scale;
+        for (float dt : steps)
+            EXPECT_FLOAT_EQ(dt, 1.f / 60.f);
+    }
+    // Off again: one update a frame of the scaled frame's length.
+    director().setFixedStep(0.f);
+    director().setTimeScale(2.f);
+    steps.clear();
+    director().tick(0.05f);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_FLOAT_EQ(steps[0], 0.1f);
+}
+
 namespace {
 
 // Hands the Director one batch of scripted events on its next poll.
