@@ -4,11 +4,15 @@
 #include "Block/BlockMng.hpp"
 #include "PVP/PVPData.hpp"
 #include "PVP/PVPEffectLayer.hpp"
+#include "PVP/PVPGameUI.hpp"
+#include "PVP/PVPLoading.hpp"
 #include "PVP/PVPPlayerMng.hpp"
 #include "battle/BackgroundLayer.hpp"
 #include "battle/BulletLayer.hpp"
 #include "battle/Control.hpp"
 #include "battle/GameScene.hpp"
+#include "core/CCBNode.hpp"
+#include "core/CCBResource.hpp"
 #include "core/Global.hpp"
 #include "engine/Actions.hpp"
 #include "engine/Director.hpp"
@@ -28,13 +32,17 @@ engine::ScenePtr createScene(std::vector<std::function<void()>>* steps)
     scene = engine::Scene::create();
     buildError.clear();
     counter = 1;
+    std::vector<std::function<void()>> queue;
+    queue.push_back([] { create(); });
+    for (int i = 0; i < 10; ++i)
+        queue.push_back([] { createPVPPlayerAndEnemy(); });
+    // The head-up display reads the side totals once every army stands.
+    queue.push_back([] { PVPGameUI::resetHpBar(); });
     if (steps) {
-        steps->clear();
-        steps->push_back([] { create(); });
-        for (int i = 0; i < 10; ++i)
-            steps->push_back([] { createPVPPlayerAndEnemy(); });
-        // The head-up display reads the side totals once every army stands.
-        steps->push_back([] {});
+        *steps = std::move(queue);
+    } else {
+        for (auto& step : queue)
+            PVPLoading::addFunc(std::move(step));
     }
     return scene;
 }
@@ -60,6 +68,9 @@ void create()
     scene->addChild(layer, 0);
     scene->addChild(BulletLayer::create(), 2);
     scene->addChild(PVPEffectLayer::create(), 3);
+    // A fight run headless (the server's, the bench's) has no one to show a display to.
+    if (!PVPData::offline)
+        scene->addChild(PVPGameUI::create(), 100);
     PVPPlayerMng::create();
     PVPEnemyMng::create();
     Control::create(layer);
@@ -84,10 +95,35 @@ void createPVPPlayerAndEnemy()
         return;
     const int n = counter++;
     std::string error;
-    const bool ok = n <= 5 ? PVPPlayerMng::createPlayer(layer, n, armyPoint(1, n), &error)
-                           : PVPEnemyMng::createEnemy(layer, n - 5, armyPoint(2, n - 5), &error);
+    const int side = n <= 5 ? 1 : 2, army = n <= 5 ? n : n - 5;
+    // The display's marks stand where a headless fight places its armies.
+    const auto mark = PVPGameUI::getPointByName((side == 1 ? "Player" : "Other") + std::to_string(army));
+    const auto point = mark.value_or(armyPoint(side, army));
+    const bool ok = side == 1 ? PVPPlayerMng::createPlayer(layer, army, point, &error)
+                              : PVPEnemyMng::createEnemy(layer, army, point, &error);
     if (!ok && buildError.empty())
         buildError = error.empty() ? "army " + std::to_string(n) + " cannot be built" : error;
+}
+
+void countDown(const engine::NodePtr& node)
+{
+    // From here the fight's time goes in whole steps, two a frame at double speed.
+    engine::Director::getInstance().setFixedStep(kStep);
+    if (!node)
+        return;
+    auto ccb = CCBNode::create(CCBResource::Effect::COUNTDOWN);
+    ccb->node()->setPosition(Global::centerPoint);
+    node->addChild(ccb->node(), 1000);
+    std::weak_ptr<engine::Node> weak = ccb->node();
+    const bool played = ccb->playAnimation("Default Timeline", [weak] {
+        if (auto shown = weak.lock())
+            shown->removeFromParent();
+        beginFight();
+    });
+    if (!played) {
+        ccb->node()->removeFromParent();
+        beginFight();
+    }
 }
 
 void beginFight()
@@ -133,6 +169,7 @@ void result(bool win)
 void onExit()
 {
     state = READY;
+    engine::Director::getInstance().setFixedStep(0.f);
     PVPEnemyMng::clear();
     PVPPlayerMng::clear();
     layer.reset();
@@ -161,7 +198,10 @@ Outcome simulate(const engine::Json& self, const engine::Json& enemy, int mode, 
     else
         director.runWithScene(battle);
     director.tick(0);
-    beginFight();
+    // The countdown the player sees, so every unit stands as it does when a live fight begins.
+    countDown(battle);
+    for (double waited = 0; state != START && !PVPData::reported && waited < 60; waited += kStep)
+        director.tick(kStep);
     double seconds = 0;
     while (!PVPData::reported && seconds < limitSeconds + kReportDelay) {
         director.tick(kStep);
@@ -178,6 +218,29 @@ Outcome simulate(const engine::Json& self, const engine::Json& enemy, int mode, 
     return out;
 }
 
+bool enter(const engine::Json& answer, int mode, std::string* error)
+{
+    auto fail = [error](const std::string& why) {
+        engine::logError("PVPControl: " + why);
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!answer.is_object())
+        return fail("the start answer is no record");
+    const auto seedValue = answer.value("seed", engine::Json());
+    if (!seedValue.is_number_unsigned() && !(seedValue.is_number_integer() && seedValue.get<long long>() >= 0))
+        return fail("the start answer has no seed");
+    std::string why;
+    if (!PVPData::create(answer.value("self", engine::Json()), answer.value("enemy", engine::Json()), mode,
+                         answer.value("coe", engine::Json()), seedValue.get<uint64_t>(), &why))
+        return fail(why);
+    PVPData::offline = false;
+    PVPLoading::reset();
+    PVPLoading::start(createScene());
+    return true;
+}
+
 void reset()
 {
     if (layer)
@@ -188,6 +251,8 @@ void reset()
     counter = 1;
     buildError.clear();
     PVPEffectLayer::mInstance.reset();
+    PVPGameUI::reset();
+    PVPLoading::reset();
 }
 
 }  // namespace PVPControl

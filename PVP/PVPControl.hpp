@@ -29,14 +29,17 @@ inline int counter = 1;
 // Set when a build step failed (a formation the battle cannot field).
 inline std::string buildError;
 
-// A new empty scene and its twelve build steps, in order (the loading runs one per 0.1 s).
-engine::ScenePtr createScene(std::vector<std::function<void()>>* steps);
+// A new empty scene and its twelve build steps, in order, into `steps`, or without it queued on
+// the arena loading (which runs one per 0.1 s).
+engine::ScenePtr createScene(std::vector<std::function<void()>>* steps = nullptr);
 // Build step: the scene's layers, both registries emptied.
 void create();
 // Build step: the next army.
 void createPVPPlayerAndEnemy();
 // Where army `army` of `side` stands (the head-up display's markers "Player"n / "Other"n).
 [[nodiscard]] engine::Vec2 armyPoint(int side, int army);
+// The start countdown on `node`; at its end the fight begins.
+void countDown(const engine::NodePtr& node);
 // The countdown's end: every unit begins to fight.
 void beginFight();
 [[nodiscard]] bool isStart();
@@ -44,6 +47,11 @@ void beginFight();
 void result(bool win);
 // Leaving the scene.
 void onExit();
+
+// A start answer ({"self", "enemy", "seed"}) becomes the battle: its record, the scene's steps on
+// the arena loading, and the loading shown. False with the reason, nothing shown, for an answer
+// the battle cannot be fought from.
+bool enter(const engine::Json& answer, int mode, std::string* error = nullptr);
 
 // Runs a whole battle headless from a start answer's two sides and seed at fixed steps, to its
 // report; nothing is sent.

@@ -1,9 +1,11 @@
 // The arena battle's record: both sides from the start answer, the correction and the report.
 #include "PVP/PVPData.hpp"
 
+#include "PVP/PVPGameUI.hpp"
 #include "PVP/PVPPlayerMng.hpp"
 #include "account/Fates.hpp"
 #include "account/ServerRequests.hpp"
+#include "core/Dialogs.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "guide/GuildHelper.hpp"
@@ -176,9 +178,27 @@ void sendMsg()
     auto done = [](int status, const engine::Json& answer) {
         if (status != 0) {
             engine::logWarning("PVPData: the report was refused");
+            Global::showMessageConfirmWithID(answer.is_string() ? answer.get<std::string>() : "HintSystemError");
             return;
         }
         mAnswer = answer;
+        const bool won = mReport.value("win", 0) == 1;
+        if (mMode == Expedition) {
+            if (won)
+                PVPGameUI::showExpResultWin();
+            else
+                PVPGameUI::showExpResultLose();
+            return;
+        }
+        auto whole = [&answer](const char* field) {
+            return static_cast<long long>(number(answer.is_object() ? answer.value(field, engine::Json()) : engine::Json())
+                                              .value_or(0));
+        };
+        const auto enemyRank = answer.is_object() ? answer.value("enemy_rank", engine::Json()) : engine::Json();
+        if (won)
+            PVPGameUI::showResultWin(whole("gain_score"), whole("gain_money"), whole("self_rank"), enemyRank);
+        else
+            PVPGameUI::showResultLose(whole("gain_score"), whole("gain_money"), whole("self_rank"), enemyRank);
     };
     if (mMode == Arena) {
         const int gs = GuildHelper::needGuildPvp(1011) ? 1 : 0;

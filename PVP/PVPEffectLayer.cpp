@@ -59,4 +59,10 @@ void maskPortrait(bool player, int army)
         onLordDied(player, army);
 }
 
+void showSideHp(bool player, double share)
+{
+    if (onSideHp)
+        onSideHp(player, share);
+}
+
 }  // namespace PVPEffectLayer

@@ -19,5 +19,8 @@ void showDeath(engine::Vec2 at, float scale);
 // A lord fell: its portrait on the head-up display darkens (the display hears of it here).
 inline std::function<void(bool player, int army)> onLordDied;
 void maskPortrait(bool player, int army);
+// A side's hit points changed: its bar shows `share` (0..1) of the side's starting total.
+inline std::function<void(bool player, double share)> onSideHp;
+void showSideHp(bool player, double share);
 
 }  // namespace PVPEffectLayer

@@ -83,11 +83,16 @@ void PVPArmyRegistry::remove(int army, int id)
     }
     if (maxNumber <= 0) {
         hp = 0;
+        PVPEffectLayer::showSideHp(side == PVPPlayer::PLAYER, 0);
         PVPControl::result(side != PVPPlayer::PLAYER);
     }
 }
 
-void PVPArmyRegistry::beHurt(double amount) { hp = std::max(0.0, hp - amount); }
+void PVPArmyRegistry::beHurt(double amount)
+{
+    hp = std::max(0.0, hp - amount);
+    PVPEffectLayer::showSideHp(side == PVPPlayer::PLAYER, maxHp > 0 ? hp / maxHp : 0);
+}
 
 PVPPlayerPtr PVPArmyRegistry::getBody(int army, int id) const
 {

@@ -2,6 +2,11 @@
 #include "core/GameLinks.hpp"
 
 #include "ClearUp/ClearUpMainScene.hpp"
+#include "PVP/PVPControl.hpp"
+#include "PVP/PVPData.hpp"
+#include "PVP/PVPEffectLayer.hpp"
+#include "PVP/PVPGameUI.hpp"
+#include "PVP/PVPLoading.hpp"
 #include "PVP/PvpToolsUI.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "Tower/TowerMng.hpp"
@@ -15,6 +20,7 @@
 #include "account/ServerRequests.hpp"
 #include "account/ThirdParty.hpp"
 #include "account/TowerCollection.hpp"
+#include "battle/GameScene.hpp"
 #include "battle/PanelResult.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Dialogs.hpp"
@@ -72,6 +78,26 @@ void installHeadData()
     };
 }
 
+void installArena()
+{
+    PVPEffectLayer::onLordDied = [](bool player, int army) { PVPGameUI::setTowerDieMask(player, army); };
+    PVPEffectLayer::onSideHp = [](bool player, double share) { PVPGameUI::setHp(share, player); };
+    PVPLoading::battleSceneExists = [] { return GameScene::mInstance != nullptr; };
+    PVPGameUI::links.lordIcon = [](const Lord& lord) { return ItemView::showCorpsElementClippingIcon(lord); };
+    // A result panel leads back to the main scene on the arena's way in.
+    auto backToHub = [](const char* panel) {
+        LoadingScene::start(MainUI::create(), [panel] {
+            MainUI::onSceneLoaded();
+            MainUI::show();
+            MainUI::showUI(panel);
+            CommonFunc::playMusic("music/Main_BGM.mp3", true);
+        });
+    };
+    PVPGameUI::links.leaveArena = [backToHub] { backToHub("PvpMainUI"); };
+    // The expedition map is not built yet: its panel leads home.
+    PVPGameUI::links.leaveExpedition = [backToHub] { backToHub("HomeUI"); };
+}
+
 void install()
 {
     LoadingScene::links.teamWeaponSheets = [] {
@@ -127,7 +153,7 @@ void install()
     PanelResult::links.showGetTowerEffect = [](const std::string& heroId, std::function<void()> closed) {
         (void)ItemView::showGetTowerEffect(heroId, std::move(closed));
     };
-    // The arena screens are not built: the card asks the server, which refuses until they are.
+    // The card's fight: the server's start answer becomes the arena battle.
     ItemView::links.startPvpBattle = [](const std::string& uin, long long rank) {
         const int tutorial = GuildHelper::needGuildPvp(1011) ? 1 : 0;
         Server::startBattle(tutorial, uin, rank, PlayerData::getPlayerRankingByMode("pvp"),
@@ -137,9 +163,11 @@ void install()
                                                                                       : "HintSystemError");
                                     return;
                                 }
-                                engine::logWarning("start_battle accepted, but this build has no arena battle scene");
+                                if (!PVPControl::enter(data, PVPData::Arena))
+                                    Global::showMessageConfirmWithID("HintSystemError");
                             });
     };
+    installArena();
 
     LogFrame::monsterCount = [] { return MonsterManager::mBossNumber + MonsterManager::mNormalNumber; };
     LogFrame::towerCount = [] { return TowerMng::towerNumber; };

@@ -13,6 +13,8 @@ void installHeadData();
 // The team's weapon sheets for the loading scene, the music switch for the music fade, the return
 // jump's main scene, the bag panel of the full-bag warning and the frame log's counts.
 void install();
+// The arena's links: the display's portraits and bars, its panels' ways out (part of install).
+void installArena();
 
 // The first wave outside the foundation in the game's order (server link, login scene, avatars,
 // platform bridge, update manager), with `createFirstScene` as the maker of the first scene. The

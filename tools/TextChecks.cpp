@@ -189,6 +189,7 @@ const std::vector<Family>& hintFamilies() {
          join({numbered("HintUiFriend_", 1, 15), numbered("HintUiRank_", 1, 2), numbered("HintUiAssist_", 1, 3)}), false, true},
         {"mailbox words of the desktop build", numbered("HintUiMail_", 1, 4), false, true},
         {"arena tools panel words of the desktop build", {"HintUiPvp_Tools_1", "HintUiPvp_Tools_2"}, false, true},
+        {"arena battle words of the desktop build", numbered("HintUiPvp_Battle_", 1, 8), false, true},
         {"options screen's words of the desktop build", numbered("HintUiOption_", 1, 24), false, true},
         {"local server refusals of friends",
          {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},

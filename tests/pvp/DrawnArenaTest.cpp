@@ -1,0 +1,78 @@
+// The arena's loading, a running battle to its result and the three result panels, drawn every
+// frame into the headless renderer over the built art: every resource they ask for has its file,
+// every sound they play is ours, no frame draws a stand-in box and no button shows a colour box.
+#include "tests/pvp/PVPTestSupport.hpp"
+
+#include "PVP/PVPGameUI.hpp"
+#include "PVP/PVPLoading.hpp"
+#include "core/GameLinks.hpp"
+#include "engine/Audio.hpp"
+#include "engine/null/NullAudio.hpp"
+#include "tests/support/DrawnCheck.hpp"
+
+using namespace pvptest;
+
+namespace {
+
+class DrawnArena : public PVPTest {
+protected:
+    void SetUp() override
+    {
+        PVPTest::SetUp();
+        auto sound = std::make_unique<engine::NullAudio>();
+        audio = sound.get();
+        engine::Audio::setInstance(std::move(sound));
+        check = std::make_unique<drawn::Check>();
+        GameLinks::installArena();
+    }
+    void TearDown() override
+    {
+        PVPGameUI::links = {};
+        check.reset();
+        engine::Audio::setInstance(engine::createNullAudio());
+        PVPTest::TearDown();
+    }
+    void frames(int n, float dt = 1.f / 60.f)
+    {
+        for (int i = 0; i < n; ++i) {
+            engine::Director::getInstance().tick(dt);
+            check->draw();
+        }
+    }
+
+    engine::NullAudio* audio = nullptr;
+    std::unique_ptr<drawn::Check> check;
+};
+
+}  // namespace
+
+TEST_F(DrawnArena, TheLoadingABattleToItsEndAndEveryResultPanel)
+{
+    const engine::Json answer = {{"self", mixed(10, 5, 6)}, {"enemy", fiveOf("T0601", 10, 5, 6)}, {"seed", 21}};
+    ASSERT_TRUE(PVPControl::enter(answer, PVPData::Arena));
+    // Loading, fade and countdown, then the fight at double speed to its report.
+    for (int i = 0; i < 60 * 20 && !PVPControl::isStart(); ++i)
+        frames(1);
+    ASSERT_TRUE(PVPControl::isStart());
+    ASSERT_TRUE(PVPGameUI::mLayout) << "the display stands over the fight";
+    PVPData::offline = true;  // no server here: the report is kept
+    PVPGameUI::setSpeed(2);
+    for (int i = 0; i < 60 * 300 && !PVPData::reported; ++i)
+        frames(1);
+    ASSERT_TRUE(PVPData::reported);
+    EXPECT_GT(check->drawCalls, 100) << "the frames were drawn";
+    check->expectNoColourFaces("the arena battle");
+
+    PVPGameUI::showResultWin(20, 300, 40, 50);
+    frames(90);
+    check->expectNoColourFaces("the arena win panel");
+    PVPGameUI::reset();
+    PVPGameUI::showResultLose(0, 100, 50, 40);
+    frames(90);
+    check->expectNoColourFaces("the arena loss panel");
+    PVPGameUI::reset();
+    PVPGameUI::showExpResultWin();
+    frames(60);
+    check->expectNoColourFaces("the expedition result");
+    check->expectNothingMissing(*audio);
+}
