@@ -2,12 +2,18 @@
 #include "battle/GameSceneEntry.hpp"
 
 #include "Block/BlockMng.hpp"
+#include "PVP/PVPControl.hpp"
 #include "Block/DropBlock.hpp"
 #include "Block/KillBonusItemFactor.hpp"
 #include "Monster/Fortresses.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "account/CreateUserUI.hpp"
+#include "account/Lord.hpp"
+#include "account/ServerRequests.hpp"
+#include "guide/GuildHelper.hpp"
+#include "core/Dialogs.hpp"
+#include "ui/ItemView.hpp"
 #include "account/MailCache.hpp"
 #include "account/LoginScene.hpp"
 #include "account/TollgateData.hpp"
@@ -98,6 +104,11 @@ bool pressIfShown(const char* outlet)
     return true;
 }
 
+// The arena page has sent its challenge, and the frames its fight has run since.
+bool mChallenged = false;
+int mArenaFrames = 0;
+constexpr int kArenaPageFrames = 60 * 5;
+
 bool handbookPage() { return mHubPage == HubPage::Handbook || mHubPage == HubPage::HandbookMonsters; }
 
 // The pages that go on from the hero screen.
@@ -114,12 +125,18 @@ void drive()
     const bool mainPage =
         mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
         mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure || handbookPage() ||
-        mHubPage == HubPage::Friends || mHubPage == HubPage::Mail || mHubPage == HubPage::Options;
+        mHubPage == HubPage::Friends || mHubPage == HubPage::Mail || mHubPage == HubPage::Options ||
+        mHubPage == HubPage::Arena;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
         if (MainUI::mShowUI != &HomeUI::panel())
             MainUI::showUI(HomeUI::panel());
+    }
+    // The arena page challenges its first opponent from home.
+    if (mHubPage == HubPage::Arena && mWentHome && !mChallenged && MainUI::mShowUI == &HomeUI::panel()) {
+        mChallenged = true;
+        challengeArena();
     }
     // The activity page goes on from home to the activity list, as the carousel's mode does.
     if (mHubPage == HubPage::Activity && mWentHome && MainUI::mShowUI == &HomeUI::panel())
@@ -233,6 +250,8 @@ engine::ScenePtr hubScene(HubPage page)
     auto scene = LoginScene::create();
     mHubPage = page;
     mWentHome = false;
+    mChallenged = false;
+    mArenaFrames = 0;
     if (worldMap)
         LoginScene::links.showMainScene = [] { LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); }); };
     engine::Director::getInstance().getScheduler().scheduleUpdate(&kDriver, 0, [](float) { drive(); });
@@ -242,6 +261,12 @@ engine::ScenePtr hubScene(HubPage page)
 bool hubReady()
 {
     auto running = engine::Director::getInstance().getRunningScene();
+    if (mHubPage == HubPage::Arena) {
+        // A few seconds into the fight, so the armies have met.
+        if (PVPControl::isStart() && PVPControl::scene && running == PVPControl::scene)
+            ++mArenaFrames;
+        return mArenaFrames >= kArenaPageFrames;
+    }
     if (mHubPage == HubPage::WorldMap)
         return WorldMap::mInstance && running == WorldMap::mInstance && WorldMap::mUI;
     if (mHubPage == HubPage::Activity)
@@ -545,6 +570,39 @@ bool showScoring()
     Fever::increase(250);
     GameScene::increaseCurrScore(3000);
     return killed > 0;
+}
+
+void fetchArena(std::function<void()> done)
+{
+    Server::GetMainPvpInfo(GuildHelper::needGuildPvp(1011) ? 1 : 0, [done = std::move(done)](int status, const engine::Json& data) {
+        if (status != 0) {
+            Global::showMessageConfirmWithID(data.is_string() ? data.get<std::string>() : "HintSystemError");
+            return;
+        }
+        PlayerData::initPvpPlayerData(data);
+        PlayerData::initPvpTop3Data(data.value("ranklist_pvp_user_data_list", engine::Json()));
+        PlayerData::initPvpEnemyData(data.value("enemy_pvp_user_data_list", engine::Json()));
+        if (done)
+            done();
+    });
+}
+
+void challengeArena()
+{
+    fetchArena([] {
+        const auto& list = PlayerData::mPvpEnemyData;
+        if (!list.is_array() || list.empty() || !list.front().is_object()) {
+            engine::logError("game: the arena lists no opponent");
+            return;
+        }
+        const auto card = ItemView::showPvpPlayerInfo(list.front());
+        auto fight = card.ccb ? card.ccb->outlet<engine::ControlButton>("infoButton") : nullptr;
+        if (!fight || !fight->isVisible()) {
+            engine::logError("game: the arena player card shows no fight button");
+            return;
+        }
+        fight->sendEvents(engine::ControlEvent::TouchUpInside);
+    });
 }
 
 }  // namespace GameSceneEntry

@@ -6,6 +6,7 @@
 #include "engine/Scene.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,17 @@ inline constexpr long long kCastleTollgate = 30;
 // panel's oil dialog, "enhance" and "compose" the weapon panel's compose and enhance dialog in
 // either mode, "shop" the shop, "rewards" the rewards panel and "treasure" the treasure hunt from
 // their side icons, "handbook" the handbook from the bottom bar, "handbook-monsters" its monster tab, "friends" the friend list from
-// the bottom bar, "mail" the mailbox and "options" the options screen from the bottom bar.
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends, Mail, Options };
+// the bottom bar, "mail" the mailbox and "options" the options screen from the bottom bar;
+// "pvpbattle" an arena battle fought from home (challengeArena), standing once its fight runs.
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends, Mail, Options, Arena };
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();
+// Where no screen leads to the arena yet: the arena's record as its main screen fetches it
+// ("main_pvp_info": the own rank, the opponents) into the player model, then `done`.
+void fetchArena(std::function<void()> done);
+// That, then the first opponent's player card with its fight button pressed, as a player would.
+void challengeArena();
 // The page "levelstart": presses the world map's current level button, which opens its
 // level-start panel; false when the map shows no open button there.
 bool openLevelStart();

@@ -56,6 +56,7 @@ constexpr std::pair<std::string_view, GameSceneEntry::HubPage> kHubPages[] = {
     {"handbook-monsters", GameSceneEntry::HubPage::HandbookMonsters},
     {"friends", GameSceneEntry::HubPage::Friends},
     {"mail", GameSceneEntry::HubPage::Mail},         {"options", GameSceneEntry::HubPage::Options},
+    {"pvpbattle", GameSceneEntry::HubPage::Arena},
 };
 std::optional<GameSceneEntry::HubPage> hubPageOf(std::string_view page)
 {

@@ -1,6 +1,7 @@
 // Request paths of the game server.
 #include "server/Routes.hpp"
 
+#include "server/ArenaListRequests.hpp"
 #include "server/ArenaRequests.hpp"
 #include "server/BagRequests.hpp"
 #include "server/BattleRequests.hpp"
@@ -35,7 +36,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 54> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 56> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -91,6 +92,8 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 54> Served{{
     {"send_feedback", sendFeedback},
     {"get_notice", getNotice},
     // Arena
+    {"main_pvp_info", getMainPvpInfo},
+    {"get_pvp_enemy", getPvpEnemy},
     {"start_battle", startBattle},
     {"pvp_result", pvpResult},
 }};
@@ -100,7 +103,7 @@ constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
     "iap_buy",
     "get_friend_endless_rank", "get_server_endless_rank",
-    "main_pvp_info", "get_pvp_enemy", "refresh_daily_times", "get_pvp_reward",
+    "refresh_daily_times", "get_pvp_reward",
     "update_battle_team", "upgrade_corps", "get_pvp_mgr_info",
     "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",
     "get_crusade_reward",

@@ -238,6 +238,8 @@ Shown showPvpPlayerInfo(const engine::Json& record, std::optional<bool> fight)
     auto& frames = engine::SpriteFrameCache::getInstance();
     frames.addSpriteFramesWithFile("ui/ItemView.plist");
     frames.addSpriteFramesWithFile("ui/Nmain.plist");
+    // The lords' cells draw their lock and tick from the level-start sheet.
+    frames.addSpriteFramesWithFile("ui/LevelStart.plist");
     auto ccb = CCBNode::create(CCBResource::UI::PVP_INFO, owner.get());
     if (fight && !*fight) {
         setOutletShown(ccb, "infoButton", false);

@@ -1,0 +1,12 @@
+// What the arena shows before a challenge: the player's own arena record, the top three, and the
+// opponents a challenge may name, each as `pvp_user_data` with its five lords.
+#pragma once
+
+#include "server/ServerContext.hpp"
+
+namespace localserver {
+
+Answer getMainPvpInfo(GameCall& call);  // "main_pvp_info"
+Answer getPvpEnemy(GameCall& call);     // "get_pvp_enemy"
+
+} // namespace localserver
