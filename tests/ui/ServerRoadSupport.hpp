@@ -63,6 +63,7 @@ protected:
         ASSERT_TRUE(rules) << error;
         localserver::LocalServerOptions options;
         options.dataDir = data_.path();
+        adjustRules(*rules);
         rules_ = std::make_shared<const localserver::GameRules>(std::move(*rules));
         options.rules = rules_;
         options.fixture = std::make_shared<const localserver::AccountFixture>(fixture);
@@ -76,6 +77,9 @@ protected:
         server_ = localserver::LocalServer::create(std::move(options), error);
         ASSERT_TRUE(server_ && server_->start(error)) << error;
     }
+
+    // What a road changes in the server's rules before it starts.
+    virtual void adjustRules(localserver::GameRules& rules) { (void)rules; }
 
     // Tollgates 1 to `last` cleared with no star won yet, and the hub's lessons of `steps` behind.
     static void pastTollgates(localserver::AccountFixture& fixture, int last, std::initializer_list<int> steps)
