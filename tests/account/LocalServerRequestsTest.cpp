@@ -133,8 +133,8 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"getInfinityFriendRank", [](Callback c) { getInfinityFriendRank(c); }, Expect::NotYet},
         {"getInfinityWorldRank", [](Callback c) { getInfinityWorldRank(c); }, Expect::NotYet},
         // Arena
-        {"GetMainPvpInfo", [](Callback c) { GetMainPvpInfo(0, c); }, Expect::NotYet},
-        {"GetPvpEnemy", [](Callback c) { GetPvpEnemy(c); }, Expect::NotYet},
+        {"GetMainPvpInfo", [](Callback c) { GetMainPvpInfo(0, c); }, Expect::Served},
+        {"GetPvpEnemy", [](Callback c) { GetPvpEnemy(c); }, Expect::Served},
         {"RefreshDailyPvpTimes", [](Callback c) { RefreshDailyPvpTimes(c); }, Expect::NotYet},
         // Nobody listed to fight, and no battle open to report.
         {"startBattle", [](Callback c) { startBattle(0, "7", 2, 3, c); }, Expect::Refused},
