@@ -1,7 +1,9 @@
-// Game requests of the arena battle: starting a challenge against a listed opponent and its report,
-// which the server checks by fighting the same battle itself from the seed it gave.
+// Game requests of the arena (its lists are in ArenaListRequests): the paid resets of the day's
+// challenges and the daily rank reward; starting a challenge against a listed opponent and its
+// report, which the server checks by fighting the same battle itself from the seed it gave.
 #pragma once
 
+#include "server/ArenaStanding.hpp"
 #include "server/ServerContext.hpp"
 
 #include <cstdint>
@@ -9,20 +11,15 @@
 
 namespace localserver {
 
-// Challenges a day.
-inline constexpr std::int64_t ArenaDailyChallenges = 5;
 // What a report grants: merit points and gold, for a win and for a loss.
 inline constexpr std::int64_t ArenaWinMerit = 20, ArenaLossMerit = 5;
 inline constexpr std::int64_t ArenaWinGold = 1000, ArenaLossGold = 200;
-// The opponents offered: the players just above one's rank.
-inline constexpr std::int64_t ArenaOpponents = 5;
+// Paid resets of the day's challenges, and the diamonds each costs.
+inline constexpr std::int64_t ArenaDailyRefreshes = 5, ArenaRefreshPrice = 30;
 
-// The account's arena rank, every named player (the computer-made first) ranked on first need.
-[[nodiscard]] std::int64_t arenaRank(Database& db, std::int64_t uin);
-// The uins one may challenge, best rank first.
-[[nodiscard]] std::vector<std::int64_t> arenaOpponents(Database& db, std::int64_t uin);
-
-Answer startBattle(GameCall& call);  // "start_battle"
-Answer pvpResult(GameCall& call);    // "pvp_result"
+Answer refreshDailyTimes(GameCall& call);  // "refresh_daily_times"
+Answer getPvpReward(GameCall& call);       // "get_pvp_reward"
+Answer startBattle(GameCall& call);        // "start_battle"
+Answer pvpResult(GameCall& call);          // "pvp_result"
 
 } // namespace localserver

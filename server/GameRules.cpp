@@ -48,6 +48,12 @@ const PackGoodsRule* GameRules::pack(std::string_view id) const {
     return it == packs.end() ? nullptr : &it->second;
 }
 
+const GameRules::RankRewardBand* GameRules::arenaRankReward(std::int64_t rank) const {
+    for (const auto& band : arenaRankRewards)
+        if (rank >= band.from && rank <= band.to) return &band;
+    return nullptr;
+}
+
 namespace {
 
 std::vector<const EnergyRow*> regularRows(const std::vector<EnergyRow>& energy, int type) {

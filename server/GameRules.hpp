@@ -227,6 +227,20 @@ public:
     std::vector<std::string> thiefBosses{"ExM10101", "ExM10102", "ExM10103"};
     // The soldiers an arena lord fields (the corps row's BroNumber), by hero id.
     std::map<std::string, int, std::less<>> corpsSoldiers;
+    // An arena corps' power at level 1 and what each further level adds (BaseCP, CP), by hero id.
+    struct CorpsPower {
+        double base = 0;
+        double perLevel = 0;
+    };
+    std::map<std::string, CorpsPower, std::less<>> corpsPower;
+    // The gold that raises a corps from a level to the next (CorpsExp LevelExp), by level.
+    std::map<std::int64_t, std::int64_t> corpsLevelCost;
+    // The arena's daily rank rewards (PvpRank): the ranks of a band, both included, and what it pays.
+    struct RankRewardBand {
+        std::int64_t from = 0, to = 0;
+        std::array<RewardItem, 3> rewards{};
+    };
+    std::vector<RankRewardBand> arenaRankRewards;
     // The executable that fights an arena battle headless to check its report (the server's own,
     // run with "--arena-battle"); empty: none. The simulator reads the tables the server read:
     // `arenaTables`, or the installed ones when empty.
@@ -246,6 +260,8 @@ public:
     [[nodiscard]] const HeroRule* hero(std::string_view id) const;
     [[nodiscard]] const BonusRule* bonus(std::string_view id) const;
     [[nodiscard]] const PackGoodsRule* pack(std::string_view id) const;
+    // The rank reward band holding a rank, if any.
+    [[nodiscard]] const RankRewardBand* arenaRankReward(std::int64_t rank) const;
 
     // Energy of the next attempt (or sweep) with `triesLeft` regular tries left. Endless and
     // activity tollgates cost their `costStrength`. Nothing when the energy table has no row.

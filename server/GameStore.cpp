@@ -238,6 +238,26 @@ CREATE TABLE IF NOT EXISTS corps(
   tower_id INTEGER NOT NULL,
   level INTEGER NOT NULL,
   PRIMARY KEY(uin, tower_id));
+-- The five heroes a player fights the arena with, once saved; until then the team fights.
+CREATE TABLE IF NOT EXISTS legion(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  pos INTEGER NOT NULL,
+  tower_id INTEGER NOT NULL,
+  PRIMARY KEY(uin, pos));
+-- The ranks as they stood at the last 20:00 settlement, and whether its reward was taken.
+CREATE TABLE IF NOT EXISTS arena_settled(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  rank INTEGER NOT NULL,
+  claimed INTEGER NOT NULL);
+-- The paid resets of the day's challenges.
+CREATE TABLE IF NOT EXISTS arena_refresh(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  day INTEGER NOT NULL,
+  count INTEGER NOT NULL);
+-- The opponents last drawn for a player (a JSON list of uins), until its rank moves.
+CREATE TABLE IF NOT EXISTS arena_offer(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  list TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS computer_player(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   last_login INTEGER NOT NULL,

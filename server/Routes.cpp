@@ -36,7 +36,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 56> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 58> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -94,6 +94,8 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 56> Served{{
     // Arena
     {"main_pvp_info", getMainPvpInfo},
     {"get_pvp_enemy", getPvpEnemy},
+    {"refresh_daily_times", refreshDailyTimes},
+    {"get_pvp_reward", getPvpReward},
     {"start_battle", startBattle},
     {"pvp_result", pvpResult},
 }};
@@ -103,7 +105,6 @@ constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
     "iap_buy",
     "get_friend_endless_rank", "get_server_endless_rank",
-    "refresh_daily_times", "get_pvp_reward",
     "update_battle_team", "upgrade_corps", "get_pvp_mgr_info",
     "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",
     "get_crusade_reward",

@@ -255,6 +255,34 @@ void readRewardRules(RewardRules& out) {
     }
 }
 
+// The arena's rank reward bands. Their codes: 1 gold, 2 diamonds, 3 energy, 4 to 7 the item the
+// reward names, 8 merit points; a code outside them pays nothing.
+void readArenaRankRewards(GameRules& rules) {
+    auto itemKind = [&rules](const std::string& id) {
+        if (id.rfind("DJ", 0) == 0) return 4;
+        if (id.size() > 3 && id.compare(id.size() - 3, 3, "_pi") == 0) return 6;
+        if (rules.equipSellPrice.count(id)) return 7;
+        return 9;
+    };
+    auto reward = [&](int code, const std::string& id, std::int64_t count) -> RewardItem {
+        switch (code) {
+        case 1: return {1, "", count};
+        case 2: return {2, "", count};
+        case 3: return {5, "", count};
+        case 4: case 5: case 6: case 7: return id.empty() ? RewardItem{} : RewardItem{itemKind(id), id, count};
+        case 8: return {8, "", count};
+        default: return {};
+        }
+    };
+    for (const auto& entry : Global::PvpRank) {
+        const auto& row = *entry.record;
+        rules.arenaRankRewards.push_back({row.RankingTag1, row.RankingTag2,
+                                          {reward(row.AttachmentID1, row.ToolsID1, row.AttachmentNum1),
+                                           reward(row.AttachmentID2, row.ToolsID2, row.AttachmentNum2),
+                                           reward(row.AttachmentID3, row.ToolsID3, row.AttachmentNum3)}});
+    }
+}
+
 } // namespace
 
 ResourceSource installedResources() {
@@ -464,8 +492,13 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     for (const std::string& id : rules.newAccount.heroes)
         if (Global::TowerCsv.find(id)) heroes.push_back(id);
     rules.newAccount.heroes = std::move(heroes);
-    for (const auto& entry : Global::Corps)
+    for (const auto& entry : Global::Corps) {
         rules.corpsSoldiers[entry.key] = entry.record->BroNumber;
+        rules.corpsPower[entry.key] = {entry.record->BaseCP, entry.record->CP};
+    }
+    for (const auto& entry : Global::CorpsExp)
+        rules.corpsLevelCost[entry.record->CorpsLevel] = entry.record->LevelExp;
+    readArenaRankRewards(rules);
     return rules;
 }
 

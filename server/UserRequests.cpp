@@ -1,6 +1,7 @@
 // User information, account creation and tutorial steps.
 #include "server/UserRequests.hpp"
 
+#include "server/ArenaStanding.hpp"
 #include "server/Backpack.hpp"
 #include "server/Fates.hpp"
 #include "server/Heroes.hpp"
@@ -32,7 +33,17 @@ nlohmann::json guideSteps(Database& db, std::int64_t uin) {
     return steps;
 }
 
-// The other shops, the arena and month cards are served by their own
+// The login's arena section: the corps of every lord, the legion's first, and whether the daily
+// rank reward waits.
+nlohmann::json competitiveSection(GameCall& call) {
+    settleArena(call.db, call.ctx.clock, call.now);
+    nlohmann::json corps = nlohmann::json::array();
+    for (const auto& lord : allLords(call.db, call.ctx.rules, call.uin))
+        corps.push_back({{"id", lord["lord_id"]}, {"no", lord["lord_no"]}, {"lvl", lord["corps_level"]}});
+    return {{"corps", std::move(corps)}, {"is_reward_ready", arenaRewardReady(call.db, call.ctx.rules, call.uin) ? 1 : 0}};
+}
+
+// The other shops and month cards are served by their own
 // screens' requests; until then their sections say "nothing yet" in the form the client reads.
 std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, std::string_view name) {
     if (name == "stage") return stageSection(call.db, call.uin, call.ctx.rules, call.ctx.clock, call.now);
@@ -55,7 +66,7 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
     if (name == "rank_reward_show") return player.rankRewardShow;
     if (name == "lottery") return lotterySection(call.db, call.uin);
     if (name == "shop_url_pic") return "";
-    if (name == "competitive") return nlohmann::json{{"corps", nlohmann::json::array()}, {"is_reward_ready", 0}};
+    if (name == "competitive") return competitiveSection(call);
     if (name == "unfd_cnt") return pendingRequests(call.db, call.uin);
     if (name == "friend") return friendSection(call.db, call.ctx.rules, call.uin, call.now);
     if (name == "cobattle") return cobattleSection(call.db, call.ctx.rules, call.uin);

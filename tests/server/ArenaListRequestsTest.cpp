@@ -74,7 +74,7 @@ TEST_F(ArenaListRequestsTest, TheListIsWhomAChallengeAcceptsWithTheirRanksAndLor
     EXPECT_EQ((*start.data)["enemy"]["dis_name"], first["dis_name"]);
 }
 
-TEST_F(ArenaListRequestsTest, TheMainInfoHoldsTheOwnRecordTheTopThreeAndTheSameOpponents)
+TEST_F(ArenaListRequestsTest, TheMainInfoHoldsTheOwnRecordTheTopThreeAndTheLastDrawnOpponents)
 {
     auto p = player("arena-enemy-2", "Main");
     const std::int64_t uin = std::stoll(p.uin);
@@ -87,7 +87,7 @@ TEST_F(ArenaListRequestsTest, TheMainInfoHoldsTheOwnRecordTheTopThreeAndTheSameO
     const auto& self = data["self_pvp_user_data"];
     EXPECT_EQ(self["uin"], p.uin);
     EXPECT_EQ(self["rank"], localserver::arenaRank(*db, uin));
-    EXPECT_EQ(data["daily_pvp_rank"], self["rank"]);
+    EXPECT_EQ(data["daily_pvp_rank"], 0) << "no 20:00 has passed in this store";
     EXPECT_EQ(self["daily_times"], localserver::ArenaDailyChallenges);
     EXPECT_EQ(self["formation"].size(), 5u);
     EXPECT_GE(data["self_pvp_mgr_user_data"].size(), 5u);
@@ -95,7 +95,10 @@ TEST_F(ArenaListRequestsTest, TheMainInfoHoldsTheOwnRecordTheTopThreeAndTheSameO
     ASSERT_EQ(top.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(top[static_cast<size_t>(i)]["rank"], i + 1);
+    // A new draw is what the main info lists from then on.
     auto enemies = p.request("get_pvp_enemy", {});
     ASSERT_TRUE(enemies.ok());
-    EXPECT_EQ(data["enemy_pvp_user_data_list"], (*enemies.data)["pvp_user_data_list"]);
+    auto again = p.request("main_pvp_info", {{"gs", "0"}});
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ((*again.data)["enemy_pvp_user_data_list"], (*enemies.data)["pvp_user_data_list"]);
 }

@@ -137,7 +137,7 @@ TEST_F(GameServer, HugeBodiesAreRefusedWithAnErrorAnswer) {
 
 TEST_F(GameServer, PathsOfLaterScreensAnswerInvalidOperation) {
     auto client = player("device-1", "Alice");
-    auto later = client.postGame("refresh_daily_times", "session_id=" + client.session);
+    auto later = client.postGame("get_pvp_mgr_info", "session_id=" + client.session);
     EXPECT_EQ(later.httpStatus, 200);
     EXPECT_EQ(later.error, "HintInvalidOperation");
     // The mailbox is served, and a new account's is empty.

@@ -143,3 +143,27 @@ TEST(RulesFromTables, AnEscortWinTakesHerWalkAndStopsAndACastleWinItsOpenings) {
     // The installed tollgate 1: 30 cells of path 1 and the fortresses of paths 2 and 3 on it.
     EXPECT_DOUBLE_EQ(installedRules().tollgate(1)->fastestWinSeconds, (3.0 + 2400.0 / 112.0 + 12.0) / 2.0);
 }
+
+TEST(RulesFromTables, TheArenaReadsItsCorpsPricesAndRankRewardsFromTheTables) {
+    GameRules rules = installedRules();
+    // Raising a corps from 19 to 20 costs that level's gold.
+    ASSERT_TRUE(rules.corpsLevelCost.count(19));
+    EXPECT_EQ(rules.corpsLevelCost.at(19), Global::CorpsExp.find(19)->LevelExp);
+    const auto* corps = Global::Corps.find("T0101");
+    ASSERT_NE(corps, nullptr);
+    ASSERT_TRUE(rules.corpsPower.count("T0101"));
+    EXPECT_EQ(rules.corpsPower.at("T0101").base, corps->BaseCP);
+    EXPECT_EQ(rules.corpsPower.at("T0101").perLevel, corps->CP);
+    // A settlement rank of 7 is paid by the band of ranks 4 to 10: gold, diamonds and merit points.
+    const auto* band = rules.arenaRankReward(7);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->from, 4);
+    EXPECT_EQ(band->to, 10);
+    const std::pair<int, std::int64_t> paid[] = {{1, 80000}, {2, 120}, {8, 1000}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(band->rewards[i].kind, paid[i].first) << i;
+        EXPECT_EQ(band->rewards[i].count, paid[i].second) << i;
+    }
+    EXPECT_EQ(rules.arenaRankReward(0), nullptr);
+    EXPECT_NE(rules.arenaRankReward(999999), nullptr);
+}
