@@ -10,6 +10,7 @@
 #include "server/FriendRanking.hpp"
 #include "server/FriendRequests.hpp"
 #include "server/HeroRequests.hpp"
+#include "server/LegionRequests.hpp"
 #include "server/LotteryRequests.hpp"
 #include "server/MailRequests.hpp"
 #include "server/OptionRequests.hpp"
@@ -36,7 +37,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 58> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 60> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -98,6 +99,8 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 58> Served{{
     {"get_pvp_reward", getPvpReward},
     {"start_battle", startBattle},
     {"pvp_result", pvpResult},
+    {"upgrade_corps", upgradeCorps},
+    {"update_battle_team", updateBattleTeam},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
@@ -105,7 +108,7 @@ constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
     "iap_buy",
     "get_friend_endless_rank", "get_server_endless_rank",
-    "update_battle_team", "upgrade_corps", "get_pvp_mgr_info",
+    "get_pvp_mgr_info",
     "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",
     "get_crusade_reward",
 };
