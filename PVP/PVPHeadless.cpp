@@ -41,17 +41,24 @@ engine::Json run(const engine::Json& request)
     if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<long long>() >= 0))
         return {{"error", "no seed"}};
     const bool first = request.value("first", false);
+    const int mode = request.value("mode", engine::Json(1)) == 2 ? PVPData::Expedition : PVPData::Arena;
+    const engine::Json coe = mode == PVPData::Expedition ? request.value("coe", engine::Json()) : engine::Json();
     PVPData::offline = true;
-    const auto out = PVPControl::simulate(request["self"], request["enemy"], PVPData::Arena, {}, seed.get<uint64_t>(),
-                                          600, first);
+    const auto out = PVPControl::simulate(request["self"], request["enemy"], mode, coe, seed.get<uint64_t>(), 600, first);
     engine::Json answer;
-    if (!out.ok)
+    if (!out.ok) {
         answer = {{"error", out.error}};
-    else
+    } else {
         answer = {{"win", out.report.value("win", 0)},
                   {"seconds", out.seconds},
                   {"self_total", std::floor(out.playerHp)},
                   {"enemy_total", std::floor(out.enemyHp)}};
+        // What each lord kept, carried to the expedition's next stage.
+        if (mode == PVPData::Expedition) {
+            answer["self_hp"] = out.report.value("self_hp", engine::Json::object());
+            answer["enemy_hp"] = out.report.value("enemy_hp", engine::Json::object());
+        }
+    }
     PVPControl::reset();
     PVPData::reset();
     return answer;

@@ -11,7 +11,8 @@ namespace PVPHeadless {
 // headless director.
 bool setUp(std::string& error, const std::string& tables = {});
 // {"self", "enemy", "seed", "first"} -> {"win", "seconds", "self_total", "enemy_total"}, or
-// {"error": reason} for a battle that cannot be fought.
+// {"error": reason} for a battle that cannot be fought. With "mode" 2 an expedition stage, its
+// opponent corrected by "coe", whose answer adds the lords' "self_hp" and "enemy_hp".
 [[nodiscard]] engine::Json run(const engine::Json& request);
 
 }  // namespace PVPHeadless

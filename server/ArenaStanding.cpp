@@ -115,6 +115,10 @@ std::vector<std::int64_t> drawArenaOpponents(Database& db, std::int64_t uin, std
     return drawn;
 }
 
+std::vector<std::int64_t> nearestArenaLegions(Database& db, std::int64_t uin, std::int64_t count) {
+    return uinsOf(nearestLegions(db, uin, count));
+}
+
 void dropArenaOffer(Database& db, std::int64_t uin) {
     db.prepare("DELETE FROM arena_offer WHERE uin = ?1").bind(1, uin).run();
 }

@@ -34,6 +34,8 @@ inline constexpr std::int64_t ArenaSettlementSecond = 20 * 3600;
 [[nodiscard]] std::vector<std::int64_t> arenaOpponents(Database& db, std::int64_t uin);
 // Draws a new set from the nearest full legions and keeps it as the account's offer.
 std::vector<std::int64_t> drawArenaOpponents(Database& db, std::int64_t uin, std::mt19937_64& random);
+// The nearest players above (short of `count`, below) with five heroes to field, best rank first.
+[[nodiscard]] std::vector<std::int64_t> nearestArenaLegions(Database& db, std::int64_t uin, std::int64_t count);
 // Forgets the drawn set (the ranks moved), so the nearest are offered again.
 void dropArenaOffer(Database& db, std::int64_t uin);
 

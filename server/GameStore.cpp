@@ -254,6 +254,21 @@ CREATE TABLE IF NOT EXISTS arena_refresh(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   day INTEGER NOT NULL,
   count INTEGER NOT NULL);
+-- The day's expedition: the stage to fight (1 to 12, -1 once all are won), the won stage whose
+-- chest waits (0 for none), the stage's opponent and its side with the hit points each army
+-- carries, the player's lords' carried hit points (lord id to hit points) and the stage battle
+-- started, open until its report is taken.
+CREATE TABLE IF NOT EXISTS crusade(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  day INTEGER NOT NULL,
+  step INTEGER NOT NULL,
+  chest INTEGER NOT NULL,
+  enemy_uin INTEGER NOT NULL,
+  enemy TEXT NOT NULL,
+  lord_hp TEXT NOT NULL,
+  open INTEGER NOT NULL,
+  seed INTEGER NOT NULL,
+  self TEXT NOT NULL);
 -- The opponents last drawn for a player (a JSON list of uins), until its rank moves.
 CREATE TABLE IF NOT EXISTS arena_offer(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),

@@ -6,6 +6,7 @@
 #include "server/BagRequests.hpp"
 #include "server/BattleRequests.hpp"
 #include "server/ComposeRequests.hpp"
+#include "server/CrusadeRequests.hpp"
 #include "server/EndlessRanking.hpp"
 #include "server/FriendRanking.hpp"
 #include "server/FriendRequests.hpp"
@@ -37,7 +38,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 60> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 64> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -101,6 +102,11 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 60> Served{{
     {"pvp_result", pvpResult},
     {"upgrade_corps", upgradeCorps},
     {"update_battle_team", updateBattleTeam},
+    // Expedition
+    {"get_crusade", getCrusade},
+    {"start_crusade", startCrusade},
+    {"end_crusade", endCrusade},
+    {"get_crusade_reward", getCrusadeReward},
 }};
 
 // Paths of the protocol that later screens bring; each answers a clear error until then.
@@ -109,8 +115,7 @@ constexpr std::string_view NotYetServed[] = {
     "iap_buy",
     "get_friend_endless_rank", "get_server_endless_rank",
     "get_pvp_mgr_info",
-    "refresh_soldier", "auto_exchange_equipment", "get_crusade", "start_crusade", "end_crusade",
-    "get_crusade_reward",
+    "refresh_soldier", "auto_exchange_equipment",
 };
 
 } // namespace
