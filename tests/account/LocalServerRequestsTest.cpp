@@ -133,25 +133,28 @@ TEST_F(LocalServerRequests, EveryRequestArrivesSignedInItsSessionAndIsAnswered)
         {"getInfinityFriendRank", [](Callback c) { getInfinityFriendRank(c); }, Expect::NotYet},
         {"getInfinityWorldRank", [](Callback c) { getInfinityWorldRank(c); }, Expect::NotYet},
         // Arena
-        {"GetMainPvpInfo", [](Callback c) { GetMainPvpInfo(0, c); }, Expect::Served},
-        {"GetPvpEnemy", [](Callback c) { GetPvpEnemy(c); }, Expect::Served},
-        {"RefreshDailyPvpTimes", [](Callback c) { RefreshDailyPvpTimes(c); }, Expect::NotYet},
+        {"GetMainPvpInfo", [](Callback c) { GetMainPvpInfo(0, c); }, Expect::Ok},
+        {"GetPvpEnemy", [](Callback c) { GetPvpEnemy(c); }, Expect::Ok},
+        // The day's challenges are not spent yet.
+        {"RefreshDailyPvpTimes", [](Callback c) { RefreshDailyPvpTimes(c); }, Expect::Refused},
         // Nobody listed to fight, and no battle open to report.
         {"startBattle", [](Callback c) { startBattle(0, "7", 2, 3, c); }, Expect::Refused},
         {"PVPResult", [](Callback c) { PVPResult(0, {{"win", 1}}, c); }, Expect::Refused},
-        {"GetPvpReward", [](Callback c) { GetPvpReward(c); }, Expect::NotYet},
-        {"ChangeCorps", [](Callback c) { ChangeCorps({"1"}, c); }, Expect::NotYet},
-        {"UpgradeCorps", [](Callback c) { UpgradeCorps("1", 2, c); }, Expect::NotYet},
+        // No settlement has passed; a legion of one lord; a corps past its hero's level.
+        {"GetPvpReward", [](Callback c) { GetPvpReward(c); }, Expect::Refused},
+        {"ChangeCorps", [](Callback c) { ChangeCorps({"1"}, c); }, Expect::Refused},
+        {"UpgradeCorps", [](Callback c) { UpgradeCorps("1", 2, c); }, Expect::Refused},
         {"GetPvpShopItems", [](Callback c) { GetPvpShopItems(0, 0, c); }, Expect::Served},
         {"BuyPvpShopItem", [](Callback c) { BuyPvpShopItem(0, "T0101_pi", 1, c); }, Expect::Refused},
         {"GetCorpsRecoveryCD", [](Callback c) { GetCorpsRecoveryCD(c); }, Expect::NotYet},
         {"FastRecovery", [](Callback c) { FastRecovery("1", c); }, Expect::NotYet},
         {"PvpAutoExchangeEquipment", [](Callback c) { PvpAutoExchangeEquipment(3, c); }, Expect::NotYet},
         // Expedition
-        {"GetExpeditionMapData", [](Callback c) { GetExpeditionMapData(c); }, Expect::NotYet},
-        {"startCrusade", [](Callback c) { startCrusade(1, c); }, Expect::NotYet},
-        {"CrusadeResult", [](Callback c) { CrusadeResult(1, {{"win", 1}}, c); }, Expect::NotYet},
-        {"GetExpeditionReward", [](Callback c) { GetExpeditionReward(1, c); }, Expect::NotYet},
+        {"GetExpeditionMapData", [](Callback c) { GetExpeditionMapData(c); }, Expect::Ok},
+        {"startCrusade", [](Callback c) { startCrusade(1, c); }, Expect::Served},
+        // A report without the lords' hit points; the chest of a stage not won.
+        {"CrusadeResult", [](Callback c) { CrusadeResult(1, {{"win", 1}}, c); }, Expect::Refused},
+        {"GetExpeditionReward", [](Callback c) { GetExpeditionReward(1, c); }, Expect::Refused},
     };
     const std::string session = Server::Session;
     for (const auto& c : cases) {
