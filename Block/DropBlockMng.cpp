@@ -242,6 +242,8 @@ void stopMonster(Monster& monster, float dt)
             if (t->ID == "Level2_Rock_2Aob")
                 punch(*t, dt);
     }
+    if (traps.empty())
+        return;
     auto m = monster.shared_from_this();
     for (const auto& trap : traps) {
         if (m->mDeleted || m->mHp <= 0)

@@ -243,7 +243,8 @@ void MonsterDisplay::setPosition(engine::Vec2 p)
     const float y1 = y0 + static_cast<float>(row_->FlightHeight) - 7.5f * s;
     body_->setPosition(p.x, y1);
     hpBar_->setPosition(p.x, y1 + bodyHeight() * scale_);
-    const int z = (monster_.expired() ? 3000 : monster_.lock()->mZOrderBase) - static_cast<int>(p.y);
+    const auto monster = monster_.lock();
+    const int z = (monster ? monster->mZOrderBase : 3000) - static_cast<int>(p.y);
     body_->setLocalZOrder(z);
     if (morph_)
         morph_->setLocalZOrder(z);
@@ -264,7 +265,7 @@ void MonsterDisplay::setPosition(engine::Vec2 p)
         fx->setPosition(p);
 }
 
-engine::Vec2 MonsterDisplay::placeOf(const engine::NodePtr& node) const
+engine::Vec2 MonsterDisplay::placeOf(const engine::Node* node) const
 {
     if (cut_ && node->getParent() == cut_.get())
         return cut_->getPosition() + node->getPosition();
@@ -273,7 +274,7 @@ engine::Vec2 MonsterDisplay::placeOf(const engine::NodePtr& node) const
 
 engine::Vec2 MonsterDisplay::getPosition() const
 {
-    const auto p = placeOf(body_);
+    const auto p = placeOf(body_.get());
     return {p.x, p.y + bodyHeight() * scale_ / 2.f};
 }
 
@@ -287,7 +288,7 @@ engine::Vec2 MonsterDisplay::getBonePosition(const std::string& bone) const
 engine::Vec2 MonsterDisplay::attachPoint(const Global::MonsterEffectCsvRecord& row) const
 {
     const engine::NodePtr body = morph_ ? morph_ : engine::NodePtr(body_);
-    const auto p = placeOf(body);
+    const auto p = placeOf(body.get());
     const float h = (morph_ ? morph_->getContentSize().height * morph_->getScaleY() : bodyHeight() * scale_);
     if (row.AttachType == "Bone") {
         if (const auto bone = body_->getBone(row.AttachBone)) {

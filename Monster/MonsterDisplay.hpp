@@ -163,7 +163,8 @@ private:
     void dropStillLayouts();
     float bodyHeight() const;
     // Where a body node stands on its layer, also while a death cut holds it.
-    engine::Vec2 placeOf(const engine::NodePtr& node) const;
+    // Takes a plain pointer: the position is read every frame and a shared copy costs two atomics.
+    engine::Vec2 placeOf(const engine::Node* node) const;
     // Ends a death cut: the body back in its place, the clipping node gone.
     void uncut();
 

@@ -84,7 +84,11 @@ NodePtr Bone::getDisplay(int index) const
     return displays_[static_cast<size_t>(index)];
 }
 
-bool Bone::isShowingDisplay() const { return getDisplay() != nullptr; }
+// Asked of every bone of every armature drawn each frame: no shared copy of the display.
+bool Bone::isShowingDisplay() const
+{
+    return shown_ >= 0 && static_cast<size_t>(shown_) < displays_.size() && displays_[static_cast<size_t>(shown_)];
+}
 
 Vec2 Bone::getDisplayWorldPosition() const
 {
