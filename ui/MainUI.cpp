@@ -40,6 +40,8 @@
 #include "ui/MainUIButton.hpp"
 #include "ui/MainUIParts.hpp"
 #include "ui/PlaceholderPanel.hpp"
+#include "ui/PvpLegionManagerUI.hpp"
+#include "ui/PvpLegionUI.hpp"
 #include "ui/NovicePacksUI.hpp"
 #include "ui/RankUI.hpp"
 #include "ui/SecretStoreShopUI.hpp"
@@ -77,6 +79,8 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"FriendUI", []() -> const MainPanel& { return FriendUI::panel(); }},
         {"MailUI", []() -> const MainPanel& { return MailUI::panel(); }},
         {"OptionUI", []() -> const MainPanel& { return OptionUI::panel(); }},
+        {"PvpLegionManagerUI", []() -> const MainPanel& { return PvpLegionManagerUI::panel(); }},
+        {"PvpLegionUI", []() -> const MainPanel& { return PvpLegionUI::panel(); }},
     };
     return panels;
 }
@@ -398,6 +402,8 @@ void reset()
     ShopTimerUI::reset();
     RewardUI::reset();
     TreasureUI::reset();
+    PvpLegionManagerUI::reset();
+    PvpLegionUI::reset();
     TreasureRewardUI::reset();
     FriendUI::reset();
     MailUI::reset();

@@ -1,0 +1,371 @@
+// The legion screens against a recording game server: the held upgrade press raises a level every
+// tenth of a second and sends one report of the run, a report still waiting goes out for the lord
+// raised when the player leaves that lord, a refused report gives the level and the gold back, and
+// the team screen saves the legion only when it differs from the one last saved.
+#include "account/TowerCollection.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/ControlButton.hpp"
+#include "engine/Label.hpp"
+#include "tests/ui/HubTestSupport.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/PvpLegionManagerUI.hpp"
+#include "ui/PvpLegionUI.hpp"
+#include "ui/PvpMainUIState.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kCorpsLevel = 3;
+constexpr int kHeroLevel = 10;
+constexpr float kFrame = 1.f / 60.f;
+
+class PvpLegionTest : public hubtest::HubFixture {
+protected:
+    void SetUp() override
+    {
+        hubtest::HubFixture::SetUp();
+        for (int step : {1010, 1011, 1012})
+            GuildHelper::mStages["Tollgate" + std::to_string(step)] = 1;
+        giveLords(7, {kCorpsLevel, kCorpsLevel, kCorpsLevel, kCorpsLevel, kCorpsLevel, kCorpsLevel, kCorpsLevel});
+        ASSERT_NO_FATAL_FAILURE(enterHub());
+    }
+    void TearDown() override
+    {
+        PvpLegionManagerUI::reset();
+        PvpLegionUI::reset();
+        PlayerData::resetArena();
+        hubtest::HubFixture::TearDown();
+    }
+    static std::string lordNo(int n) { return std::string("T") + (n < 10 ? "0" : "") + std::to_string(n) + "01"; }
+    static engine::Json lordRecord(int n, int corps, int pos)
+    {
+        return {{"lord_id", std::to_string(700 + n)}, {"lord_no", lordNo(n)}, {"lord_lvl", kHeroLevel},
+                {"pos", pos}, {"corps_level", corps}, {"corps_soldier_count", 3}};
+    }
+    // `levels.size()` heroes at kHeroLevel (server ids 701..) with their lords at those corps levels,
+    // the first five the legion.
+    static void giveLords(int count, const std::vector<int>& levels)
+    {
+        engine::Json heroes = {{"hero", engine::Json::array()}, {"select", engine::Json::array()}};
+        engine::Json all = engine::Json::array(), formation = engine::Json::array();
+        for (int n = 1; n <= count; ++n) {
+            heroes["hero"].push_back({{"id", 700 + n}, {"no", lordNo(n)}, {"lvl", kHeroLevel}, {"equipment", engine::Json::array()}});
+            if (n <= 5)
+                heroes["select"].push_back({{"pos", n}, {"id", 700 + n}});
+            all.push_back(lordRecord(n, levels[static_cast<size_t>(n - 1)], n));
+            if (n <= 5)
+                formation.push_back(lordRecord(n, levels[static_cast<size_t>(n - 1)], n));
+        }
+        PlayerData::initTower(heroes);
+        PlayerData::initLords({{"self_pvp_mgr_user_data", all}, {"self_pvp_user_data", {{"formation", formation}}}});
+    }
+    static long long price(int level) { return static_cast<long long>(Global::CorpsExp.find(level)->LevelExp); }
+    void openUpgrade()
+    {
+        MainUI::showUI(PvpLegionManagerUI::panel());
+        ASSERT_TRUE(runUntil([] { return PvpLegionManagerUI::getPanel() && PvpLegionManagerUI::getPanel()->getScaleX() == 1.f; }));
+    }
+    static std::shared_ptr<engine::ControlButton> upgradeButton()
+    {
+        return PvpLegionManagerUI::layout()->outlet<engine::ControlButton>("UpgradeButton");
+    }
+    static std::string text(const CCBNodePtr& ccb, const std::string& outlet)
+    {
+        auto label = ccb ? ccb->outlet<engine::Label>(outlet) : nullptr;
+        return label ? label->getString() : "<none>";
+    }
+    static bool shown(const CCBNodePtr& ccb, const std::string& outlet)
+    {
+        auto node = ccb ? ccb->outlet(outlet) : nullptr;
+        return node && node->isVisible();
+    }
+    // The corps_data of each "upgrade_corps" the server got.
+    std::vector<engine::Json> reports() const
+    {
+        std::vector<engine::Json> out;
+        for (const auto& r : sentTo("upgrade_corps"))
+            out.push_back(engine::Json::parse(r.field("corps_data")));
+        return out;
+    }
+    // Frames of 1/60 s until `seconds` have passed, noting the game time of each change of the shown
+    // level and when the report left.
+    struct Run {
+        std::vector<float> levelTimes;
+        std::optional<float> reportTime;
+    };
+    Run watch(float seconds, float start = 0.f, Run run = {})
+    {
+        int level = PvpLegionManagerUI::shownLevel();
+        bool pending = PvpLegionManagerUI::reportPending();
+        float t = start;
+        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i) {
+            engine::Director::getInstance().tick(kFrame);
+            t += kFrame;
+            if (PvpLegionManagerUI::shownLevel() != level)
+                run.levelTimes.push_back(t);
+            level = PvpLegionManagerUI::shownLevel();
+            if (pending && !PvpLegionManagerUI::reportPending() && !run.reportTime)
+                run.reportTime = t;
+            pending = PvpLegionManagerUI::reportPending();
+        }
+        return run;
+    }
+};
+
+TEST_F(PvpLegionTest, HeldWithGoldForThreeLevelsRaisesThreeTimesATenthApartAndReportsLPlusThreeAtOnce)
+{
+    PlayerData::mGold = price(kCorpsLevel) + price(kCorpsLevel + 1) + price(kCorpsLevel + 2);
+    PvpMainUI::mUpdateFlag = false;
+    answers["upgrade_corps"] = linktest::signedAnswer({{"upgrade_corps", {{"701", kCorpsLevel + 3}}}});
+    ASSERT_NO_FATAL_FAILURE(openUpgrade());
+    ASSERT_EQ(PvpLegionManagerUI::selectedSlot(), 1);
+    const long long powerBefore = PvpLegionManagerUI::totalPower();
+
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchDown);
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel + 1) << "the first level comes with the touch";
+    const Run run = watch(1.f);
+    ASSERT_EQ(run.levelTimes.size(), 2u) << "two more steps while held, then the gold stops the run";
+    EXPECT_NEAR(run.levelTimes[0], 0.1f, kFrame + 1e-4f);
+    EXPECT_NEAR(run.levelTimes[1], 0.2f, kFrame + 1e-4f);
+    ASSERT_TRUE(run.reportTime);
+    EXPECT_NEAR(*run.reportTime, 0.3f, kFrame + 1e-4f) << "the refused fourth step reports at once, not half a second later";
+    EXPECT_EQ(dialogTexts(), (std::vector<std::string>{Global::getMessage("HintInsufficientGold_2")}));
+    EXPECT_EQ(PlayerData::mGold, 0);
+    EXPECT_EQ(PvpLegionManagerUI::totalPower(), powerBefore + 3 * static_cast<long long>(PlayerData::getMainLordTeam()[0]->getCPPerLevel()));
+
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(runUntil([this] { return !reports().empty() && PvpMainUI::mUpdateFlag; }));
+    tick(0.6f);
+    EXPECT_EQ(reports(), (std::vector<engine::Json>{{{"701", kCorpsLevel + 3}}}));
+    EXPECT_EQ(PlayerData::getMainLordTeam()[0]->getCorpsLevel(), kCorpsLevel + 3) << "the answer's level is the model's";
+    EXPECT_EQ(text(PvpLegionManagerUI::slotTab(1), "lv1"), "Lv" + std::to_string(kCorpsLevel + 3));
+}
+
+TEST_F(PvpLegionTest, TwoTapsThreeTenthsApartSendOneReportOfLPlusTwoHalfASecondAfterTheSecond)
+{
+    PlayerData::mGold = 100000;
+    ASSERT_NO_FATAL_FAILURE(openUpgrade());
+    auto tap = [] {
+        upgradeButton()->sendEvents(engine::ControlEvent::TouchDown);
+        upgradeButton()->sendEvents(engine::ControlEvent::TouchUpInside);
+    };
+    tap();
+    Run run = watch(0.3f);
+    EXPECT_TRUE(run.levelTimes.empty()) << "a lifted press takes no further step";
+    EXPECT_FALSE(run.reportTime) << "the first tap's report waits";
+    tap();
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel + 2);
+    run = watch(1.f);
+    ASSERT_TRUE(run.reportTime);
+    EXPECT_NEAR(*run.reportTime, 0.5f, kFrame + 1e-4f);
+    ASSERT_TRUE(runUntil([this] { return !reports().empty(); }));
+    tick(0.3f);
+    EXPECT_EQ(reports(), (std::vector<engine::Json>{{{"701", kCorpsLevel + 2}}}));
+    EXPECT_EQ(PlayerData::mGold, 100000 - price(kCorpsLevel) - price(kCorpsLevel + 1));
+}
+
+TEST_F(PvpLegionTest, AReportStillWaitingGoesOutAtOnceForTheLordRaisedWhenAnotherSlotIsChosenOrThePanelCloses)
+{
+    PlayerData::mGold = 100000;
+    ASSERT_NO_FATAL_FAILURE(openUpgrade());
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchDown);
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchUpInside);
+    const auto radarOfTheFirst = PvpLegionManagerUI::radarVertices();
+    tick(0.1f);
+    ASSERT_TRUE(PvpLegionManagerUI::reportPending());
+    // Another slot within the half second: the first lord's level goes now, under its own id.
+    PvpLegionManagerUI::onClickButton(4);
+    EXPECT_FALSE(PvpLegionManagerUI::reportPending());
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel) << "slot 4's lord shows its own level";
+    EXPECT_TRUE(shown(PvpLegionManagerUI::layout(), "jiantou4"));
+    EXPECT_FALSE(shown(PvpLegionManagerUI::layout(), "jiantou1"));
+    auto spread = [](const std::array<engine::Vec2, 6>& points) {
+        float sum = 0.f;
+        for (const auto& p : points)
+            sum += std::abs(p.x) + std::abs(p.y);
+        return sum;
+    };
+    EXPECT_GT(spread(radarOfTheFirst), 0.f);
+    EXPECT_NE(spread(PvpLegionManagerUI::radarVertices()), spread(radarOfTheFirst)) << "the radar follows the lord";
+    ASSERT_TRUE(runUntil([this] { return reports().size() == 1; }));
+    EXPECT_EQ(reports()[0], (engine::Json{{"701", kCorpsLevel + 1}}));
+
+    // Raised again, then the panel closed within the half second.
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchDown);
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchUpInside);
+    tick(0.1f);
+    PvpLegionManagerUI::onClickCancel();
+    ASSERT_TRUE(runUntil([this] { return reports().size() == 2; }));
+    EXPECT_EQ(reports()[1], (engine::Json{{"704", kCorpsLevel + 1}}));
+    tick(1.f);
+    EXPECT_EQ(reports().size(), 2u) << "nothing more goes out once the screen has gone";
+    EXPECT_EQ(PvpLegionManagerUI::selectedSlot(), 4) << "the chosen slot is kept for the next showing";
+}
+
+TEST_F(PvpLegionTest, ARefusedReportGivesTheLordItsLevelAndThePlayerItsGoldBack)
+{
+    PlayerData::mGold = 5000;
+    answers["upgrade_corps"] = linktest::failedAnswer("Hintpvp05");
+    ASSERT_NO_FATAL_FAILURE(openUpgrade());
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchDown);
+    tick(0.15f);
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchUpInside);
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel + 2);
+    EXPECT_EQ(PlayerData::mGold, 5000 - price(kCorpsLevel) - price(kCorpsLevel + 1));
+    ASSERT_TRUE(runUntil([this] { return !dialogTexts().empty(); }));
+    EXPECT_EQ(dialogTexts(), (std::vector<std::string>{Global::getMessage("Hintpvp05")}));
+    EXPECT_EQ(reports(), (std::vector<engine::Json>{{{"701", kCorpsLevel + 2}}}));
+    EXPECT_EQ(PlayerData::mGold, 5000);
+    EXPECT_EQ(text(MainUI::UI, "NumGold"), "5000");
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel);
+    EXPECT_EQ(text(PvpLegionManagerUI::layout(), "level"), "Lv" + std::to_string(kCorpsLevel));
+    EXPECT_EQ(text(PvpLegionManagerUI::slotTab(1), "lv1"), "Lv" + std::to_string(kCorpsLevel));
+    EXPECT_EQ(PlayerData::getMainLordTeam()[0]->getCorpsLevel(), kCorpsLevel);
+}
+
+TEST_F(PvpLegionTest, ACorpsAtItsHerosLevelShowsTheCapAndAPressOnlyToasts)
+{
+    PlayerData::resetArena();
+    giveLords(5, {kHeroLevel, kCorpsLevel, kCorpsLevel, kCorpsLevel, kCorpsLevel});
+    PlayerData::mGold = 100000;
+    ASSERT_NO_FATAL_FAILURE(openUpgrade());
+    const auto ui = PvpLegionManagerUI::layout();
+    EXPECT_TRUE(shown(ui, "UpgradeTitle2"));
+    EXPECT_FALSE(shown(ui, "UpgradeTitle1"));
+    EXPECT_FALSE(shown(ui, "GoldNode"));
+    EXPECT_TRUE(upgradeButton()->isEnabled()) << "the press still reaches its toast";
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchDown);
+    EXPECT_EQ(hubtest::toastText(), Global::getMessage("HintArmyTraining"));
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchUpInside);
+    tick(1.f);
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kHeroLevel);
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(PlayerData::mGold, 100000);
+    // Gold short on the next lord: its own look, and a press asks to buy gold.
+    PlayerData::mGold = price(kCorpsLevel) - 1;
+    PvpLegionManagerUI::onClickButton(2);
+    EXPECT_TRUE(shown(ui, "UpgradeGold2"));
+    EXPECT_FALSE(shown(ui, "UpgradeGold1"));
+    EXPECT_EQ(text(ui, "UpgradeGold2"), std::to_string(price(kCorpsLevel)));
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchDown);
+    EXPECT_EQ(dialogTexts(), (std::vector<std::string>{Global::getMessage("HintInsufficientGold_2")}));
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel);
+}
+
+// The legion team screen -------------------------------------------------------------------------
+
+class PvpLegionTeamTest : public PvpLegionTest {
+protected:
+    void openTeam()
+    {
+        MainUI::showUI(PvpLegionUI::panel());
+        ASSERT_TRUE(runUntil([] { return PvpLegionUI::getPanel() && PvpLegionUI::getPanel()->getScaleX() == 1.f; }));
+    }
+    static std::pair<size_t, int> where(const std::string& no)
+    {
+        const auto& rows = PvpLegionUI::grid();
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (const auto& e : rows[r])
+                if (e.no == no)
+                    return {r, e.column};
+        return {999, 0};
+    }
+    static void pick(int n)
+    {
+        auto [row, column] = where(lordNo(n));
+        PvpLegionUI::pick(row, column);
+    }
+    std::vector<engine::Json> saves() const
+    {
+        std::vector<engine::Json> out;
+        for (const auto& r : sentTo("update_battle_team"))
+            out.push_back(engine::Json::parse(r.field("battle_team")));
+        return out;
+    }
+    // The server's answer to a save of `order` (lord numbers), each record at its new position.
+    void answerSaves(const std::vector<int>& order)
+    {
+        engine::Json records = engine::Json::array();
+        for (size_t i = 0; i < order.size(); ++i)
+            records.push_back(lordRecord(order[i], kCorpsLevel, static_cast<int>(i + 1)));
+        answers["update_battle_team"] = linktest::signedAnswer({{"update_battle_team_data", records}});
+    }
+    // Leaves by the close button and waits for the upgrade screen.
+    void leave()
+    {
+        PvpLegionUI::onClickCancel();
+        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &PvpLegionManagerUI::panel() && PvpLegionManagerUI::getPanel(); }));
+        tick(0.6f);
+    }
+};
+
+TEST_F(PvpLegionTeamTest, TheLegionIsComparedWithTheOneLastSavedNotWithTheLordsOldPositions)
+{
+    ASSERT_NO_FATAL_FAILURE(openTeam());
+    ASSERT_NO_FATAL_FAILURE(leave());
+    EXPECT_TRUE(saves().empty()) << "the same five in the same slots send nothing";
+
+    // Lords 1 and 2 swapped: the new order goes out.
+    answerSaves({2, 1, 3, 4, 5});
+    ASSERT_NO_FATAL_FAILURE(openTeam());
+    PvpLegionUI::onClickButton(1);
+    PvpLegionUI::onClickButton(2);
+    pick(2);
+    pick(1);
+    ASSERT_NO_FATAL_FAILURE(leave());
+    ASSERT_EQ(saves().size(), 1u);
+    EXPECT_EQ(saves()[0], engine::Json::parse(R"({"team":[702,701,703,704,705]})"));
+    EXPECT_EQ(PlayerData::getMainLordTeam()[0]->getId(), "702");
+    // The lords' own positions are still the old ones: the saved legion is what counts.
+    ASSERT_EQ(PlayerData::lords.at("701")->getPos(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(openTeam());
+    EXPECT_EQ(PvpLegionUI::slot(1).id, "702");
+    ASSERT_NO_FATAL_FAILURE(leave());
+    EXPECT_EQ(saves().size(), 1u) << "the saved legion unchanged sends nothing";
+
+    // Back to the first order, which the old positions still name: it differs from the saved one.
+    answerSaves({1, 2, 3, 4, 5});
+    ASSERT_NO_FATAL_FAILURE(openTeam());
+    PvpLegionUI::onClickButton(1);
+    PvpLegionUI::onClickButton(2);
+    pick(1);
+    pick(2);
+    ASSERT_NO_FATAL_FAILURE(leave());
+    ASSERT_EQ(saves().size(), 2u);
+    EXPECT_EQ(saves()[1], engine::Json::parse(R"({"team":[701,702,703,704,705]})"));
+}
+
+TEST_F(PvpLegionTeamTest, TheGridTakesLordsOutAndPutsThemIntoTheFirstFreeSlotAndAnEmptySlotStopsTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(openTeam());
+    ASSERT_EQ(PvpLegionUI::grid().size(), 2u) << "seven lords, rows of five";
+    ASSERT_EQ(PvpLegionUI::grid()[1].size(), 2u);
+    auto second = PvpLegionUI::rowLayout(1);
+    ASSERT_TRUE(second);
+    for (int c = 3; c <= 5; ++c)
+        EXPECT_FALSE(shown(second, "CCNode" + std::to_string(c)));
+    EXPECT_TRUE(shown(PvpLegionUI::rowLayout(0), "Yes3"));
+
+    const long long full = PvpLegionUI::legionPower();
+    pick(6);
+    EXPECT_EQ(PvpLegionUI::slot(5).id, "705") << "all slots full: a lord outside stays out";
+    pick(3);
+    EXPECT_FALSE(PvpLegionUI::slot(3).lord);
+    EXPECT_FALSE(shown(PvpLegionUI::rowLayout(0), "Yes3"));
+    EXPECT_EQ(text(PvpLegionUI::slotTab(3), "Number"), "0");
+    EXPECT_LT(PvpLegionUI::legionPower(), full);
+    PvpLegionUI::onClickButton(1);
+    pick(3);
+    EXPECT_EQ(PvpLegionUI::slot(1).id, "703") << "the first free slot, not the one it left";
+    EXPECT_EQ(text(PvpLegionUI::layout(), "PowerNumber"), std::to_string(PvpLegionUI::legionPower()));
+
+    PvpLegionUI::onClickCancel();
+    tick(0.2f);
+    EXPECT_EQ(dialogTexts(), (std::vector<std::string>{Global::getMessage("Characterchose")}));
+    EXPECT_TRUE(PvpLegionUI::getPanel()) << "the screen stays";
+    EXPECT_TRUE(saves().empty());
+}
+
+}  // namespace

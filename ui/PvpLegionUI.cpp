@@ -1,0 +1,438 @@
+// The legion team screen: the slots, the lord grid, picks and empties, and the save on leaving.
+#include "ui/PvpLegionUI.hpp"
+
+#include "account/PlayerData.hpp"
+#include "account/ServerRequests.hpp"
+#include "account/TowerCollection.hpp"
+#include "core/CCBResource.hpp"
+#include "core/Dialogs.hpp"
+#include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/Director.hpp"
+#include "engine/Events.hpp"
+#include "engine/SpriteFrameCache.hpp"
+#include "engine/TableView.hpp"
+#include "ui/ItemView.hpp"
+#include "ui/MainUI.hpp"
+#include "ui/PvpLegionManagerUI.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace PvpLegionUI {
+namespace {
+
+const std::string kRowLayout = "ccbUI/PVP_LegionUP_tab2.ccbi";
+constexpr int kTabTag = 777;
+constexpr float kRowHeight = 150.f;
+constexpr float kRowLeft = 0.f;
+
+CCBNodePtr mRoot;
+engine::LayoutCallbackTable mOwner;
+engine::LayoutCallbackTable mRowOwner;
+std::optional<Options> mOptions;
+std::array<Entry, 5> mSlots{};
+std::array<CCBNodePtr, 5> mTabs{};
+std::vector<std::vector<Entry>> mGrid;
+std::vector<CCBNodePtr> mRowLayouts;
+std::shared_ptr<engine::TableView> mTable;
+// The legion the player model holds when the screen opens: the one last saved, as the save's
+// answer rebuilds it (the lords' own positions wait for the next arena fetch).
+std::vector<std::string> mFound;
+float mTouchX = 0.f;
+
+std::string whole(double value) { return std::to_string(static_cast<long long>(std::floor(value + 1e-9))); }
+
+void showPower() { setOutletText(mRoot, "PowerNumber", std::to_string(legionPower())); }
+
+void markGrid(const std::string& no, bool on)
+{
+    for (size_t r = 0; r < mGrid.size(); ++r)
+        for (const Entry& e : mGrid[r])
+            if (e.no == no && r < mRowLayouts.size() && mRowLayouts[r])
+                setOutletShown(mRowLayouts[r], "Yes" + std::to_string(e.column), on);
+}
+
+bool inLegion(const std::string& no)
+{
+    return std::any_of(mSlots.begin(), mSlots.end(), [&](const Entry& e) { return e.lord && e.no == no; });
+}
+
+void fillTab(int slot, const LordPtr& lord)
+{
+    auto tab = mTabs[static_cast<size_t>(slot - 1)];
+    if (tab) {
+        if (auto node = tab->outlet("TowerNode")) {
+            node->removeAllChildren();
+            node->addChild(ItemView::showCorpsElementClippingIcon(*lord));
+        }
+        setOutletText(tab, "lv1", "Lv" + std::to_string(lord->getCorpsLevel()));
+        setOutletText(tab, "Number", whole(lord->getBattlePower()));
+        setOutletShown(tab, "Sword", lord->heroRow().AtkType == 1);
+        setOutletShown(tab, "Staff", lord->heroRow().AtkType != 1);
+    }
+    mSlots[static_cast<size_t>(slot - 1)] = {lord->getNo(), lord->getId(), lord, 0};
+}
+
+void emptySlot(int slot)
+{
+    if (slot < 1 || slot > 5)
+        return;
+    Entry& e = mSlots[static_cast<size_t>(slot - 1)];
+    if (!e.lord)
+        return;
+    markGrid(e.no, false);
+    e = {};
+    if (auto tab = mTabs[static_cast<size_t>(slot - 1)]) {
+        if (auto node = tab->outlet("TowerNode"))
+            node->removeAllChildren();
+        setOutletShown(tab, "Sword", false);
+        setOutletShown(tab, "Staff", false);
+        setOutletText(tab, "Number", "0");
+        setOutletText(tab, "lv1", "");
+    }
+    showPower();
+}
+
+void buildSlots()
+{
+    const auto& team = PlayerData::getMainLordTeam();
+    for (int n = 1; n <= 5; ++n) {
+        mSlots[static_cast<size_t>(n - 1)] = {};
+        mTabs[static_cast<size_t>(n - 1)] = nullptr;
+        auto holder = mRoot->outlet("CCNode" + std::to_string(n));
+        if (!holder)
+            continue;
+        holder->removeAllChildren();
+        auto tab = CCBNode::create(CCBResource::UI::CHANGETOWER_TAB);
+        if (!tab)
+            continue;
+        holder->addChild(tab->node(), 0, kTabTag);
+        mTabs[static_cast<size_t>(n - 1)] = tab;
+        for (const char* hidden : {"power2", "Selected", "StarBG1"})
+            setOutletShown(tab, hidden, false);
+        if (static_cast<size_t>(n) <= team.size() && team[static_cast<size_t>(n - 1)]) {
+            fillTab(n, team[static_cast<size_t>(n - 1)]);
+        } else {
+            setOutletText(tab, "Number", "0");
+            setOutletText(tab, "lv1", "");
+            setOutletShown(tab, "Sword", false);
+            setOutletShown(tab, "Staff", false);
+        }
+    }
+    showPower();
+}
+
+void buildGrid()
+{
+    std::vector<LordPtr> all;
+    for (const auto& [id, lord] : PlayerData::lords)
+        if (lord)
+            all.push_back(lord);
+    std::stable_sort(all.begin(), all.end(), [](const LordPtr& a, const LordPtr& b) { return a->getType() < b->getType(); });
+    mGrid.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i % 5 == 0)
+            mGrid.emplace_back();
+        mGrid.back().push_back({all[i]->getNo(), all[i]->getId(), all[i], static_cast<int>(i % 5) + 1});
+    }
+    mRowLayouts.assign(mGrid.size(), nullptr);
+}
+
+CCBNodePtr buildRow(size_t r)
+{
+    auto row = CCBNode::create(kRowLayout, &mRowOwner);
+    if (!row)
+        return nullptr;
+    for (int c = 1; c <= 5; ++c) {
+        const std::string col = std::to_string(c);
+        if (static_cast<size_t>(c) > mGrid[r].size()) {
+            setOutletShown(row, "CCNode" + col, false);
+            continue;
+        }
+        const Entry& e = mGrid[r][static_cast<size_t>(c - 1)];
+        setOutletShown(row, "CCNode" + col, true);
+        if (auto node = row->outlet("TowerNode" + col)) {
+            node->removeAllChildren();
+            node->addChild(ItemView::showCorpsElementClippingIcon(*e.lord));
+        }
+        setOutletText(row, "Number" + col, whole(e.lord->getBattlePower()));
+        setOutletShown(row, "ChooseTower" + col, false);
+        setOutletShown(row, "Sword" + col, e.lord->getAtkType() == 1);
+        setOutletShown(row, "Staff" + col, e.lord->getAtkType() != 1);
+        setOutletText(row, "lv" + col, "Lv" + std::to_string(e.lord->getCorpsLevel()));
+        setOutletShown(row, "Yes" + col, inLegion(e.no));
+    }
+    mRowLayouts[r] = row;
+    return row;
+}
+
+void buildTable()
+{
+    auto host = mRoot->outlet("Size");
+    if (!host)
+        return;
+    engine::TableViewDataSource source;
+    source.numberOfCells = [](engine::TableView&) { return mGrid.size(); };
+    source.cellSize = [](engine::TableView&, size_t) {
+        auto size = mRoot ? mRoot->outlet("Size")->getContentSize() : engine::Size{};
+        return engine::Size{size.width, kRowHeight * Global::scaleFactor};
+    };
+    source.cellAtIndex = [](engine::TableView& table, size_t i) {
+        auto cell = table.dequeueCell();
+        if (!cell)
+            cell = engine::TableViewCell::create();
+        cell->removeAllChildren();
+        if (i < mGrid.size()) {
+            for (auto& layout : mRowLayouts)
+                if (layout && layout->node()->getParent() == cell.get())
+                    layout.reset();
+            if (auto row = buildRow(i)) {
+                row->node()->setAnchorPoint({0.f, 0.f});
+                row->node()->setPosition(kRowLeft, 0.f);
+                cell->addChild(row->node());
+            }
+        }
+        return cell;
+    };
+    mTable = engine::TableView::create(std::move(source), host->getContentSize());
+    mTable->setVerticalFillOrder(engine::TableFillOrder::TopDown);
+    mTable->setCellTouchedHandler([](engine::TableView&, engine::TableViewCell& cell) { tapRow(cell.getIdx(), mTouchX); });
+    host->addChild(mTable);
+    mTable->reloadData();
+    // Every touch that begins on the grid leaves its x for the tap, without claiming the touch.
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch& touch) {
+        mTouchX = touch.getLocation().x;
+        return false;
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, host.get());
+}
+
+std::vector<std::string> legionIds()
+{
+    std::vector<std::string> ids;
+    for (const LordPtr& lord : PlayerData::getMainLordTeam())
+        if (lord)
+            ids.push_back(lord->getId());
+    return ids;
+}
+
+// After the save, or at once when nothing changed: both ways lead to the upgrade screen (embedded,
+// the one this screen lies over).
+void goOn()
+{
+    if (mOptions) {
+        auto close = mOptions->closeFunc;
+        hide();
+        if (close)
+            close();
+        return;
+    }
+    MainUI::showUI(PvpLegionManagerUI::panel());
+}
+
+void save()
+{
+    if (!mRoot)
+        return;
+    Server::Ids ids;
+    for (const Entry& e : mSlots) {
+        if (!e.lord) {
+            Global::showMessageConfirmWithID("Characterchose");
+            return;
+        }
+        ids.push_back(e.id);
+    }
+    if (ids == mFound) {
+        goOn();
+        return;
+    }
+    Server::ChangeCorps(ids, [](int status, const engine::Json& answer) {
+        if (status != 0) {
+            Global::showMessageConfirmWithID(Server::errorKey(answer));
+            return;
+        }
+        if (answer.is_object() && answer.contains("update_battle_team_data"))
+            PlayerData::updateLords(answer["update_battle_team_data"]);
+        if (mRoot) {
+            mFound = legionIds();
+            goOn();
+        }
+    });
+}
+
+void bindCallbacks()
+{
+    mOwner.set("onClickCancel", std::function<void()>([] { onClickCancel(); }));
+    mOwner.set("juntuanshengji", std::function<void()>([] { onClickUpgrade(); }));
+    // The layout names them; they do nothing.
+    mOwner.set("yijianzhuangbei", std::function<void()>([] {}));
+    mOwner.set("yijiantuoxia", std::function<void()>([] {}));
+    for (int n = 1; n <= 5; ++n)
+        mOwner.set("onClickButton" + std::to_string(n), std::function<void()>([n] {
+                       Global::playButtonSound();
+                       onClickButton(n);
+                   }));
+}
+
+void forget()
+{
+    mRoot.reset();
+    mTable.reset();
+    mTabs = {};
+    mRowLayouts.clear();
+    mOptions.reset();
+    mFound.clear();
+}
+
+}  // namespace
+
+const MainPanel& panel()
+{
+    static const MainPanel p{.name = "PvpLegionUI",
+                             .show = [](const engine::Json&) { show(); },
+                             .hide = [] { hide(); },
+                             .getPanel = [] { return getPanel(); }};
+    return p;
+}
+
+void show(std::optional<Options> options)
+{
+    if (mRoot)
+        return;
+    auto host = options && options->parent ? options->parent : MainUI::tabNode();
+    if (!host)
+        return;
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"ui/CommonIcon.plist", "ui/ItemView.plist", "ui/LevelStart.plist", "ui/Nmain.plist"})
+        frames.addSpriteFramesWithFile(sheet);
+    bindCallbacks();
+    mRoot = CCBNode::create(CCBResource::UI::PVPLEGION, &mOwner);
+    if (!mRoot)
+        return;
+    mOptions = std::move(options);
+    mFound = legionIds();
+    std::weak_ptr<engine::Node> weak = mRoot->node();
+    mRoot->node()->setOnExitCallback([weak] {
+        if (mRoot && mRoot->node() == weak.lock() && !mRoot->node()->getParent())
+            forget();
+    });
+    setOutletText(mRoot, "title", Global::getMessage("HintUiMainPanel_PvpLegionUI"));
+    setOutletText(mRoot, "Tip", Global::getMessage("HintCharacterChoose"));
+    setOutletText(mRoot, "zhandouli", Global::getMessage("PlyerpowerRate") + ":");
+    setOutletText(mRoot, "UpgradeTitle", Global::getMessage("HintUiMainPanel_PvpLegionManagerUI"));
+    buildSlots();
+    buildGrid();
+    for (int n = 1; n <= 5; ++n)
+        setOutletShown(mRoot, "YellowArrow" + std::to_string(n), false);
+    if (mOptions) {
+        mRoot->node()->setPosition(host->convertToNodeSpace(Global::centerPoint));
+        host->addChild(mRoot->node());
+    } else {
+        host->addChild(mRoot->node());
+        MainUI::mShowUI = &panel();
+    }
+    PlayerData::hasNewTower = false;
+    buildTable();
+}
+
+void hide()
+{
+    if (mRoot && mRoot->node()->getParent())
+        mRoot->node()->removeFromParent();
+    forget();
+}
+
+engine::NodePtr getPanel() { return mRoot ? mRoot->node() : nullptr; }
+
+CCBNodePtr layout() { return mRoot; }
+
+const Entry& slot(int slot)
+{
+    static const Entry none;
+    return slot >= 1 && slot <= 5 ? mSlots[static_cast<size_t>(slot - 1)] : none;
+}
+
+CCBNodePtr slotTab(int slot) { return slot >= 1 && slot <= 5 ? mTabs[static_cast<size_t>(slot - 1)] : nullptr; }
+
+const std::vector<std::vector<Entry>>& grid() { return mGrid; }
+
+CCBNodePtr rowLayout(size_t row) { return row < mRowLayouts.size() ? mRowLayouts[row] : nullptr; }
+
+long long legionPower()
+{
+    double total = 0;
+    for (const Entry& e : mSlots)
+        if (e.lord)
+            total += e.lord->getBattlePower();
+    return static_cast<long long>(std::floor(total + 1e-9));
+}
+
+void tapRow(size_t row, float worldX)
+{
+    if (!mRoot || row >= mGrid.size())
+        return;
+    auto layoutNode = row < mRowLayouts.size() && mRowLayouts[row] ? mRowLayouts[row]->node() : nullptr;
+    if (!layoutNode)
+        return;
+    const float left = layoutNode->convertToWorldSpace({0.f, 0.f}).x;
+    const float width = layoutNode->convertToWorldSpace({layoutNode->getContentSize().width, 0.f}).x - left;
+    int column = 0;
+    for (int c = 1; c <= 5; ++c)
+        if (worldX > left + (c - 1) * width / 5.f && worldX < left + c * width / 5.f)
+            column = c;
+    if (column != 0)
+        pick(row, column);
+}
+
+void pick(size_t row, int column)
+{
+    if (!mRoot || row >= mGrid.size() || column < 1 || static_cast<size_t>(column) > mGrid[row].size())
+        return;
+    const Entry& lord = mGrid[row][static_cast<size_t>(column - 1)];
+    for (int n = 1; n <= 5; ++n)
+        if (mSlots[static_cast<size_t>(n - 1)].lord && mSlots[static_cast<size_t>(n - 1)].no == lord.no) {
+            emptySlot(n);
+            return;
+        }
+    int free = 0;
+    for (int n = 1; n <= 5 && free == 0; ++n)
+        if (!mSlots[static_cast<size_t>(n - 1)].lord)
+            free = n;
+    if (free == 0)
+        return;
+    if (row < mRowLayouts.size() && mRowLayouts[row])
+        setOutletShown(mRowLayouts[row], "Yes" + std::to_string(column), true);
+    fillTab(free, lord.lord);
+    showPower();
+}
+
+void onClickButton(int slot) { emptySlot(slot); }
+
+void onClickCancel()
+{
+    if (!mRoot)
+        return;
+    Global::playButtonSound();
+    save();
+}
+
+void onClickUpgrade()
+{
+    if (!mRoot)
+        return;
+    Global::playButtonSound();
+    save();
+}
+
+void reset()
+{
+    hide();
+    mSlots = {};
+    mGrid.clear();
+    mTouchX = 0.f;
+}
+
+}  // namespace PvpLegionUI

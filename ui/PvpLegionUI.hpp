@@ -1,0 +1,56 @@
+// The legion team screen: the five slots of the arena legion above, every lord of the player below
+// in rows of five; a tap on a lord puts it into the first free slot or takes it out, a tap on a
+// slot empties it, and leaving saves the legion when it differs from the one last saved.
+#pragma once
+#include "account/Lord.hpp"
+#include "core/CCBNode.hpp"
+#include "engine/Node.hpp"
+#include "ui/MainPanel.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PvpLegionUI {
+
+// The embedded use (over the embedded upgrade screen): the panel goes onto `parent` at the screen's
+// centre, and leaving hides it and calls `closeFunc`.
+struct Options {
+    engine::NodePtr parent;
+    std::function<void()> closeFunc;
+};
+
+// A slot or grid entry: the lord's hero key, lord id and lord (none in an empty slot); a grid
+// entry's column 1-5.
+struct Entry {
+    std::string no;
+    std::string id;
+    LordPtr lord;
+    int column = 0;
+};
+
+// The panel for MainUI::showUI (the upgrade screen's change button opens it).
+[[nodiscard]] const MainPanel& panel();
+void show(std::optional<Options> options = std::nullopt);
+void hide();
+[[nodiscard]] engine::NodePtr getPanel();
+[[nodiscard]] CCBNodePtr layout();
+
+[[nodiscard]] const Entry& slot(int slot);
+[[nodiscard]] CCBNodePtr slotTab(int slot);
+[[nodiscard]] const std::vector<std::vector<Entry>>& grid();
+// The row layouts the table has built, by row from 0 (null for a row not built).
+[[nodiscard]] CCBNodePtr rowLayout(size_t row);
+[[nodiscard]] long long legionPower();
+
+// Taps: the grid lord at (row from 0, column 1-5), a tap at world x on a row, a slot.
+void pick(size_t row, int column);
+void tapRow(size_t row, float worldX);
+void onClickButton(int slot);
+void onClickCancel();
+void onClickUpgrade();
+
+void reset();
+
+}  // namespace PvpLegionUI
