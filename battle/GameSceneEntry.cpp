@@ -52,6 +52,7 @@
 #include "ui/EquipSlotPanel.hpp"
 #include "ui/DepotBagUI.hpp"
 #include "ui/MainUIButton.hpp"
+#include "ui/PvpLegionManagerUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/HandbookUI.hpp"
 #include "ui/FriendUI.hpp"
@@ -104,7 +105,7 @@ bool pressIfShown(const char* outlet)
     return true;
 }
 
-// The arena page has sent its challenge, and the frames its fight has run since.
+// The arena page has sent its challenge (the legion page its fetch), and the frames its fight has run since.
 bool mChallenged = false;
 int mArenaFrames = 0;
 constexpr int kArenaPageFrames = 60 * 5;
@@ -126,7 +127,7 @@ void drive()
         mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
         mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure || handbookPage() ||
         mHubPage == HubPage::Friends || mHubPage == HubPage::Mail || mHubPage == HubPage::Options ||
-        mHubPage == HubPage::Arena;
+        mHubPage == HubPage::Arena || mHubPage == HubPage::Legion;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -137,6 +138,11 @@ void drive()
     if (mHubPage == HubPage::Arena && mWentHome && !mChallenged && MainUI::mShowUI == &HomeUI::panel()) {
         mChallenged = true;
         challengeArena();
+    }
+    // The legion page opens the upgrade screen from home once the arena's record is in.
+    if (mHubPage == HubPage::Legion && mWentHome && !mChallenged && MainUI::mShowUI == &HomeUI::panel()) {
+        mChallenged = true;
+        fetchArena([] { MainUI::showUI(PvpLegionManagerUI::panel()); });
     }
     // The activity page goes on from home to the activity list, as the carousel's mode does.
     if (mHubPage == HubPage::Activity && mWentHome && MainUI::mShowUI == &HomeUI::panel())
@@ -267,6 +273,10 @@ bool hubReady()
             ++mArenaFrames;
         return mArenaFrames >= kArenaPageFrames;
     }
+    if (mHubPage == HubPage::Legion)
+        // Popped in, with the chosen lord's radar.
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &PvpLegionManagerUI::panel() &&
+               PvpLegionManagerUI::getPanel() && PvpLegionManagerUI::getPanel()->getScaleX() == 1.f;
     if (mHubPage == HubPage::WorldMap)
         return WorldMap::mInstance && running == WorldMap::mInstance && WorldMap::mUI;
     if (mHubPage == HubPage::Activity)

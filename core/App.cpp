@@ -57,6 +57,7 @@ constexpr std::pair<std::string_view, GameSceneEntry::HubPage> kHubPages[] = {
     {"friends", GameSceneEntry::HubPage::Friends},
     {"mail", GameSceneEntry::HubPage::Mail},         {"options", GameSceneEntry::HubPage::Options},
     {"pvpbattle", GameSceneEntry::HubPage::Arena},
+    {"legion", GameSceneEntry::HubPage::Legion},
 };
 std::optional<GameSceneEntry::HubPage> hubPageOf(std::string_view page)
 {
