@@ -190,6 +190,7 @@ const std::vector<Family>& hintFamilies() {
         {"mailbox words of the desktop build", numbered("HintUiMail_", 1, 4), false, true},
         {"arena tools panel words of the desktop build", {"HintUiPvp_Tools_1", "HintUiPvp_Tools_2"}, false, true},
         {"arena battle words of the desktop build", numbered("HintUiPvp_Battle_", 1, 8), false, true},
+        {"legion screens' words of the desktop build", numbered("HintUiPvpLegion_", 1, 4), false, true},
         {"options screen's words of the desktop build", numbered("HintUiOption_", 1, 24), false, true},
         {"local server refusals of friends",
          {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},
@@ -207,7 +208,7 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 25 labels and captions, 8 messages, none of them a key
+// The rows whose English is meant to be empty: 25 labels and captions, 7 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
@@ -215,7 +216,7 @@ const std::set<std::string, std::less<>>& emptyEnglish() {
         for (const auto& part :
              {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46),
               std::vector<std::string>{"HintCrusadeReward", "HintNext", "HintUiPvp_Info_refresh"},
-              std::vector<std::string>{"HintArmyTraining", "HintCharacterLevel3", "HintInsufficientMoney",
+              std::vector<std::string>{"HintCharacterLevel3", "HintInsufficientMoney",
                                        "HintNotEnoughGold", "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes",
                                        "HintTowerExist"}})
             k.insert(part.begin(), part.end());
