@@ -253,6 +253,27 @@ TEST_F(PvpLegionTest, ACorpsAtItsHerosLevelShowsTheCapAndAPressOnlyToasts)
     EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel);
 }
 
+TEST_F(PvpLegionTest, TheGuidedUpgradeChoosesTheAffordableLordAndRaisesOnceOnALiftWithItsReportAtOnce)
+{
+    GuildHelper::mStages.erase("Tollgate1010");
+    TollgateData::init(hubtest::clearedUpTo(16));
+    PlayerData::mGold = 100000;
+    // The login's corps list: lord 701 stands at its hero's level, 703 can still rise.
+    PlayerData::mPvpEnemyInfo = engine::Json::parse(R"([{"id":"701","no":"T0101","lvl":10},{"id":"703","no":"T0301","lvl":3}])");
+    ASSERT_TRUE(GuildHelper::needGuildPvp(1010));
+    ASSERT_NO_FATAL_FAILURE(openUpgrade());
+    EXPECT_EQ(PvpLegionManagerUI::selectedSlot(), 3);
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchDown);
+    tick(0.3f);
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel) << "the guided button waits for the lift";
+    upgradeButton()->sendEvents(engine::ControlEvent::TouchUpInside);
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel + 1);
+    EXPECT_FALSE(PvpLegionManagerUI::reportPending()) << "the guided level is reported at once";
+    EXPECT_TRUE(GuildHelper::mStages.count("Tollgate1010"));
+    ASSERT_TRUE(runUntil([this] { return !reports().empty(); }));
+    EXPECT_EQ(reports()[0], (engine::Json{{"703", kCorpsLevel + 1}}));
+}
+
 // The legion team screen -------------------------------------------------------------------------
 
 class PvpLegionTeamTest : public PvpLegionTest {
