@@ -1,6 +1,7 @@
 // The arena battle's record: both sides from the start answer, the correction and the report.
 #include "PVP/PVPData.hpp"
 
+#include "PVP/ExpeditionMapUI.hpp"
 #include "PVP/PVPGameUI.hpp"
 #include "PVP/PVPPlayerMng.hpp"
 #include "account/Fates.hpp"
@@ -205,7 +206,8 @@ void sendMsg()
         firstFlag = false;
         Server::PVPResult(gs, mReport, done);
     } else {
-        Server::CrusadeResult(0, mReport, done);
+        // The stage being fought, which the server checks against its own.
+        Server::CrusadeResult(ExpeditionMapUI::Unlocked, mReport, done);
     }
 }
 

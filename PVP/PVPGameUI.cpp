@@ -217,21 +217,6 @@ void showOnDim(const CCBNodePtr& ccb)
         GuildHelper::setTollateId(1011);
 }
 
-// The round picture of an opponent lord: its dressed armature on the stage background.
-engine::NodePtr expeditionPortrait(const engine::Json& entry)
-{
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/Depot.plist");
-    auto clip = engine::ClippingNode::create(engine::Sprite::createWithSpriteFrameName("NmainRole_HL1.png"));
-    clip->setInverted(false);
-    auto background = engine::Sprite::createWithSpriteFrameName("changeBG_2_3.png");
-    if (auto armature = lordArmature(entry, false, true)) {
-        armature->setPosition(background->getContentSize().width / 2, background->getContentSize().height / 2);
-        background->addChild(armature);
-    }
-    clip->addChild(background, 777);
-    return clip;
-}
-
 void showExpResult(bool win)
 {
     auto scene = engine::Director::getInstance().getRunningScene();
@@ -274,6 +259,20 @@ void showExpResult(bool win)
 }
 
 }  // namespace
+
+engine::NodePtr expeditionPortrait(const engine::Json& entry)
+{
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/Depot.plist");
+    auto clip = engine::ClippingNode::create(engine::Sprite::createWithSpriteFrameName("NmainRole_HL1.png"));
+    clip->setInverted(false);
+    auto background = engine::Sprite::createWithSpriteFrameName("changeBG_2_3.png");
+    if (auto armature = lordArmature(entry, false, true)) {
+        armature->setPosition(background->getContentSize().width / 2, background->getContentSize().height / 2);
+        background->addChild(armature);
+    }
+    clip->addChild(background, 777);
+    return clip;
+}
 
 engine::NodePtr create()
 {

@@ -54,6 +54,9 @@ void showResultLose(long long score, long long gold, long long ownRank, const en
 // The expedition's.
 void showExpResultWin();
 void showExpResultLose();
+// The round picture of an expedition opponent's lord (lord_no, lord_equip): its dressed armature
+// on the stage background, as the result panel and the stage panel show it.
+[[nodiscard]] engine::NodePtr expeditionPortrait(const engine::Json& entry);
 // The result panel's button (tests press it as a player would).
 void clickCancel();
 

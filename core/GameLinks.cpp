@@ -2,6 +2,8 @@
 #include "core/GameLinks.hpp"
 
 #include "ClearUp/ClearUpMainScene.hpp"
+#include "PVP/ExpeditionInfoUI.hpp"
+#include "PVP/ExpeditionMapUI.hpp"
 #include "PVP/PVPControl.hpp"
 #include "PVP/PVPData.hpp"
 #include "PVP/PVPEffectLayer.hpp"
@@ -94,8 +96,8 @@ void installArena()
         });
     };
     PVPGameUI::links.leaveArena = [backToHub] { backToHub("PvpMainUI"); };
-    // The expedition map is not built yet: its panel leads home.
-    PVPGameUI::links.leaveExpedition = [backToHub] { backToHub("HomeUI"); };
+    // The expedition result leads back to its map, fetched anew.
+    PVPGameUI::links.leaveExpedition = [] { LoadingScene::start(ExpeditionMapUI::create(), [] { ExpeditionMapUI::show(); }); };
 }
 
 void install()

@@ -191,6 +191,8 @@ const std::vector<Family>& hintFamilies() {
         {"arena tools panel words of the desktop build", {"HintUiPvp_Tools_1", "HintUiPvp_Tools_2"}, false, true},
         {"arena battle words of the desktop build", numbered("HintUiPvp_Battle_", 1, 8), false, true},
         {"legion screens' words of the desktop build", numbered("HintUiPvpLegion_", 1, 4), false, true},
+        {"expedition words of the desktop build", numbered("HintUiExpedition_", 1, 6), false, true},
+        {"expedition messages of the desktop build", {"HintExpeditionClear"}, true, true},
         {"options screen's words of the desktop build", numbered("HintUiOption_", 1, 24), false, true},
         {"local server refusals of friends",
          {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},
@@ -208,14 +210,14 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 25 labels and captions, 7 messages, none of them a key
+// The rows whose English is meant to be empty: 24 labels and captions, 7 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
         std::set<std::string, std::less<>> k;
         for (const auto& part :
              {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46),
-              std::vector<std::string>{"HintCrusadeReward", "HintNext", "HintUiPvp_Info_refresh"},
+              std::vector<std::string>{"HintNext", "HintUiPvp_Info_refresh"},
               std::vector<std::string>{"HintCharacterLevel3", "HintInsufficientMoney",
                                        "HintNotEnoughGold", "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes",
                                        "HintTowerExist"}})

@@ -61,7 +61,7 @@ TEST_F(HintTexts, CaptionsAndLabelsShowAsTheirCallersFillThem) {
 }
 
 TEST_F(HintTexts, MissingRowsEmptyCellsAndStoredOdditiesShowAsStored) {
-    EXPECT_EQ(shown("CN", "HintExpeditionClear"), "HintExpeditionClear");
+    EXPECT_EQ(shown("CN", "HintNoSuchServerError"), "HintNoSuchServerError");
     EXPECT_EQ(shown("EN", "HintNoSuchServerError"), "HintNoSuchServerError");
     // Lower case "hint" is no hint key: the general table has no such row.
     EXPECT_EQ(shown("CN", "hintLocked"), "hintLocked");
@@ -73,6 +73,12 @@ TEST_F(HintTexts, MissingRowsEmptyCellsAndStoredOdditiesShowAsStored) {
     // Keys the code names show in both languages.
     EXPECT_EQ(shown("EN", "HintAccountReLogin"), "This account has logged in elsewhere. Please log in again.");
     EXPECT_EQ(shown("EN", "HintList_1"), "Not ranked");
+    // The finished expedition's message and the chest's had no row or no English.
+    for (const char* key : {"HintExpeditionClear", "HintCrusadeReward"})
+        for (const char* language : {"CN", "EN"}) {
+            EXPECT_NE(shown(language, key), key) << language << " " << key;
+            EXPECT_NE(shown(language, key), "") << language << " " << key;
+        }
     EXPECT_EQ(shown("CN", "HintInvalidParam"), "用户名非法\n");
     EXPECT_EQ(shown("EN", "HintGuildObstacleDesc_1").back(), ' ');
     EXPECT_EQ(shown("EN", "HintHighLevelItemSell"), shown("EN", "HintHighLevelItemConsume"));
