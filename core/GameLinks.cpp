@@ -40,6 +40,7 @@
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/OptionUI.hpp"
+#include "ui/PvpLegionManagerUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
 #include <cmath>
@@ -96,6 +97,15 @@ void installArena()
         });
     };
     PVPGameUI::links.leaveArena = [backToHub] { backToHub("PvpMainUI"); };
+    // The stage panel's legion detour: the upgrade screen on the map's mask, whose close takes it
+    // away and lets the panel redraw the player's side.
+    ExpeditionInfoUI::links.openLegion = [](const engine::NodePtr& parent, std::function<void()> closed) {
+        PvpLegionManagerUI::show(PvpLegionManagerUI::Options{.parent = parent, .closeFunc = [closed = std::move(closed)] {
+                                                                 PvpLegionManagerUI::hide();
+                                                                 if (closed)
+                                                                     closed();
+                                                             }});
+    };
     // The expedition result leads back to its map, fetched anew.
     PVPGameUI::links.leaveExpedition = [] { LoadingScene::start(ExpeditionMapUI::create(), [] { ExpeditionMapUI::show(); }); };
 }

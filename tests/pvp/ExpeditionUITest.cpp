@@ -17,6 +17,7 @@
 #include "engine/LayoutReader.hpp"
 #include "tests/pvp/PVPTestSupport.hpp"
 #include "tests/ui/HubTestSupport.hpp"
+#include "ui/PvpLegionManagerUI.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        PvpLegionManagerUI::reset();
         ExpeditionMapUI::reset();
         PVPControl::reset();
         PVPData::reset();
@@ -325,6 +327,21 @@ TEST_F(ExpeditionTest, TheLegionDetourRedrawsOnlyThePlayersSide)
     close();
     EXPECT_NE(text(panel, "wofangzhandouli"), before) << "the raised corps counts";
     EXPECT_EQ(panel->outlet("ETowerNode1")->getChildren().front(), enemyPicture);
+}
+
+TEST_F(ExpeditionTest, TheLegionButtonOpensTheUpgradeScreenOnTheMapsMaskAndItsCloseComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(openMap(crusade(2, 1)));
+    ASSERT_TRUE(ExpeditionInfoUI::links.openLegion) << "set by the start-up";
+    pressStage(2);
+    press(ExpeditionInfoUI::layout()->outlet("LegionButton"));
+    auto legion = PvpLegionManagerUI::getPanel();
+    ASSERT_TRUE(legion);
+    EXPECT_EQ(legion->getParent(), ExpeditionMapUI::mMaskLayer.get());
+    PvpLegionManagerUI::onClickCancel();
+    EXPECT_FALSE(PvpLegionManagerUI::getPanel());
+    EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(ExpeditionMapUI::mMaskLayer->isVisible());
 }
 
 TEST_F(ExpeditionTest, AStartedStageIsReportedForTheStageTheServerExpects)
