@@ -1,6 +1,10 @@
 // Director: scene stack, the frame and its time.
 #include "engine/Director.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/Backend.hpp"
 #include "engine/CallbackGuard.hpp"
 #include "engine/Log.hpp"
@@ -163,6 +167,19 @@ void Director::popScene()
     next_ = stack_[stack_.size() - 2];
 }
 
+namespace {
+
+// The last scene's nodes and pictures are gone: their freed pages go back to the system, or the
+// process keeps the hub's share resident through the whole battle.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 void Director::finishFade()
 {
     auto* fade = dynamic_cast<TransitionFade*>(running_.get());
@@ -175,6 +192,7 @@ void Director::finishFade()
     running_->cleanup();
     stack_.back() = in;
     enterScene(in);
+    releaseFreedMemory();
 }
 
 void Director::setNextScene()
@@ -213,6 +231,7 @@ void Director::setNextScene()
     else
         stack_.back() = next;
     enterScene(next);
+    releaseFreedMemory();
 }
 
 void Director::setFixedStep(float seconds)
