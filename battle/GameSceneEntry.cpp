@@ -10,6 +10,7 @@
 #include "Monster/MonsterManager.hpp"
 #include "account/CreateUserUI.hpp"
 #include "account/Lord.hpp"
+#include "account/Server.hpp"
 #include "account/ServerRequests.hpp"
 #include "guide/GuildHelper.hpp"
 #include "core/Dialogs.hpp"
@@ -58,6 +59,7 @@
 #include "ui/FriendUI.hpp"
 #include "ui/MailUI.hpp"
 #include "ui/OptionUI.hpp"
+#include "ui/PvpMainUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
@@ -127,7 +129,8 @@ void drive()
         mHubPage == HubPage::Main || mHubPage == HubPage::Activity || mHubPage == HubPage::Bag || heroPage() ||
         mHubPage == HubPage::Shop || mHubPage == HubPage::Rewards || mHubPage == HubPage::Treasure || handbookPage() ||
         mHubPage == HubPage::Friends || mHubPage == HubPage::Mail || mHubPage == HubPage::Options ||
-        mHubPage == HubPage::Arena || mHubPage == HubPage::Legion;
+        mHubPage == HubPage::Arena || mHubPage == HubPage::Legion ||
+        mHubPage == HubPage::ArenaMain;
     if (mainPage && !mWentHome && MainUI::mInstance && MainUI::UI && MainUI::mShowUI &&
         engine::Director::getInstance().getRunningScene() == MainUI::mInstance) {
         mWentHome = true;
@@ -143,6 +146,12 @@ void drive()
     if (mHubPage == HubPage::Legion && mWentHome && !mChallenged && MainUI::mShowUI == &HomeUI::panel()) {
         mChallenged = true;
         fetchArena([] { MainUI::showUI(PvpLegionManagerUI::panel()); });
+    }
+    // The arena page goes on from home to the arena's main screen, as the carousel's arena page does.
+    // (once: the screen's fetch keeps the home panel current until its answer)
+    if (mHubPage == HubPage::ArenaMain && mWentHome && !mChallenged && MainUI::mShowUI == &HomeUI::panel()) {
+        mChallenged = true;
+        MainUI::showUI(PvpMainUI::panel());
     }
     // The activity page goes on from home to the activity list, as the carousel's mode does.
     if (mHubPage == HubPage::Activity && mWentHome && MainUI::mShowUI == &HomeUI::panel())
@@ -277,6 +286,9 @@ bool hubReady()
         // Popped in, with the chosen lord's radar.
         return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &PvpLegionManagerUI::panel() &&
                PvpLegionManagerUI::getPanel() && PvpLegionManagerUI::getPanel()->getScaleX() == 1.f;
+    if (mHubPage == HubPage::ArenaMain)
+        return MainUI::mInstance && running == MainUI::mInstance && MainUI::mShowUI == &PvpMainUI::panel() &&
+               PvpMainUI::getPanel() != nullptr && !PvpMainUI::cells().empty() && !Server::connectingLayer();
     if (mHubPage == HubPage::WorldMap)
         return WorldMap::mInstance && running == WorldMap::mInstance && WorldMap::mUI;
     if (mHubPage == HubPage::Activity)

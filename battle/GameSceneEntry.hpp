@@ -36,7 +36,7 @@ inline constexpr long long kCastleTollgate = 30;
 // the bottom bar, "mail" the mailbox and "options" the options screen from the bottom bar;
 // "pvpbattle" an arena battle fought from home (challengeArena), standing once its fight runs;
 // "legion" the legion upgrade screen opened from home once the arena's record is fetched (fetchArena).
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends, Mail, Options, Arena, Legion };
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends, Mail, Options, Arena, Legion, ArenaMain };
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();

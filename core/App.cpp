@@ -58,6 +58,7 @@ constexpr std::pair<std::string_view, GameSceneEntry::HubPage> kHubPages[] = {
     {"mail", GameSceneEntry::HubPage::Mail},         {"options", GameSceneEntry::HubPage::Options},
     {"pvpbattle", GameSceneEntry::HubPage::Arena},
     {"legion", GameSceneEntry::HubPage::Legion},
+    {"pvpbattle", GameSceneEntry::HubPage::Arena},   {"arena", GameSceneEntry::HubPage::ArenaMain},
 };
 std::optional<GameSceneEntry::HubPage> hubPageOf(std::string_view page)
 {

@@ -41,6 +41,7 @@
 #include "ui/MainUI.hpp"
 #include "ui/OptionUI.hpp"
 #include "ui/PvpLegionManagerUI.hpp"
+#include "ui/PvpMainUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
 #include <cmath>
@@ -122,11 +123,8 @@ void install()
     CommonFunc::musicSwitch = [] { return PlayerData::mMusicSwitch; };
     // The platform's logout (and a changed platform user) closes the options screen.
     ThirdParty::links.hideOptions = [] { OptionUI::hide(); };
-    // The arena's tools panel fights the opponent the arena card chose last, the card's way.
-    PvpToolsUI::links.startBattle = [] {
-        if (ItemView::mPvpChoice && ItemView::links.startPvpBattle)
-            ItemView::links.startPvpBattle(ItemView::mPvpChoice->first, ItemView::mPvpChoice->second);
-    };
+    // The arena's tools panel fights the opponent the arena screen chose last.
+    PvpToolsUI::links.startBattle = [] { PvpMainUI::startBattle(); };
 
     // The main hub; panels of later screens are labelled stand-ins, asked for by name.
     UIHelper::links.createMainScene = [] { return MainUI::create(); };
@@ -165,20 +163,8 @@ void install()
     PanelResult::links.showGetTowerEffect = [](const std::string& heroId, std::function<void()> closed) {
         (void)ItemView::showGetTowerEffect(heroId, std::move(closed));
     };
-    // The card's fight: the server's start answer becomes the arena battle.
-    ItemView::links.startPvpBattle = [](const std::string& uin, long long rank) {
-        const int tutorial = GuildHelper::needGuildPvp(1011) ? 1 : 0;
-        Server::startBattle(tutorial, uin, rank, PlayerData::getPlayerRankingByMode("pvp"),
-                            [](int status, const engine::Json& data) {
-                                if (status != 0) {
-                                    Global::showMessageConfirmWithID(data.is_string() ? data.get<std::string>()
-                                                                                      : "HintSystemError");
-                                    return;
-                                }
-                                if (!PVPControl::enter(data, PVPData::Arena))
-                                    Global::showMessageConfirmWithID("HintSystemError");
-                            });
-    };
+    // The card's fight is the arena screen's.
+    ItemView::links.startPvpBattle = [](const std::string& uin, long long rank) { PvpMainUI::startBattle(uin, rank); };
     installArena();
 
     LogFrame::monsterCount = [] { return MonsterManager::mBossNumber + MonsterManager::mNormalNumber; };

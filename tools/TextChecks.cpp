@@ -193,6 +193,7 @@ const std::vector<Family>& hintFamilies() {
         {"legion screens' words of the desktop build", numbered("HintUiPvpLegion_", 1, 4), false, true},
         {"expedition words of the desktop build", numbered("HintUiExpedition_", 1, 6), false, true},
         {"expedition messages of the desktop build", {"HintExpeditionClear"}, true, true},
+        {"arena main screen words of the desktop build", numbered("HintUiPvp_Main_", 1, 7), false, true},
         {"options screen's words of the desktop build", numbered("HintUiOption_", 1, 24), false, true},
         {"local server refusals of friends",
          {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},
@@ -210,16 +211,16 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 24 labels and captions, 7 messages, none of them a key
+// The rows whose English is meant to be empty: 23 labels and captions, 5 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
         std::set<std::string, std::less<>> k;
         for (const auto& part :
              {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46),
-              std::vector<std::string>{"HintNext", "HintUiPvp_Info_refresh"},
+              std::vector<std::string>{"HintNext"},
               std::vector<std::string>{"HintCharacterLevel3", "HintInsufficientMoney",
-                                       "HintNotEnoughGold", "HintNotEnoughRefreshTime", "HintNotReward", "HintRefreshPvpTimes",
+                                       "HintNotEnoughGold", "HintNotReward",
                                        "HintTowerExist"}})
             k.insert(part.begin(), part.end());
         return k;

@@ -15,6 +15,7 @@
 #include "core/Dialogs.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
+#include "core/ItemIcons.hpp"
 #include "core/GlobalText.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/PurchaseConfirm.hpp"
@@ -23,11 +24,13 @@
 #include "engine/Armature.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Director.hpp"
+#include "engine/Label.hpp"
 #include "engine/Layer.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIButton.hpp"
+#include "ui/PvpMainUI.hpp"
 #include "ui/RankUI.hpp"
 #include "ui/WorldMap.hpp"
 
@@ -61,9 +64,9 @@ constexpr HubLesson kLessons[] = {
     {1007, GuildHelper::needGuildEquipAddExp, "CharacterMainUI"},
     {1008, GuildHelper::needGuildInenify, "HomeUI"},
     {1009, GuildHelper::needGuildActivity, "ActivityStageUI"},
-    {1010, [] { return GuildHelper::needGuildPvp(1010); }, "PvpMainUI"},
+    {1010, [] { return GuildHelper::needGuildPvp(1010); }, "PvpLegionManagerUI"},
     {1011, [] { return GuildHelper::needGuildPvp(1011); }, "PvpMainUI"},
-    {1012, GuildHelper::needGuildBuyPvpGoods, "PvpMainUI"},
+    {1012, GuildHelper::needGuildBuyPvpGoods, "ShopGoodsUI"},
     {1013, GuildHelper::needGuildGameScene, "HomeUI"},
     {1014, GuildHelper::needGuildBuyLimitGoods, "ShopGoodsUI"},
     {1015, GuildHelper::needGuildCanAdvance, "CharacterMainUI"},
@@ -82,6 +85,9 @@ struct Carousel {
     bool takingTouches = true;
     engine::Vec2 left, centre, right;
     float L = 0, R = 0;
+    // The arena figure's reward dot and its label.
+    engine::NodePtr rewardDot;
+    std::shared_ptr<engine::Label> rewardLabel;
 };
 
 int mCurrent = 1;
@@ -299,6 +305,44 @@ void onEnded(engine::Touch& touch)
     }
 }
 
+void refreshRewardDot()
+{
+    auto c = mCarousel;
+    if (!c || !c->rewardDot || !c->rewardLabel)
+        return;
+    const engine::Json* flag = AnswerValue::member(PlayerData::mPvpPlayerData, "is_reward_ready");
+    const double value = flag ? AnswerValue::number(*flag, 0) : 0;
+    const bool shown = value == 1 && !isLocked(2);
+    c->rewardDot->setVisible(shown);
+    c->rewardLabel->setVisible(shown);
+    if (shown)
+        c->rewardLabel->setString(flag->is_string() ? flag->get<std::string>() : std::to_string(static_cast<long long>(value)));
+}
+
+// The dot sits at the centre of the arena figure's "paopao" bone, its label a little right of it.
+void addRewardDot(Carousel& c)
+{
+    auto& f = *c.figures[1];
+    auto dot = Global::sheetPicture({"ui/MainHub.plist", "ui/Mail.plist"}, "NmailTabPoint.png");
+    const float s = Global::scaleFactor;
+    engine::Vec2 at{f.getContentSize().width / 2.f, f.getContentSize().height / 2.f};
+    if (auto bone = f.getBone("paopao"))
+        at = f.convertToNodeSpace(bone->getDisplayWorldPosition());
+    dot->setAnchorPoint({0.f, 0.f});
+    dot->setPosition(at);
+    f.addChild(dot, 100);
+    auto label = engine::Label::create("", "font/JYT.TTF", 24.f * s, {24.f * s * 4.f, 0.f}, engine::TextHAlign::Center,
+                                       engine::TextVAlign::Bottom);
+    label->setAnchorPoint({0.f, 0.f});
+    label->setPosition(at.x + 13.5f * s, at.y);
+    f.addChild(label, 101);
+    c.rewardDot = dot;
+    c.rewardLabel = label;
+    refreshRewardDot();
+    engine::Director::getInstance().getEventDispatcher().addCustomEventListener(Global::MSG_PVP_NOTICE, [] { refreshRewardDot(); },
+                                                                                c.touchLayer.get(), 1);
+}
+
 void unlockPresentation()
 {
     auto mask = CommonFunc::createMaskLayer({0, 0, 0, 0});
@@ -405,6 +449,8 @@ void build()
         f->getAnimation().play("daiji");
         f->setVisible(false);
         c->figures[i] = f;
+        if (i == 1)
+            addRewardDot(*c);
         if (isLocked(static_cast<int>(i) + 1)) {
             auto lock = Global::createLockAramate(f, 0);
             lock->setScale(1.4f);
@@ -455,6 +501,8 @@ void show()
         Global::BagEquipsClearNotif();
         isFirstBagEquipsClearNotif = true;
     }
+    // The arena fetches its data again the next time it opens.
+    PvpMainUI::mUpdateFlag = true;
     // A carousel of an earlier main scene (its scene may not have left the stage yet) is not ours.
     if (mCarousel && mCarousel->layout->node()->getParent() != MainUI::tabNode().get())
         mCarousel.reset();

@@ -42,6 +42,8 @@
 #include "ui/PlaceholderPanel.hpp"
 #include "ui/PvpLegionManagerUI.hpp"
 #include "ui/PvpLegionUI.hpp"
+#include "ui/PvpMainUI.hpp"
+#include "ui/PvpRewardListUI.hpp"
 #include "ui/NovicePacksUI.hpp"
 #include "ui/RankUI.hpp"
 #include "ui/SecretStoreShopUI.hpp"
@@ -81,6 +83,8 @@ std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
         {"OptionUI", []() -> const MainPanel& { return OptionUI::panel(); }},
         {"PvpLegionManagerUI", []() -> const MainPanel& { return PvpLegionManagerUI::panel(); }},
         {"PvpLegionUI", []() -> const MainPanel& { return PvpLegionUI::panel(); }},
+        {"PvpMainUI", []() -> const MainPanel& { return PvpMainUI::panel(); }},
+        {"PvpRewardListUI", []() -> const MainPanel& { return PvpRewardListUI::panel(); }},
     };
     return panels;
 }
@@ -389,6 +393,8 @@ void reset()
     IsUpdateCdTimer = true;
     PlaceholderPanel::reset();
     HomeUI::reset();
+    PvpMainUI::reset();
+    PvpRewardListUI::reset();
     MainUIButton::reset();
     ActivityStageUI::reset();
     DepotBagUI::reset();

@@ -12,6 +12,7 @@
 #include "engine/ResourceMisses.hpp"
 #include "engine/Sprite.hpp"
 #include "tests/ui/HubTestSupport.hpp"
+#include "account/Server.hpp"
 #include "ui/ItemView.hpp"
 
 #include <gtest/gtest.h>
@@ -121,22 +122,28 @@ TEST_F(PvpToolsScreen, TheTipsExplainTheMeritAndThePowerWithNoToolsBonus)
 
 TEST_F(PvpToolsScreen, ItsButtonFightsTheOpponentTheArenaCardChoseLastAndBackReturnsToTheArena)
 {
-    std::vector<std::pair<std::string, long long>> fights;
     open();
-    // The start-up's link, with the arena's own start recorded instead of sent.
-    ItemView::links.startPvpBattle = [&fights](const std::string& uin, long long rank) { fights.emplace_back(uin, rank); };
     tapOutlet("BuyButton");
-    EXPECT_TRUE(fights.empty()) << "nobody chosen yet";
+    EXPECT_EQ(game.count("start_battle"), 0u) << "nobody chosen yet";
+    // The card's fight goes through the start-up's link to the arena screen's start.
     auto card = ItemView::showPvpPlayerInfo({{"uin", "77"}, {"rank", 12}, {"dis_name", "Rival"}}, true);
     ASSERT_TRUE(card.ccb);
     tapAt(worldOf(card.ccb->outlet("infoButton")));
-    ASSERT_EQ(fights.size(), 1u);
+    ASSERT_TRUE(runUntil([this] { return game.count("start_battle") == 1 && !Server::connectingLayer(); }));
     card.layer->removeFromParent();
+    for (const auto& d : dialogs())
+        d->removeFromParent();
     tapOutlet("BuyButton");
-    ASSERT_EQ(fights.size(), 2u);
-    EXPECT_EQ(fights.back(), (std::pair<std::string, long long>{"77", 12}));
+    ASSERT_TRUE(runUntil([this] { return game.count("start_battle") == 2 && !Server::connectingLayer(); }));
+    for (const auto& sent : sentTo("start_battle")) {
+        EXPECT_EQ(sent.field("eid"), "77");
+        EXPECT_EQ(sent.field("erk"), "12");
+    }
+    for (const auto& d : dialogs())
+        d->removeFromParent();
     tapAt(worldOf(PvpToolsUI::row(1)->outlet("RowButton")));
-    EXPECT_EQ(fights.size(), 2u) << "a row's touch does nothing";
+    tick(0.5f);
+    EXPECT_EQ(game.count("start_battle"), 2u) << "a row's touch does nothing";
     tapOutlet("BackButton");
     ASSERT_TRUE(runUntil([] { return MainUI::mShowUI && MainUI::mShowUI->name == "PvpMainUI"; }));
     tick(1.f);

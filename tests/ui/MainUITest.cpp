@@ -15,6 +15,7 @@
 #include "ui/MainUIButton.hpp"
 #include "ui/OptionUI.hpp"
 #include "ui/PlaceholderPanel.hpp"
+#include "ui/PvpMainUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ TEST_F(MainUITest, APreparingPanelSwitchesOnlyWhenItCallsItsContinuation)
     EXPECT_FALSE(HomeUI::carouselNode()->isVisible());
 
     ShopGoodsUI::mCancelCallback = [] {};
+    PvpMainUI::mUpdateFlag = false;  // no fetch first
     MainUI::showUI("PvpMainUI");
     EXPECT_FALSE(ShopGoodsUI::mCancelCallback) << "the arena clears the shop's cancel hook";
     EXPECT_EQ(MainUI::mCurrentPanel, "PvpMainUI");
@@ -117,9 +119,9 @@ TEST_F(MainUITest, APreparingPanelSwitchesOnlyWhenItCallsItsContinuation)
 TEST_F(MainUITest, AStandInPanelLeadsBackHome)
 {
     enterHub();
-    MainUI::showUI("PvpMainUI", engine::Json{{"tab", 2}});
-    EXPECT_EQ(PlaceholderPanel::lastArgument("PvpMainUI"), (engine::Json{{"tab", 2}}));
-    auto node = MainUI::panelByName("PvpMainUI").getPanel();
+    MainUI::showUI("FriendInfoUI", engine::Json{{"tab", 2}});
+    EXPECT_EQ(PlaceholderPanel::lastArgument("FriendInfoUI"), (engine::Json{{"tab", 2}}));
+    auto node = MainUI::panelByName("FriendInfoUI").getPanel();
     ASSERT_TRUE(node);
     auto back = std::dynamic_pointer_cast<engine::ControlButton>(node->getChildByName("back"));
     ASSERT_TRUE(back);
@@ -349,9 +351,10 @@ GuideSpotlightPtr heldSpotlight()
     return held;
 }
 
-// A hub lesson whose screen is still a stand-in never starts: no spotlight, no unlock presentation,
-// at this start or the next, and the hub takes touches (the centre figure enters the campaign).
-TEST_F(HomeUITest, AHubLessonIntoAStandInNeverStarts)
+// The legion lesson starts now that the arena and legion screens are built: the carousel turns to
+// the arena page at this start and the next; once done, the hub takes touches again (the centre
+// figure enters the campaign).
+TEST_F(HomeUITest, TheLegionLessonTurnsTheCarouselToTheArenaPage)
 {
     struct Case {
         const char* lesson;
@@ -359,15 +362,21 @@ TEST_F(HomeUITest, AHubLessonIntoAStandInNeverStarts)
         int step;
         bool (*due)();
     } cases[] = {
-        {"first arena battle", 15, 1011, [] { return GuildHelper::needGuildPvp(1011); }},
+        {"legion upgrade", 15, 1010, [] { return GuildHelper::needGuildPvp(1010); }},
     };
-    // A team of five, as the arena steps ask.
+    // A team of five, as the arena steps ask, and a corps the gold can raise (the legion lesson's
+    // condition); the other arena lessons are behind.
     engine::Json team = {{"hero", engine::Json::array()}, {"select", engine::Json::array()}};
     for (int n = 1; n <= 5; ++n) {
-        team["hero"].push_back({{"id", 700 + n}, {"no", "T0" + std::to_string(n) + "01"}, {"equipment", engine::Json::array()}});
+        team["hero"].push_back(
+            {{"id", 700 + n}, {"no", "T0" + std::to_string(n) + "01"}, {"lvl", 10}, {"equipment", engine::Json::array()}});
         team["select"].push_back({{"pos", n}, {"id", 700 + n}});
     }
     PlayerData::initTower(team);
+    PlayerData::mGold = 1000000;
+    PlayerData::mPvpEnemyInfo = engine::Json::array({{{"id", "701"}, {"no", "T0101"}, {"lvl", 1}}});
+    GuildHelper::mStages["Tollgate1011"] = 1;
+    GuildHelper::mStages["Tollgate1012"] = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lesson);
         TollgateData::init(clearedUpTo(c.cleared));
@@ -376,9 +385,8 @@ TEST_F(HomeUITest, AHubLessonIntoAStandInNeverStarts)
         for (int start = 0; start < 2; ++start) {
             enterHub();
             tick(1.f);
-            EXPECT_FALSE(HomeUI::lessonDue(c.step));
-            EXPECT_FALSE(heldSpotlight());
-            EXPECT_EQ(HomeUI::currentPage(), 1) << "no presentation turned the wheel";
+            EXPECT_TRUE(HomeUI::lessonDue(c.step));
+            EXPECT_EQ(HomeUI::currentPage(), 2) << "the presentation turned the wheel";
         }
         GuildHelper::mStages["Tollgate" + std::to_string(c.step)] = 1;
     }
