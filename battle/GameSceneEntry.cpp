@@ -2,6 +2,7 @@
 #include "battle/GameSceneEntry.hpp"
 
 #include "Block/BlockMng.hpp"
+#include "PVP/ExpeditionMapUI.hpp"
 #include "PVP/PVPControl.hpp"
 #include "Block/DropBlock.hpp"
 #include "Block/KillBonusItemFactor.hpp"
@@ -269,6 +270,10 @@ engine::ScenePtr hubScene(HubPage page)
     mArenaFrames = 0;
     if (worldMap)
         LoginScene::links.showMainScene = [] { LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); }); };
+    if (page == HubPage::Expedition)
+        LoginScene::links.showMainScene = [] {
+            fetchArena([] { LoadingScene::start(ExpeditionMapUI::create(), [] { ExpeditionMapUI::show(); }); });
+        };
     engine::Director::getInstance().getScheduler().scheduleUpdate(&kDriver, 0, [](float) { drive(); });
     return scene;
 }
@@ -291,6 +296,8 @@ bool hubReady()
                PvpMainUI::getPanel() != nullptr && !PvpMainUI::cells().empty() && !Server::connectingLayer();
     if (mHubPage == HubPage::WorldMap)
         return WorldMap::mInstance && running == WorldMap::mInstance && WorldMap::mUI;
+    if (mHubPage == HubPage::Expedition)
+        return ExpeditionMapUI::mInstance && running == ExpeditionMapUI::mInstance && ExpeditionMapUI::mUI;
     if (mHubPage == HubPage::Activity)
         return MainUI::mInstance && running == MainUI::mInstance && ActivityStageUI::getPanel() != nullptr;
     if (mHubPage == HubPage::Bag)

@@ -35,8 +35,9 @@ inline constexpr long long kCastleTollgate = 30;
 // their side icons, "handbook" the handbook from the bottom bar, "handbook-monsters" its monster tab, "friends" the friend list from
 // the bottom bar, "mail" the mailbox and "options" the options screen from the bottom bar;
 // "pvpbattle" an arena battle fought from home (challengeArena), standing once its fight runs;
-// "legion" the legion upgrade screen opened from home once the arena's record is fetched (fetchArena).
-enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends, Mail, Options, Arena, Legion, ArenaMain };
+// "legion" the legion upgrade screen opened from home once the arena's record is fetched (fetchArena);
+// "expedition" the expedition map on its own, which no hub screen leads to, once that record is in.
+enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhance, Compose, Shop, Rewards, Treasure, Handbook, HandbookMonsters, Friends, Mail, Options, Arena, Legion, ArenaMain, Expedition };
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();

@@ -59,6 +59,7 @@ constexpr std::pair<std::string_view, GameSceneEntry::HubPage> kHubPages[] = {
     {"pvpbattle", GameSceneEntry::HubPage::Arena},
     {"legion", GameSceneEntry::HubPage::Legion},
     {"pvpbattle", GameSceneEntry::HubPage::Arena},   {"arena", GameSceneEntry::HubPage::ArenaMain},
+    {"expedition", GameSceneEntry::HubPage::Expedition},
 };
 std::optional<GameSceneEntry::HubPage> hubPageOf(std::string_view page)
 {

@@ -21,7 +21,7 @@ struct CommandLine {
 // and the engine's two demo pages.
 inline const std::vector<std::string> kSceneNames = {"login", "battle1", "GameScene", "castle", "scoring", "obstacles", "heroes", "heroes2", "lesson1", "result-win", "result-loss",
                                                     "reward", "result-endless", "result-activity", "raid", "main", "worldmap",
-                                                    "levelstart", "activity", "bag", "hero", "team", "oil", "enhance", "compose", "shop", "rewards", "treasure", "handbook", "handbook-monsters", "friends", "mail", "options", "pvpbattle", "legion", "arena", "clearup", "demo", "layout"};
+                                                    "levelstart", "activity", "bag", "hero", "team", "oil", "enhance", "compose", "shop", "rewards", "treasure", "handbook", "handbook-monsters", "friends", "mail", "options", "pvpbattle", "legion", "arena", "expedition", "clearup", "demo", "layout"};
 
 // Parses argv; on a bad option returns nullopt and sets `error` to a line for the player.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);

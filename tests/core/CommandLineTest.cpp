@@ -29,7 +29,7 @@ TEST(CommandLine, RefusesBadInputWithAReason)
         {{"--frames", "3x"}, "whole number"},
         {{"--bogus"}, "unknown option"},
         {{"--scene", "nosuch"}, "unknown scene \"nosuch\"; the scenes are: login, battle1, GameScene, castle, scoring, obstacles, heroes, heroes2, lesson1, result-win, result-loss, reward, "
-                               "result-endless, result-activity, raid, main, worldmap, levelstart, activity, bag, hero, team, oil, enhance, compose, shop, rewards, treasure, handbook, handbook-monsters, friends, mail, options, pvpbattle, legion, arena, clearup, demo, layout"},
+                               "result-endless, result-activity, raid, main, worldmap, levelstart, activity, bag, hero, team, oil, enhance, compose, shop, rewards, treasure, handbook, handbook-monsters, friends, mail, options, pvpbattle, legion, arena, expedition, clearup, demo, layout"},
         {{"--scene", "battle2"}, "the scenes are: login, battle1"},
         {{"--scene", "gamescene"}, "unknown scene"},
         {{"--scene", ""}, "unknown scene"},
