@@ -107,6 +107,8 @@ void installArena()
                                                                      closed();
                                                              }});
     };
+    // A stage fought changes the arena's record: its main screen fetches it again when next shown.
+    ExpeditionInfoUI::links.battleStarted = [] { PvpMainUI::mUpdateFlag = true; };
     // The expedition result leads back to its map, fetched anew.
     PVPGameUI::links.leaveExpedition = [] { LoadingScene::start(ExpeditionMapUI::create(), [] { ExpeditionMapUI::show(); }); };
 }
