@@ -33,7 +33,6 @@ protected:
         ServerFixture::SetUp();
     }
 
-    std::unique_ptr<localserver::Database> store() { return localserver::Database::open((dir->path() / "accounts.db").string()); }
     static std::int64_t uinOf(LoopbackClient& p) { return std::stoll(p.uin); }
     std::int64_t rankOf(std::int64_t uin) { return localserver::arenaRank(*store(), uin); }
     // Today's challenges all spent.

@@ -2,42 +2,16 @@
 // five lords as the player card shows them, and a challenge of the first listed one is taken; the
 // own record carries the rank a challenge is sent with.
 #include "server/ArenaRequests.hpp"
-#include "server/RulesFromTables.hpp"
-#include "server/Sqlite.hpp"
-#include "tests/server/ServerFixture.hpp"
+#include "tests/server/ArenaServerFixture.hpp"
 
 #include "core/Global.hpp"
-#include "data/Data.hpp"
 #include "data/Tables.hpp"
-#include "engine/FileUtils.hpp"
-#include "GamePaths.hpp"
 
 using namespace servertest;
 
 namespace {
 
-class ArenaListRequestsTest : public ServerFixture {
-protected:
-    void SetUp() override
-    {
-        engine::FileUtils::getInstance().setResourceRoot(GAME_SOURCE_ROOT);
-        const auto status = Global::load();
-        ASSERT_TRUE(status.ok()) << status.message;
-        rules = localserver::rulesFromLoadedTables();
-        auto f = std::make_shared<localserver::AccountFixture>();
-        f->team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
-        f->teamLevel = 5;
-        fixture = f;
-        ServerFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        ServerFixture::TearDown();
-        Data::reset();
-        engine::FileUtils::getInstance().reset();
-        Global::reset();
-    }
-};
+class ArenaListRequestsTest : public ArenaServerFixture {};
 
 }  // namespace
 
@@ -49,7 +23,7 @@ TEST_F(ArenaListRequestsTest, TheListIsWhomAChallengeAcceptsWithTheirRanksAndLor
     ASSERT_TRUE(reply.ok()) << reply.text;
     const auto& list = (*reply.data)["pvp_user_data_list"];
     ASSERT_TRUE(list.is_array());
-    auto db = localserver::Database::open((dir->path() / "accounts.db").string());
+    auto db = store();
     const auto listed = localserver::arenaOpponents(*db, uin);
     ASSERT_FALSE(listed.empty());
     ASSERT_EQ(list.size(), listed.size());
@@ -83,7 +57,7 @@ TEST_F(ArenaListRequestsTest, TheMainInfoHoldsTheOwnRecordTheTopThreeAndTheLastD
     auto reply = p.request("main_pvp_info", {{"gs", "0"}});
     ASSERT_TRUE(reply.ok()) << reply.text;
     const auto& data = *reply.data;
-    auto db = localserver::Database::open((dir->path() / "accounts.db").string());
+    auto db = store();
     const auto& self = data["self_pvp_user_data"];
     EXPECT_EQ(self["uin"], p.uin);
     EXPECT_EQ(self["rank"], localserver::arenaRank(*db, uin));

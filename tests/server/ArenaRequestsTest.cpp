@@ -3,54 +3,23 @@
 // second or forged report is refused with its key, granting nothing.
 #include "PVP/PVPHeadless.hpp"
 #include "server/ArenaRequests.hpp"
-#include "server/RulesFromTables.hpp"
-#include "server/Sqlite.hpp"
-#include "tests/server/ServerFixture.hpp"
-
-#include "data/Data.hpp"
-#include "engine/Director.hpp"
-#include "engine/FileUtils.hpp"
-#include "core/Global.hpp"
+#include "tests/server/ArenaServerFixture.hpp"
 
 using namespace servertest;
 using testsupport::LoopbackClient;
 
 namespace {
 
-class ArenaRequestsTest : public ServerFixture {
+class ArenaRequestsTest : public ArenaServerFixture {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(PVPHeadless::setUp(error)) << error;
-        rules = localserver::rulesFromLoadedTables();
-        // The installed server fights with its own executable; this one runs inside the tests.
-        rules.arenaSimulator = GAME_LOCALSERVER_PATH;
-        auto f = std::make_shared<localserver::AccountFixture>();
-        f->team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
-        f->teamLevel = 5;
-        fixture = f;
-        ServerFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        ServerFixture::TearDown();
-        Data::reset();
-        engine::FileUtils::getInstance().reset();
-        engine::Director::getInstance().reset();
-        Global::reset();
-    }
-
     // What the store says: an account's rank and the opponents it may challenge.
     std::int64_t rankOf(std::int64_t uin)
     {
-        auto db = localserver::Database::open((dir->path() / "accounts.db").string());
-        return localserver::arenaRank(*db, uin);
+        return localserver::arenaRank(*store(), uin);
     }
     std::vector<std::int64_t> opponentsOf(std::int64_t uin)
     {
-        auto db = localserver::Database::open((dir->path() / "accounts.db").string());
-        return localserver::arenaOpponents(*db, uin);
+        return localserver::arenaOpponents(*store(), uin);
     }
 
     testsupport::ServerReply challenge(LoopbackClient& p, std::int64_t eid, std::int64_t erk, std::int64_t srk,
@@ -59,20 +28,33 @@ protected:
         return p.request("start_battle", {{"gs", std::to_string(gs)}, {"eid", std::to_string(eid)},
                                           {"erk", std::to_string(erk)}, {"srk", std::to_string(srk)}});
     }
+    // A player, the first opponent it may challenge and both ranks as they stand.
+    struct Standing {
+        std::int64_t uin = 0, eid = 0, own = 0, theirs = 0;
+    };
+    Standing standingOf(LoopbackClient& p)
+    {
+        Standing s;
+        s.uin = std::stoll(p.uin);
+        const auto listed = opponentsOf(s.uin);
+        EXPECT_FALSE(listed.empty());
+        if (listed.empty())
+            return s;
+        s.eid = listed.front();
+        s.own = rankOf(s.uin);
+        s.theirs = rankOf(s.eid);
+        return s;
+    }
     // A challenge of the first listed opponent at the current ranks.
     testsupport::ServerReply challengeFirst(LoopbackClient& p, int gs = 0)
     {
-        const std::int64_t uin = std::stoll(p.uin);
-        const auto listed = opponentsOf(uin);
-        EXPECT_FALSE(listed.empty());
-        if (listed.empty())
-            return {};
-        return challenge(p, listed.front(), rankOf(listed.front()), rankOf(uin), gs);
+        const auto s = standingOf(p);
+        return challenge(p, s.eid, s.theirs, s.own, gs);
     }
     // Whether the open battle the server keeps for the account is the guided one.
     std::optional<bool> storedFirst(std::int64_t uin)
     {
-        auto db = localserver::Database::open((dir->path() / "accounts.db").string());
+        auto db = store();
         auto st = db->prepare("SELECT first FROM arena_battle WHERE uin = ?1 AND open = 1");
         st.bind(1, uin);
         if (!st.step())
@@ -98,11 +80,8 @@ protected:
 TEST_F(ArenaRequestsTest, AChallengeIsFoughtOnceAndTheServersOwnFightDecidesIt)
 {
     auto p = player("arena-1", "ArenaAce");
-    const std::int64_t uin = std::stoll(p.uin);
-    const auto listed = opponentsOf(uin);
-    ASSERT_FALSE(listed.empty());
-    const std::int64_t eid = listed.front();
-    const std::int64_t own = rankOf(uin), theirs = rankOf(eid);
+    const auto [uin, eid, own, theirs] = standingOf(p);
+    ASSERT_NE(eid, 0);
     auto start = challenge(p, eid, theirs, own);
     ASSERT_TRUE(start.ok()) << start.text;
     const auto& answer = *start.data;
@@ -138,9 +117,7 @@ TEST_F(ArenaRequestsTest, AChallengeIsFoughtOnceAndTheServersOwnFightDecidesIt)
 TEST_F(ArenaRequestsTest, AForgedWinIsRefusedAndTheHonestReportStillCounts)
 {
     auto p = player("arena-2", "ArenaBee");
-    const std::int64_t uin = std::stoll(p.uin);
-    const std::int64_t eid = opponentsOf(uin).front();
-    auto start = challenge(p, eid, rankOf(eid), rankOf(uin));
+    auto start = challengeFirst(p);
     ASSERT_TRUE(start.ok()) << start.text;
     const int win = clientWin(*start.data);
     const auto gold = userInfo(p, {"player"});
@@ -154,15 +131,21 @@ TEST_F(ArenaRequestsTest, AForgedWinIsRefusedAndTheHonestReportStillCounts)
 TEST_F(ArenaRequestsTest, AChallengeIsCheckedBeforeItIsSpent)
 {
     auto p = player("arena-3", "ArenaCat");
-    const std::int64_t uin = std::stoll(p.uin);
-    const auto listed = opponentsOf(uin);
-    ASSERT_FALSE(listed.empty());
-    const std::int64_t eid = listed.front();
-    const std::int64_t own = rankOf(uin), theirs = rankOf(eid);
-    EXPECT_EQ(challenge(p, uin, own, own).error, "HintRequestDataError") << "oneself";
-    EXPECT_EQ(challenge(p, 999999, 1, own).error, "HintRequestDataError") << "nobody listed";
-    EXPECT_EQ(challenge(p, eid, theirs + 1, own).error, "HintEnemyRankChange");
-    EXPECT_EQ(challenge(p, eid, theirs, own + 1).error, "HintEnemyRankChange");
+    const auto [uin, eid, own, theirs] = standingOf(p);
+    ASSERT_NE(eid, 0);
+    struct Case {
+        const char* what;
+        std::int64_t eid, erk, srk;
+        const char* key;
+    };
+    const Case refused[] = {
+        {"oneself", uin, own, own, "HintRequestDataError"},
+        {"nobody listed", 999999, 1, own, "HintRequestDataError"},
+        {"their rank moved", eid, theirs + 1, own, "HintEnemyRankChange"},
+        {"the own rank moved", eid, theirs, own + 1, "HintEnemyRankChange"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(challenge(p, c.eid, c.erk, c.srk).error, c.key) << c.what;
     EXPECT_EQ(report(p, 1).error, "HintBattleVerifyError") << "no battle is open";
     EXPECT_EQ(p.request("pvp_result", {{"gs", "0"}, {"result", "{\"win\":7}"}}).error, "HintRequestDataError");
     // Five a day; a start left unreported still spends its challenge.

@@ -3,44 +3,15 @@
 // them, and a won stage's chest is taken once. A refusal grants and changes nothing.
 #include "PVP/PVPHeadless.hpp"
 #include "server/CrusadeRequests.hpp"
-#include "server/RulesFromTables.hpp"
-#include "server/Sqlite.hpp"
-#include "tests/server/ServerFixture.hpp"
-
-#include "core/Global.hpp"
-#include "data/Data.hpp"
-#include "engine/Director.hpp"
-#include "engine/FileUtils.hpp"
+#include "tests/server/ArenaServerFixture.hpp"
 
 using namespace servertest;
 using testsupport::LoopbackClient;
 
 namespace {
 
-class CrusadeRequestsTest : public ServerFixture {
+class CrusadeRequestsTest : public ArenaServerFixture {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(PVPHeadless::setUp(error)) << error;
-        rules = localserver::rulesFromLoadedTables();
-        rules.arenaSimulator = GAME_LOCALSERVER_PATH;
-        auto f = std::make_shared<localserver::AccountFixture>();
-        f->team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
-        f->teamLevel = 5;
-        fixture = f;
-        ServerFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        ServerFixture::TearDown();
-        Data::reset();
-        engine::FileUtils::getInstance().reset();
-        engine::Director::getInstance().reset();
-        Global::reset();
-    }
-
-    std::unique_ptr<localserver::Database> store() { return localserver::Database::open((dir->path() / "accounts.db").string()); }
     // Puts the account's expedition at a stage with a chest waiting (0: none).
     void setStage(LoopbackClient& p, std::int64_t step, std::int64_t chest)
     {

@@ -24,7 +24,6 @@ protected:
         ServerFixture::SetUp();
     }
 
-    std::unique_ptr<localserver::Database> store() { return localserver::Database::open((dir->path() / "accounts.db").string()); }
     static std::int64_t uinOf(LoopbackClient& p) { return std::stoll(p.uin); }
     void setGold(std::int64_t uin, std::int64_t gold) { store()->prepare("UPDATE player SET gold = ?2 WHERE uin = ?1").bind(1, uin).bind(2, gold).run(); }
     void setHeroLevel(std::int64_t uin, std::int64_t level) { store()->prepare("UPDATE tower SET lvl = ?2 WHERE uin = ?1").bind(1, uin).bind(2, level).run(); }

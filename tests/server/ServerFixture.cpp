@@ -110,6 +110,10 @@ testsupport::LoopbackClient ServerFixture::player(const std::string& device, con
     return client;
 }
 
+std::unique_ptr<localserver::Database> ServerFixture::store() const {
+    return localserver::Database::open((dir->path() / "accounts.db").string());
+}
+
 nlohmann::json ServerFixture::userInfo(testsupport::LoopbackClient& client, const std::vector<std::string>& sections) {
     auto reply = client.request("get_user_info", {{"info_type", nlohmann::json{{"type", sections}}.dump()}}, false);
     EXPECT_TRUE(reply.ok()) << reply.text;

@@ -4,6 +4,7 @@
 
 #include "server/GameRules.hpp"
 #include "server/LocalServer.hpp"
+#include "server/Sqlite.hpp"
 #include "tests/support/LoopbackClient.hpp"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ protected:
     testsupport::LoopbackClient player(const std::string& device, const std::string& name = {});
     // The answer's data of get_user_info for the sections, sent silently (no counter).
     nlohmann::json userInfo(testsupport::LoopbackClient& client, const std::vector<std::string>& sections);
+    // The server's store, opened beside it: what it says, or a state a test puts it in.
+    [[nodiscard]] std::unique_ptr<localserver::Database> store() const;
 
     std::int64_t now = MorningTen;
     localserver::GameRules rules = testRules();
