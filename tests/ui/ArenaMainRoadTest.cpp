@@ -13,30 +13,19 @@
 #include "data/Lookups.hpp"
 #include "engine/Label.hpp"
 #include "server/Sqlite.hpp"
-#include "tests/ui/ServerRoadSupport.hpp"
+#include "tests/ui/ArenaRoadSupport.hpp"
 #include "ui/PvpMainUI.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ArenaMainRoad : public roadtest::ServerRoadTest {
+class ArenaMainRoad : public roadtest::ArenaServerRoadTest {
 protected:
-    void adjustRules(localserver::GameRules& rules) override { rules.arenaSimulator = GAME_LOCALSERVER_PATH; }
     void TearDown() override
     {
-        PVPControl::reset();
-        PVPData::reset();
         PvpMainUI::reset();
-        ServerRoadTest::TearDown();
-    }
-    static localserver::FixtureRival rival(const std::string& name, std::vector<std::string> team)
-    {
-        localserver::FixtureRival r;
-        r.disName = name;
-        r.team = std::move(team);
-        r.teamLevel = 10;
-        return r;
+        ArenaServerRoadTest::TearDown();
     }
     static std::string text(const CCBNodePtr& ccb, const std::string& outlet)
     {
@@ -88,8 +77,7 @@ TEST_F(ArenaMainRoad, TheCarouselsArenaClaimsTheRewardDrawsAnewFightsResetsAndGo
     fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0501"};
     fixture.teamLevel = 10;
     ASSERT_NO_FATAL_FAILURE(pastTollgates(fixture, 20, {1002, 1003, 1004, 1005, 1006, 1007, 1009, 1010, 1011, 1012, 1013, 1014, 1015}));
-    fixture.rivals = {rival("Carrot Kai", {"T0601", "T0701", "T0801", "T0901", "T1001"}),
-                      rival("Leafy Lin", {"T1101", "T1201", "T1301", "T1401", "T1501"})};
+    fixture.rivals = twoRivals(10);
     // A minute before the daily settlement: the login sees the one before, the arena the one at 20:00.
     const double start = now_;
     ASSERT_NO_FATAL_FAILURE(startServer(fixture, 19 * 3600 + 59 * 60));

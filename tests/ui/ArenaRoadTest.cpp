@@ -13,30 +13,15 @@
 #include "battle/GameSceneEntry.hpp"
 #include "engine/Label.hpp"
 #include "server/Sqlite.hpp"
-#include "tests/ui/ServerRoadSupport.hpp"
+#include "tests/ui/ArenaRoadSupport.hpp"
 #include "ui/ItemView.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ArenaRoad : public roadtest::ServerRoadTest {
+class ArenaRoad : public roadtest::ArenaServerRoadTest {
 protected:
-    void adjustRules(localserver::GameRules& rules) override { rules.arenaSimulator = GAME_LOCALSERVER_PATH; }
-    void TearDown() override
-    {
-        PVPControl::reset();
-        PVPData::reset();
-        ServerRoadTest::TearDown();
-    }
-    static localserver::FixtureRival rival(const std::string& name, std::vector<std::string> team)
-    {
-        localserver::FixtureRival r;
-        r.disName = name;
-        r.team = std::move(team);
-        r.teamLevel = 10;
-        return r;
-    }
     std::string text(const CCBNodePtr& ccb, const std::string& outlet) const
     {
         auto label = ccb ? ccb->outlet<engine::Label>(outlet) : nullptr;
@@ -54,8 +39,7 @@ TEST_F(ArenaRoad, AChallengeFromThePlayerCardIsFoughtAtDoubleSpeedAndReplaysToTh
     fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0501"};
     fixture.teamLevel = 10;
     ASSERT_NO_FATAL_FAILURE(pastTollgates(fixture, 20, {1002, 1003, 1004, 1005, 1006, 1007, 1010, 1011, 1012, 1014, 1015}));
-    fixture.rivals = {rival("Carrot Kai", {"T0601", "T0701", "T0801", "T0901", "T1001"}),
-                      rival("Leafy Lin", {"T1101", "T1201", "T1301", "T1401", "T1501"})};
+    fixture.rivals = twoRivals(10);
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
     ASSERT_NO_FATAL_FAILURE(loginToTheHub());
     // The battle reaches the display and the hub through the start-up's links.

@@ -13,29 +13,18 @@
 #include "core/LoadingScene.hpp"
 #include "engine/LayoutReader.hpp"
 #include "server/Sqlite.hpp"
-#include "tests/ui/ServerRoadSupport.hpp"
+#include "tests/ui/ArenaRoadSupport.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ExpeditionRoad : public roadtest::ServerRoadTest {
+class ExpeditionRoad : public roadtest::ArenaServerRoadTest {
 protected:
-    void adjustRules(localserver::GameRules& rules) override { rules.arenaSimulator = GAME_LOCALSERVER_PATH; }
     void TearDown() override
     {
         ExpeditionMapUI::reset();
-        PVPControl::reset();
-        PVPData::reset();
-        ServerRoadTest::TearDown();
-    }
-    static localserver::FixtureRival rival(const std::string& name, std::vector<std::string> team)
-    {
-        localserver::FixtureRival r;
-        r.disName = name;
-        r.team = std::move(team);
-        r.teamLevel = 3;
-        return r;
+        ArenaServerRoadTest::TearDown();
     }
     long long stored(const std::string& column)
     {
@@ -64,8 +53,7 @@ TEST_F(ExpeditionRoad, AStageIsFoughtFromItsMapToItsResultAndItsChestIsClaimedOn
     fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0501"};
     fixture.teamLevel = 20;
     ASSERT_NO_FATAL_FAILURE(pastTollgates(fixture, 20, {1002, 1003, 1004, 1005, 1006, 1007, 1010, 1011, 1012, 1014, 1015}));
-    fixture.rivals = {rival("Carrot Kai", {"T0601", "T0701", "T0801", "T0901", "T1001"}),
-                      rival("Leafy Lin", {"T1101", "T1201", "T1301", "T1401", "T1501"})};
+    fixture.rivals = twoRivals(3);
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
     ASSERT_NO_FATAL_FAILURE(loginToTheHub());
     EXPECT_TRUE(PVPGameUI::links.leaveExpedition);
