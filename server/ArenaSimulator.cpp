@@ -17,6 +17,8 @@ extern char** environ;
 namespace localserver {
 namespace {
 
+constexpr std::size_t kMaxAnswer = 65536;
+
 struct Fd {
     int fd = -1;
     ~Fd() { reset(); }
@@ -113,14 +115,20 @@ std::optional<nlohmann::json> runArenaSimulator(const std::string& executable, c
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         answer.append(buffer, static_cast<std::size_t>(n));
-        if (answer.size() > 65536) break;
+        if (answer.size() > kMaxAnswer) break;
     }
-    if (timedOut) ::kill(pid, SIGKILL);
+    // A child still writing past the cap would block on the full pipe and never be reaped.
+    const bool tooLong = answer.size() > kMaxAnswer;
+    if (timedOut || tooLong) ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (timedOut) {
         error = "the arena simulator took more than " + std::to_string(timeoutSeconds) + " s";
+        return std::nullopt;
+    }
+    if (tooLong) {
+        error = "the arena simulator's answer is over " + std::to_string(kMaxAnswer) + " bytes";
         return std::nullopt;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -102,17 +102,24 @@ TEST_F(LevelUpLessonRoad, TheFirstHeroThenItsLevelUpButtonGainALevelAndTheServer
     EXPECT_FALSE(mapSpotlight()) << "the lesson is over";
     EXPECT_FALSE(GuildHelper::needLevelUp());
 
-    // The server keeps the step and the level for the next login.
-    std::optional<engine::Json> steps;
-    Server::GetUserInfo({"step_guide"}, [&](int status, const engine::Json& data) {
-        if (status == 0 && data.contains("step_guide"))
-            steps = data["step_guide"];
-    });
-    ASSERT_TRUE(script.runUntil([&] { return steps.has_value(); }, std::chrono::seconds(10)));
+    // The server keeps the step and the level for the next login. The step's save goes out on its
+    // own, silently, beside the level-up: ask until the server has it.
     bool stored = false;
-    for (const auto& entry : *steps)
-        stored = stored || (entry.value("key", "") == "Tollgate1002" && entry.value("val", 0) == 1);
-    EXPECT_TRUE(stored) << steps->dump();
+    std::string seen;
+    for (int ask = 0; ask < 20 && !stored; ++ask) {
+        std::optional<engine::Json> steps;
+        Server::GetUserInfo({"step_guide"}, [&](int status, const engine::Json& data) {
+            if (status == 0 && data.contains("step_guide"))
+                steps = data["step_guide"];
+        });
+        ASSERT_TRUE(script.runUntil([&] { return steps.has_value(); }, std::chrono::seconds(10)));
+        for (const auto& entry : *steps)
+            stored = stored || (entry.value("key", "") == "Tollgate1002" && entry.value("val", 0) == 1);
+        seen = steps->dump();
+        if (!stored)
+            script.run(6);
+    }
+    EXPECT_TRUE(stored) << seen;
 
     // A second press is a plain level-up; the way back returns to the panel, which starts no lesson now.
     script.touch({centreOf(CharacterMainUI::upBtn)});

@@ -134,10 +134,10 @@ TEST_F(ArenaMainRoad, TheCarouselsArenaClaimsTheRewardDrawsAnewFightsResetsAndGo
     ASSERT_FALSE(PvpMainUI::cells().empty());
     EXPECT_LE(PvpMainUI::cells().size(), std::max<size_t>(draws, 5));
     ASSERT_NO_FATAL_FAILURE(touch(PvpMainUI::cells().front()->outlet("tiaozhan")));
-    ASSERT_TRUE(waitFor([] { return PVPControl::isStart(); }, 180)) << dialogsSeen();
+    ASSERT_TRUE(waitFor([] { return PVPControl::isStart(); }, 90)) << dialogsSeen();
     EXPECT_TRUE(PvpMainUI::mUpdateFlag);
     ASSERT_NO_FATAL_FAILURE(touch(PVPGameUI::mLayout->outlet("BeginButton3")));
-    ASSERT_TRUE(waitFor([] { return PVPGameUI::mResult != nullptr; }, 600)) << dialogsSeen();
+    ASSERT_TRUE(waitFor([] { return PVPGameUI::mResult != nullptr; }, 200)) << dialogsSeen();
     frames(0.5f);
     ASSERT_NO_FATAL_FAILURE(touch(PVPGameUI::mResult->outlet("ClickCancel")));
     ASSERT_TRUE(waitFor([] {

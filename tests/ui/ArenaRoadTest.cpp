@@ -59,15 +59,16 @@ TEST_F(ArenaRoad, AChallengeFromThePlayerCardIsFoughtAtDoubleSpeedAndReplaysToTh
     ASSERT_NO_FATAL_FAILURE(touch(card.ccb->outlet("infoButton")));
 
     // Loading, countdown, then the fight; the speed switch doubles the game's clock.
-    // Loading, fade and countdown are some 300 frames: a busy machine draws them slowly.
-    ASSERT_TRUE(waitFor([] { return PVPControl::isStart(); }, 180)) << dialogsSeen();
+    // Loading, fade and countdown are some 300 frames: a busy machine draws them slowly. The waits
+    // together end well inside the suite's limit for this test, so a stall says where it stood.
+    ASSERT_TRUE(waitFor([] { return PVPControl::isStart(); }, 90)) << dialogsSeen();
     EXPECT_EQ(running(), PVPControl::scene);
     EXPECT_FLOAT_EQ(engine::Director::getInstance().getTimeScale(), 1.f);
     ASSERT_NO_FATAL_FAILURE(touch(PVPGameUI::mLayout->outlet("BeginButton3")));
     EXPECT_FLOAT_EQ(engine::Director::getInstance().getTimeScale(), 2.f);
-    ASSERT_TRUE(waitFor([] { return !PVPControl::isStart(); }, 600)) << "the fight was not decided";
+    ASSERT_TRUE(waitFor([] { return !PVPControl::isStart(); }, 150)) << "the fight was not decided";
     const double playerHp = PVPPlayerMng::mInstance.getHp(), enemyHp = PVPEnemyMng::mInstance.getHp();
-    ASSERT_TRUE(waitFor([] { return PVPGameUI::mResult != nullptr; }, 180)) << dialogsSeen();
+    ASSERT_TRUE(waitFor([] { return PVPGameUI::mResult != nullptr; }, 60)) << dialogsSeen();
     const auto report = PVPData::getReport();
     const auto answer = PVPData::getAnswer();
     ASSERT_TRUE(answer.is_object());

@@ -75,12 +75,12 @@ TEST_F(ExpeditionRoad, AStageIsFoughtFromItsMapToItsResultAndItsChestIsClaimedOn
     frames(0.3f);
     check_->expectNoColourFaces("the stage panel");
     ASSERT_NO_FATAL_FAILURE(touch(ExpeditionInfoUI::layout()->outlet("StartButton")));
-    ASSERT_TRUE(waitFor([] { return PVPControl::isStart(); }, 180)) << dialogsSeen();
+    ASSERT_TRUE(waitFor([] { return PVPControl::isStart(); }, 90)) << dialogsSeen();
     EXPECT_EQ(PVPData::getMode(), PVPData::Expedition);
     ASSERT_NO_FATAL_FAILURE(touch(PVPGameUI::mLayout->outlet("BeginButton3")));
     EXPECT_FLOAT_EQ(engine::Director::getInstance().getTimeScale(), 2.f);
-    ASSERT_TRUE(waitFor([] { return !PVPControl::isStart(); }, 600)) << "the fight was not decided";
-    ASSERT_TRUE(waitFor([] { return PVPGameUI::mResult != nullptr; }, 180)) << dialogsSeen();
+    ASSERT_TRUE(waitFor([] { return !PVPControl::isStart(); }, 150)) << "the fight was not decided";
+    ASSERT_TRUE(waitFor([] { return PVPGameUI::mResult != nullptr; }, 60)) << dialogsSeen();
     ASSERT_EQ(PVPData::getReport().value("win", -1), 1) << "a level-20 legion against level-3 rivals";
     EXPECT_TRUE(PVPGameUI::mResult->outlet("Win")->isVisible());
     check_->expectNothingMissing(*audio);
