@@ -15,6 +15,7 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "engine/TableView.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/TableCells.hpp"
 
 #include <array>
 
@@ -75,19 +76,7 @@ void makeTable()
     source.numberOfCells = [](engine::TableView&) { return mRows.size(); };
     source.cellSize = [](engine::TableView&, size_t) { return engine::Size{kCellWidth * scale(), kCellHeight * scale()}; };
     source.cellAtIndex = [](engine::TableView& table, size_t i) {
-        auto cell = table.dequeueCell();
-        if (!cell)
-            cell = engine::TableViewCell::create();
-        cell->removeAllChildren();
-        if (i < mRows.size() && mRows[i]) {
-            auto node = mRows[i]->node();
-            if (node->getParent())
-                node->removeFromParent();
-            node->setAnchorPoint({0.f, 0.f});
-            node->setPosition(5.f, 0.f);
-            cell->addChild(node);
-        }
-        return cell;
+        return TableCells::holding(table, i < mRows.size() ? mRows[i] : nullptr, {5.f, 0.f});
     };
     auto area = mLayout->outlet("Layer");
     mTable = engine::TableView::create(std::move(source), area ? area->getContentSize() : engine::Size{});

@@ -12,16 +12,14 @@
 #include "core/StringUtil.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ClippingNode.hpp"
-#include "engine/Director.hpp"
-#include "engine/Events.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
-#include "engine/TableView.hpp"
 #include "guide/GuildHelper.hpp"
 #include "guide/OnionDialog.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/PickGrid.hpp"
 
 #include <algorithm>
 #include <array>
@@ -44,10 +42,8 @@ engine::LayoutCallbackTable mOwner;
 engine::LayoutCallbackTable mRowOwner;
 std::array<Entry, 5> mTeam{};
 std::vector<std::vector<Entry>> mRoster;
-std::vector<CCBNodePtr> mRowLayouts;
-std::shared_ptr<engine::TableView> mTable;
+PickGrid::Grid mGridView;
 int mUnlocked = 5;
-float mTouchX = 0.f;
 // The fifth position's figure while the team lesson keeps it looking empty.
 std::weak_ptr<engine::Node> mGuideFigure;
 CCBNodePtr mFirstRow;
@@ -94,8 +90,8 @@ void markRoster(const std::string& id, bool on)
 {
     for (size_t r = 0; r < mRoster.size(); ++r)
         for (const Entry& e : mRoster[r])
-            if (e.id == id && r < mRowLayouts.size() && mRowLayouts[r])
-                setOutletShown(mRowLayouts[r], selectedMark(e.pos), on);
+            if (e.id == id && mGridView.row(r))
+                setOutletShown(mGridView.row(r), selectedMark(e.pos), on);
 }
 
 void fillCell(const CCBNodePtr& cell, int position, const OwnedTowerPtr& hero)
@@ -163,15 +159,10 @@ void buildTeamCells()
 
 void buildRoster()
 {
-    auto all = PlayerData::getAllOwnedTowers();
-    std::stable_sort(all.begin(), all.end(), [](const OwnedTowerPtr& a, const OwnedTowerPtr& b) { return a->getType() < b->getType(); });
-    mRoster.clear();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (i % 5 == 0)
-            mRoster.emplace_back();
-        mRoster.back().push_back({all[i]->getTowerID(), all[i], nullptr, static_cast<int>(i % 5) + 1});
-    }
-    mRowLayouts.assign(mRoster.size(), nullptr);
+    mRoster = PickGrid::rowsByType<Entry>(PlayerData::getAllOwnedTowers(), [](const OwnedTowerPtr& hero, int column) {
+        return Entry{hero->getTowerID(), hero, nullptr, column};
+    });
+    mGridView.setRows(mRoster.size());
 }
 
 bool inTeam(const std::string& id)
@@ -207,52 +198,14 @@ CCBNodePtr buildRow(size_t r)
         stars(row, e.tower->getRank(), col);
         setOutletShown(row, selectedMark(c), inTeam(e.id));
     }
-    mRowLayouts[r] = row;
+    if (r == 0)
+        mFirstRow = row;
     return row;
 }
 
 void buildTable()
 {
-    auto host = mRoot->outlet("Size");
-    if (!host)
-        return;
-    engine::TableViewDataSource source;
-    source.numberOfCells = [](engine::TableView&) { return mRoster.size(); };
-    source.cellSize = [](engine::TableView&, size_t) {
-        auto size = mRoot ? mRoot->outlet("Size")->getContentSize() : engine::Size{};
-        return engine::Size{size.width, kRowHeight * Global::scaleFactor};
-    };
-    source.cellAtIndex = [](engine::TableView& table, size_t i) {
-        auto cell = table.dequeueCell();
-        if (!cell)
-            cell = engine::TableViewCell::create();
-        cell->removeAllChildren();
-        if (i < mRoster.size()) {
-            for (auto& layout : mRowLayouts)
-                if (layout && layout->node()->getParent() == cell.get())
-                    layout.reset();
-            if (auto row = buildRow(i)) {
-                row->node()->setAnchorPoint({0.f, 0.f});
-                row->node()->setPosition(kRowLeft, 0.f);
-                cell->addChild(row->node());
-                if (i == 0)
-                    mFirstRow = row;
-            }
-        }
-        return cell;
-    };
-    mTable = engine::TableView::create(std::move(source), host->getContentSize());
-    mTable->setVerticalFillOrder(engine::TableFillOrder::TopDown);
-    mTable->setCellTouchedHandler([](engine::TableView&, engine::TableViewCell& cell) { tapRow(cell.getIdx(), mTouchX); });
-    host->addChild(mTable);
-    mTable->reloadData();
-    // Every touch that begins on the roster leaves its x for the tap, without claiming the touch.
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [](engine::Touch& touch) {
-        mTouchX = touch.getLocation().x;
-        return false;
-    };
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, host.get());
+    mGridView.build(mRoot->outlet("Size"), {.rowHeight = kRowHeight, .rowLeft = kRowLeft, .buildRow = buildRow, .tapRow = tapRow});
 }
 
 void emptyPosition(int p)
@@ -287,10 +240,10 @@ void bindCallbacks()
     for (int c = 1; c <= 5; ++c) {
         mRowOwner.set("onClickBotton" + std::to_string(c), engine::LayoutCallback([c](engine::Node* sender, int) {
                           Global::playButtonSound();
-                          for (size_t r = 0; r < mRowLayouts.size(); ++r) {
-                              if (!mRowLayouts[r] || static_cast<size_t>(c) > mRoster[r].size())
+                          for (size_t r = 0; r < mGridView.rows(); ++r) {
+                              if (!mGridView.row(r) || static_cast<size_t>(c) > mRoster[r].size())
                                   continue;
-                              const auto detail = mRowLayouts[r]->outlet(c == 1 ? "Botton1" : "Button" + std::to_string(c));
+                              const auto detail = mGridView.row(r)->outlet(c == 1 ? "Botton1" : "Button" + std::to_string(c));
                               if (detail.get() == sender)
                                   (void)ItemView::showTowerDetail(mRoster[r][static_cast<size_t>(c - 1)].tower->getTowerID());
                           }
@@ -302,9 +255,8 @@ void bindCallbacks()
 void forget()
 {
     mRoot.reset();
-    mTable.reset();
+    mGridView.clear();
     mCells = {};
-    mRowLayouts.clear();
     mFirstRow.reset();
     mGuideFigure.reset();
 }
@@ -347,13 +299,7 @@ void show(const engine::NodePtr& parent)
     buildRoster();
     for (int n = 1; n <= 5; ++n)
         setOutletShown(mRoot, "YellowArrow" + std::to_string(n), false);
-    if (parent) {
-        mRoot->node()->setPosition(host->convertToNodeSpace(Global::centerPoint));
-        host->addChild(mRoot->node());
-    } else {
-        host->addChild(mRoot->node());
-        MainUI::mShowUI = &panel();
-    }
+    MainUI::mountPanel(host, mRoot->node(), parent != nullptr, panel());
     buildTable();
     PlayerData::hasNewTower = false;
     if (GuildHelper::needGuildChangeCharacter() && mFirstRow) {
@@ -390,7 +336,7 @@ const Entry& teamEntry(int position)
 
 const std::vector<std::vector<Entry>>& roster() { return mRoster; }
 
-CCBNodePtr rowLayout(size_t row) { return row < mRowLayouts.size() ? mRowLayouts[row] : nullptr; }
+CCBNodePtr rowLayout(size_t row) { return mGridView.row(row); }
 
 CCBNodePtr layout() { return mRoot; }
 
@@ -408,15 +354,7 @@ void tapRow(size_t row, float worldX)
 {
     if (!mRoot || row >= mRoster.size())
         return;
-    auto layoutNode = row < mRowLayouts.size() && mRowLayouts[row] ? mRowLayouts[row]->node() : nullptr;
-    if (!layoutNode)
-        return;
-    const float left = layoutNode->convertToWorldSpace({0.f, 0.f}).x;
-    const float width = layoutNode->convertToWorldSpace({layoutNode->getContentSize().width, 0.f}).x - left;
-    int column = 0;
-    for (int c = 1; c <= 5; ++c)
-        if (worldX > left + (c - 1) * width / 5.f && worldX < left + c * width / 5.f)
-            column = c;
+    const int column = mGridView.columnAt(row, worldX);
     if (column == 0)
         return;
     if (GuildHelper::needGuildChangeCharacter() && column == 5 && !mGuideFigure.expired()) {
@@ -452,8 +390,8 @@ void pick(size_t row, int column)
             free = p;
     if (free == 0)
         return;
-    if (row < mRowLayouts.size() && mRowLayouts[row])
-        setOutletShown(mRowLayouts[row], selectedMark(column), true);
+    if (auto layout = mGridView.row(row))
+        setOutletShown(layout, selectedMark(column), true);
     fillCell(cellAt(free), free, hero.tower);
     refreshPower();
 }
@@ -495,7 +433,6 @@ void reset()
     mTeam = {};
     mRoster.clear();
     mUnlocked = 5;
-    mTouchX = 0.f;
 }
 
 }  // namespace ChangeCharacterUI

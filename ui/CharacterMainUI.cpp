@@ -569,13 +569,7 @@ void show(const engine::NodePtr& parent, Options options)
     }
     if (auto cost = mRoot->outlet<engine::Label>("UpgradeGold2"))
         mGoldColour = cost->getColor();
-    if (mEmbedded) {
-        mRoot->node()->setPosition(host->convertToNodeSpace(Global::centerPoint));
-        host->addChild(mRoot->node());
-    } else {
-        host->addChild(mRoot->node());
-        MainUI::mShowUI = &panel();
-    }
+    MainUI::mountPanel(host, mRoot->node(), mEmbedded, panel());
     buildPieceBar();
     upBtn = at("UpgradeButton2");
     if (auto change = at("ChangeNode")) {

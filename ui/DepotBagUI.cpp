@@ -20,6 +20,7 @@
 #include "ui/HomeUI.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/TableCells.hpp"
 #include "ui/WorldMap.hpp"
 
 #include <algorithm>
@@ -157,22 +158,10 @@ void buildList(const engine::NodePtr& host)
         return engine::Size{kCellWidth * Global::scaleFactor, kCellHeight * Global::scaleFactor};
     };
     source.cellAtIndex = [](engine::TableView& table, size_t i) {
-        auto cell = table.dequeueCell();
-        if (!cell)
-            cell = engine::TableViewCell::create();
-        cell->removeAllChildren();
-        const auto& rows = currentRows();
-        if (i < rows.size()) {
-            if (auto ccb = buildCell(rows[i])) {
-                auto node = ccb->node();
-                // A pooled node may still hang in a table cell that scrolled out.
-                if (node->getParent())
-                    node->removeFromParent();
-                node->setAnchorPoint({0.f, 0.f});
-                node->setPosition(0.f, kCellRaise * Global::scaleFactor);
-                cell->addChild(node);
-            }
-        }
+        // The cell is emptied before the row is built: a pooled layout may hang in it.
+        auto cell = TableCells::fresh(table);
+        if (const auto& rows = currentRows(); i < rows.size())
+            TableCells::hold(*cell, buildCell(rows[i]), {0.f, kCellRaise * Global::scaleFactor});
         return cell;
     };
     mTable = engine::TableView::create(std::move(source), host->getContentSize());

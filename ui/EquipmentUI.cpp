@@ -155,11 +155,7 @@ void show(const Args& args, std::function<void()> closeCallback)
             }
         });
         mParent = args.parent;
-        if (args.parent)
-            mRoot->node()->setPosition(host->convertToNodeSpace(Global::centerPoint));
-        host->addChild(mRoot->node());
-        if (!args.parent)
-            MainUI::mShowUI = &panel();
+        MainUI::mountPanel(host, mRoot->node(), args.parent != nullptr, panel());
         setOutletShown(mRoot, "ListTab", false);
         // Tab 2 is the head and tab 3 the off hand, as the slots' lists go.
         for (int t = 1; t <= 3; ++t) {

@@ -1,6 +1,7 @@
 #include "ui/FriendRow.hpp"
 
 #include "ui/RowActions.hpp"
+#include "ui/TableCells.hpp"
 #include "account/AnswerValue.hpp"
 #include "core/CCBPool.hpp"
 #include "core/CommonFunc.hpp"
@@ -113,19 +114,9 @@ std::shared_ptr<engine::TableView> makeList(const CCBNodePtr& panel, std::functi
         return engine::Size{kRowWidth * Global::scaleFactor, kRowHeight * Global::scaleFactor};
     };
     source.cellAtIndex = [build, count](engine::TableView& table, size_t i) {
-        auto cell = table.dequeueCell();
-        if (!cell)
-            cell = engine::TableViewCell::create();
-        cell->removeAllChildren();
+        auto cell = TableCells::fresh(table);
         if (i < count())
-            if (auto ccb = build(i)) {
-                auto node = ccb->node();
-                if (node->getParent())
-                    node->removeFromParent();
-                node->setAnchorPoint({0.f, 0.f});
-                node->setPosition(0.f, 0.f);
-                cell->addChild(node);
-            }
+            TableCells::hold(*cell, build(i));
         return cell;
     };
     auto table = engine::TableView::create(std::move(source), host->getContentSize());

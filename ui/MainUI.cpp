@@ -346,6 +346,17 @@ std::shared_ptr<engine::ProgressTimer> createStrengthBar(const CCBNode& bar)
 
 engine::NodePtr tabNode() { return UI ? UI->outlet("TabNode") : nullptr; }
 
+void mountPanel(const engine::NodePtr& host, const engine::NodePtr& root, bool embedded, const MainPanel& panel)
+{
+    if (!host || !root)
+        return;
+    if (embedded)
+        root->setPosition(host->convertToNodeSpace(Global::centerPoint));
+    host->addChild(root);
+    if (!embedded)
+        mShowUI = &panel;
+}
+
 void showClipOnUI(const engine::NodePtr& node)
 {
     auto clip = mClip.lock();

@@ -56,6 +56,9 @@ void offsetTabNode(bool down);
 [[nodiscard]] std::shared_ptr<engine::ProgressTimer> createStrengthBar(const CCBNode& bar);
 // The parent of every centre panel (the layout's TabNode), null before a build.
 [[nodiscard]] engine::NodePtr tabNode();
+// Puts a screen's `root` onto `host`: over the screen it was opened from (`embedded`) at the
+// screen's centre, else as the current panel `panel`.
+void mountPanel(const engine::NodePtr& host, const engine::NodePtr& root, bool embedded, const MainPanel& panel);
 
 // The tutorial's menu spotlight over `node` (made on the scene last started through the loading
 // scene, z 1001, when none is held); with no node it is removed.

@@ -481,13 +481,7 @@ void show(std::optional<Options> options)
         if (auto point = mRoot->outlet("point" + std::to_string(i + 1)))
             mFullScale[i] = point->getPosition();
     buildTabs();
-    if (mOptions) {
-        mRoot->node()->setPosition(host->convertToNodeSpace(Global::centerPoint));
-        host->addChild(mRoot->node());
-    } else {
-        host->addChild(mRoot->node());
-        MainUI::mShowUI = &panel();
-    }
+    MainUI::mountPanel(host, mRoot->node(), mOptions.has_value(), panel());
     for (int slot = 1; slot <= 5; ++slot)
         setOutletShown(mRoot, "jiantou" + std::to_string(slot), false);
     int first = std::clamp(mSelected, 1, 5);

@@ -8,12 +8,10 @@
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
-#include "engine/Director.hpp"
-#include "engine/Events.hpp"
 #include "engine/SpriteFrameCache.hpp"
-#include "engine/TableView.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/PickGrid.hpp"
 #include "ui/PvpLegionManagerUI.hpp"
 
 #include <algorithm>
@@ -35,12 +33,10 @@ std::optional<Options> mOptions;
 std::array<Entry, 5> mSlots{};
 std::array<CCBNodePtr, 5> mTabs{};
 std::vector<std::vector<Entry>> mGrid;
-std::vector<CCBNodePtr> mRowLayouts;
-std::shared_ptr<engine::TableView> mTable;
+PickGrid::Grid mGridView;
 // The legion the player model holds when the screen opens: the one last saved, as the save's
 // answer rebuilds it (the lords' own positions wait for the next arena fetch).
 std::vector<std::string> mFound;
-float mTouchX = 0.f;
 
 std::string whole(double value) { return std::to_string(static_cast<long long>(std::floor(value + 1e-9))); }
 
@@ -50,8 +46,8 @@ void markGrid(const std::string& no, bool on)
 {
     for (size_t r = 0; r < mGrid.size(); ++r)
         for (const Entry& e : mGrid[r])
-            if (e.no == no && r < mRowLayouts.size() && mRowLayouts[r])
-                setOutletShown(mRowLayouts[r], "Yes" + std::to_string(e.column), on);
+            if (e.no == no && mGridView.row(r))
+                setOutletShown(mGridView.row(r), "Yes" + std::to_string(e.column), on);
 }
 
 bool inLegion(const std::string& no)
@@ -130,14 +126,10 @@ void buildGrid()
     for (const auto& [id, lord] : PlayerData::lords)
         if (lord)
             all.push_back(lord);
-    std::stable_sort(all.begin(), all.end(), [](const LordPtr& a, const LordPtr& b) { return a->getType() < b->getType(); });
-    mGrid.clear();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (i % 5 == 0)
-            mGrid.emplace_back();
-        mGrid.back().push_back({all[i]->getNo(), all[i]->getId(), all[i], static_cast<int>(i % 5) + 1});
-    }
-    mRowLayouts.assign(mGrid.size(), nullptr);
+    mGrid = PickGrid::rowsByType<Entry>(std::move(all), [](const LordPtr& lord, int column) {
+        return Entry{lord->getNo(), lord->getId(), lord, column};
+    });
+    mGridView.setRows(mGrid.size());
 }
 
 CCBNodePtr buildRow(size_t r)
@@ -164,50 +156,12 @@ CCBNodePtr buildRow(size_t r)
         setOutletText(row, "lv" + col, "Lv" + std::to_string(e.lord->getCorpsLevel()));
         setOutletShown(row, "Yes" + col, inLegion(e.no));
     }
-    mRowLayouts[r] = row;
     return row;
 }
 
 void buildTable()
 {
-    auto host = mRoot->outlet("Size");
-    if (!host)
-        return;
-    engine::TableViewDataSource source;
-    source.numberOfCells = [](engine::TableView&) { return mGrid.size(); };
-    source.cellSize = [](engine::TableView&, size_t) {
-        auto size = mRoot ? mRoot->outlet("Size")->getContentSize() : engine::Size{};
-        return engine::Size{size.width, kRowHeight * Global::scaleFactor};
-    };
-    source.cellAtIndex = [](engine::TableView& table, size_t i) {
-        auto cell = table.dequeueCell();
-        if (!cell)
-            cell = engine::TableViewCell::create();
-        cell->removeAllChildren();
-        if (i < mGrid.size()) {
-            for (auto& layout : mRowLayouts)
-                if (layout && layout->node()->getParent() == cell.get())
-                    layout.reset();
-            if (auto row = buildRow(i)) {
-                row->node()->setAnchorPoint({0.f, 0.f});
-                row->node()->setPosition(kRowLeft, 0.f);
-                cell->addChild(row->node());
-            }
-        }
-        return cell;
-    };
-    mTable = engine::TableView::create(std::move(source), host->getContentSize());
-    mTable->setVerticalFillOrder(engine::TableFillOrder::TopDown);
-    mTable->setCellTouchedHandler([](engine::TableView&, engine::TableViewCell& cell) { tapRow(cell.getIdx(), mTouchX); });
-    host->addChild(mTable);
-    mTable->reloadData();
-    // Every touch that begins on the grid leaves its x for the tap, without claiming the touch.
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [](engine::Touch& touch) {
-        mTouchX = touch.getLocation().x;
-        return false;
-    };
-    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, host.get());
+    mGridView.build(mRoot->outlet("Size"), {.rowHeight = kRowHeight, .rowLeft = kRowLeft, .buildRow = buildRow, .tapRow = tapRow});
 }
 
 std::vector<std::string> legionIds()
@@ -280,9 +234,8 @@ void bindCallbacks()
 void forget()
 {
     mRoot.reset();
-    mTable.reset();
+    mGridView.clear();
     mTabs = {};
-    mRowLayouts.clear();
     mOptions.reset();
     mFound.clear();
 }
@@ -327,13 +280,7 @@ void show(std::optional<Options> options)
     buildGrid();
     for (int n = 1; n <= 5; ++n)
         setOutletShown(mRoot, "YellowArrow" + std::to_string(n), false);
-    if (mOptions) {
-        mRoot->node()->setPosition(host->convertToNodeSpace(Global::centerPoint));
-        host->addChild(mRoot->node());
-    } else {
-        host->addChild(mRoot->node());
-        MainUI::mShowUI = &panel();
-    }
+    MainUI::mountPanel(host, mRoot->node(), mOptions.has_value(), panel());
     PlayerData::hasNewTower = false;
     buildTable();
 }
@@ -359,7 +306,7 @@ CCBNodePtr slotTab(int slot) { return slot >= 1 && slot <= 5 ? mTabs[static_cast
 
 const std::vector<std::vector<Entry>>& grid() { return mGrid; }
 
-CCBNodePtr rowLayout(size_t row) { return row < mRowLayouts.size() ? mRowLayouts[row] : nullptr; }
+CCBNodePtr rowLayout(size_t row) { return mGridView.row(row); }
 
 long long legionPower()
 {
@@ -374,16 +321,7 @@ void tapRow(size_t row, float worldX)
 {
     if (!mRoot || row >= mGrid.size())
         return;
-    auto layoutNode = row < mRowLayouts.size() && mRowLayouts[row] ? mRowLayouts[row]->node() : nullptr;
-    if (!layoutNode)
-        return;
-    const float left = layoutNode->convertToWorldSpace({0.f, 0.f}).x;
-    const float width = layoutNode->convertToWorldSpace({layoutNode->getContentSize().width, 0.f}).x - left;
-    int column = 0;
-    for (int c = 1; c <= 5; ++c)
-        if (worldX > left + (c - 1) * width / 5.f && worldX < left + c * width / 5.f)
-            column = c;
-    if (column != 0)
+    if (const int column = mGridView.columnAt(row, worldX))
         pick(row, column);
 }
 
@@ -403,8 +341,8 @@ void pick(size_t row, int column)
             free = n;
     if (free == 0)
         return;
-    if (row < mRowLayouts.size() && mRowLayouts[row])
-        setOutletShown(mRowLayouts[row], "Yes" + std::to_string(column), true);
+    if (auto layout = mGridView.row(row))
+        setOutletShown(layout, "Yes" + std::to_string(column), true);
     fillTab(free, lord.lord);
     showPower();
 }
@@ -432,7 +370,6 @@ void reset()
     hide();
     mSlots = {};
     mGrid.clear();
-    mTouchX = 0.f;
 }
 
 }  // namespace PvpLegionUI

@@ -30,6 +30,7 @@
 #include "ui/PvpRewardListUI.hpp"
 #include "ui/RewardFlyUp.hpp"
 #include "ui/ShopGoodsUI.hpp"
+#include "ui/TableCells.hpp"
 
 #include <algorithm>
 #include <array>
@@ -234,19 +235,7 @@ void makeTable()
         return engine::Size{kCellWidth * Global::scaleFactor, kCellHeight * Global::scaleFactor};
     };
     source.cellAtIndex = [](engine::TableView& table, size_t i) {
-        auto cell = table.dequeueCell();
-        if (!cell)
-            cell = engine::TableViewCell::create();
-        cell->removeAllChildren();
-        if (i < mCells.size()) {
-            auto node = mCells[i]->node();
-            if (node->getParent())
-                node->removeFromParent();
-            node->setAnchorPoint({0.f, 0.f});
-            node->setPosition(0.f, 0.f);
-            cell->addChild(node);
-        }
-        return cell;
+        return TableCells::holding(table, i < mCells.size() ? mCells[i] : nullptr);
     };
     mTable = engine::TableView::create(std::move(source), holder->getContentSize());
     mTable->setDirection(engine::ScrollDirection::Horizontal);
