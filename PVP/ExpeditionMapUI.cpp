@@ -22,6 +22,7 @@
 #include "engine/ProgressTimer.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+#include "ui/MainUI.hpp"
 
 #include <array>
 #include <cmath>
@@ -137,15 +138,8 @@ void buildTopBar()
 {
     setOutletText(mUI, "NumGold", std::to_string(PlayerData::mGold));
     setOutletText(mUI, "NumDynamic", std::to_string(PlayerData::mGem));
-    if (auto holder = mUI->outlet("LifeBarNode")) {
-        auto bar = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("NmainLifeBar.png"));
-        bar->setType(engine::ProgressTimer::Type::Bar);
-        bar->setMidpoint({0.f, 0.5f});
-        bar->setBarChangeRate({1.f, 0.f});
-        bar->setAnchorPoint({0.f, 0.f});
-        bar->setPercentage(static_cast<float>(std::clamp(PlayerData::mStrength, 0, 100)));
-        holder->addChild(bar);
-    }
+    if (mUI->outlet("LifeBarNode"))
+        MainUI::createStrengthBar(*mUI)->setPercentage(static_cast<float>(std::clamp(PlayerData::mStrength, 0, 100)));
     setOutletText(mUI, "NumberLifeBar", std::to_string(PlayerData::mStrength) + "/100");
     setOutletText(mUI, "Title", Global::getMessage("HintUiExpedition_1"));
     setOutletText(mUI, "BackCaption", Global::getMessage("HintUiMain_Back"));
@@ -185,9 +179,7 @@ void openPopup()
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/ItemView.plist");
     mPopup = CCBNode::create(CCBResource::UI::PVP_MSG, &mPopupOwner);
     setOutletText(mPopup, "MessageContents", Global::getMessage("HintCrusadeReward"));
-    if (auto yes = mPopup->outlet("MessageYes"))
-        if (auto caption = std::dynamic_pointer_cast<engine::Label>(engine::findNodeByName(yes, "Caption")))
-            caption->setString(Global::getMessage("HintUiExpedition_6"));
+    setOutletText(mPopup, "YesCaption", Global::getMessage("HintUiExpedition_6"));
     for (int slot = 0; slot < kDropSlots; ++slot) {
         auto holder = mPopup->outlet("Drop" + std::to_string(slot + 2));
         if (!holder || mDropIds[static_cast<size_t>(slot)].empty())

@@ -193,7 +193,8 @@ const std::vector<Family>& hintFamilies() {
         {"legion screens' words of the desktop build", numbered("HintUiPvpLegion_", 1, 4), false, true},
         {"expedition words of the desktop build", numbered("HintUiExpedition_", 1, 6), false, true},
         {"expedition messages of the desktop build", {"HintExpeditionClear"}, true, true},
-        {"arena main screen words of the desktop build", numbered("HintUiPvp_Main_", 1, 7), false, true},
+        {"arena main screen words of the desktop build", numbered("HintUiPvp_Main_", 1, 8), false, true},
+        {"rank reward lists' words of the desktop build", numbered("HintUiRankReward_", 1, 6), false, true},
         {"options screen's words of the desktop build", numbered("HintUiOption_", 1, 24), false, true},
         {"local server refusals of friends",
          {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},
@@ -211,7 +212,7 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 23 labels and captions, 5 messages, none of them a key
+// The rows whose English is meant to be empty: 23 labels and captions, 4 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
@@ -220,8 +221,7 @@ const std::set<std::string, std::less<>>& emptyEnglish() {
              {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46),
               std::vector<std::string>{"HintNext"},
               std::vector<std::string>{"HintCharacterLevel3", "HintInsufficientMoney",
-                                       "HintNotEnoughGold", "HintNotReward",
-                                       "HintTowerExist"}})
+                                       "HintNotEnoughGold", "HintTowerExist"}})
             k.insert(part.begin(), part.end());
         return k;
     }();
@@ -256,6 +256,8 @@ const std::vector<ArgumentKinds>& argumentKinds() {
         {"HintNotEnoughStamina", "dd"},
         {"HintDailyBuyEnergy", "d"},
         {"HintRefreshPvpTimes", "dd"},
+        {"HintUiRankReward_1", "d"},
+        {"HintUiRankReward_2", "dd"},
         {"HintToLimitBackpackCapacity", "d"},
         {"HintShopItem", "d"},
         {"HintUnlockEquipUpgrade", "d"},

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Equip;
@@ -78,6 +79,11 @@ struct EndlessRewardConfigRow {
     std::array<Reward, 3> rewards;
     [[nodiscard]] static std::optional<EndlessRewardConfigRow> read(const engine::Json& row);
 };
+// The rank ranges of a rank reward list's first four tiers (none where no band stands there).
+using RankTiers = std::array<std::optional<std::pair<long long, long long>>, 4>;
+// The captions of a rank reward list (the arena's or the endless mode's layout): each tier by its
+// rank ("Rank 2") or band ("Ranks 4-10"), the own tier, the headings and the start button.
+void setRankRewardCaptions(const CCBNodePtr& list, const RankTiers& tiers);
 // The endless weekly rank rewards: the first four tiers by ID and the player's own tier (the last
 // row enclosing the endless rank of PlayerData), with the button that starts an endless run.
 Shown showWorldRandReward(const engine::Json& config);
@@ -99,8 +105,6 @@ struct Links {
     std::function<void(const std::string& uin, long long rank)> startPvpBattle;
 };
 inline Links links;
-// The opponent the arena card chose last (uin, rank): the arena's tools panel fights it.
-inline std::optional<std::pair<std::string, long long>> mPvpChoice;
 
 // A skill's icon: skill pictures live in the icon sheet of the hero that carries the equipment.
 [[nodiscard]] engine::SpritePtr skillIcon(const std::string& skillFile, int equipmentClass);

@@ -15,6 +15,7 @@
 #include "core/HeadData.hpp"
 #include "core/ItemIcons.hpp"
 #include "core/LoadingScene.hpp"
+#include "core/StringUtil.hpp"
 #include "core/TipsLayer.hpp"
 #include "engine/Actions.hpp"
 #include "engine/Armature.hpp"
@@ -231,7 +232,6 @@ Shown showPvpPlayerInfo(const engine::Json& record, std::optional<bool> fight)
     owner->set("onClickCancel", [handle] { closeLayer(handle); });
     owner->set("infoButton", [uin, rank] {
         engine::logDebug("uin " + uin + " rank " + std::to_string(rank));
-        mPvpChoice = std::pair{uin, rank};
         if (links.startPvpBattle)
             links.startPvpBattle(uin, rank);
     });
@@ -241,6 +241,8 @@ Shown showPvpPlayerInfo(const engine::Json& record, std::optional<bool> fight)
     // The lords' cells draw their lock and tick from the level-start sheet.
     frames.addSpriteFramesWithFile("ui/LevelStart.plist");
     auto ccb = CCBNode::create(CCBResource::UI::PVP_INFO, owner.get());
+    setOutletText(ccb, "rankTitle", Global::getMessage("HintUiPvp_Main_1"));
+    setOutletText(ccb, "infoButtonT", Global::getMessage("HintUiPvp_Tools_2"));
     if (fight && !*fight) {
         setOutletShown(ccb, "infoButton", false);
         setOutletShown(ccb, "infoButtonT", false);
@@ -347,6 +349,22 @@ std::optional<EndlessRewardConfigRow> EndlessRewardConfigRow::read(const engine:
     return out;
 }
 
+void setRankRewardCaptions(const CCBNodePtr& list, const RankTiers& tiers)
+{
+    for (size_t t = 0; t < tiers.size(); ++t) {
+        std::string caption;
+        if (const auto& ranks = tiers[t]; ranks && ranks->first == ranks->second)
+            caption = string::format(Global::getMessage("HintUiRankReward_1"), {ranks->first});
+        else if (ranks)
+            caption = string::format(Global::getMessage("HintUiRankReward_2"), {ranks->first, ranks->second});
+        setOutletText(list, "Tier" + std::to_string(t + 1), caption);
+    }
+    setOutletText(list, "Tier5", Global::getMessage("HintUiRankReward_3"));
+    setOutletText(list, "PVPjiangli", Global::getMessage("HintUiRankReward_4"));
+    setOutletText(list, "benzhoujiangli", Global::getMessage("HintUiRankReward_5"));
+    setOutletText(list, "StartCaption", Global::getMessage("HintUiRankReward_6"));
+}
+
 Shown showWorldRandReward(const engine::Json& config)
 {
     auto handle = std::make_shared<std::weak_ptr<TipsLayer>>();
@@ -410,8 +428,12 @@ Shown showWorldRandReward(const engine::Json& config)
             setOutletShown(ccb, "ItemLevel" + suffix, true);
         }
     };
-    for (size_t i = 0; i < rows.size() && i < 4; ++i)
+    RankTiers tiers;
+    for (size_t i = 0; i < rows.size() && i < 4; ++i) {
         fillTier(static_cast<int>(i) + 1, rows[i]);
+        tiers[i] = std::pair{rows[i].RankingTag1, rows[i].RankingTag2};
+    }
+    setRankRewardCaptions(ccb, tiers);
     if (own)
         fillTier(5, *own);
 

@@ -585,6 +585,7 @@ CCBNodePtr showClaimPopup()
     auto layer = TipsLayer::create(ccb->node());
     *handle = layer;
     setOutletText(ccb, "MessageContents", string::format(Global::getMessage("Hintpvp03"), {std::string("20:00"), rank}));
+    setOutletText(ccb, "YesCaption", Global::getMessage("HintUiPvp_Main_8"));
     for (size_t n = 0; n < rewards.size(); ++n)
         if (auto holder = ccb->outlet("Drop" + std::to_string(n + 2))) {
             holder->removeAllChildren();

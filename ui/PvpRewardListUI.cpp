@@ -106,10 +106,16 @@ void build()
     }
     const long long rank = PlayerData::getPlayerRankingByMode("pvp");
     setOutletText(mLayout, "mepaihang", rank == 0 ? Global::getMessage("HintList_1") : std::to_string(rank));
-    for (int c = 1; c <= 3; ++c)
-        fill(c, bandWhere([](const Global::PvpRankRecord& b, long long n) { return b.RankingTag1 == n && b.RankingTag2 == n; }, c));
-    fill(4, bandWhere([](const Global::PvpRankRecord& b, long long n) { return b.RankingTag1 == n; }, 4));
+    ItemView::RankTiers tiers;
+    for (int c = 1; c <= 4; ++c) {
+        const auto* band = c < 4 ? bandWhere([](const Global::PvpRankRecord& b, long long n) { return b.RankingTag1 == n && b.RankingTag2 == n; }, c)
+                                 : bandWhere([](const Global::PvpRankRecord& b, long long n) { return b.RankingTag1 == n; }, c);
+        fill(c, band);
+        if (band)
+            tiers[static_cast<size_t>(c - 1)] = std::pair{band->RankingTag1, band->RankingTag2};
+    }
     fill(5, rank > 0 ? Global::pvpRankBand(rank) : nullptr);
+    ItemView::setRankRewardCaptions(mLayout, tiers);
 }
 
 }  // namespace

@@ -245,6 +245,7 @@ TEST_F(ExpeditionTest, OnlyTheChestsOwnButtonClaimsItOnceAndThePopupShowsThreeDr
     EXPECT_TRUE(popup->node()->isVisibleOnStage());
     EXPECT_TRUE(ExpeditionMapUI::mMaskLayer->isVisible());
     EXPECT_EQ(text(popup, "MessageContents"), Global::getMessage("HintCrusadeReward"));
+    EXPECT_EQ(text(popup, "YesCaption"), Global::getMessage("HintUiExpedition_6"));
     for (const char* slot : {"Drop2", "Drop3", "Drop4"})
         EXPECT_EQ(popup->outlet(slot)->getChildren().size(), 1u) << slot;
 

@@ -24,7 +24,6 @@ protected:
     void TearDown() override
     {
         PvpToolsUI::reset();
-        ItemView::mPvpChoice.reset();
         PlayerData::mPvpPlayerData = engine::Json::object();
         HubFixture::TearDown();
     }

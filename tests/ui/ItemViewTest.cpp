@@ -14,6 +14,7 @@
 #include "battle/PanelResult.hpp"
 #include "engine/Director.hpp"
 #include "core/GlobalText.hpp"
+#include "core/StringUtil.hpp"
 #include "core/ItemIcons.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
@@ -519,6 +520,12 @@ TEST_F(ItemViewTest, TheEndlessRankRewardsShowTiersByIdAndTheOwnTierOfTheRank)
     EXPECT_EQ(text("mepaihang"), "25");
     EXPECT_FALSE(shown("ButtonPvp"));
     EXPECT_TRUE(shown("ButtonEndless"));
+    // Each tier is named by its ranks, the fourth by its band.
+    EXPECT_EQ(text("Tier1"), string::format(Global::getMessage("HintUiRankReward_1"), {1LL}));
+    EXPECT_EQ(text("Tier4"), string::format(Global::getMessage("HintUiRankReward_2"), {4LL, 10LL}));
+    EXPECT_EQ(text("Tier5"), Global::getMessage("HintUiRankReward_3"));
+    EXPECT_EQ(text("benzhoujiangli"), Global::getMessage("HintUiRankReward_5"));
+    EXPECT_EQ(text("StartCaption"), Global::getMessage("HintUiRankReward_6"));
     // Tier t shows the t-th row by ID: 1 gold, 2 diamonds, 3 the item, 4 an empty item.
     EXPECT_EQ(filled("1Drop11"), 1u);
     EXPECT_EQ(filled("1Drop12"), 1u);
@@ -570,6 +577,8 @@ TEST_F(ItemViewTest, TheArenaCardShowsThePlayersFormationAndFightsOnlyWhenAsked)
 
     ItemView::showPvpPlayerInfo(record);
     EXPECT_TRUE(shown("infoButton"));
+    EXPECT_EQ(text("infoButtonT"), Global::getMessage("HintUiPvp_Tools_2"));
+    EXPECT_EQ(text("rankTitle"), Global::getMessage("HintUiPvp_Main_1"));
     EXPECT_EQ(text("name"), "Bob");
     EXPECT_EQ(text("zhandouli"), "4321");
     EXPECT_EQ(text("Number1"), "7");

@@ -9,6 +9,7 @@
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
 #include "core/TipsLayer.hpp"
+#include "data/Tables.hpp"
 #include "engine/ControlButton.hpp"
 #include "guide/GuideSpotlight.hpp"
 #include "engine/Label.hpp"
@@ -365,6 +366,33 @@ TEST_F(PvpMainScreen, TheRewardListShowsTheTopColumnsTheBandFromFourAndTheOwnBan
         ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &PvpMainUI::panel() && PvpMainUI::getPanel() != nullptr; }));
         tick(0.5f);
     }
+}
+
+TEST_F(PvpMainScreen, TheRewardListNamesEachTierByItsRanksAndThePopupsButtonComesFromTheTexts)
+{
+    self["is_reward_ready"] = 1;
+    serve();
+    ASSERT_NO_FATAL_FAILURE(openArena());
+    const auto popup = PvpMainUI::showClaimPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(text(popup, "YesCaption"), Global::getMessage("HintUiPvp_Main_8"));
+    for (const auto& p : popups())
+        p->removeFromParent();
+
+    press(screen()->outlet("chakanjiangli"));
+    ASSERT_TRUE(runUntil([] { return PvpRewardListUI::getPanel() != nullptr && MainUI::mShowUI == &PvpRewardListUI::panel(); }));
+    const auto list = PvpRewardListUI::layout();
+    const Global::PvpRankRecord* fourth = nullptr;
+    for (const auto& entry : Global::PvpRank)
+        if (entry.record->RankingTag1 == 4)
+            fourth = entry.record.get();
+    ASSERT_TRUE(fourth);
+    ASSERT_GT(fourth->RankingTag2, 4) << "the fourth column is a band of ranks";
+    for (long long rank = 1; rank <= 3; ++rank)
+        EXPECT_EQ(text(list, "Tier" + std::to_string(rank)), string::format(Global::getMessage("HintUiRankReward_1"), {rank}));
+    EXPECT_EQ(text(list, "Tier4"), string::format(Global::getMessage("HintUiRankReward_2"), {4LL, fourth->RankingTag2}));
+    EXPECT_EQ(text(list, "Tier5"), Global::getMessage("HintUiRankReward_3"));
+    EXPECT_EQ(text(list, "PVPjiangli"), Global::getMessage("HintUiRankReward_4"));
 }
 
 TEST_F(PvpMainScreen, TheCarouselsArenaFigureCarriesTheRewardDotFromTheFlagAndTheNotice)
