@@ -129,9 +129,13 @@ TEST_F(GameServer, HugeBodiesAreRefusedWithAnErrorAnswer) {
     auto large = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(300 * 1024, '1')}});
     EXPECT_EQ(large.httpStatus, 413);
     EXPECT_EQ(large.error, "HintInvalidRequest");
+    // An enormous one is cut off once the server has dropped a bounded amount of it: the sender
+    // reads the refusal, or finds the connection closed when its writing outlasts the drain.
     auto enormous = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(2 << 20, '1')}});
-    EXPECT_EQ(enormous.result, 1);
-    EXPECT_EQ(enormous.error, "HintInvalidRequest");
+    if (enormous.httpStatus != 0) {
+        EXPECT_EQ(enormous.result, 1);
+        EXPECT_EQ(enormous.error, "HintInvalidRequest");
+    }
     EXPECT_TRUE(userInfo(client, {"step_guide"})["step_guide"].empty());
 }
 

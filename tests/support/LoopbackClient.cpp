@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <csignal>
+
 namespace testsupport {
 
 std::string formEncode(const std::string& text) {
@@ -32,7 +34,12 @@ std::string formBody(const Fields& fields) {
     return body;
 }
 
-LoopbackClient::LoopbackClient(int loginPort, std::int64_t counterStart) : loginPort_(loginPort), counter_(counterStart) {}
+LoopbackClient::LoopbackClient(int loginPort, std::int64_t counterStart) : loginPort_(loginPort), counter_(counterStart) {
+    // The HTTP library writes without MSG_NOSIGNAL: a server that closes on a sender still writing
+    // must fail that request, not end the test program.
+    static const bool pipeIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)pipeIgnored;
+}
 
 ServerReply LoopbackClient::post(int port, const std::string& path, const std::string& body) {
     ServerReply reply;
