@@ -198,6 +198,7 @@ const std::vector<Family>& hintFamilies() {
         {"options screen's words of the desktop build", numbered("HintUiOption_", 1, 24), false, true},
         {"local server refusals of friends",
          {"HintClosedEnergyGift", "HintFriendListFull", "HintAlreadyFriends", "HintAddSelfFriend", "HintNoFriendRequest"}, true, true},
+        {"local server refusals of a purchase's receipt", {"HintAlreadyDelivery", "HintInvalidPurchase"}, true, true},
         {"main hub words of the desktop build",
          {"HintUiMain_Back", "HintUiMain_LevelStart", "HintUiMainPanel_Later", "HintUiMainPanel_OptionUI", "HintUiMainPanel_CharacterMainUI",
           "HintUiMainPanel_HandbookUI", "HintUiMainPanel_DepotBagUI", "HintUiMainPanel_MailUI", "HintUiMainPanel_FriendUI",
@@ -212,7 +213,7 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 23 labels and captions, 4 messages, none of them a key
+// The rows whose English is meant to be empty: 23 labels and captions, 3 messages, none of them a key
 // the code names (checkNamedKeys holds those to both languages).
 const std::set<std::string, std::less<>>& emptyEnglish() {
     static const std::set<std::string, std::less<>> keys = [] {
@@ -221,7 +222,7 @@ const std::set<std::string, std::less<>>& emptyEnglish() {
              {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46),
               std::vector<std::string>{"HintNext"},
               std::vector<std::string>{"HintCharacterLevel3", "HintInsufficientMoney",
-                                       "HintNotEnoughGold", "HintTowerExist"}})
+                                       "HintNotEnoughGold"}})
             k.insert(part.begin(), part.end());
         return k;
     }();

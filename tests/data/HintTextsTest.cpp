@@ -209,13 +209,10 @@ void f(const std::string& key, const std::string& id) {
     EXPECT_EQ(TextChecks::checkNamedKeys(shipped), TextChecks::Findings{});
 }
 
-// The local server's refusals of the arena, the legion and the expedition reach the player as the
-// dialog of their key, so each key has its text in both languages too.
-TEST_F(HintTexts, TheArenasServerRefusalsHaveTheirTextInBothLanguages) {
-    std::vector<TextChecks::NamedKey> refusals;
-    for (const auto& k : TextChecks::namedKeys(GAME_SOURCE_ROOT, {"server"}))
-        for (const char* file : {"server/Answer.hpp", "server/Arena", "server/Crusade", "server/Legion"})
-            if (k.where.rfind(file, 0) == 0) refusals.push_back(k);
+// The local server's refusals reach the player as the dialog of their key, so each key has its
+// text in both languages too.
+TEST_F(HintTexts, TheServersRefusalsHaveTheirTextInBothLanguages) {
+    const auto refusals = TextChecks::namedKeys(GAME_SOURCE_ROOT, {"server"});
     EXPECT_GT(refusals.size(), 10u);
     EXPECT_EQ(TextChecks::checkNamedKeys(refusals), TextChecks::Findings{});
 }
