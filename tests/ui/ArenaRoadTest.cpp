@@ -38,7 +38,9 @@ TEST_F(ArenaRoad, AChallengeFromThePlayerCardIsFoughtAtDoubleSpeedAndReplaysToTh
     fixture.strength = 60;
     fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0501"};
     fixture.teamLevel = 10;
-    ASSERT_NO_FATAL_FAILURE(pastTollgates(fixture, 20, {1002, 1003, 1004, 1005, 1006, 1007, 1010, 1011, 1012, 1014, 1015}));
+    // Every hub lesson done: past tollgate 20 the activity's is due, and its spotlight, coming as
+    // soon as the carousel's unlock has played, would take the card's touch.
+    ASSERT_NO_FATAL_FAILURE(pastTollgates(fixture, 20, {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015}));
     fixture.rivals = twoRivals(10);
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
     ASSERT_NO_FATAL_FAILURE(loginToTheHub());
