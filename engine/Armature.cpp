@@ -90,6 +90,12 @@ bool Bone::isShowingDisplay() const
     return shown_ >= 0 && static_cast<size_t>(shown_) < displays_.size() && displays_[static_cast<size_t>(shown_)];
 }
 
+void Bone::bringPoseUpToDate() const
+{
+    if (armature_)
+        armature_->applyPose();
+}
+
 Vec2 Bone::getDisplayWorldPosition() const
 {
     if (NodePtr d = getDisplay())
@@ -108,7 +114,13 @@ std::shared_ptr<Armature> Armature::create(const std::string& name)
 
 Armature::Armature(std::string name) : name_(std::move(name)), animation_(*this) {}
 
-Armature::~Armature() = default;
+Armature::~Armature()
+{
+    for (const auto& bone : bones_) {
+        bone->armature_ = nullptr;
+        bone->setPosedOnRead(false);
+    }
+}
 
 void Armature::build()
 {
@@ -139,6 +151,8 @@ void Armature::build()
                 parent->addChild(bone, bd.z);
             else
                 addChild(bone, bd.z);
+            bone->armature_ = this;
+            bone->setPosedOnRead(true);
             bones_.push_back(std::move(bone));
         }
     }
@@ -149,10 +163,7 @@ void Armature::startClock()
 {
     // The clock runs on the armature itself: it stops with it, off stage and on the Director's pause.
     schedule(
-        [this](float dt) {
-            auto self = shared_from_this(); // a handler may remove the last holder
-            animation_.update(dt);
-        },
+        [this](float dt) { animation_.update(dt); },
         kScheduleKey, 0.f);
 }
 
@@ -164,14 +175,41 @@ void Armature::onEnter()
     Node::onEnter();
 }
 
-void Armature::applyPose()
+void Armature::markPose()
 {
     const ArmatureMovementData* mv = animation_.current();
+    const float frame = animation_.getCurrentFrame();
+    if (data_) {
+        if (mv != shown_ && shown_) {
+            // Back to their own display what the movement before changed.
+            for (const auto& track : shown_->tracks)
+                if (track.boneIndex >= 0 && track.changesDisplay)
+                    bones_[static_cast<size_t>(track.boneIndex)]->changeDisplayWithIndex(
+                        data_->bones[static_cast<size_t>(track.boneIndex)].display);
+        }
+        shown_ = mv;
+        if (mv)
+            for (const auto& track : mv->tracks)
+                if (track.boneIndex >= 0 && track.changesDisplay)
+                    if (const int d = displayAt(track, frame); d != -2)
+                        bones_[static_cast<size_t>(track.boneIndex)]->changeDisplayWithIndex(d);
+    }
+    poseMovement_ = mv;
+    poseFrame_ = frame;
+    poseDue_ = true;
+}
+
+void Armature::applyPose()
+{
+    if (!poseDue_)
+        return;
+    poseDue_ = false;
+    const ArmatureMovementData* mv = poseMovement_;
     if (mv != posed_) {
         // Back to rest what the movement before moved.
         if (posed_ && data_) {
-            for (size_t t = 0; t < posedBones_.size(); ++t) {
-                const int i = posedBones_[t];
+            for (const auto& track : posed_->tracks) {
+                const int i = track.boneIndex;
                 if (i < 0)
                     continue;
                 const ArmatureBoneData& rest = data_->bones[static_cast<size_t>(i)];
@@ -180,33 +218,18 @@ void Armature::applyPose()
                 bone.setRotation(rest.rotation);
                 bone.setScale(rest.scale.x, rest.scale.y);
                 bone.setOpacity(255);
-                for (const auto& k : posed_->tracks[t].keys)
-                    if (k.pose.display != -2) {
-                        bone.changeDisplayWithIndex(rest.display);
-                        break;
-                    }
             }
         }
         posed_ = mv;
-        posedBones_.clear();
-        if (mv)
-            for (const auto& track : mv->tracks) {
-                int index = -1;
-                for (size_t i = 0; i < bones_.size(); ++i)
-                    if (bones_[i]->getName() == track.bone)
-                        index = static_cast<int>(i);
-                posedBones_.push_back(index);
-            }
     }
     if (!mv || mv->tracks.empty() || !data_)
         return;
-    const float frame = animation_.getCurrentFrame();
-    for (size_t t = 0; t < mv->tracks.size(); ++t) {
-        const int i = posedBones_[t];
+    for (const auto& track : mv->tracks) {
+        const int i = track.boneIndex;
         if (i < 0)
             continue;
         const ArmatureBoneData& rest = data_->bones[static_cast<size_t>(i)];
-        const ArmatureBonePose p = poseAt(mv->tracks[t], frame);
+        const ArmatureBonePose p = poseAt(track, poseFrame_);
         Bone& bone = *bones_[static_cast<size_t>(i)];
         bone.setPosition(restPositions_[static_cast<size_t>(i)] + p.offset);
         bone.setRotation(rest.rotation + p.rotation);
@@ -214,8 +237,6 @@ void Armature::applyPose()
         // Keys far apart can tween to NaN, which no cast may take.
         const float opacity = std::isnan(p.opacity) ? 0.f : std::clamp(p.opacity, 0.f, 255.f);
         bone.setOpacity(static_cast<uint8_t>(opacity + 0.5f));
-        if (p.display != -2)
-            bone.changeDisplayWithIndex(p.display);
     }
 }
 

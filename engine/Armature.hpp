@@ -41,9 +41,14 @@ public:
     Vec2 getDisplayWorldPosition() const;
     bool isShowingDisplay() const;
 
+protected:
+    void bringPoseUpToDate() const override;
+
 private:
+    friend class Armature;
     std::vector<NodePtr> displays_;
     int shown_ = -1;
+    Armature* armature_ = nullptr;   // the armature that poses it; cleared when that one goes
 };
 using BonePtr = std::shared_ptr<Bone>;
 
@@ -70,8 +75,13 @@ public:
     Vec2 getBoneWorldPosition(const std::string& bone) const;
 
     void onEnter() override;
-    // Puts the bones the current movement moves into their pose at its playhead, and the bones the
-    // movement before moved back into their rest pose (the animation calls it after each step).
+    // After each step of the animation: the displays the movement's keys show at the frame
+    // reached change at once (the game sees and changes displays between steps), and the bones'
+    // position, rotation, scale and opacity in that pose follow when they are next read or drawn.
+    // A headless fight reads few of them.
+    void markPose();
+    // Puts the bones the movement of the last step moves into their pose at the frame it reached,
+    // and the bones the movement before moved back into their rest pose, if that is still to do.
     void applyPose();
 
 protected:
@@ -85,8 +95,13 @@ private:
     ArmatureDataPtr data_;
     std::vector<BonePtr> bones_;
     std::vector<Vec2> restPositions_;                  // by bone, as bones_
-    const ArmatureMovementData* posed_ = nullptr;      // the movement whose keys the bones show
-    std::vector<int> posedBones_;                      // its tracks' bones, as indices into bones_
+    // The movement whose keys the bones' displays show, and the one whose keys their transforms
+    // show; the movement and frame the last step reached, for the transforms still to pose.
+    const ArmatureMovementData* shown_ = nullptr;
+    const ArmatureMovementData* posed_ = nullptr;
+    const ArmatureMovementData* poseMovement_ = nullptr;
+    float poseFrame_ = 0.f;
+    bool poseDue_ = false;
     ArmatureAnimation animation_;
     PlaceholderMemo placeholder_;
 };

@@ -104,9 +104,12 @@ std::vector<std::string> ArmatureAnimation::getMovementNames() const
     return names;
 }
 
-bool ArmatureAnimation::emitMovement(MovementEventType type, const std::string& name, uint64_t generation)
+bool ArmatureAnimation::emitMovement(MovementEventType type, const std::string& name, uint64_t generation,
+                                     std::shared_ptr<Node>& hold)
 {
     if (movementHandler_) {
+        if (!hold)
+            hold = owner_.shared_from_this();
         auto fn = movementHandler_;
         fn(owner_, type, name);
     }
@@ -115,20 +118,23 @@ bool ArmatureAnimation::emitMovement(MovementEventType type, const std::string& 
 
 void ArmatureAnimation::update(float dt)
 {
-    step(dt);
-    owner_.applyPose();
+    // Most steps call no handler: the armature is held only when one runs, not at every tick.
+    std::shared_ptr<Node> hold;
+    step(dt, hold);
+    owner_.markPose();
 }
 
-void ArmatureAnimation::step(float dt)
+void ArmatureAnimation::step(float dt, std::shared_ptr<Node>& hold)
 {
     const ArmatureMovementData* mv = current();
     if (!mv || !playing_ || paused_)
         return;
     const uint64_t generation = generation_;
-    const std::string name = mv->name;
+    // The description outlives the step (the armature is held while handlers run).
+    const std::string& name = mv->name;
     if (pendingStart_) {
         pendingStart_ = false;
-        if (!emitMovement(MovementEventType::Start, name, generation))
+        if (!emitMovement(MovementEventType::Start, name, generation, hold))
             return;
     }
     float target = frame_ + std::max(0.f, dt) * kArmatureFramesPerSecond * speedScale_;
@@ -139,9 +145,10 @@ void ArmatureAnimation::step(float dt)
             const ArmatureFrameEventData& ev = mv->events[nextEvent_++];
             frame_ = static_cast<float>(ev.frame);
             if (frameHandler_) {
+                if (!hold)
+                    hold = owner_.shared_from_this();
                 auto fn = frameHandler_;
-                const std::string event = ev.name;
-                fn(owner_, event, ev.frame);
+                fn(owner_, ev.name, ev.frame);
                 if (generation != generation_)
                     return;
             }
@@ -153,10 +160,10 @@ void ArmatureAnimation::step(float dt)
             frame_ = end;
             playing_ = false;
             complete_ = true;
-            emitMovement(MovementEventType::Complete, name, generation);
+            emitMovement(MovementEventType::Complete, name, generation, hold);
             return;
         }
-        if (!emitMovement(MovementEventType::LoopComplete, name, generation))
+        if (!emitMovement(MovementEventType::LoopComplete, name, generation, hold))
             return;
         target = std::max(0.f, target - end);
         frame_ = 0.f;

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class Armature;
+class Node;
 
 // Numbered as the game's handlers expect them.
 enum class MovementEventType { Start = 0, Complete = 1, LoopComplete = 2 };
@@ -60,15 +62,17 @@ public:
     void setMovementEventCallFunc(MovementHandler fn) { movementHandler_ = std::move(fn); }
     void setFrameEventCallFunc(FrameHandler fn) { frameHandler_ = std::move(fn); }
 
-    // Advances by dt seconds (the armature's schedule calls it), then poses the bones the movement
-    // moves for the frame reached.
+    // Advances by dt seconds (the armature's schedule calls it), then hands the frame reached to
+    // the armature to pose (Armature::markPose).
     void update(float dt);
     // The movement playing or last played; null before any.
     const ArmatureMovementData* current() const;
 
 private:
-    void step(float dt);
-    bool emitMovement(MovementEventType type, const std::string& name, uint64_t generation);
+    // `hold` takes the armature before the first handler runs, which may drop its last owner.
+    void step(float dt, std::shared_ptr<Node>& hold);
+    bool emitMovement(MovementEventType type, const std::string& name, uint64_t generation,
+                      std::shared_ptr<Node>& hold);
 
     Armature& owner_;
     int movement_ = -1;

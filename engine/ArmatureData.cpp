@@ -248,6 +248,17 @@ ArmatureBonePose poseAt(const ArmatureBoneTrack& track, float frame)
     return p;
 }
 
+int displayAt(const ArmatureBoneTrack& track, float frame)
+{
+    const auto& keys = track.keys;
+    if (keys.empty())
+        return -2;
+    size_t i = 0;
+    while (i + 1 < keys.size() && static_cast<float>(keys[i + 1].frame) <= frame)
+        ++i;
+    return keys[i].pose.display;
+}
+
 const ArmatureMovementData* ArmatureData::findMovement(std::string_view movement) const
 {
     int i = movementIndex(movement);
@@ -367,6 +378,16 @@ void ArmatureDataManager::addArmatureData(std::vector<ArmatureData> armatures, c
 {
     FileEntry& entry = files_[file];
     for (auto& a : armatures) {
+        // Armatures build their bones in this order, so a track's bone is known once for all.
+        for (auto& mv : a.movements)
+            for (auto& track : mv.tracks) {
+                track.boneIndex = -1;
+                for (size_t i = 0; i < a.bones.size(); ++i)
+                    if (a.bones[i].name == track.bone)
+                        track.boneIndex = static_cast<int>(i);
+                track.changesDisplay = std::any_of(track.keys.begin(), track.keys.end(),
+                                                   [](const ArmatureKeyFrame& k) { return k.pose.display != -2; });
+            }
         std::string name = a.name;
         armatures_[name] = std::make_shared<const ArmatureData>(std::move(a));
         if (std::find(entry.names.begin(), entry.names.end(), name) == entry.names.end())

@@ -55,11 +55,17 @@ struct ArmatureKeyFrame {
 struct ArmatureBoneTrack {
     std::string bone;
     std::vector<ArmatureKeyFrame> keys;
+    // Filled in when the description is registered: the bone's index in the armature's bones
+    // (-1 for none), and whether any key changes the display.
+    int boneIndex = -1;
+    bool changesDisplay = false;
 };
 
 // The pose at `frame` (fractions between keys tween; the display steps): the first key's pose
 // before it, the last key's after it.
 ArmatureBonePose poseAt(const ArmatureBoneTrack& track, float frame);
+// poseAt(track, frame).display, without the tween.
+int displayAt(const ArmatureBoneTrack& track, float frame);
 
 struct ArmatureMovementData {
     std::string name;

@@ -45,10 +45,12 @@ Node::~Node()
 
 uint8_t Node::getDisplayedOpacity() const
 {
+    pose();
     int o = opacity_;
     for (const Node* p = parent_; p; p = p->parent_) {
         if (!p->cascadeOpacity_)
             break;
+        p->pose();
         o = o * p->opacity_ / 255;
     }
     return static_cast<uint8_t>(o);
@@ -231,6 +233,7 @@ void Node::reorderChild(const NodePtr& child, int localZOrder)
 
 Transform Node::getNodeToParentTransform() const
 {
+    pose();
     // Rotation is clockwise in degrees on a y-up plane.
     // Most nodes never turn: no sine and cosine for them.
     float cs = 1.f, sn = 0.f;
@@ -416,6 +419,7 @@ DrawState Node::stateForChildren(const DrawState& self) const
 
 const DrawState& Node::drawState(const DrawState& parent)
 {
+    pose();
     const bool same = !drawDirty_ && (parent.serial != 0 ? parent.serial == drawParent_.serial
                                                          : drawParent_.serial == 0 && sameByValue(parent, drawParent_));
     if (same)

@@ -50,11 +50,11 @@ public:
         position_ = {x, y};
         drawDirty_ = true;
     }
-    Vec2 getPosition() const { return position_; }
-    float getPositionX() const { return position_.x; }
-    float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { setPosition(x, position_.y); }
-    void setPositionY(float y) { setPosition(position_.x, y); }
+    Vec2 getPosition() const { pose(); return position_; }
+    float getPositionX() const { pose(); return position_.x; }
+    float getPositionY() const { pose(); return position_.y; }
+    void setPositionX(float x) { pose(); setPosition(x, position_.y); }
+    void setPositionY(float y) { pose(); setPosition(position_.x, y); }
     void setAnchorPoint(Vec2 a) { anchor_ = a; drawDirty_ = true; }
     Vec2 getAnchorPoint() const { return anchor_; }
     virtual void setContentSize(Size s) { contentSize_ = s; drawDirty_ = true; }
@@ -63,17 +63,17 @@ public:
     void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; drawDirty_ = true; }
     void setScaleX(float s) { scaleX_ = s; drawDirty_ = true; }   // negative mirrors
     void setScaleY(float s) { scaleY_ = s; drawDirty_ = true; }
-    float getScale() const { return scaleX_; }
-    float getScaleX() const { return scaleX_; }
-    float getScaleY() const { return scaleY_; }
+    float getScale() const { pose(); return scaleX_; }
+    float getScaleX() const { pose(); return scaleX_; }
+    float getScaleY() const { pose(); return scaleY_; }
     void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; drawDirty_ = true; }
-    float getRotation() const { return rotation_; }
+    float getRotation() const { pose(); return rotation_; }
 
     // Looks ------------------------------------------------------------------------------
     void setVisible(bool v) { visible_ = v; drawDirty_ = true; }
     bool isVisible() const { return visible_; }
     void setOpacity(uint8_t o) { opacity_ = o; drawDirty_ = true; }
-    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getOpacity() const { pose(); return opacity_; }
     // On by default: children fade with their parent.
     void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; drawDirty_ = true; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
@@ -181,8 +181,18 @@ protected:
     // Draws this node alone, in world space given by `state`.
     virtual void draw(Renderer& renderer, const DrawState& state);
     void sortChildren() const;
+    // For a node whose position, rotation, scale and opacity its owner sets only when they are
+    // read (an armature's bones, posed when drawn or asked): every read of them, and of the
+    // spaces and draw state made from them, calls bringPoseUpToDate first.
+    void setPosedOnRead(bool on) { posedOnRead_ = on; }
+    virtual void bringPoseUpToDate() const {}
 
 private:
+    void pose() const
+    {
+        if (posedOnRead_)
+            bringPoseUpToDate();
+    }
     void setParent(Node* parent) { parent_ = parent; }
     void detachChild(const NodePtr& child, size_t index, bool cleanup);
     void insertChild(const NodePtr& child, int z);
@@ -213,6 +223,7 @@ private:
     DrawState drawKids_;
     DrawState drawParent_;
     bool drawDirty_ = true;
+    bool posedOnRead_ = false;
 
     bool running_ = false;
     std::function<void()> onEnterCallback_;

@@ -67,8 +67,39 @@ SpriteFrameCache& SpriteFrameCache::getInstance()
     return instance;
 }
 
+namespace {
+template <class T>
+bool sameObject(const std::weak_ptr<T>& kept, const std::shared_ptr<T>& now)
+{
+    return !kept.owner_before(now) && !now.owner_before(kept);
+}
+} // namespace
+
+bool SpriteFrameCache::stillLoaded(const std::string& sheetPath)
+{
+    auto it = loaded_.find(sheetPath);
+    if (it == loaded_.end())
+        return false;
+    const LoadedSheet& sheet = it->second;
+    if (sheet.generation != FileUtils::getInstance().lookupGeneration())
+        return false;
+    // The texture is asked for as a load would: another renderer's is loaded again.
+    if (!sameObject(sheet.texture, getTexture(sheet.image)))
+        return false;
+    for (const auto& [name, frame] : sheet.frames) {
+        auto f = frames_.find(name);
+        if (f == frames_.end() || !sameObject(frame, f->second))
+            return false;
+    }
+    return true;
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
 {
+    if (stillLoaded(sheetPath))
+        return true;
+    loaded_.erase(sheetPath);
+    const std::uint64_t generation = FileUtils::getInstance().lookupGeneration();
     auto text = FileUtils::getInstance().getStringFromFile(sheetPath);
     if (!text) {
         reportMissingResource(ResourceKind::SpriteSheet, sheetPath, "sprite sheet missing: " + sheetPath);
@@ -88,6 +119,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
     sheetImages_[sheetPath] = image;
     std::shared_ptr<Texture> texture = getTexture(image);
 
+    LoadedSheet loaded{generation, image, texture, {}};
     int bad = 0;
     for (auto& [name, f] : doc["frames"].items()) {
         auto num = [&f = f](const char* k) { return f.is_object() && f.contains(k) && f[k].is_number(); };
@@ -102,8 +134,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
         frame->texturePath = image;
         frame->rect = Rect(f["x"].get<float>(), f["y"].get<float>(), f["w"].get<float>(), f["h"].get<float>());
         frame->sheet = sheetPath;
+        loaded.frames.emplace_back(name, frame);
         frames_[name] = std::move(frame);
     }
+    // A sheet with broken frames says so at every load.
+    if (bad == 0)
+        loaded_[sheetPath] = std::move(loaded);
     return true;
 }
 
@@ -220,6 +256,7 @@ void SpriteFrameCache::reset()
     textures_.clear();
     pinned_.clear();
     sheetImages_.clear();
+    loaded_.clear();
     ++framesDropped_;
 }
 

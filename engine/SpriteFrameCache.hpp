@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -49,7 +51,9 @@ public:
 
     // Loads the sheet's frames (found through the search paths). False, with a log line, when the
     // description is missing or broken; a missing image still registers the frames, which then
-    // draw as placeholders of their size. Loading a sheet again adds back frames purged since.
+    // draw as placeholders of their size. Loading a sheet again adds back frames purged since;
+    // while all its frames are still in place and the file look-ups have not changed, it reads
+    // nothing (a battle adds the sheets of every unit it makes).
     bool addSpriteFramesWithFile(const std::string& sheetPath);
     bool hasFrame(const std::string& name) const;
     // Null when there is no such frame.
@@ -98,6 +102,15 @@ private:
     std::unordered_map<std::string, CachedTexture> textures_;   // by full path
     std::unordered_set<std::string> pinned_;                     // sheet paths as given
     std::unordered_map<std::string, std::string> sheetImages_;   // sheet path -> its image's full path
+    // What the last load of a sheet registered, held weakly so purges still see unused frames.
+    struct LoadedSheet {
+        std::uint64_t generation = 0;
+        std::string image;
+        std::weak_ptr<Texture> texture;
+        std::vector<std::pair<std::string, std::weak_ptr<SpriteFrame>>> frames;
+    };
+    bool stillLoaded(const std::string& sheetPath);
+    std::unordered_map<std::string, LoadedSheet> loaded_;
     std::uint64_t framesDropped_ = 0;
 };
 

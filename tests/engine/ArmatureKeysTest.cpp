@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,4 +163,38 @@ TEST_F(ArmatureKeysTest, BrokenKeysAreRefusedWithTheReason)
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(ArmatureKeysTest, BonesReadBetweenStepsStandInTheLastStepsPoseUndrawn)
+{
+    // Two armatures step side by side; one is read only by its event handler, the other only
+    // through a display it has held since before the first step. Neither is drawn.
+    auto a = Armature::create("eff_keys");
+    auto other = Armature::create("eff_keys");
+    scene->addChild(a);
+    scene->addChild(other);
+    auto held = Node::create();
+    other->getBone("arm")->addDisplay(held, 0);
+    float inHandler = -1.f;
+    a->getAnimation().setFrameEventCallFunc(
+        [&](Armature& self, const std::string&, int) { inHandler = self.getBone("arm")->getRotation(); });
+    ASSERT_TRUE(a->getAnimation().play("swing"));
+    ASSERT_TRUE(other->getAnimation().play("swing"));
+    float atFrame9 = -1.f;
+    for (int i = 0; i < 10; ++i) {
+        tick(1.f / 60.f);
+        if (i == 8)
+            atFrame9 = held->getParent()->getRotation();
+    }
+    EXPECT_GT(atFrame9, 80.f);
+    EXPECT_LT(atFrame9, 89.f);
+    EXPECT_FLOAT_EQ(inHandler, atFrame9) << "the event at frame 10 sees the pose the step before left";
+
+    // Frame 10 puts the arm at its key's offset on the rest, turned with the body's 5 degrees.
+    const float rad = 5.f * 3.14159265f / 180.f;
+    const Vec2 arm(20.f * std::cos(rad) + 8.f * std::sin(rad), -20.f * std::sin(rad) + 8.f * std::cos(rad));
+    const Vec2 expected = other->convertToWorldSpace(Vec2(40.f, 50.f) + arm);
+    const Vec2 world = held->convertToWorldSpace({0.f, 0.f});
+    EXPECT_NEAR(world.x, expected.x, 1e-3f);
+    EXPECT_NEAR(world.y, expected.y, 1e-3f);
 }

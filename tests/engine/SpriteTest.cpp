@@ -2,6 +2,7 @@
 #include "engine/Armature.hpp"
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
+#include "engine/FileUtils.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "tests/engine/RecordingRenderer.hpp"
@@ -271,4 +272,26 @@ TEST_F(SpriteTest, PurgeKeepsFramesInUseAndPinnedSheets)
     // Loading again brings the purged frames back.
     ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
     EXPECT_TRUE(cache.hasFrame("ui_b.png"));
+}
+
+TEST_F(SpriteTest, ASheetLoadedAgainKeepsItsFramesUntilOneIsTakenOrTheFilesChange)
+{
+    auto& cache = SpriteFrameCache::getInstance();
+    const std::string ui = writeSheet("ui");
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    const auto first = cache.getSpriteFrame("ui_a.png");
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    EXPECT_EQ(cache.getSpriteFrame("ui_a.png"), first) << "whole and unchanged: nothing read again";
+
+    // A frame of the same name from elsewhere replaces it; loading the sheet puts its own back.
+    cache.addSpriteFrame(SpriteFrame::create(nullptr, "other.png", Rect(0, 0, 8, 8)), "ui_a.png");
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    EXPECT_EQ(cache.getSpriteFrame("ui_a.png")->sheet, ui);
+    EXPECT_EQ(cache.getSpriteFrame("ui_a.png")->rect, Rect(0, 0, 64, 32));
+
+    // A write through the file layer is a change of the files: the sheet is read again.
+    ASSERT_TRUE(FileUtils::getInstance().writeStringToFile(
+        R"({"frames": {"ui_a.png": {"x": 0, "y": 0, "w": 16, "h": 16}}})", ui));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    EXPECT_EQ(cache.getSpriteFrame("ui_a.png")->rect, Rect(0, 0, 16, 16));
 }
