@@ -245,12 +245,22 @@ namespace {
 
 // Moves the dead entries out of `list` so they can be destroyed after it is consistent again: a
 // callback may hold the last reference to a node, whose destructor unschedules and sweeps again.
+// Both keep their order. Most sweeps find nothing dead: no buffer is made for them.
 template <typename Entry>
 std::vector<Entry> takeDead(std::vector<Entry>& list)
 {
-    auto live = std::stable_partition(list.begin(), list.end(), [](const Entry& e) { return !e.dead; });
-    std::vector<Entry> dead(std::make_move_iterator(live), std::make_move_iterator(list.end()));
-    list.erase(live, list.end());
+    auto first = std::find_if(list.begin(), list.end(), [](const Entry& e) { return e.dead; });
+    if (first == list.end())
+        return {};
+    std::vector<Entry> dead;
+    auto out = first;
+    for (auto it = first; it != list.end(); ++it) {
+        if (it->dead)
+            dead.push_back(std::move(*it));
+        else
+            *out++ = std::move(*it);
+    }
+    list.erase(out, list.end());
     return dead;
 }
 
