@@ -369,6 +369,14 @@ engine::ScenePtr create()
 {
     auto scene = engine::Scene::create();
     mScene = scene;
+    // The login's layout goes with its scene, or the battle and the hub keep its pictures loaded.
+    std::weak_ptr<engine::Scene> weak = scene;
+    scene->setOnExitCallback([weak] {
+        if (auto self = weak.lock(); self && getScene() == self) {
+            mLayout.reset();
+            mBar.reset();
+        }
+    });
     auto& settings = engine::UserDefault::getInstance();
     auto& audio = engine::Audio::getInstance();
     if (settings.getIntegerForKey("SoundSwitch", 1) == 0)

@@ -422,6 +422,8 @@ int runApp(const CommandLine& cl)
     }
     director.setLifecycleHandler(forwardLifecycle);
     director.runWithScene(scene);
+    // The Director holds it from here: kept here, the login's nodes and pictures would outlive it.
+    scene.reset();
     int code = windowed ? runWindow(cl) : runFixedFrames(*backend, cl);
     director.reset();
     director.setBackend(nullptr);

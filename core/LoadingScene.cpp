@@ -176,8 +176,12 @@ struct Loading : std::enable_shared_from_this<Loading> {
             });
         } else {
             engine::ArmatureDataManager::getInstance().addArmatureFileInfoAsync(item.path, [weak, i](bool) {
-                if (auto self = weak.lock())
-                    self->count(i);
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                for (const auto& sheet : engine::ArmatureDataManager::getInstance().sheetsOf(self->items[i].path))
+                    self->hold(sheet);
+                self->count(i);
             });
         }
     }
@@ -190,7 +194,16 @@ struct Loading : std::enable_shared_from_this<Loading> {
         cache.addSpriteFramesWithFile(items[i].path);
         if (mPinOnLoad.erase(items[i].path))
             cache.pinSheet(items[i].path);
+        hold(items[i].path);
         count(i);
+    }
+
+    // What is loaded here is for the new scene, most of it for nodes it makes later (the waves'
+    // monsters): it stays loaded through the scene changes until that scene is done with.
+    void hold(const std::string& sheet) const
+    {
+        if (target)
+            target->holdTexture(engine::SpriteFrameCache::getInstance().sheetTexture(sheet));
     }
 
     void count(size_t i)

@@ -422,6 +422,12 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& file)
     files_.erase(it);
 }
 
+std::vector<std::string> ArmatureDataManager::sheetsOf(const std::string& file) const
+{
+    auto it = files_.find(file);
+    return it == files_.end() ? std::vector<std::string>() : it->second.sheets;
+}
+
 size_t ArmatureDataManager::purgeUnused()
 {
     std::vector<std::string> unused;

@@ -109,6 +109,8 @@ public:
     // The same, at the start of the next Director tick; `ready` then gets the outcome.
     void addArmatureFileInfoAsync(const std::string& file, std::function<void(bool)> ready);
     bool isFileLoaded(const std::string& file) const;
+    // The sprite sheets a registered file's armatures draw from; empty for an unknown file.
+    std::vector<std::string> sheetsOf(const std::string& file) const;
     bool hasArmature(const std::string& name) const;
     // Null when no registered file describes it.
     ArmatureDataPtr getArmatureData(const std::string& name) const;

@@ -9,6 +9,7 @@
 #include "engine/CallbackGuard.hpp"
 #include "engine/Log.hpp"
 #include "engine/MainThread.hpp"
+#include "engine/SpriteFrameCache.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -169,10 +170,11 @@ void Director::popScene()
 
 namespace {
 
-// The last scene's nodes and pictures are gone: their freed pages go back to the system, or the
-// process keeps the hub's share resident through the whole battle.
+// The last scene's nodes are gone: the pictures only they showed go too, and the freed pages go
+// back to the system, or the process keeps the hub's share resident through the whole battle.
 void releaseFreedMemory()
 {
+    SpriteFrameCache::getInstance().releaseUnusedTextures();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -211,6 +213,7 @@ void Director::setNextScene()
         }
         stack_.pop_back();
         enterScene(stack_.back());
+        releaseFreedMemory();
         return;
     }
     auto* fade = dynamic_cast<TransitionFade*>(running_.get());

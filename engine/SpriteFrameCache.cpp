@@ -145,10 +145,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
 
 bool SpriteFrameCache::hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
 
-SpriteFramePtr SpriteFrameCache::getSpriteFrame(const std::string& name) const
+SpriteFramePtr SpriteFrameCache::getSpriteFrame(const std::string& name)
 {
     auto it = frames_.find(name);
-    return it == frames_.end() ? nullptr : it->second;
+    if (it == frames_.end())
+        return nullptr;
+    SpriteFrame& f = *it->second;
+    if (f.released) {
+        f.released = false;
+        f.texture = getTexture(f.texturePath);
+    }
+    return it->second;
 }
 
 void SpriteFrameCache::addSpriteFrame(const SpriteFramePtr& frame, const std::string& name)
@@ -202,6 +209,12 @@ bool SpriteFrameCache::hasTexture(const std::string& imagePath) const
     return it != textures_.end() && it->second.texture;
 }
 
+std::shared_ptr<Texture> SpriteFrameCache::sheetTexture(const std::string& sheetPath)
+{
+    auto it = sheetImages_.find(sheetPath);
+    return it == sheetImages_.end() ? nullptr : getTexture(it->second);
+}
+
 bool SpriteFrameCache::pinnedFrame(const SpriteFrame& f) const { return !f.sheet.empty() && pinned_.count(f.sheet); }
 
 bool SpriteFrameCache::pinnedTexture(const std::string& fullPath) const
@@ -238,6 +251,26 @@ void SpriteFrameCache::removeUnusedTextures()
     for (auto it = textures_.begin(); it != textures_.end();) {
         const auto& t = it->second.texture;
         if ((!t || t.use_count() == 1) && !pinnedTexture(it->first))
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SpriteFrameCache::releaseUnusedTextures()
+{
+    std::unordered_map<const SpriteFrame*, long> ownRefs;
+    for (const auto& [name, f] : frames_)
+        ++ownRefs[f.get()];
+    for (const auto& [name, f] : frames_) {
+        if (f->sheet.empty() || !f->texture || f.use_count() > ownRefs[f.get()] || pinnedFrame(*f))
+            continue;
+        f->texture.reset();
+        f->released = true;
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const auto& t = it->second.texture;
+        if (t && t.use_count() == 1 && !pinnedTexture(it->first))
             it = textures_.erase(it);
         else
             ++it;

@@ -19,6 +19,7 @@ struct SpriteFrame {
     std::string texturePath;            // as found on disk, or as asked for when missing
     Rect rect;                          // in image pixels, origin at the image's top-left corner
     std::string sheet;                  // the sheet it came from; empty for frames added by code
+    bool released = false;              // its picture was let go unused; the next look-up loads it again
 
     // A frame of the whole texture (or of `rect` when its size is above 0).
     [[nodiscard]] static std::shared_ptr<SpriteFrame> create(std::shared_ptr<Texture> texture, std::string texturePath,
@@ -56,8 +57,8 @@ public:
     // nothing (a battle adds the sheets of every unit it makes).
     bool addSpriteFramesWithFile(const std::string& sheetPath);
     bool hasFrame(const std::string& name) const;
-    // Null when there is no such frame.
-    SpriteFramePtr getSpriteFrame(const std::string& name) const;
+    // Null when there is no such frame. A frame whose picture was released loads it again here.
+    SpriteFramePtr getSpriteFrame(const std::string& name);
     // Registers a frame under a name of the caller's choosing (e.g. a downloaded avatar).
     void addSpriteFrame(const SpriteFramePtr& frame, const std::string& name);
     void removeSpriteFrame(const std::string& name);
@@ -71,6 +72,9 @@ public:
     // or when no backend runs.
     std::shared_ptr<Texture> getTexture(const std::string& imagePath);
     bool hasTexture(const std::string& imagePath) const;
+    // The picture of a sheet loaded before (loaded again when it was released); null when the
+    // sheet was never loaded or its image is missing.
+    std::shared_ptr<Texture> sheetTexture(const std::string& sheetPath);
 
     // Drops frames no sprite holds (except those of pinned sheets).
     void removeUnusedSpriteFrames();
@@ -78,6 +82,10 @@ public:
     void removeUnusedTextures();
     // Both, frames first so the textures they held become free.
     void purge();
+    // Lets go of the pictures nothing shows (a scene left): the frames of sheets stay known and
+    // load their picture again when next asked for, so nothing a later screen names goes missing.
+    // Pinned sheets, frames added by code and remembered misses stay as they are.
+    void releaseUnusedTextures();
 
     size_t frameCount() const { return frames_.size(); }
     size_t textureCount() const { return textures_.size(); }

@@ -608,4 +608,20 @@ TEST_F(LoginSceneTest, ABuildEndingInTwoOrMoreQuitsOnceItsUpdateIsApplied)
     EXPECT_FALSE(shown("FackbookButton"));
 }
 
+TEST_F(LoginSceneTest, TheLoginsLayoutGoesWithItsSceneAndALaterLoginSceneKeepsItsOwn)
+{
+    startScene();
+    auto first = LoginScene::getLayout();
+    ASSERT_TRUE(first);
+    // A new login scene replacing the old one (a logout) keeps the layout it makes.
+    startScene();
+    auto second = LoginScene::getLayout();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    // The battle or the hub replaces it: the login keeps none of its nodes, and so of its pictures.
+    engine::Director::getInstance().replaceScene(engine::Scene::create());
+    tick(0.05f);
+    EXPECT_FALSE(LoginScene::getLayout());
+}
+
 }  // namespace

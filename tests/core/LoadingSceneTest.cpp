@@ -9,6 +9,7 @@
 #include "core/Global.hpp"
 #include "core/Timer.hpp"
 #include "engine/ArmatureData.hpp"
+#include "engine/Backend.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
@@ -17,8 +18,11 @@
 #include "engine/ProgressTimer.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "tests/support/RecordingHost.hpp"
+#include "tests/support/ScratchFolder.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -283,4 +287,40 @@ TEST_F(LoadingSceneTest, EverySwitchClearsThePoolAndMovesTheTimers)
     EXPECT_EQ(CCBPool::inUseCount("test/cell.ccbi"), 0u);
     EXPECT_EQ(Timer::driver()->getParent(), next.get());
     CCBNode::clearData();
+}
+
+TEST_F(LoadingSceneTest, WhatTheScreenLoadsStaysLoadedForTheNewSceneUntilItIsReplaced)
+{
+    auto backend = engine::createNullBackend(engine::BackendOptions{});
+    engine::Director::getInstance().setBackend(backend.get());
+    struct Detach {
+        ~Detach()
+        {
+            engine::Director::getInstance().reset();
+            engine::Director::getInstance().setBackend(nullptr);
+        }
+    } detach;
+    finishFirstStart();
+    // A sheet no node shows yet, as the waves' monsters are when the battle comes up (the headless
+    // renderer reads only the PNG header).
+    ScratchFolder folder;
+    std::ofstream(folder / "wave.png", std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\0\0\0\0\x80", 24);
+    std::ofstream(folder / "wave.plist") << R"({"image": "wave.png", "frames": {"wave_a.png": {"x": 0, "y": 0, "w": 8, "h": 8}}})";
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    auto battle = engine::Scene::create();
+    LoadingScene::loadPlist(folder / "wave.plist");
+    LoadingScene::start(battle);
+    ticks(1);
+    answerImages();
+    ticks(10);
+    ASSERT_EQ(running(), battle);
+    EXPECT_TRUE(cache.hasTexture(folder / "wave.png")) << "the scene changes on the way let go of unused pictures";
+    EXPECT_EQ(battle->heldTextureCount(), 1u);
+
+    engine::Director::getInstance().replaceScene(engine::Scene::create());
+    battle.reset();
+    ticks(1);
+    EXPECT_FALSE(cache.hasTexture(folder / "wave.png"));
+    EXPECT_TRUE(cache.hasFrame("wave_a.png")) << "loaded again when asked for";
 }

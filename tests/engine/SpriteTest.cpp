@@ -295,3 +295,56 @@ TEST_F(SpriteTest, ASheetLoadedAgainKeepsItsFramesUntilOneIsTakenOrTheFilesChang
     ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
     EXPECT_EQ(cache.getSpriteFrame("ui_a.png")->rect, Rect(0, 0, 16, 16));
 }
+
+TEST_F(SpriteTest, ASceneChangeLetsGoOfThePicturesOnlyTheLastSceneShowedAndAFrameAskedAgainLoadsItsPicture)
+{
+    auto& cache = SpriteFrameCache::getInstance();
+    auto& director = Director::getInstance();
+    const std::string hub = writeSheet("hub"), kit = writeSheet("kit"), pinned = writeSheet("pinned"),
+                      later = writeSheet("later");
+    writePngHeader("avatar.png", 32, 32);
+    for (const auto& sheet : {hub, kit, pinned, later})
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(sheet));
+    cache.pinSheet(pinned);
+    cache.addSpriteFrame(SpriteFrame::create(cache.getTexture(folder / "avatar.png"), folder / "avatar.png"), "avatar");
+    scene->addChild(Sprite::createWithSpriteFrameName("hub_a.png"));
+    scene->addChild(Sprite::createWithSpriteFrameName("kit_a.png"));
+    const Rect hubUv = cache.getSpriteFrame("hub_b.png")->uvRect();
+
+    // The next scene shows a frame of the shared sheet and keeps one for later.
+    auto next = Scene::create();
+    auto shared = Sprite::createWithSpriteFrameName("kit_b.png");
+    next->addChild(shared);
+    next->holdTexture(cache.sheetTexture(later));
+    director.replaceScene(next);
+    scene.reset();
+    director.tick(0.1f);
+    EXPECT_FALSE(cache.hasTexture(folder / "hub.png")) << "only the last scene showed it";
+    EXPECT_TRUE(cache.hasTexture(folder / "kit.png")) << "the new scene shows it";
+    EXPECT_EQ(shared->getTexture(), cache.sheetTexture(kit).get()) << "the same picture, not a copy";
+    EXPECT_TRUE(cache.hasTexture(folder / "later.png")) << "held for the new scene";
+    EXPECT_TRUE(cache.hasTexture(folder / "pinned.png"));
+    EXPECT_TRUE(cache.hasTexture(folder / "avatar.png")) << "a frame added by code keeps its picture";
+    EXPECT_EQ(cache.textureBytes(), 3u * 256 * 128 * 4 + 32 * 32 * 4);
+
+    // A frame of the released sheet is still known: asked for again, it loads its picture again.
+    EXPECT_TRUE(cache.hasFrame("hub_b.png"));
+    auto again = Sprite::createWithSpriteFrameName("hub_b.png");
+    EXPECT_FALSE(again->isPlaceholder());
+    EXPECT_EQ(again->getContentSize(), Size(100, 50));
+    EXPECT_EQ(again->getTextureUv(), hubUv);
+    EXPECT_TRUE(cache.hasTexture(folder / "hub.png"));
+    EXPECT_EQ(cache.getSpriteFrame("hub_a.png")->texture, cache.getSpriteFrame("hub_b.png")->texture)
+        << "both frames draw from the one picture loaded again";
+
+    // The held picture goes with the scene that held it.
+    again.reset();
+    director.replaceScene(Scene::create());
+    next.reset();
+    shared.reset();
+    director.tick(0.1f);
+    EXPECT_FALSE(cache.hasTexture(folder / "later.png"));
+    EXPECT_FALSE(cache.hasTexture(folder / "kit.png"));
+    EXPECT_FALSE(cache.hasTexture(folder / "hub.png"));
+    EXPECT_TRUE(cache.hasTexture(folder / "pinned.png"));
+}
