@@ -27,12 +27,14 @@ namespace Global {
 // Every table is built by Data::load (data/Data.hpp) and replaced whole by the next build; a record
 // found here is shared by all readers and never changes, but for fateCsv Flag and KillPropCsv
 // DisplayTime. AchievementCsv is already regrouped: [GroupID][Level].
-#define DATA_DECLARE_TABLE(Name, Record, Form, Key1, Key2, Entries) inline DATA_TABLE_TYPE_##Form(Record) Name;
+// Defined once in data/Tables.cpp: as inline variables every file that sees them carried their
+// start-up and exit code, 2 MB of program run at each launch.
+#define DATA_DECLARE_TABLE(Name, Record, Form, Key1, Key2, Entries) extern DATA_TABLE_TYPE_##Form(Record) Name;
 DATA_TABLE_LIST(DATA_DECLARE_TABLE)
 #undef DATA_DECLARE_TABLE
 
 // Item id -> the tollgates whose NormalDrop1..3 name it, ascending; a tollgate appears once per cell
 // that names the item. Items no drop cell names have no entry.
-inline Data::ListMap DropTollgateMap;
+extern Data::ListMap DropTollgateMap;
 
 }  // namespace Global
