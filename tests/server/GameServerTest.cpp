@@ -4,6 +4,7 @@
 #include "engine/Md5.hpp"
 #include "server/Sessions.hpp"
 #include "server/Sqlite.hpp"
+#include "tests/support/RawConnection.hpp"
 
 #include <map>
 #include <set>
@@ -129,13 +130,18 @@ TEST_F(GameServer, HugeBodiesAreRefusedWithAnErrorAnswer) {
     auto large = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(300 * 1024, '1')}});
     EXPECT_EQ(large.httpStatus, 413);
     EXPECT_EQ(large.error, "HintInvalidRequest");
-    // An enormous one is cut off once the server has dropped a bounded amount of it: the sender
-    // reads the refusal, or finds the connection closed when its writing outlasts the drain.
-    auto enormous = client.request("sync_guide_step", {{"step_id", "Tollgate1"}, {"step_val", std::string(2 << 20, '1')}});
-    if (enormous.httpStatus != 0) {
-        EXPECT_EQ(enormous.result, 1);
-        EXPECT_EQ(enormous.error, "HintInvalidRequest");
-    }
+    // An enormous one is refused on its head alone: the answer comes while the body is still on its
+    // way (the server drops only a bounded share of it, so the sender reads as it writes).
+    const auto body = client.gameBody({{"step_id", "Tollgate1"}, {"step_val", std::string(2 << 20, '1')}}, true);
+    testsupport::RawConnection raw(client.gamePort);
+    ASSERT_TRUE(raw.send("POST /sync_guide_step HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"));
+    raw.sendSome(body);
+    const auto enormous = raw.read(std::chrono::seconds(10));
+    EXPECT_EQ(enormous.status, 413);
+    const auto envelope = nlohmann::json::parse(enormous.body, nullptr, false);
+    ASSERT_TRUE(envelope.is_object()) << enormous.body;
+    EXPECT_EQ(envelope.value("result", -1), 1);
+    EXPECT_EQ(envelope.value("error", ""), "HintInvalidRequest");
     EXPECT_TRUE(userInfo(client, {"step_guide"})["step_guide"].empty());
 }
 
