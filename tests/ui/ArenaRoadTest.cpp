@@ -49,8 +49,8 @@ TEST_F(ArenaRoad, AChallengeFromThePlayerCardIsFoughtAtDoubleSpeedAndReplaysToTh
     EXPECT_TRUE(PVPGameUI::links.leaveArena && PVPGameUI::links.leaveExpedition && PVPGameUI::links.lordIcon);
     ASSERT_TRUE(ItemView::links.startPvpBattle);
 
-    // The arena's record as its main screen fetches it, and the first opponent's card (no hub
-    // screen leads there yet).
+    // The arena's record as its main screen fetches it, and the first opponent's card opened
+    // directly (the main screen's own roads reach it the player's way).
     bool fetched = false;
     GameSceneEntry::fetchArena([&fetched] { fetched = true; });
     ASSERT_TRUE(waitFor([&] { return fetched; })) << dialogsSeen();
