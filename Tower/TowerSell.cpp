@@ -125,6 +125,8 @@ void create()
     show(upBtn->outlet("TowerUpgradeNode"), true);
     show(upBtn->outlet("Topgrade"), false);
     sellBtn = CCBNode::create(CCBResource::UI::TOWERSELLBTN, &owner);
+    setOutletCaptions(upBtn, {{"TowerUpgradeButton", "HintUiPvpLegion_3"}});
+    setOutletCaptions(sellBtn, {{"TowerSell", "HintUiButton_5"}, {"TowerSellYes", "HintUiCharacter_10"}});
     UI = CCBNode::create(CCBResource::UI::TOWERSELL, &owner);
     moveButton(upBtn, "TopNode");
     moveButton(sellBtn, "BottomNode");

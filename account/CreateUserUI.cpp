@@ -150,6 +150,7 @@ void show(const std::string& proposedName, int proposedAvatar)
     for (int n = 1; n <= kCells; ++n)
         owner.set("onClickChoose" + std::to_string(n), std::function<void()>([n] { onClickChoose(n); }));
     mLayout = CCBNode::create(CCBResource::UI::CREATEUSER, &owner);
+    setOutletCaptions(mLayout, {{"DiceCaption", "HintUiLogin_5"}, {"StartCaption", "HintUiLogin_4"}});
     if (auto caption = mLayout->outlet<engine::Label>("TTFUsrName"))
         caption->setString(Global::getMessage("HintUiUserCreate"));
     mLayout->node()->setPosition(Global::centerPoint + engine::Vec2(Global::resSize.width, Global::resSize.height));

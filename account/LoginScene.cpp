@@ -402,12 +402,18 @@ void login()
     owner.set("onClickFacebook", std::function<void()>(&platformLogin));
     owner.set("onClickExtra", std::function<void()>(&extraLogin));
     mLayout = CCBNode::create(kLayout, &owner);
+    setLoginCaptions(mLayout);
     for (const char* hidden : {"ConfirmButton", "FackbookButton", "Title1", "UpdateNode"})
         setVisible(hidden, false);
     mLayout->node()->setPosition(Global::centerPoint);
     scene->addChild(mLayout->node());
     animateScenery();
     checkVersion();
+}
+
+void setLoginCaptions(const CCBNodePtr& layout)
+{
+    setOutletCaptions(layout, {{"GameTitle", "HintUiLogin_1"}, {"Title1", "HintUiLogin_2"}, {"OSLogin_T", "HintUiLogin_3"}});
 }
 
 void showLoginButtons(int guestMode, int code)

@@ -52,6 +52,9 @@ void createUserComplete();
 // instead of retrying a refused version, and quit after an applied update.
 [[nodiscard]] bool quitsOnRefusal(const std::string& appVersion);
 
+// The login layout's own words: the game's title and the buttons' captions.
+void setLoginCaptions(const CCBNodePtr& layout);
+
 // The login buttons for a guest mode and the version check's code (shown by the layout).
 void showLoginButtons(int guestMode, int code);
 

@@ -129,6 +129,7 @@ void show(const engine::ScenePtr& scene)
     owner.set("onClickChooseButton", std::function<void()>(&onClickChooseButton));
     owner.set("onClickStartButton", std::function<void()>(&onClickStartButton));
     mLayout = CCBNode::create(kLayout, &owner);
+    setOutletCaptions(mLayout, {{"StartCaption", "HintUiLogin_4"}, {"StartGrayCaption", "HintUiLogin_4"}});
     // The heading and the tick box's words are texts of the player's language, not the layout's.
     for (const auto& [name, key] : {std::pair<const char*, const char*>{"Heading", "UserAgreementUrl_s_Name"}, {"AcceptText", "UserAgreementAccept"}})
         if (auto label = mLayout->outlet<engine::Label>(name))
@@ -144,6 +145,7 @@ void show(const engine::ScenePtr& scene)
     for (const char* name : {"onClickGamecenter", "onClickFacebook", "onClickExtra"})
         inert.set(name, std::function<void()>([] {}));
     mBackground = CCBNode::create(kLoginLayout, &inert);
+    LoginScene::setLoginCaptions(mBackground);
     for (const char* hidden : {"ConfirmButton", "FackbookButton", "Title1"})
         if (auto node = mBackground->outlet(hidden))
             node->setVisible(false);

@@ -77,6 +77,10 @@ void create()
     owner.set("onClickExit", std::function<void()>([] { onClickExit(); }));
     owner.set("onClickRecondi", std::function<void()>([] { onClickRecondi(); }));
     auto ccb = CCBNode::create(CCBResource::UI::CONDITION, &owner);
+    setOutletCaptions(ccb, {{"ContinueCaption", "HintUiButton_1"},
+                            {"RestartCaption", "HintUiPause_1"},
+                            {"ExitCaption", "HintUiPause_2"},
+                            {"GoalCaption", "HintUiPause_3"}});
     mCCB = ccb;
     std::weak_ptr<CCBNode> weak = ccb;
     ccb->node()->setOnExitCallback([weak] {

@@ -175,6 +175,18 @@ void makeCard()
     owner.set("onClickButton7", std::function<void()>([] { Card::onClickButton7(); }));
     owner.set("onClickButton0", std::function<void()>([] { Card::onClickButton0(); }));
     mCard = CCBNode::create(CCBResource::UI::HANDBOOK_DETAIL, &owner);
+    setOutletCaptions(mCard, {{"Discover_T", "HintUiMonsterCard_1"},
+                              {"TypeBoss", "HintUiOpition_Help_20"},
+                              {"TypeFly", "HintUiMonsterCard_2"},
+                              {"TypeUnseen", "HintUiMonsterCard_3"},
+                              {"TypeLand", "HintUiMonsterCard_4"},
+                              {"ResistBoth", "HintUiMonsterCard_5"},
+                              {"ResistP", "HintUiMonsterCard_6"},
+                              {"ResistM", "HintUiMonsterCard_7"},
+                              {"Bar1", "HintUiMonsterCard_8"},
+                              {"Bar2", "HintUiMonsterCard_9"},
+                              {"GreenText", "HintUiMonsterCard_10"},
+                              {"RedText", "HintUiMonsterCard_11"}});
     mCardOverlay = engine::LayerColor::create({0, 0, 0, 128}, 2 * Global::resSize.width, 2 * Global::resSize.height);
     mCardOverlay->setPosition(-Global::resSize.width / 2 - Global::diffX, -Global::resSize.height / 2 - Global::diffY);
     mCard->node()->setPosition(Global::resSize.width / 2 + Global::mapCenterPoint.x,
@@ -224,6 +236,7 @@ engine::NodePtr create()
     owner.set("onClickNewMonster", std::function<void()>([] { onClickNewMonster(); }));
     owner.set("onClickFeverButton", std::function<void()>([] { Fever::clickFeverButton(); }));
     mCCB = CCBNode::create(CCBResource::UI::BATTLEMAIN, &owner);
+    setOutletCaptions(mCCB, {{"scoreTitle", "HintUiBattle_1"}});
     mInstance = mCCB->node();
     std::weak_ptr<engine::Node> weak = mInstance;
     mInstance->setOnExitCallback([weak] {

@@ -593,6 +593,16 @@ void show(long long tollgateId)
     setOutletText(mInstance, "TTF2", Global::getMessage("HintUiActivity_2"));
     setOutletText(mInstance, "Title1", Global::getMessage("HintUiLevelStart_4"));
     setOutletText(mInstance, "useout", Global::getMessage("HintUiLevelStart_3"));
+    setOutletCaptions(mInstance, {{"P01Caption", "HintUiLevelPanel_1"},
+                                  {"P02Caption", "HintUiLevelPanel_2"},
+                                  {"P03Caption", "HintUiLevelPanel_3"},
+                                  {"bestCaption", "HintUiLevelPanel_4"},
+                                  {"dropCaption", "HintUiLevelPanel_5"},
+                                  {"TTF11", "HintUiLevelPanel_6"},
+                                  {"ChangeCaption", "HintUiLevelPanel_7"},
+                                  {"UpgradeCaption", "HintUiCharacter_5"},
+                                  {"StartRaidSprite", "HintUiRaid_1"},
+                                  {"BattleCaption", "HintUiLevelPanel_8"}});
     if (auto label = mInstance->outlet<engine::Label>("SuggestPower"))
         mPowerColour = label->getColor();
     selectTab(1);

@@ -92,10 +92,34 @@ void removePanel(CCBNodePtr& ccb)
         node->removeFromParent();
 }
 
+// The result panels' fixed words; each panel has the outlets of its own.
 CCBNodePtr build(const std::string& key, engine::LayoutCallbackTable& owner)
 {
     loadSheets();
-    return CCBNode::create(key, &owner);
+    auto panel = CCBNode::create(key, &owner);
+    setOutletCaptions(panel, {{"WeekHighestTitle", "HintUiResult_1"},
+                              {"WeekBestCaption", "HintUiResult_2"},
+                              {"RecordCaption", "HintUiResult_3"},
+                              {"ContinueCaption", "HintUiButton_1"},
+                              {"expcaption", "HintUiResult_4"},
+                              {"equipcaption", "HintUiResult_5"},
+                              {"dropcaption", "HintUiResult_6"},
+                              {"TryAgainHint", "HintUiResult_7"},
+                              {"UpgradeCaption", "HintUiCharacter_5"},
+                              {"AdvancedCaption", "HintUiCharacter_3"},
+                              {"GeocachingCaption", "HintUiTreasure"},
+                              {"ShareCaption", "HintUiTreasure_4"},
+                              {"AgainCaption", "HintUiButton_2"},
+                              {"LeaveCaption", "HintUiButton_3"}});
+    return panel;
+}
+
+// The banner over a result: "Victory" or "Defeat".
+CCBNodePtr resultHead(bool win)
+{
+    auto head = CCBNode::create(win ? CCBResource::UI::VICTORY : CCBResource::UI::LOSE);
+    setOutletCaptions(head, {{"title", win ? "HintUiResult_8" : "HintUiResult_9"}});
+    return head;
 }
 
 void placeOnLayer(const CCBNodePtr& ccb, const engine::NodePtr& layer, engine::Vec2 at)
@@ -403,7 +427,7 @@ void show(const engine::NodePtr& layer, Result result, const engine::Json& dropL
     setOutletText(mResultPanel, "ScoreHistory", Global::getMessage("HintUiSettlement_2"));
     if (result.win) {
         CommonFunc::playMusic(kWinMusic, false);
-        head = CCBNode::create(CCBResource::UI::VICTORY);
+        head = resultHead(true);
         if (GameScene::terminalMng && GameScene::terminalMng->HP >= 10)
             playEffectIn(mResultPanel, "EffectNode", "eff_ui_victoryfirework");
         if (auto flower = playEffectIn(mResultPanel, "flowerL", "eff_ui_victory_flower"))
@@ -414,7 +438,7 @@ void show(const engine::NodePtr& layer, Result result, const engine::Json& dropL
         playEffectIn(mResultPanel, "stareR", "eff_ui_victory_Stars");
     } else {
         CommonFunc::playMusic(kLoseMusic, false);
-        head = CCBNode::create(CCBResource::UI::LOSE);
+        head = resultHead(false);
         playEffectIn(mResultPanel, "LoseShining", "eff_ui_Failure_Turn", 2.f);
     }
     setOutletShown(mResultPanel, "VictoryEffect", false);
@@ -495,7 +519,7 @@ void showActivity(const engine::NodePtr& layer, const engine::Json& dropList, Re
     auto mask = CommonFunc::createMaskLayer({0, 0, 0, 204});
     scene->addChild(mask, kPanelZ);
     mSplash = mask;
-    head = CCBNode::create(result.win ? CCBResource::UI::VICTORY : CCBResource::UI::LOSE);
+    head = resultHead(result.win);
     head->node()->setPosition(Global::centerPoint);
     mask->addChild(head->node());
     CommonFunc::playMusic(result.win ? kWinMusic : kLoseMusic, false);

@@ -477,6 +477,7 @@ void show(const Global::TollgateScvRecord& row, std::function<void(long long)> a
     mInstance->node()->setPosition(Global::centerPoint);
     mask->addChild(mInstance->node());
     setOutletText(mInstance, "NorecordTIF", Global::getMessage("HintUiRaid_2"));
+    setOutletCaptions(mInstance, {{"TitleCaption", "HintUiRaid_1"}, {"SweepCaption", "HintUiRaid_1"}, {"raid", "HintUiSweep_1"}});
     setOutletText(mInstance, "Company", Global::getMessage("HintUiRaid_3"));
     setOutletText(mInstance, "RaidLabel", Global::getMessage("HintRaidReady"));
     setOutletShown(mInstance, "RaidLabel", true);

@@ -1,7 +1,9 @@
 // Loading layout files through the engine's reader, in-memory layouts first.
 #include "core/CCBNode.hpp"
 
+#include "core/GlobalText.hpp"
 #include "core/ScriptError.hpp"
+#include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 
 #include <unordered_map>
@@ -61,4 +63,17 @@ void setOutletShown(const CCBNodePtr& ccb, const std::string& outlet, bool shown
 {
     if (auto node = ccb ? ccb->outlet(outlet) : nullptr)
         node->setVisible(shown);
+}
+
+void setOutletCaptions(const CCBNodePtr& ccb, std::initializer_list<OutletCaption> captions)
+{
+    if (!ccb)
+        return;
+    for (const auto& [outlet, key] : captions) {
+        const std::string name(outlet);
+        if (auto label = ccb->outlet<engine::Label>(name))
+            label->setString(Global::getMessage(key));
+        else if (auto button = ccb->outlet<engine::ControlButton>(name))
+            button->setTitle(Global::getMessage(key));
+    }
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/LayoutReader.hpp"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,3 +62,10 @@ using CCBNodePtr = std::shared_ptr<CCBNode>;
 // Panels fill their layouts' outlets by name; a missing layout, outlet or label is passed by.
 void setOutletText(const CCBNodePtr& ccb, const std::string& outlet, const std::string& text);
 void setOutletShown(const CCBNodePtr& ccb, const std::string& outlet, bool shown);
+// The layouts carry no words of their own: each caption outlet (a label, or a button's title) gets
+// the text of its message key, in the player's language.
+struct OutletCaption {
+    std::string_view outlet;
+    std::string_view key;
+};
+void setOutletCaptions(const CCBNodePtr& ccb, std::initializer_list<OutletCaption> captions);

@@ -1,10 +1,14 @@
 // Demo scene: one of everything the engine draws, shown until the game's own first screen exists.
 #include "core/DemoScene.hpp"
 
+#include "core/GlobalText.hpp"
+
 #include "engine/Actions.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ClippingNode.hpp"
+#include "engine/ControlButton.hpp"
 #include "engine/DrawNode.hpp"
+#include "engine/EditBox.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
 #include "engine/LayoutReader.hpp"
@@ -190,8 +194,19 @@ void addLayoutAndArmature(Scene& scene)
         if (auto b = weakBear.lock())
             b->getAnimation().play("Idle");
     });
-    if (auto panel = LayoutReader::load("demo/panel.ccbi", &callbacks))
+    if (auto panel = LayoutReader::load("demo/panel.ccbi", &callbacks)) {
+        // The panel's words are rows of the text tables, as a game screen's are.
+        for (const auto& [outlet, key] : {std::pair<const char*, const char*>{"Title", "HintUiDemo_1"}, {"Hint", "HintUiDemo_2"},
+                                          {"Row1", "HintUiDemo_4"}, {"Row2", "HintUiDemo_5"}, {"Row3", "HintUiDemo_6"},
+                                          {"Row4", "HintUiDemo_7"}, {"Row5", "HintUiDemo_8"}, {"Row6", "HintUiDemo_9"}})
+            if (auto label = panel->getOutlet<Label>(outlet))
+                label->setString(Global::getMessage(key));
+        if (auto button = panel->getOutlet<ControlButton>("PlayButton"))
+            button->setTitle(Global::getMessage("HintUiDemo_3"));
+        if (auto field = panel->getOutlet<EditBox>("Name"))
+            field->setPlaceHolder(Global::getMessage("HintUiDemo_10"));
         scene.addChild(panel->getRoot(), 3);
+    }
 }
 
 } // namespace

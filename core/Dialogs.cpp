@@ -56,6 +56,14 @@ Dialog openDialog(const std::string& layout, const Buttons& buttons, const std::
     for (const auto& name : unused)
         owner.set(name, std::function<void()>([] {}));
     auto ccb = CCBNode::create(layout, &owner);
+    if (layout == kMessageLayout)
+        setMessageCaptions(ccb);
+    else if (layout == kUpgradeLayout)
+        setOutletCaptions(ccb, {{"GoldCaption", "GoldInfo1"}, {"SmallOil", "HintUiDialog_6"}, {"MediumOil", "HintUiDialog_7"},
+                                {"LargeOil", "HintUiDialog_8"}, {"ConfirmCaption", "HintUiCharacter_10"},
+                                {"CancelCaption", "HintUiOption_24"}});
+    else
+        setOutletCaptions(ccb, {{"YesCaption", "HintUiCharacter_10"}});
     ccb->node()->setPosition(centerPoint);
     mask->addChild(ccb->node());
     mask->setDialog(ccb);
@@ -205,6 +213,18 @@ std::shared_ptr<MaskLayer> showMailContent(std::string_view text)
     Dialog d = openDialog(kMailLayout, {{"onClickYes", nullptr}}, {}, nullptr);
     d.text("MessageText", text);
     return d.mask;
+}
+
+void setMessageCaptions(const std::shared_ptr<CCBNode>& ccb)
+{
+    setOutletCaptions(ccb, {{"UpdateHint", "HintUiDialog_1"},
+                            {"ConfirmCaption", "HintUiCharacter_10"},
+                            {"CancelCaption", "HintUiOption_24"},
+                            {"MessageYesTitle", "HintUiCharacter_10"},
+                            {"MessageRetry", "HintUiDialog_2"},
+                            {"BuyOnce", "HintUiDialog_3"},
+                            {"BuyMany", "HintUiDialog_4"},
+                            {"BuyManyTimes", "HintUiDialog_5"}});
 }
 
 void playButtonSound() { engine::Audio::getInstance().playEffect(kButtonSound, false); }

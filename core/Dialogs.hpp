@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CCBNode;
 class MaskLayer;
 
 namespace Global {
@@ -19,6 +21,9 @@ using DialogFn = std::function<void()>;
 // (while the dialog is still shown, so a dialog it opens lands above this one), then closes the
 // dialog. The WithID forms show the key's text (a text that is no key is shown as it stands).
 // Each returns the mask that holds the dialog.
+
+// The captions of the message layout "ccbUI/message.ccbi", for a dialog built on it elsewhere.
+void setMessageCaptions(const std::shared_ptr<CCBNode>& ccb);
 
 std::shared_ptr<MaskLayer> showMessageConfirmCancel(std::string_view text, DialogFn onConfirm = {}, DialogFn onCancel = {});
 std::shared_ptr<MaskLayer> showMessageConfirmCancelWithID(std::string_view key, DialogFn onConfirm = {}, DialogFn onCancel = {});

@@ -185,6 +185,7 @@ std::shared_ptr<MaskLayer> showAddGoldConfirm()
     }));
     owner.set("onClickYes", std::function<void()>([] {}));
     auto ccb = CCBNode::create("ccbUI/message.ccbi", &owner);
+    setMessageCaptions(ccb);
     ccb->node()->setPosition(centerPoint);
     mask->addChild(ccb->node());
     mask->setDialog(ccb);
@@ -241,6 +242,7 @@ std::shared_ptr<TipsLayer> showBuyTowerPrice(std::string_view pieceId, long long
             layer->removeFromParent();
     }));
     auto ccb = CCBNode::create("ccbUI/Buy_item_message.ccbi", &owner);
+    setOutletCaptions(ccb, {{"YesCaption", "HintUiCharacter_10"}});
     if (auto holder = ccb->outlet("IconNode"))
         if (auto icon = showTowerPieceIcon(pieceId))
             holder->addChild(icon);

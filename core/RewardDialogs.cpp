@@ -87,6 +87,7 @@ std::shared_ptr<MaskLayer> openPages(std::vector<Slot> entries, std::function<vo
             keep->removeFromParent();
     }));
     auto ccb = CCBNode::create(kLayout, &owner);
+    setOutletCaptions(ccb, {{"YesCaption", "HintUiCharacter_10"}});
     if (auto title = ccb->outlet<engine::Label>("TTFGainItem"))
         title->setString(getMessage("HintUiMessage_shop_1"));
     pages->draw(*ccb);

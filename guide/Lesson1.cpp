@@ -308,6 +308,7 @@ void Lesson1::showHelpCard()
 {
     cardOwner.onClick = later(&Lesson1::onHelpCardButton);
     card = CCBNode::create(kHelpCard, &cardOwner);
+    setHelpCardCaptions(card);
     const auto& root = card->node();
     root->setAnchorPoint({0.5f, 0.5f});
     root->setPosition(clip->convertToNodeSpace(Global::centerPoint));

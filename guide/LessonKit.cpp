@@ -255,7 +255,21 @@ CCBNodePtr loadLessonLayout(const std::string& path, std::function<void()> onCli
     for (const auto& [name, node] : owner.outlets())
         if (node && node->getName().empty())
             node->setName(name);
+    setHelpCardCaptions(card);
     return card;
+}
+
+void setHelpCardCaptions(const CCBNodePtr& card)
+{
+    setOutletCaptions(card, {{"know", "HintUiButton_4"},
+                             {"ContinueCaption", "HintUiButton_1"},
+                             {"ObstacleTitle", "HintUiHelpCard_1"},
+                             {"EscortTitle", "HintUiHelpCard_2"},
+                             {"FeverTitle", "HintUiHelpCard_3"},
+                             {"FreezeTitle", "HintUiHelpCard_4"},
+                             {"FreezeText", "HintGuideFreeze"},
+                             {"TimeTitle", "HintUiHelpCard_5"},
+                             {"CellTitle", "HintUiHelpCard_6"}});
 }
 
 CCBNodePtr makeObstacleCard(int slot, int text, std::function<void()> onClick)

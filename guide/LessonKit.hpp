@@ -111,6 +111,8 @@ void replaceBySkillInfoDialog(const std::string& step);
 // A lesson's layout with its button's onClickButton1 running `onClick`; its outlets carry their
 // names on their nodes, so the card can be found on the stage by them.
 [[nodiscard]] CCBNodePtr loadLessonLayout(const std::string& path, std::function<void()> onClick = {});
+// The fixed words of the help cards and the lessons' continue button (titles, "Got it").
+void setHelpCardCaptions(const CCBNodePtr& card);
 // The cards' layouts with one slot shown and filled, not yet added anywhere; their button runs
 // `onClick`. Obstacle card: CCNode<slot> with the title and effect of obstacle `text`. Ground-cell
 // card: dige<slot> with the buff-cell text `text`. Item card: tishi<slot> with the texts of the two

@@ -234,6 +234,7 @@ void EarlyLesson::openCard()
     card = CCBNode::create(tollgate == 12 ? "ccbUI/Sethelp14.ccbi" : "ccbUI/Sethelp1.ccbi", &owner);
     if (!card)
         return;
+    setHelpCardCaptions(card);
     if (tollgate == 12) {
         setOutletText(card, "T2", Global::getMessage("HintGuideObstacle01"));
     } else {

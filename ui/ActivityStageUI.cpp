@@ -124,6 +124,7 @@ engine::NodePtr buildCard(long long id)
     owner->set("onClickMaterialButton12", [id] { onClickMaterial(id, 2); });
     owner->set("onClickMaterialButton13", [id] { onClickMaterial(id, 3); });
     auto card = CCBNode::create(CCBResource::UI::ACTIVITY_STAGE_TAB, owner.get());
+    setOutletCaptions(card, {{"useout1", "HintUiActivityStage_5"}, {"StartTitle1", "HintUiRankReward_6"}});
     // The layout keeps a pointer to its owner: the owner lives as long as the card's node.
     card->node()->setOnExitCallback([owner] {});
     mCardLayouts[id] = card;
@@ -214,6 +215,9 @@ void build(int index)
     for (const char* sheet : {"ui/CommonButton.plist", "ui/settlement.plist", "ui/MainHub.plist"})
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
     mLayout = CCBNode::create(CCBResource::UI::ACTIVITY_STAGE, &mOwner);
+    setOutletCaptions(mLayout, {{"TitleCaption", "HintUiMainPanel_ActivityStageUI"}, {"EasyCaption", "HintUiActivityStage_1"},
+                                {"GeneralCaption", "HintUiActivityStage_2"},          {"DifficultCaption", "HintUiActivityStage_3"},
+                                {"ChooseCaption", "HintUiActivityStage_4"}});
     if (auto tab = MainUI::tabNode())
         tab->addChild(mLayout->node());
     // The cards are known before the table's first load, which starts it at the list's head.

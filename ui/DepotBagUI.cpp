@@ -451,8 +451,27 @@ void create()
         if (mLayout && mLayout->node() == weak.lock())
             forget();
     });
-    setOutletText(mLayout, "TTFQuantity", Global::getMessage("HintUiDepot_bag_1"));
-    setOutletText(mLayout, "TTFAllSellPrice", Global::getMessage("HintUiDepot_bag_2"));
+    setOutletCaptions(mLayout, {{"TitleCaption", "HintUiMainPanel_DepotBagUI"},
+                                {"T01Caption", "HintUiHandbook_3"},
+                                {"T01_HL_T", "HintUiHandbook_3"},
+                                {"T02Caption", "HintUiBag_1"},
+                                {"T02_HL_T", "HintUiBag_1"},
+                                {"Name_now", kFilterKeys[0]},
+                                {"Name_white", kFilterKeys[1]},
+                                {"Name_green", kFilterKeys[2]},
+                                {"Name_blue", kFilterKeys[3]},
+                                {"Name_purple", kFilterKeys[4]},
+                                {"Name_all", kFilterKeys[0]},
+                                {"EmptyNote", "HintUiBag_2"},
+                                {"LevelsCaption", "HintUiBag_3"},
+                                {"TreasureCaption", "HintUiBag_4"},
+                                {"AllTitle", "HintUiFriend_12"},
+                                {"AllYes", "HintUiFriend_12"},
+                                {"TTFQuantity", "HintUiDepot_bag_1"},
+                                {"TTFAllSellPrice", "HintUiDepot_bag_2"},
+                                {"ChooseYesTitle", "HintUiButton_5"},
+                                {"DisselectTitle", "HintUiOption_24"},
+                                {"ComfirmTitle", "HintUiButton_6"}});
     mLayout->node()->setVisible(false);
     shown("ListTab", false);
     openMenu(false);

@@ -86,6 +86,7 @@ CCBNodePtr bagCell(const std::string& id, const PtInView& ptInView, std::functio
     });
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/ItemView.plist");
     auto cell = CCBPool::allocAutoDealloc(CCBResource::UI::DEPOT_TAB2, owner.get(), [] {});
+    setOutletCaptions(cell, {{"GreenCaption", "HintUiBag_5"}, {"SelectCaption", "HintUiAssist_1"}});
     hideNames(cell);
     setOutletShown(cell, "ItemName_1", true);
     setOutletText(cell, "ItemName_1", Global::getMessage((piece ? "TowerName_" : "MaterialName_") + id));
@@ -133,6 +134,7 @@ CCBNodePtr createEquipGridNew(const EquipPtr& equip, const PtInView& ptInView, b
     owner->set("onClickAttackIcon", [weak] { tipOver(weak, "AttackIcon", "DamageRate"); });
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/ItemView.plist");
     auto cell = CCBPool::allocAutoDealloc(CCBResource::UI::DEPOT_TAB1, owner.get(), [] {});
+    setOutletCaptions(cell, {{"SelectCaption", "HintUiAssist_1"}, {"EquipWorn", "HintEquiped"}});
     *weak = cell;
 
     hideNames(cell);

@@ -244,6 +244,7 @@ Shown showGuide(const std::string& title, const engine::NodePtr& icon, const std
     auto owner = std::make_shared<engine::LayoutCallbackTable>();
     auto handle = std::make_shared<std::weak_ptr<TipsLayer>>();
     auto shown = open(CCBResource::UI::HANDBOOK_CHARACTER_PANEL, *owner, handle);
+    setOutletCaptions(shown.ccb, {{"sourcesCaption", "HintUiHandbook_5"}});
     setOutletText(shown.ccb, "ItemName", title);
     fill(shown.ccb, "ItemIcon", icon, Global::scaleFactor == 1.f ? 0.8f : 0.4f);
     auto size = shown.ccb->outlet("Size2");
@@ -267,6 +268,7 @@ Shown showGuide(const std::string& title, const engine::NodePtr& icon, const std
                 it->second();
         });
         auto tab = CCBNode::create(CCBResource::UI::HANDBOOK_CHARACTER_TAB, rowOwner.get());
+        setOutletCaptions(tab, {{"GoCaption", "HintUiReward_8"}});
         (*jumps)[i] = fillSource(tab, (*sources)[i], handle);
         cell->addChild(tab->node());
         return cell;
@@ -343,6 +345,7 @@ Shown showTowerDetail(const std::string& heroId)
         });
 
     auto shown = open(CCBResource::UI::VIEW_TOWER, *owner, handle);
+    setOutletCaptions(shown.ccb, {{"skillsCaption", "HintUiHandbook_7"}, {"weakCaption", "HintUiItemView_1"}, {"AccessT", "HintUiHandbook_5"}});
     remember(outlets, shown.ccb, {"SubNode1", "SubNode2"});
     const auto& ccb = shown.ccb;
     setOutletText(ccb, "Name", Global::getMessage("TowerName_" + row->Prototype));
@@ -507,6 +510,7 @@ Shown showEquipDetail(const std::string& equipId, int level)
     });
 
     auto shown = open(CCBResource::UI::VIEW_EQUIP, *owner, handle);
+    setOutletCaptions(shown.ccb, {{"piecesCaption", "HintTowerPiece"}});
     remember(outlets, shown.ccb, {"Ability", "Icon1", "Icon2", "Icon3"});
     const auto& ccb = shown.ccb;
     if (auto name = ccb->outlet<engine::Label>("ItemName")) {
@@ -557,6 +561,7 @@ Shown showSkillDetail(const Global::TowerSkillCsvRecord& skill, const Global::Eq
         showTowerDetail(ownerHero);
     });
     auto shown = open(CCBResource::UI::VIEW_SKILL, *owner, handle);
+    setOutletCaptions(shown.ccb, {{"ownerCaption", "HintUiItemView_2"}});
     const auto& ccb = shown.ccb;
     setOutletText(ccb, "ItemName", Global::getMessage("TowerSkillName_" + skill.SkillID));
     setOutletText(ccb, "SkillDescribe", Global::getMessage("TowerSkillDescription_" + skill.SkillID));

@@ -125,6 +125,7 @@ void showPiecesNote(const std::shared_ptr<TipsLayer>& layer, const Global::Tower
     auto owner = std::make_shared<engine::LayoutCallbackTable>();
     owner->set("onClickYes", closeReveal);
     auto ccb = CCBPool::allocAutoDealloc(kPiecesNoteLayout, owner.get(), [] {});
+    setOutletCaptions(ccb, {{"YesCaption", "HintUiCharacter_10"}});
     setOutletText(ccb, "Label", "*" + std::to_string(row.RegetTowerPieces));
     setOutletText(ccb, "MessageText", Global::getMessage("HintTowerPiece"));
     emptyAndAdd(ccb, "IconNode", Global::showTowerPieceIcon(row.UpgradeMaterial));
@@ -189,6 +190,7 @@ std::shared_ptr<TipsLayer> showGetTowerEffect(const std::string& heroId, std::fu
             closeReveal();
     });
     auto ccb = CCBPool::allocAutoDealloc(kRevealLayout, owner.get(), [] {});
+    setOutletCaptions(ccb, {{"ContinueCaption", "HintUiButton_1"}});
     auto node = ccb->node();
     node->removeFromParent();
     node->setPosition(Global::centerPoint);

@@ -275,6 +275,9 @@ std::shared_ptr<CCBNode> createBottomBar()
         mBottomOwner.set(callback, [name] { openFromBottomBar(name); });
     }
     auto bar = CCBNode::create(CCBResource::UI::BOTTOM, &mBottomOwner);
+    setOutletCaptions(bar, {{"captionCharacterBTN", "HintUiMainPanel_CharacterMainUI"}, {"captionAtlasBTN", "HintUiMainPanel_HandbookUI"},
+                            {"captionBagBTN", "HintUiMainPanel_DepotBagUI"},         {"captionMailBTN", "HintUiMainPanel_MailUI"},
+                            {"captionSettingBTN", "HintUiOption_1"},                  {"captionRewardBTN", "HintUiMainPanel_FriendUI"}});
     mBagLocked = TollgateData::getStar(3) == 0;
     if (mBagLocked) {
         // The locked button still takes a tap, to say when the bag opens.

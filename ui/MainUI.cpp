@@ -167,6 +167,7 @@ void show()
     bindCallbacks();
     detail::newBuild();
     UI = CCBNode::create(CCBResource::UI::MAIN, &mOwner);
+    setOutletCaptions(UI, {{"yuekaCaption", "HintUiMain_MonthCard"}, {"lingqutiliCaption", "HintUiMain_DailyEnergy"}});
     refreshDailyEnergyButton();
     MainUIButton::init();
     MainUIButton::pushMainButtons();

@@ -425,11 +425,13 @@ void buildTopBar()
     setText(mUI->outlet("NumGold"), std::to_string(PlayerData::mGold));
     setText(mUI->outlet("NumDynamic"), std::to_string(PlayerData::mGem));
     setText(mUI->outlet("SkipCaption"), Global::getMessage("HintUiMain_Back"));
+    setOutletCaptions(mUI, {{"yuekaCaption", "HintUiMain_MonthCard"}});
     mInstance->addChild(mUI->node(), 10);
 
     b.tabOwner.set("onClickNormalButton", [] { onClickNormalButton(); });
     b.tabOwner.set("onClickHardButton", [] { onClickHardButton(); });
     b.tabs = CCBNode::create("ccbUI/levelmap_mode.ccbi", &b.tabOwner);
+    setOutletCaptions(b.tabs, {{"NormalCaption", "HintUiWorldMap_1"}, {"HardCaption", "HintUiWorldMap_2"}});
     // The tabs stand at the right edge above the bottom, where no level button ever reaches.
     auto normalButton = b.tabs->outlet("NormalButton");
     b.tabs->node()->setPosition(Global::winSize.width - (normalButton ? normalButton->getContentSize().width : 0.f),

@@ -202,6 +202,7 @@ void openEnergyPopup()
         });
     });
     auto ccb = CCBNode::create(CCBResource::UI::SHOP_POWER_PACK, &owner);
+    setOutletCaptions(ccb, {{"Title", "HintUiEnergyPack_1"}, {"Info", "HintUiEnergyPack_2"}});
     setOutletText(ccb, "BuyNMoney", Config::CurrencyType + std::to_string(gp->UseNumber));
     for (size_t i = 1; i <= 3; ++i) {
         const std::string n = std::to_string(i);

@@ -134,8 +134,15 @@ TEST_F(PanelResultTest, ALossWithNoDropsIsReadyAtOnceWithNothingGainedAndNoBarRu
     endWith(2, false, engine::Json::array(), record(2, 100, {1, 1, 1}));
     EXPECT_TRUE(shown(mResultPanel, "LoseShining"));
     EXPECT_FALSE(shown(mResultPanel, "aStar1")) << "a loss has no star";
+    EXPECT_EQ(text(mResultPanel, "ContinueCaption"), Global::getMessage("HintUiButton_1"));
     toReward();
     EXPECT_TRUE(mReady);
+    // The panels' words are texts of the tables: a loss's hint and the two ways on.
+    for (const auto& [outlet, key] : {std::pair<const char*, const char*>{"TryAgainHint", "HintUiResult_7"}, {"AgainCaption", "HintUiButton_2"},
+                                      {"LeaveCaption", "HintUiButton_3"}, {"expcaption", "HintUiResult_4"}}) {
+        EXPECT_NE(Global::getMessage(key), key);
+        EXPECT_EQ(text(mDropPanel, outlet), Global::getMessage(key)) << outlet;
+    }
     for (const char* label : {"goldnumber", "Expnumber", "EquipExpnumber", "Diamondnumber"})
         EXPECT_EQ(text(mDropPanel, label), "+0") << label;
     EXPECT_TRUE(shown(mDropPanel, "TryAgainNode"));

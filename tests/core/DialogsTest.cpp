@@ -4,7 +4,10 @@
 
 #include "core/CCBNode.hpp"
 #include "core/CommonFunc.hpp"
+#include "core/Config.hpp"
 #include "core/Global.hpp"
+#include "core/GlobalText.hpp"
+#include "data/Data.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
@@ -154,4 +157,34 @@ TEST_F(DialogsTest, TheMailTextDialogOnlyCloses)
     EXPECT_EQ(text(mask, "MessageText"), "亲爱的玩家");
     press(mask, "MessageYes");
     EXPECT_FALSE(mask->getParent());
+}
+
+// The buttons' and marks' words come from the text tables, in the player's language.
+TEST_F(DialogsTest, TheCaptionsReadInThePlayersLanguage)
+{
+    ASSERT_TRUE(Data::load().ok());
+    const struct KeepLanguage {
+        std::string was = Config::LanguageID;
+        ~KeepLanguage() { Config::LanguageID = was; }
+    } keep;
+    Config::LanguageID = "EN";
+    struct Case {
+        std::shared_ptr<MaskLayer> mask;
+        const char* outlet;
+        const char* key;
+    };
+    const auto pair = Global::showMessageConfirmCancel("?");
+    const auto retry = Global::showMessageRetry("?");
+    const auto download = Global::showMessageDownload("?");
+    const auto upgrade = Global::showUpgradeConfirmBox("?", 1, {});
+    const auto mail = Global::showMailContent("?");
+    for (const auto& c : {Case{pair, "ConfirmCaption", "HintUiCharacter_10"}, Case{pair, "CancelCaption", "HintUiOption_24"},
+                          Case{retry, "MessageRetry", "HintUiDialog_2"}, Case{download, "UpdateHint", "HintUiDialog_1"},
+                          Case{download, "MessageYesTitle", "HintUiCharacter_10"}, Case{upgrade, "GoldCaption", "GoldInfo1"},
+                          Case{upgrade, "SmallOil", "HintUiDialog_6"}, Case{upgrade, "LargeOil", "HintUiDialog_8"},
+                          Case{upgrade, "CancelCaption", "HintUiOption_24"}, Case{mail, "YesCaption", "HintUiCharacter_10"}}) {
+        EXPECT_NE(Global::getMessage(c.key), c.key) << c.key << " has its row";
+        EXPECT_EQ(text(c.mask, c.outlet), Global::getMessage(c.key)) << c.outlet;
+    }
+    EXPECT_EQ(text(pair, "ConfirmCaption"), "OK");
 }

@@ -96,11 +96,11 @@ TEST_F(LessonCardsTest, ACardShowsItsOneSlotAndOnlyItsButtonHandsTheBattleBack)
     };
     const std::vector<Case> cases = {
         {"obstacle spring", [](auto then) { return GuildHelper::showObstacleCard(3, 1, then); }, "CCNode", 9, 3,
-         {{"CCLabelTTF3", "HintGuildObstacleTitle_1"}, {"TTF3", "HintGuildObstacleDesc_1"}}, false, false},
+         {{"CCLabelTTF3", "HintGuildObstacleTitle_1"}, {"TTF3", "HintGuildObstacleDesc_1"}, {"know", "HintUiButton_4"}}, false, false},
         {"obstacle cart", [](auto then) { return GuildHelper::showObstacleCard(7, 4, then); }, "CCNode", 9, 7,
          {{"CCLabelTTF7", "HintGuildObstacleTitle_4"}, {"TTF7", "HintGuildObstacleDesc_4"}}, false, false},
         {"ground 72", [](auto) { return GuildHelper::showGroundCellCard(72, 8, 8); }, "dige", 8, 8,
-         {{"TTF8", "HintGirdInfo08"}}, true, false},
+         {{"TTF8", "HintGirdInfo08"}, {"know", "HintUiButton_4"}}, true, false},
         {"ground 26", [](auto) { return GuildHelper::showGroundCellCard(26, 2, 2); }, "dige", 8, 2,
          {{"TTF2", "HintGirdInfo02"}}, true, true},
         {"item 18", [](auto) { return GuildHelper::showItemCard(18, 3, "HintGuildInfo20", "HintGuildInfo21"); },

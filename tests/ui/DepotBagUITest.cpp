@@ -166,6 +166,11 @@ TEST_F(DepotBagUITest, AnEmptyBagCountsNoneOfTwoHundredKeepsSelectAllOffAndItsSe
     EXPECT_EQ(BagView::text("TTFTotal"), "0/200");
     EXPECT_EQ(BagView::text("TTFQuantity"), Global::getMessage("HintUiDepot_bag_1"));
     EXPECT_EQ(BagView::text("TTFAllSellPrice"), Global::getMessage("HintUiDepot_bag_2"));
+    for (const auto& [outlet, key] : {std::pair<const char*, const char*>{"TitleCaption", "HintUiMainPanel_DepotBagUI"}, {"T02Caption", "HintUiBag_1"},
+                                      {"Name_white", "HintBag_2"}, {"EmptyNote", "HintUiBag_2"}, {"ChooseYesTitle", "HintUiButton_5"}}) {
+        EXPECT_NE(Global::getMessage(key), key);
+        EXPECT_EQ(BagView::text(outlet), Global::getMessage(key)) << outlet;
+    }
     EXPECT_TRUE(BagView::shown("T01_HL"));
     EXPECT_FALSE(BagView::shown("T02_HL_T"));
     BagView::press("onClickAllSelect1");

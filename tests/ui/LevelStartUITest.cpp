@@ -117,6 +117,12 @@ TEST_F(LevelStartTest, ThePanelShowsTheTollgatesObjectivesTriesAndPowerOnTheMaps
     EXPECT_EQ(TollgateData::getCurrentID(), 8);
     EXPECT_EQ(text("Level"), "8");
     EXPECT_EQ(text("Title1"), Global::getMessage("HintUiLevelStart_4"));
+    // The tabs' and buttons' captions are texts of the tables too.
+    for (const auto& [outlet, key] : {std::pair<const char*, const char*>{"P01Caption", "HintUiLevelPanel_1"}, {"bestCaption", "HintUiLevelPanel_4"},
+                                      {"TTF11", "HintUiLevelPanel_6"}, {"StartRaidSprite", "HintUiRaid_1"}, {"BattleCaption", "HintUiLevelPanel_8"}}) {
+        EXPECT_NE(Global::getMessage(key), key);
+        EXPECT_EQ(text(outlet), Global::getMessage(key)) << outlet;
+    }
     EXPECT_EQ(text("LeftNumber"), "2/3");
     EXPECT_EQ(text("DynamicNumber"), "6");
     EXPECT_FALSE(shown("useout"));

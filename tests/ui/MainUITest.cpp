@@ -5,6 +5,7 @@
 #include "account/LoginScene.hpp"
 #include "account/Lord.hpp"
 #include "account/MonthCard.hpp"
+#include "core/Config.hpp"
 #include "core/Effects.hpp"
 #include "account/TowerCollection.hpp"
 #include "core/GlobalText.hpp"
@@ -190,6 +191,35 @@ TEST_F(MainUITest, TheTopBarShowsTheModelAndTheBagStaysGreyUntilTollgateThreeHas
     tick(0.1f);
     EXPECT_EQ(MainUI::mCurrentPanel, "DepotBagUI");
     EXPECT_EQ(dialogs().size(), shown);
+}
+
+// The bars' captions are the texts of their rows, in the player's language.
+TEST_F(MainUITest, TheBarsCaptionsComeFromTheTexts)
+{
+    const struct KeepLanguage {
+        std::string was = Config::LanguageID;
+        ~KeepLanguage() { Config::LanguageID = was; }
+    } keep;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        enterHub();
+        struct Case {
+            const CCBNodePtr& layout;
+            const char* outlet;
+            const char* key;
+        };
+        for (const auto& c : {Case{MainUI::UI, "yuekaCaption", "HintUiMain_MonthCard"}, Case{MainUI::UI, "lingqutiliCaption", "HintUiMain_DailyEnergy"},
+                              Case{MainUI::bottomUI, "captionCharacterBTN", "HintUiMainPanel_CharacterMainUI"},
+                              Case{MainUI::bottomUI, "captionBagBTN", "HintUiMainPanel_DepotBagUI"},
+                              Case{MainUI::bottomUI, "captionSettingBTN", "HintUiOption_1"},
+                              Case{MainUI::bottomUI, "captionRewardBTN", "HintUiMainPanel_FriendUI"}}) {
+            auto label = c.layout->outlet<engine::Label>(c.outlet);
+            ASSERT_TRUE(label) << c.outlet;
+            EXPECT_NE(Global::getMessage(c.key), c.key);
+            EXPECT_EQ(label->getString(), Global::getMessage(c.key)) << language << " " << c.outlet;
+        }
+    }
+    EXPECT_EQ(MainUI::bottomUI->outlet<engine::Label>("captionBagBTN")->getString(), "Bag");
 }
 
 // An icon flown into the bag from a cell of the main scene lands on the bottom bar's bag button,
