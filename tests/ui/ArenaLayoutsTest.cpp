@@ -1,6 +1,5 @@
-// The layouts of the arena's screens, its legion and its expedition: they carry no words of their
-// own (every caption is filled from the text tables, so it reads in the player's language), and the
-// expedition map's top bar lays its numbers into the wells of the hub's strip it is drawn on.
+// The layouts of the arena's screens: the expedition map's top bar lays its numbers into the wells
+// of the hub's strip it is drawn on. (No layout's own words: LayoutWordsTest.)
 #include "GamePaths.hpp"
 #include "engine/Json.hpp"
 
@@ -8,10 +7,8 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -21,30 +18,6 @@ engine::Json layoutFile(const std::string& name)
     std::stringstream text;
     text << in.rdbuf();
     return engine::Json::parse(text.str(), nullptr, false);
-}
-
-// Where a node's text or button title holds more than the digits a screen overwrites ("0/100").
-void collectWords(const engine::Json& node, const std::string& layout, std::vector<std::string>& out)
-{
-    static const std::regex placeholder("[0-9/ ]*");
-    for (const char* field : {"text", "title"})
-        if (node.contains(field) && node[field].is_string() && !std::regex_match(node[field].get<std::string>(), placeholder))
-            out.push_back(layout + " " + node.value("name", std::string("?")) + ": " + node[field].get<std::string>());
-    if (node.contains("children"))
-        for (const auto& child : node["children"])
-            collectWords(child, layout, out);
-}
-
-TEST(ArenaLayouts, NoCaptionIsWrittenIntoTheLayout)
-{
-    std::vector<std::string> words;
-    for (const char* name : {"PVPMAIN", "PVPMAIN_TAB", "PVP_MSG", "Newrank_reward", "PVP_INFO", "PVPLEGION", "PVP_LegionUP_3",
-                             "PVP_LegionUP_tab2", "CHANGETOWER_TAB", "levelmap_yuanzheng", "LEVELMAP_BUTTON_TAB", "Expedition"}) {
-        const auto layout = layoutFile(name);
-        ASSERT_TRUE(layout.is_object() && layout.contains("root")) << name;
-        collectWords(layout["root"], name, words);
-    }
-    EXPECT_EQ(words, std::vector<std::string>{});
 }
 
 // Each outlet's position in the layout's own space.
