@@ -184,7 +184,7 @@ void TowerIcon::clickmage()
     if (have < price) {
         if (auto place = outlet("Disable")) {
             auto flash = CCBNode::create(CCBResource::Effect::BUYTOWERDISABLE);
-            setOutletCaptions(flash, {{"word", "HintInsufficientGold"}});
+            setOutletCaptions(flash, {{"word", "HintUiBattle_2"}});
             place->addChild(flash->node(), 1);
             std::weak_ptr<engine::Node> weak = flash->node();
             flash->playAnimation("Default Timeline", [weak] {

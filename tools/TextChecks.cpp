@@ -200,7 +200,7 @@ const std::vector<Family>& hintFamilies() {
                numbered("HintUiWorldMap_", 1, 2), numbered("HintUiBag_", 1, 5), numbered("HintUiItemView_", 1, 2),
                numbered("HintUiEnergyPack_", 1, 2), numbered("HintUiActivityStage_", 1, 5), numbered("HintUiHelpCard_", 1, 6),
                numbered("HintUiLogin_", 1, 5), numbered("HintUiDemo_", 1, 10), numbered("HintUiLevelPanel_", 1, 8),
-               numbered("HintUiResult_", 1, 9), {"HintUiSweep_1"}, numbered("HintUiPause_", 1, 3), {"HintUiBattle_1"},
+               numbered("HintUiResult_", 1, 9), {"HintUiSweep_1"}, numbered("HintUiPause_", 1, 3), numbered("HintUiBattle_", 1, 2),
                numbered("HintUiMonsterCard_", 1, 11)}),
          false, true},
         {"options screen's words of the desktop build", numbered("HintUiOption_", 1, 24), false, true},

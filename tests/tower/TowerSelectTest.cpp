@@ -7,6 +7,8 @@
 #include "battle/Mission.hpp"
 #include "battle/TouchLayer.hpp"
 #include "core/BattleGold.hpp"
+#include "core/GlobalText.hpp"
+#include "engine/Label.hpp"
 #include "tests/tower/TowerMenuSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,11 @@ TEST_F(BuildMenu, ShortGoldPlaysTheDisableEffectAndChangesNothing)
     EXPECT_TRUE(icon->ready);
     EXPECT_TRUE(TowerSelect::isOpened());
     EXPECT_EQ(icon->outlet("Disable")->getChildrenCount(), before + 1);
+    // The mark says why, in the player's language.
+    auto word = std::dynamic_pointer_cast<engine::Label>(icon->outlet("Disable")->getChildren().back()->getChildByName("word"));
+    ASSERT_TRUE(word);
+    EXPECT_EQ(word->getString(), Global::getMessage("HintUiBattle_2"));
+    EXPECT_NE(word->getString(), "HintUiBattle_2");
     tick(1.f);
     EXPECT_EQ(icon->outlet("Disable")->getChildrenCount(), before) << "gone when its timeline ends";
 }
