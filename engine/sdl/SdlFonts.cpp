@@ -120,9 +120,18 @@ bool SdlFonts::ok(std::string& error) const
 
 TTF_Font* SdlFonts::font(const FontFile& file, int size, int outline)
 {
-    auto key = std::make_tuple(file, size, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end())
-        return it->second.get();
+    if (auto it = fonts_.find(file); it != fonts_.end()) {
+        OpenFont& open = it->second;
+        if (open.size != size) {
+            TTF_SetFontSize(open.font.get(), size);
+            open.size = size;
+        }
+        if (open.outline != outline) {
+            TTF_SetFontOutline(open.font.get(), outline);
+            open.outline = outline;
+        }
+        return open.font.get();
+    }
     FontPtr f;
     if (const Mapping* m = mapped(file.path))
         f.reset(TTF_OpenFontIndexRW(SDL_RWFromConstMem(m->data, static_cast<int>(m->size)), 1, size, file.index));
@@ -136,7 +145,7 @@ TTF_Font* SdlFonts::font(const FontFile& file, int size, int outline)
     }
     TTF_SetFontOutline(f.get(), outline);
     TTF_Font* raw = f.get();
-    fonts_.emplace(key, std::move(f));
+    fonts_.emplace(file, OpenFont{std::move(f), size, outline});
     return raw;
 }
 

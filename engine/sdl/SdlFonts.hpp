@@ -37,6 +37,7 @@ private:
         std::string text;
     };
 
+    // The file's font at `size` and `outline`, valid until the next call asks for another size.
     TTF_Font* font(const FontFile& file, int size, int outline);
     FontFile fileFor(const std::string& fontName);
     // Pieces of the line in the font that has their glyphs: the style's own font, else the CJK one.
@@ -59,7 +60,15 @@ private:
     // Declared before the fonts: a font reads its mapping until it is closed.
     std::map<std::string, std::unique_ptr<Mapping>> mappings_;
     std::map<std::string, FontFile> files_;   // font name -> file
-    std::map<std::tuple<FontFile, int, int>, FontPtr> fonts_;
+    // One open font per file, set to the size and outline last asked for: each open face holds
+    // its own copy of the file's glyph tables and shaping data (about 180 KB), and the screens
+    // use dozens of sizes.
+    struct OpenFont {
+        FontPtr font;
+        int size = 0;
+        int outline = 0;
+    };
+    std::map<FontFile, OpenFont> fonts_;
 };
 
 } // namespace engine::sdl

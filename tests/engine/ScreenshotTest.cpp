@@ -105,6 +105,81 @@ TEST_F(SdlOffscreenBackendTest, ChineseTextLeavesInkInItsBox)
     EXPECT_LT(inked, boxArea * 0.8f) << "glyphs, not a filled box";
 }
 
+// The fonts keep one open font per file for every size and outline: a line at one size, drawn
+// after lines at other sizes and outlines in both files of a mixed line, is the line a fresh
+// backend draws, pixel for pixel, and measures the same.
+TEST(SdlOffscreenFontsTest, ALineDrawnAfterOtherSizesIsTheLineAFreshBackendDraws)
+{
+    struct Style {
+        const char* font;
+        float size;
+        float outline;
+    };
+    const Style styles[] = {{"", 24.f, 0.f}, {"", 30.f, 2.f}, {"Comfortaa:bold", 18.f, 0.f},
+                            {"Comfortaa:bold", 26.f, 1.5f}, {"", 18.f, 0.f}, {"", 24.f, 2.f}};
+    const std::string_view text = "Gold 金币 x12";
+    constexpr int kStyles = static_cast<int>(std::size(styles));
+    auto rowOf = [](int i) { return 60.f + 120.f * static_cast<float>(i); };
+    ScratchFolder folder;
+    // Shows the lines in `order` (each in its own row), returns the picture and their measures.
+    auto shoot = [&](const std::vector<int>& order, const std::string& name, std::vector<Size>& measured) {
+        std::string error;
+        auto backend = createSdlOffscreenBackend(BackendOptions{}, error);
+        EXPECT_TRUE(backend) << error;
+        if (!backend)
+            return ImagePixels{};
+        auto& d = Director::getInstance();
+        d.reset();
+        d.setBackend(backend.get());
+        auto scene = Scene::create();
+        d.runWithScene(scene);
+        measured.assign(kStyles, Size{});
+        for (int i : order) {
+            const Style& s = styles[i];
+            auto label = Label::create(text, s.font, s.size);
+            if (s.outline > 0.f)
+                label->enableOutline({0, 0, 255, 255}, s.outline);
+            label->setPosition(320, rowOf(i));
+            scene->addChild(label);
+            const FontStyle style{s.font, s.size, s.outline};
+            measured[static_cast<size_t>(i)] = {backend->fonts().measure(style, text).width, backend->fonts().lineHeight(style)};
+        }
+        d.frame(1.f / 60.f);
+        EXPECT_TRUE(backend->saveScreenshot(folder / name));
+        d.reset();
+        d.setBackend(nullptr);
+        return readImagePixels(folder / name).value_or(ImagePixels{});
+    };
+    std::vector<int> all, reversed;
+    for (int i = 0; i < kStyles; ++i)
+        all.push_back(i);
+    reversed.assign(all.rbegin(), all.rend());
+    std::vector<Size> sharedMeasures, againMeasures;
+    const ImagePixels shared = shoot(all, "shared.png", sharedMeasures);
+    const ImagePixels again = shoot(reversed, "reversed.png", againMeasures);
+    ASSERT_EQ(shared.width, 640);
+    for (int i = 0; i < kStyles; ++i) {
+        SCOPED_TRACE(::testing::Message() << "style " << i);
+        std::vector<Size> aloneMeasures;
+        const ImagePixels alone = shoot({i}, "alone" + std::to_string(i) + ".png", aloneMeasures);
+        ASSERT_EQ(alone.width, 640);
+        EXPECT_EQ(sharedMeasures[static_cast<size_t>(i)].width, aloneMeasures[static_cast<size_t>(i)].width);
+        EXPECT_EQ(sharedMeasures[static_cast<size_t>(i)].height, aloneMeasures[static_cast<size_t>(i)].height);
+        EXPECT_EQ(againMeasures[static_cast<size_t>(i)].width, aloneMeasures[static_cast<size_t>(i)].width);
+        int inked = 0, differing = 0, differingAgain = 0;
+        const int top = alone.height - 1 - static_cast<int>(rowOf(i) + 50.f);
+        for (int y = top; y < top + 100; ++y)
+            for (int x = 0; x < alone.width; ++x) {
+                inked += alone.at(x, y) != Color4B(0, 0, 0, 255);
+                differing += shared.at(x, y) != alone.at(x, y);
+                differingAgain += again.at(x, y) != alone.at(x, y);
+            }
+        EXPECT_GT(inked, 100) << "the line is drawn";
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(differingAgain, 0);
+    }
+}
+
 TEST_F(SdlOffscreenBackendTest, GreySpriteDrawsItsImageInGreys)
 {
     // Make a pure red picture with the backend itself, then draw it as a locked item.
