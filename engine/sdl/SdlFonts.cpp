@@ -7,13 +7,14 @@
 #include "engine/Utf8.hpp"
 
 #include <fontconfig/fontconfig.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace engine::sdl {
 namespace {
@@ -80,6 +81,105 @@ SurfacePtr toRgba(SDL_Surface* s)
     return SurfacePtr(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0));
 }
 
+// A font file read through a small cache of its 4 KB blocks: the many small reads of one glyph's
+// outline cost no system call once its block is in, and only the blocks read are held (a mapping
+// of the file kept 64 KB around every glyph touched, so most of the Chinese font's 3.5 MB of
+// outlines ended up resident). The font owns the reader and closes it.
+struct BlockReader {
+    static constexpr Sint64 kBlock = 4096;
+    static constexpr size_t kSlots = 128;
+    int fd = -1;
+    Sint64 size = 0;
+    Sint64 pos = 0;
+    std::array<Sint64, kSlots> held{};   // the block in each slot, -1 for none
+    std::unique_ptr<char[]> blocks{new char[kSlots * kBlock]};
+
+    static BlockReader& of(SDL_RWops* rw) { return *static_cast<BlockReader*>(rw->hidden.unknown.data1); }
+
+    // Copies `count` bytes at `at` (inside the file); false on a read error.
+    bool copy(char* out, Sint64 at, Sint64 count)
+    {
+        if (count >= 2 * kBlock) {   // a whole table: straight in
+            while (count > 0) {
+                const ssize_t n = ::pread(fd, out, static_cast<size_t>(count), at);
+                if (n <= 0)
+                    return false;
+                out += n, at += n, count -= n;
+            }
+            return true;
+        }
+        while (count > 0) {
+            const Sint64 block = at / kBlock;
+            const size_t slot = static_cast<size_t>(block) % kSlots;
+            char* data = blocks.get() + slot * kBlock;
+            if (held[slot] != block) {
+                const Sint64 want = std::min(kBlock, size - block * kBlock);
+                if (::pread(fd, data, static_cast<size_t>(want), block * kBlock) != want)
+                    return false;
+                held[slot] = block;
+            }
+            const Sint64 offset = at - block * kBlock;
+            const Sint64 n = std::min(count, kBlock - offset);
+            std::memcpy(out, data + offset, static_cast<size_t>(n));
+            out += n, at += n, count -= n;
+        }
+        return true;
+    }
+};
+
+SDL_RWops* openBlockReader(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        // Anything but a plain readable file is opened by path.
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto* reader = new BlockReader;
+    reader->fd = fd;
+    reader->size = st.st_size;
+    reader->held.fill(-1);
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = reader;
+    rw->size = [](SDL_RWops* r) -> Sint64 { return BlockReader::of(r).size; };
+    rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+        BlockReader& b = BlockReader::of(r);
+        const Sint64 from = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? b.pos : b.size;
+        if (from + offset < 0)
+            return SDL_SetError("fonts: seek before the start of the file");
+        return b.pos = from + offset;
+    };
+    rw->read = [](SDL_RWops* r, void* out, size_t size, size_t count) -> size_t {
+        BlockReader& b = BlockReader::of(r);
+        if (size == 0 || b.pos >= b.size)
+            return 0;
+        const size_t whole = std::min(count, static_cast<size_t>(b.size - b.pos) / size);
+        const Sint64 bytes = static_cast<Sint64>(whole * size);
+        if (!b.copy(static_cast<char*>(out), b.pos, bytes)) {
+            SDL_SetError("fonts: cannot read the font file");
+            return 0;
+        }
+        b.pos += bytes;
+        return whole;
+    };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* r) -> int {
+        BlockReader* b = &BlockReader::of(r);
+        ::close(b->fd);
+        delete b;
+        SDL_FreeRW(r);
+        return 0;
+    };
+    return rw;
+}
+
 } // namespace
 
 SdlFonts::SdlFonts()
@@ -133,8 +233,8 @@ TTF_Font* SdlFonts::font(const FontFile& file, int size, int outline)
         return open.font.get();
     }
     FontPtr f;
-    if (const Mapping* m = mapped(file.path))
-        f.reset(TTF_OpenFontIndexRW(SDL_RWFromConstMem(m->data, static_cast<int>(m->size)), 1, size, file.index));
+    if (SDL_RWops* blocks = openBlockReader(file.path))
+        f.reset(TTF_OpenFontIndexRW(blocks, 1, size, file.index));
     else
         f.reset(TTF_OpenFontIndex(file.path.c_str(), size, file.index));
     if (!f) {
@@ -146,34 +246,6 @@ TTF_Font* SdlFonts::font(const FontFile& file, int size, int outline)
     TTF_SetFontOutline(f.get(), outline);
     TTF_Font* raw = f.get();
     fonts_.emplace(file, OpenFont{std::move(f), size, outline});
-    return raw;
-}
-
-SdlFonts::Mapping::~Mapping()
-{
-    if (data)
-        ::munmap(data, size);
-}
-
-const SdlFonts::Mapping* SdlFonts::mapped(const std::string& path)
-{
-    if (auto it = mappings_.find(path); it != mappings_.end())
-        return it->second.get();
-    auto m = std::make_unique<Mapping>();
-    // Anything but a plain readable file is opened by path as before.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (1LL << 30)) {
-        void* data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (data != MAP_FAILED) {
-            m->data = data;
-            m->size = static_cast<size_t>(st.st_size);
-        }
-    }
-    if (fd >= 0)
-        ::close(fd);
-    const Mapping* raw = m->data ? m.get() : nullptr;
-    mappings_.emplace(path, raw ? std::move(m) : nullptr);
     return raw;
 }
 

@@ -43,22 +43,9 @@ private:
     // Pieces of the line in the font that has their glyphs: the style's own font, else the CJK one.
     std::vector<Run> runs(const FontStyle& style, std::string_view utf8);
 
-    // A font file mapped into memory, so a glyph load is a memory read, not a seek and a read of
-    // the file (the Chinese glyphs do not stay in the font's own small glyph cache).
-    struct Mapping {
-        void* data = nullptr;
-        size_t size = 0;
-        Mapping() = default;
-        Mapping(const Mapping&) = delete;
-        Mapping& operator=(const Mapping&) = delete;
-        ~Mapping();
-    };
-    const Mapping* mapped(const std::string& path);
 
     bool ttfStarted_ = false;
     FontFile cjk_;
-    // Declared before the fonts: a font reads its mapping until it is closed.
-    std::map<std::string, std::unique_ptr<Mapping>> mappings_;
     std::map<std::string, FontFile> files_;   // font name -> file
     // One open font per file, set to the size and outline last asked for: each open face holds
     // its own copy of the file's glyph tables and shaping data (about 180 KB), and the screens
