@@ -14,14 +14,23 @@ void ActionManager::addAction(const ActionPtr& action, Node* target, bool paused
 {
     if (!action || !target)
         return;
+    const uint32_t slot = slots_.acquire(target);
+    ++slots_[slot].live;
     if (paused)
-        pausedTargets_.insert(target);
+        slots_[slot].paused = true;
     action->startWithTarget(target);
-    Element e{target, action};
+    Element e{target, slot, action};
     if (walking_)
         pending_.push_back(std::move(e));
     else
         elements_.push_back(std::move(e));
+}
+
+void ActionManager::kill(Element& e)
+{
+    e.dead = true;
+    slots_.dropLive(e.slot);
+    e.action->stop();
 }
 
 void ActionManager::removeAction(Action* action)
@@ -29,8 +38,7 @@ void ActionManager::removeAction(Action* action)
     auto kill = [&](std::vector<Element>& list) {
         for (auto& e : list) {
             if (!e.dead && e.action.get() == action) {
-                e.dead = true;
-                e.action->stop();
+                this->kill(e);
                 return true;
             }
         }
@@ -50,11 +58,15 @@ void ActionManager::removeActionByTag(int tag, Node* target)
 
 void ActionManager::removeAllActionsFromTarget(Node* target)
 {
+    // Most nodes run no action: nothing to walk for them. Stopped in the order they run, as a
+    // stop may set what another's stop set before (a blink's visibility).
+    uint32_t live = slots_.live(target);
     for (auto* list : {&elements_, &pending_}) {
-        for (auto& e : *list) {
+        for (size_t i = 0; i < list->size() && live > 0; ++i) {
+            Element& e = (*list)[i];
             if (!e.dead && e.target == target) {
-                e.dead = true;
-                e.action->stop();
+                kill(e);
+                --live;
             }
         }
     }
@@ -64,6 +76,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
 {
+    if (slots_.live(target) == 0)
+        return nullptr;
     for (auto* list : {&elements_, &pending_})
         for (auto& e : *list)
             if (!e.dead && e.target == target && e.action->getTag() == tag)
@@ -71,41 +85,37 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const
     return nullptr;
 }
 
-size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const { return slots_.live(target); }
+
+void ActionManager::pauseTarget(Node* target) { slots_[slots_.acquire(target)].paused = true; }
+
+void ActionManager::resumeTarget(Node* target)
 {
-    size_t n = 0;
-    for (auto* list : {&elements_, &pending_})
-        for (auto& e : *list)
-            if (!e.dead && e.target == target)
-                ++n;
-    return n;
+    if (const uint32_t slot = slots_.find(target); slot != TargetSlots::kNone) {
+        slots_[slot].paused = false;
+        slots_.release(slot);
+    }
 }
 
-void ActionManager::pauseTarget(Node* target) { pausedTargets_.insert(target); }
-
-void ActionManager::resumeTarget(Node* target) { pausedTargets_.erase(target); }
-
-bool ActionManager::isTargetPaused(const Node* target) const { return pausedTargets_.count(target) != 0; }
+bool ActionManager::isTargetPaused(const Node* target) const { return slots_.paused(target); }
 
 void ActionManager::forgetTarget(Node* target)
 {
     removeAllActionsFromTarget(target);
-    pausedTargets_.erase(target);
+    resumeTarget(target);
 }
 
 void ActionManager::update(float dt)
 {
     walking_ = true;
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i].dead || pausedTargets_.count(elements_[i].target))
+        if (elements_[i].dead || slots_[elements_[i].slot].paused)
             continue;
         // Hold the action: a callback inside it may stop it or remove its node.
         ActionPtr action = elements_[i].action;
         action->step(dt);
-        if (!elements_[i].dead && action->isDone()) {
-            elements_[i].dead = true;
-            action->stop();
-        }
+        if (!elements_[i].dead && action->isDone())
+            kill(elements_[i]);
     }
     walking_ = false;
     sweep();
@@ -122,10 +132,19 @@ void ActionManager::sweep()
 {
     // The dead actions leave the list before they are destroyed: one may hold the last reference
     // to a node, whose destructor forgets its own actions and sweeps again, which must find the
-    // list whole.
-    auto live = std::stable_partition(elements_.begin(), elements_.end(), [](const Element& e) { return !e.dead; });
-    std::vector<Element> dead(std::make_move_iterator(live), std::make_move_iterator(elements_.end()));
-    elements_.erase(live, elements_.end());
+    // list whole. Both keep their order; most sweeps find nothing dead and make no buffer.
+    auto first = std::find_if(elements_.begin(), elements_.end(), [](const Element& e) { return e.dead; });
+    if (first == elements_.end())
+        return;
+    std::vector<Element> dead;
+    auto out = first;
+    for (auto it = first; it != elements_.end(); ++it) {
+        if (it->dead)
+            dead.push_back(std::move(*it));
+        else
+            *out++ = std::move(*it);
+    }
+    elements_.erase(out, elements_.end());
 }
 
 void ActionManager::reset()
@@ -136,6 +155,7 @@ void ActionManager::reset()
     elements_.clear();
     pending_.clear();
     // Pause states stay: they belong to live nodes, which forget themselves when destroyed.
+    slots_.dropAllLive();
     walking_ = false;
 }
 

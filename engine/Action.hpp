@@ -1,7 +1,8 @@
 // The base of timed actions and the manager that steps them for their nodes.
 #pragma once
+#include "engine/TargetSlots.hpp"
+
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -59,15 +60,19 @@ public:
     size_t size() const { return elements_.size(); }
 
 private:
+    // Each element names its target's slot (pause state and live count); a dead element's slot
+    // is never read.
     struct Element {
         Node* target;
+        uint32_t slot;
         ActionPtr action;
         bool dead = false;
     };
+    void kill(Element& e);
     void sweep();
 
     std::vector<Element> elements_;
-    std::unordered_set<const Node*> pausedTargets_;
+    TargetSlots slots_;
     bool walking_ = false;
     std::vector<Element> pending_;
 };

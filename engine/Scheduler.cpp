@@ -9,39 +9,33 @@ namespace engine {
 
 bool Scheduler::paused(const void* target) const
 {
-    return target != kGlobalTarget && pausedTargets_.count(target) != 0;
+    return target != kGlobalTarget && slots_.paused(target);
 }
 
-void Scheduler::countLive(const void* target, int delta)
+uint32_t Scheduler::addLive(const void* target)
 {
-    if (delta > 0) {
-        liveEntries_[target] += static_cast<size_t>(delta);
-        return;
-    }
-    auto it = liveEntries_.find(target);
-    if (it == liveEntries_.end())
-        return;
-    const auto gone = static_cast<size_t>(-delta);
-    if (it->second <= gone)
-        liveEntries_.erase(it);
-    else
-        it->second -= gone;
+    const uint32_t slot = slots_.acquire(target);
+    ++slots_[slot].live;
+    return slot;
 }
-
-bool Scheduler::hasLive(const void* target) const { return liveEntries_.count(target) != 0; }
 
 template <typename Entry, typename Match>
-void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, Match match)
+void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, size_t most, Match match)
 {
-    for (auto& e : walked)
+    for (size_t i = walked.size(); i > 0 && most > 0; --i) {
+        Entry& e = walked[i - 1];
         if (!e.dead && match(e)) {
             e.dead = true;
-            countLive(e.target, -1);
+            slots_.dropLive(e.slot);
+            --most;
         }
+    }
+    if (most == 0 || pending.empty())
+        return;
     std::erase_if(pending, [&](const Entry& e) {
         if (!match(e))
             return false;
-        countLive(e.target, -1);
+        slots_.dropLive(e.slot);
         return true;
     });
 }
@@ -49,9 +43,7 @@ void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, Ma
 void Scheduler::scheduleUpdate(const void* target, int priority, Callback callback)
 {
     unscheduleUpdate(target);
-    UpdateEntry e{target, priority, nextOrder_++, std::move(callback)};
-    e.paused = paused(target);
-    countLive(target, 1);
+    UpdateEntry e{target, addLive(target), priority, nextOrder_++, std::move(callback)};
     if (walking_) {
         pendingUpdates_.push_back(std::move(e));
         return;
@@ -65,9 +57,10 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback callba
 
 void Scheduler::unscheduleUpdate(const void* target)
 {
-    if (!hasLive(target))
+    const uint32_t live = liveCount(target);
+    if (live == 0)
         return;
-    kill(updates_, pendingUpdates_, [&](const UpdateEntry& e) { return e.target == target; });
+    kill(updates_, pendingUpdates_, live, [&](const UpdateEntry& e) { return e.target == target; });
     if (!walking_)
         sweep();
 }
@@ -77,9 +70,8 @@ Scheduler::Handle Scheduler::schedule(Callback callback, const void* target, flo
 {
     if (!key.empty())
         unschedule(key, target);
-    TimerEntry e{nextHandle_++, target, key, std::move(callback), std::max(0.f, interval), repeat, std::max(0.f, delay)};
-    e.paused = paused(target);
-    countLive(target, 1);
+    TimerEntry e{nextHandle_++, target, addLive(target), key, std::move(callback), std::max(0.f, interval),
+                 repeat, std::max(0.f, delay)};
     Handle h = e.handle;
     if (walking_)
         pendingTimers_.push_back(std::move(e));
@@ -95,73 +87,64 @@ Scheduler::Handle Scheduler::scheduleOnce(Callback callback, const void* target,
 
 void Scheduler::unschedule(Handle handle)
 {
-    kill(timers_, pendingTimers_, [&](const TimerEntry& e) { return e.handle == handle; });
+    kill(timers_, pendingTimers_, 1, [&](const TimerEntry& e) { return e.handle == handle; });
     if (!walking_)
         sweep();
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target)
 {
-    if (!hasLive(target))
+    const uint32_t live = liveCount(target);
+    if (live == 0)
         return;
-    kill(timers_, pendingTimers_, [&](const TimerEntry& e) { return e.target == target && e.key == key; });
+    // A keyed entry replaces the target's earlier one of that key: at most one lives.
+    kill(timers_, pendingTimers_, key.empty() ? live : 1,
+         [&](const TimerEntry& e) { return e.target == target && e.key == key; });
     if (!walking_)
         sweep();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const
 {
+    if (liveCount(target) == 0)
+        return false;
+    // Newest first: an armature entering the stage asks about the clock it was just given.
     auto match = [&](const TimerEntry& e) { return !e.dead && e.target == target && e.key == key; };
-    return std::any_of(timers_.begin(), timers_.end(), match)
-           || std::any_of(pendingTimers_.begin(), pendingTimers_.end(), match);
+    return std::any_of(pendingTimers_.rbegin(), pendingTimers_.rend(), match)
+           || std::any_of(timers_.rbegin(), timers_.rend(), match);
 }
 
 bool Scheduler::isScheduled(Handle handle) const
 {
     auto match = [&](const TimerEntry& e) { return !e.dead && e.handle == handle; };
-    return std::any_of(timers_.begin(), timers_.end(), match)
-           || std::any_of(pendingTimers_.begin(), pendingTimers_.end(), match);
+    return std::any_of(pendingTimers_.rbegin(), pendingTimers_.rend(), match)
+           || std::any_of(timers_.rbegin(), timers_.rend(), match);
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target)
 {
     // Most nodes never schedule anything: nothing to walk for them.
-    if (!hasLive(target))
+    if (liveCount(target) == 0)
         return;
-    kill(timers_, pendingTimers_, [&](const TimerEntry& e) { return e.target == target; });
-    kill(updates_, pendingUpdates_, [&](const UpdateEntry& e) { return e.target == target; });
+    kill(timers_, pendingTimers_, liveCount(target), [&](const TimerEntry& e) { return e.target == target; });
+    if (const uint32_t left = liveCount(target); left > 0)
+        kill(updates_, pendingUpdates_, left, [&](const UpdateEntry& e) { return e.target == target; });
     if (!walking_)
         sweep();
 }
 
-void Scheduler::markPaused(const void* target, bool paused)
-{
-    if (!hasLive(target))
-        return;
-    for (auto& e : updates_)
-        if (e.target == target)
-            e.paused = paused;
-    for (auto& e : timers_)
-        if (e.target == target)
-            e.paused = paused;
-    for (auto& e : pendingUpdates_)
-        if (e.target == target)
-            e.paused = paused;
-    for (auto& e : pendingTimers_)
-        if (e.target == target)
-            e.paused = paused;
-}
-
 void Scheduler::pauseTarget(const void* target)
 {
-    if (target != kGlobalTarget && pausedTargets_.insert(target).second)
-        markPaused(target, true);
+    if (target != kGlobalTarget)
+        slots_[slots_.acquire(target)].paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target)
 {
-    if (pausedTargets_.erase(target) != 0)
-        markPaused(target, false);
+    if (const uint32_t slot = slots_.find(target); slot != TargetSlots::kNone) {
+        slots_[slot].paused = false;
+        slots_.release(slot);
+    }
 }
 
 bool Scheduler::isTargetPaused(const void* target) const { return paused(target); }
@@ -169,7 +152,7 @@ bool Scheduler::isTargetPaused(const void* target) const { return paused(target)
 void Scheduler::forgetTarget(const void* target)
 {
     unscheduleAllForTarget(target);
-    pausedTargets_.erase(target);
+    resumeTarget(target);
 }
 
 void Scheduler::update(float dt)
@@ -179,12 +162,12 @@ void Scheduler::update(float dt)
     // so each callback runs where it lies (unscheduling itself only marks it).
     for (size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry& e = updates_[i];
-        if (e.dead || e.paused)
+        if (e.dead || paused(e))
             continue;
         guardCallback([&] { e.callback(dt); });
     }
     for (size_t i = 0; i < timers_.size(); ++i) {
-        if (timers_[i].dead || timers_[i].paused)
+        if (timers_[i].dead || paused(timers_[i]))
             continue;
         TimerEntry& t = timers_[i];
         t.elapsed += dt;
@@ -202,21 +185,21 @@ void Scheduler::update(float dt)
             if (!t.started && t.elapsed + 1e-6f < t.delay)
                 continue;
             if ((t.dead = consumeRun(t)))
-                countLive(t.target, -1);
+                slots_.dropLive(t.slot);
             float passed = t.elapsed;
             t.elapsed = 0.f;
             guardCallback([&] { t.callback(passed); });
             continue;
         }
         // Interval timer: as many runs as the elapsed time covers, also under a long dt.
-        while (i < timers_.size() && !timers_[i].dead && !timers_[i].paused) {
+        while (i < timers_.size() && !timers_[i].dead && !paused(timers_[i])) {
             TimerEntry& e = timers_[i];
             float due = e.started ? e.interval : (e.delay > 0.f ? e.delay : e.interval);
             if (e.elapsed + 1e-6f < due)
                 break;
             e.elapsed -= due;
             if ((e.dead = consumeRun(e)))
-                countLive(e.target, -1);
+                slots_.dropLive(e.slot);
             const float interval = e.interval;
             guardCallback([&] { e.callback(interval); });
         }
@@ -231,7 +214,7 @@ void Scheduler::update(float dt)
     auto pending = std::move(pendingUpdates_);
     pendingUpdates_.clear();
     for (auto& e : pending) {
-        countLive(e.target, -1); // counted again as it is placed
+        slots_.dropLive(e.slot); // counted again as it is placed
         scheduleUpdate(e.target, e.priority, std::move(e.callback));
     }
     // What a reset dropped mid-walk goes last, the lists being consistent again.
@@ -280,7 +263,7 @@ void Scheduler::reset()
     auto pendingTimers = std::move(pendingTimers_);
     pendingUpdates_.clear();
     pendingTimers_.clear();
-    liveEntries_.clear();
+    slots_.dropAllLive();
     if (walking_ > 0) {
         // Whatever they still hold for a running callback is dead now.
         for (auto& e : updates_)

@@ -1,10 +1,10 @@
 // Per-frame updates and interval callbacks, pausable per target. One Scheduler runs all game time.
 #pragma once
+#include "engine/TargetSlots.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -49,19 +49,20 @@ public:
     size_t entryCount() const;
 
 private:
-    // Each entry carries its target's pause state, kept in step by pauseTarget and resumeTarget,
-    // so the frame reads a flag rather than looking the target up.
+    // Each entry names its target's slot, which holds the target's pause state: the frame reads a
+    // flag, and pausing a target sets one. A dead entry's slot is never read (it may be reused).
     struct UpdateEntry {
         const void* target;
+        uint32_t slot;
         int priority;
         uint64_t order;
         Callback callback;
         bool dead = false;
-        bool paused = false;
     };
     struct TimerEntry {
         Handle handle;
         const void* target;
+        uint32_t slot;
         std::string key;
         Callback callback;
         float interval;
@@ -70,26 +71,28 @@ private:
         float elapsed = 0.f;
         bool started = false; // the first run has happened
         bool dead = false;
-        bool paused = false;
     };
 
     bool paused(const void* target) const;
-    void markPaused(const void* target, bool paused);
-    // Live (not dead) entries per target, so that pausing, resuming and forgetting a target with
-    // none, as most nodes are, walks no list.
-    void countLive(const void* target, int delta);
-    bool hasLive(const void* target) const;
-    // Marks the walked list's matches dead and drops the pending list's.
+    template <typename Entry>
+    bool paused(const Entry& e) const { return slots_[e.slot].paused; }
+    // The target's slot with one live entry more.
+    uint32_t addLive(const void* target);
+    // Live (not dead) entries of the target: pausing, resuming and forgetting a target with none,
+    // as most nodes are, walks no list.
+    uint32_t liveCount(const void* target) const { return slots_.live(target); }
+    // Marks the walked list's matches dead and drops the pending list's; at most `most` of them,
+    // so the walk stops once every entry that can match is found. The walked list is searched
+    // from its end, where the newest entries are.
     template <typename Entry, typename Match>
-    void kill(std::vector<Entry>& walked, std::vector<Entry>& pending, Match match);
+    void kill(std::vector<Entry>& walked, std::vector<Entry>& pending, size_t most, Match match);
     void sweep();
 
     std::vector<UpdateEntry> updates_;
     std::vector<TimerEntry> timers_;
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<TimerEntry> pendingTimers_;
-    std::unordered_set<const void*> pausedTargets_;
-    std::unordered_map<const void*, size_t> liveEntries_;
+    TargetSlots slots_;
     // Callbacks run in place: while any update walks the lists (updates may nest), entries are only
     // marked dead and new ones wait in the pending lists, so no entry moves under a running callback.
     int walking_ = 0;

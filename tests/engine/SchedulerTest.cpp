@@ -1,9 +1,12 @@
 // Scheduler: order of updates, interval catch-up under a long frame, pause per target.
+#include "engine/Action.hpp"
 #include "engine/Director.hpp"
+#include "engine/Node.hpp"
 #include "engine/Scheduler.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,4 +236,72 @@ TEST(Scheduler, ACallbackMayResetOrNestAFrame)
     r.update(0.1f);
     EXPECT_EQ(after, 1);
     EXPECT_EQ(r.entryCount(), 1u);
+}
+
+// Thousands of targets pausing, resuming, scheduling and being forgotten in a scrambled order, as
+// nodes coming and going in a battle do: each keeps its own pause state and entries, checked
+// against a plain model, through the scheduler and the action manager alike.
+TEST(Scheduler, ManyTargetsComingAndGoingEachKeepTheirOwnState)
+{
+    constexpr size_t kTargets = 3000;
+    std::vector<engine::NodePtr> targets;
+    for (size_t i = 0; i < kTargets; ++i)
+        targets.push_back(engine::Node::create());
+    std::vector<int> runs(kTargets, 0);
+    std::vector<bool> paused(kTargets, false), live(kTargets, false);
+    Scheduler s;
+    engine::ActionManager actions;
+    uint64_t x = 88172645463325252ull;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    size_t wrongAtOnce = 0;
+    for (int round = 0; round < 12; ++round) {
+        for (size_t n = 0; n < kTargets; ++n) {
+            const size_t i = next() % kTargets;
+            switch (next() % 5) {
+            case 0:
+                s.pauseTarget(targets[i].get());
+                actions.pauseTarget(targets[i].get());
+                paused[i] = true;
+                break;
+            case 1:
+                s.resumeTarget(targets[i].get());
+                actions.resumeTarget(targets[i].get());
+                paused[i] = false;
+                break;
+            case 2:
+                s.schedule([&runs, i](float) { ++runs[i]; }, targets[i].get(), 0.f, Scheduler::kRepeatForever, 0.f, "run");
+                live[i] = true;
+                break;
+            case 3:
+                s.unscheduleAllForTarget(targets[i].get());
+                live[i] = false;
+                break;
+            default:
+                s.forgetTarget(targets[i].get());
+                actions.forgetTarget(targets[i].get());
+                paused[i] = live[i] = false;
+            }
+            // A slot lost or left behind by the table shows at once, on this target or another.
+            const size_t j = next() % kTargets;
+            wrongAtOnce += s.isTargetPaused(targets[i].get()) != paused[i];
+            wrongAtOnce += actions.isTargetPaused(targets[j].get()) != paused[j];
+            wrongAtOnce += s.isScheduled("run", targets[j].get()) != live[j];
+        }
+        std::fill(runs.begin(), runs.end(), 0);
+        s.update(0.1f);
+        size_t wrong = 0;
+        for (size_t i = 0; i < kTargets; ++i) {
+            wrong += s.isTargetPaused(targets[i].get()) != paused[i];
+            wrong += actions.isTargetPaused(targets[i].get()) != paused[i];
+            wrong += s.isScheduled("run", targets[i].get()) != live[i];
+            wrong += runs[i] != (live[i] && !paused[i] ? 1 : 0);
+        }
+        EXPECT_EQ(wrong, 0u) << "round " << round;
+    }
+    EXPECT_EQ(wrongAtOnce, 0u);
 }
