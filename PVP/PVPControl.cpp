@@ -179,6 +179,11 @@ Outcome simulate(const engine::Json& self, const engine::Json& enemy, int mode, 
                  uint64_t seed, double limitSeconds, std::optional<bool> first)
 {
     Outcome out;
+    // Cleared again however the run ends; the units stay on the scene until the next reset.
+    struct Headless {
+        Headless() { headless = true; }
+        ~Headless() { headless = false; }
+    } const watchedByNobody;
     PVPData::offline = true;
     if (!PVPData::create(self, enemy, mode, coe, seed, &out.error))
         return out;

@@ -28,6 +28,9 @@ inline engine::NodePtr layer;
 inline int counter = 1;
 // Set when a build step failed (a formation the battle cannot field).
 inline std::string buildError;
+// True while simulate() fights a battle nobody watches: what only shows (hit sparks, the energy
+// pattern, critical numbers, death puffs) is not made. Nothing the fight reads depends on it.
+inline bool headless = false;
 
 // A new empty scene and its twelve build steps, in order, into `steps`, or without it queued on
 // the arena loading (which runs one per 0.1 s).

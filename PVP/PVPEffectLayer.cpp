@@ -1,5 +1,6 @@
 #include "PVP/PVPEffectLayer.hpp"
 
+#include "PVP/PVPControl.hpp"
 #include "core/CCBNode.hpp"
 #include "core/CCBResource.hpp"
 #include "core/Effects.hpp"
@@ -28,7 +29,7 @@ void add(const engine::NodePtr& node)
 
 void showCritical(engine::Vec2 at, double damage)
 {
-    if (!mInstance)
+    if (!mInstance || PVPControl::headless)
         return;
     auto ccb = CCBNode::create(CCBResource::Effect::HIT_CRITICAL);
     if (!ccb)
@@ -46,7 +47,7 @@ void showCritical(engine::Vec2 at, double damage)
 
 void showDeath(engine::Vec2 at, float scale)
 {
-    if (!mInstance)
+    if (!mInstance || PVPControl::headless)
         return;
     if (auto effect = Global::createDieEff(at, scale))
         if (!effect->getParent())

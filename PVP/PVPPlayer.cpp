@@ -2,6 +2,7 @@
 // report or change them.
 #include "PVP/PVPPlayer.hpp"
 
+#include "PVP/PVPControl.hpp"
 #include "PVP/PVPData.hpp"
 #include "PVP/PVPEffectLayer.hpp"
 #include "PVP/PVPPlayerMng.hpp"
@@ -219,19 +220,22 @@ void PVPPlayer::buildPresentation()
     auto self = shared_from_this();
     display_ = TowerDisplay::create(self);
     buff = createTowerBuff(*this, buffHooks());
-    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/All/eff_Pattem/eff_Pattem.ExportJson");
-    pattern_ = engine::Armature::create("eff_Pattem");
-    if (auto a = std::dynamic_pointer_cast<engine::Armature>(pattern_)) {
-        a->getAnimation().setMovementEventCallFunc(
-            [](engine::Armature& arm, engine::MovementEventType type, const std::string& movement) {
-                if (type == engine::MovementEventType::Complete && movement == "outbreak")
-                    arm.getAnimation().play("Cycle");
-            });
-        a->getAnimation().stop();
+    // The full-energy pattern only shows; its movements answer only to themselves.
+    if (!PVPControl::headless) {
+        engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/All/eff_Pattem/eff_Pattem.ExportJson");
+        pattern_ = engine::Armature::create("eff_Pattem");
+        if (auto a = std::dynamic_pointer_cast<engine::Armature>(pattern_)) {
+            a->getAnimation().setMovementEventCallFunc(
+                [](engine::Armature& arm, engine::MovementEventType type, const std::string& movement) {
+                    if (type == engine::MovementEventType::Complete && movement == "outbreak")
+                        arm.getAnimation().play("Cycle");
+                });
+            a->getAnimation().stop();
+        }
+        pattern_->setVisible(false);
+        pattern_->setPosition(getBottomEffectPoint());
+        front_->addChild(pattern_);
     }
-    pattern_->setVisible(false);
-    pattern_->setPosition(getBottomEffectPoint());
-    front_->addChild(pattern_);
     if (side_ == PLAYER) {
         rotationFlag_ = 9;
         node_->setScaleX(-scale_);

@@ -1,5 +1,6 @@
 // The arena unit as a target: hits and their critical rules, the hit queue, statuses the buff set
 // drives, knock-back, knock-up, fear, and death.
+#include "PVP/PVPControl.hpp"
 #include "PVP/PVPData.hpp"
 #include "PVP/PVPEffectLayer.hpp"
 #include "PVP/PVPPlayer.hpp"
@@ -172,6 +173,9 @@ void PVPPlayer::playEffect(const std::string& name)
         engine::logError("_effName:" + name);
         return;
     }
+    // A spark only shows and then takes itself away.
+    if (PVPControl::headless)
+        return;
     const bool once = row->Type == "Once";
     auto effect = Global::createCCSEffect(
         name, {}, [once](engine::Armature& a, engine::MovementEventType type, const std::string& movement) {

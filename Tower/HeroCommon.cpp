@@ -123,10 +123,9 @@ TowerHostPtr targetUnit(TowerHost& host)
 
 std::vector<TowerHostPtr> liveUnits(const TowerHost& host)
 {
-    std::vector<TowerHostPtr> out;
-    for (auto& u : host.getOtherPlayerUnits())
-        if (u && !u->getDieFlag())
-            out.push_back(u);
+    // The host's list is a copy of its own: filtered where it stands.
+    auto out = host.getOtherPlayerUnits();
+    std::erase_if(out, [](const TowerHostPtr& u) { return !u || u->getDieFlag(); });
     return out;
 }
 

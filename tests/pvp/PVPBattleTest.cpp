@@ -4,6 +4,9 @@
 
 #include "engine/Random.hpp"
 
+#include <algorithm>
+#include <functional>
+
 using namespace pvptest;
 
 namespace {
@@ -75,4 +78,68 @@ TEST_F(PVPTest, WhatTheLoadingDrawsBeforeTheBuildDoesNotChangeTheFight)
         return out;
     };
     EXPECT_EQ(ranges(0), ranges(3));
+}
+
+// simulate() leaves out what only shows (sparks, the energy pattern, critical numbers, death puffs):
+// the same battle fought on a watched scene, with all of them, ends the same to the last hit point.
+TEST_F(PVPTest, ABattleNobodyWatchesEndsAsTheWatchedOne)
+{
+    const auto self = mixed(10, 5, 4);
+    const auto enemy = heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}, 10, 4);
+    struct Fought {
+        engine::Json report;
+        double playerHp = 0, enemyHp = 0;
+        long long frames = 0;
+        size_t mostNodes = 0;
+    };
+    std::function<size_t(const engine::Node&)> nodes = [&nodes](const engine::Node& n) {
+        size_t count = 1;
+        for (const auto& c : n.getChildren())
+            count += nodes(*c);
+        return count;
+    };
+    auto fight = [&](bool watched) {
+        PVPControl::reset();
+        PVPData::reset();
+        PVPControl::headless = !watched;
+        PVPData::offline = true;
+        Fought out;
+        EXPECT_TRUE(PVPData::create(self, enemy, 1, {}, 11));
+        std::vector<std::function<void()>> steps;
+        auto arena = PVPControl::createScene(&steps);
+        for (auto& s : steps)
+            s();
+        auto& director = engine::Director::getInstance();
+        director.replaceScene(arena);
+        director.tick(0);
+        PVPControl::countDown(arena);
+        for (int i = 0; i < 60 * 60 && !PVPControl::isStart(); ++i)
+            director.tick(PVPControl::kStep);
+        for (; out.frames < 60 * 600 && !PVPData::reported; ++out.frames) {
+            director.tick(PVPControl::kStep);
+            if (out.frames % 20 == 0 && PVPControl::layer)
+                out.mostNodes = std::max(out.mostNodes, nodes(*PVPControl::layer));
+        }
+        EXPECT_TRUE(PVPData::reported);
+        out.report = PVPData::getReport();
+        out.playerHp = PVPPlayerMng::mInstance.getHp();
+        out.enemyHp = PVPEnemyMng::mInstance.getHp();
+        PVPControl::headless = false;
+        return out;
+    };
+    const Fought watched = fight(true);
+    const Fought unseen = fight(false);
+    EXPECT_GT(watched.mostNodes, unseen.mostNodes) << "the watched fight shows what the unseen one leaves out";
+    EXPECT_EQ(unseen.report, watched.report);
+    EXPECT_EQ(unseen.playerHp, watched.playerHp);
+    EXPECT_EQ(unseen.enemyHp, watched.enemyHp);
+    EXPECT_EQ(unseen.frames, watched.frames);
+    // The server's run is the unseen one.
+    PVPControl::reset();
+    PVPData::reset();
+    const auto simulated = PVPControl::simulate(self, enemy, 1, {}, 11);
+    ASSERT_TRUE(simulated.ok) << simulated.error;
+    EXPECT_FALSE(PVPControl::headless);
+    EXPECT_EQ(simulated.report, watched.report);
+    EXPECT_EQ(simulated.frames, watched.frames);
 }
