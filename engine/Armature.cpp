@@ -90,6 +90,15 @@ bool Bone::isShowingDisplay() const
     return shown_ >= 0 && static_cast<size_t>(shown_) < displays_.size() && displays_[static_cast<size_t>(shown_)];
 }
 
+void Bone::visit(Renderer& renderer, const DrawState& parent)
+{
+    // Most bones of a posed armature show nothing at a given frame: they need neither their pose
+    // nor a draw state until they do (both are checked afresh then).
+    if (getChildrenCount() == 0)
+        return;
+    Node::visit(renderer, parent);
+}
+
 void Bone::bringPoseUpToDate() const
 {
     if (armature_)

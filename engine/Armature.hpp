@@ -41,6 +41,9 @@ public:
     Vec2 getDisplayWorldPosition() const;
     bool isShowingDisplay() const;
 
+    // A bone draws nothing of its own: one with no display shown and no bone under it is passed by.
+    void visit(Renderer& renderer, const DrawState& parent) override;
+
 protected:
     void bringPoseUpToDate() const override;
 

@@ -1,10 +1,13 @@
 // Armature key frames: the pose between keys for each tween, the frame-list form, the bones a
 // movement moves (and back to rest after it), and events that come at the frames they always did.
 #include "engine/Armature.hpp"
+#include "engine/Layer.hpp"
 #include "tests/engine/LayoutTestSupport.hpp"
+#include "tests/engine/RecordingRenderer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -197,4 +200,44 @@ TEST_F(ArmatureKeysTest, BonesReadBetweenStepsStandInTheLastStepsPoseUndrawn)
     const Vec2 world = held->convertToWorldSpace({0.f, 0.f});
     EXPECT_NEAR(world.x, expected.x, 1e-3f);
     EXPECT_NEAR(world.y, expected.y, 1e-3f);
+}
+
+TEST_F(ArmatureKeysTest, ABoneThatShowedNothingWhileDrawnDrawsItsNewDisplayInTheCurrentPose)
+{
+    // The arm shows nothing through the first frames the armature is drawn in (its body does), then
+    // is handed a display halfway up its swing.
+    auto a = Armature::create("eff_keys");
+    a->setPosition(100.f, 200.f);
+    scene->addChild(a);
+    auto arm = a->getBone("arm");
+    ASSERT_TRUE(arm);
+    arm->changeDisplayWithIndex(-1);
+    ASSERT_TRUE(a->getAnimation().play("swing"));
+    testsupport::RecordingRenderer rec;
+    for (int i = 0; i < 6; ++i) {
+        tick(1.f / 60.f);
+        rec.beginFrame({});
+        scene->visit(rec, DrawState{});
+    }
+    const size_t without = rec.calls.size();
+    ASSERT_GT(without, 0u) << "the body's display is drawn";
+    auto patch = LayerColor::create(Color4B(255, 0, 0, 255), 4.f, 4.f);
+    arm->addDisplay(patch, 0);
+    arm->changeDisplayWithIndex(0);
+    tick(1.f / 60.f);
+    rec.beginFrame({});
+    scene->visit(rec, DrawState{});
+    ASSERT_EQ(rec.calls.size(), without + 1);
+    const Rect expected = patch->getNodeToWorldTransform().applyToRect(Rect(0, 0, 4, 4));
+    const auto red = std::find_if(rec.calls.begin(), rec.calls.end(), [](const auto& call) {
+        // The arm's keys fade it, so only the colour tells the patch.
+        return call.vertices.front().color.rgb() == Color3B(255, 0, 0);
+    });
+    ASSERT_NE(red, rec.calls.end());
+    const Rect drawn = red->bounds();
+    EXPECT_GT(arm->getRotation(), 10.f) << "the arm is turned at this frame";
+    EXPECT_NEAR(drawn.origin.x, expected.origin.x, 1e-3f);
+    EXPECT_NEAR(drawn.origin.y, expected.origin.y, 1e-3f);
+    EXPECT_NEAR(drawn.size.width, expected.size.width, 1e-3f);
+    EXPECT_NEAR(drawn.size.height, expected.size.height, 1e-3f);
 }
