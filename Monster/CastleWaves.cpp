@@ -245,7 +245,7 @@ void update(float dt)
 {
     if (!mTutorialExtra && TollgateData::getCurrentID() == 1 && OnionGridBlock::FromIndex == 3) {
         mTutorialExtra = true;
-        MonsterManager::spawnMonster("ExA10106", 3, 1, 1, 3, false);
+        MonsterManager::spawnMonster(kLessonBoss, 3, 1, 1, 3, false);
         mLaps.countdown = 2;
     }
     if (mLive >= mLimit)

@@ -26,6 +26,8 @@ void reset();
 }  // namespace PointWave
 
 namespace OnionGirlWave {
+// The boss tollgate 1's lesson sends once the princess has passed its third obstacle.
+inline constexpr const char* kLessonBoss = "ExA10106";
 [[nodiscard]] WaveDelegatePtr get();
 void init();
 void setNextWave();

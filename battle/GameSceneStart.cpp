@@ -9,6 +9,7 @@
 #include "Monster/FortressOpenings.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
+#include "Monster/WavePreload.hpp"
 #include "Monster/WaveSchedulers.hpp"
 #include "Tower/RoadSkill.hpp"
 #include "Tower/TowerMng.hpp"
@@ -266,6 +267,8 @@ void normalStart()
         // The reward panel lists only the bonuses this battle achieves first.
         WorldMap::Bonuses = TollgateData::getBonus();
         NormalDrop::create(seeds->germ, static_cast<int>(seeds->count), seeds->starList);
+        if (seeds->thief)
+            WavePreload::queueMonster(*seeds->thief);
         start();
         hurtFactor = TollgateData::getHurtFactor();
         MonsterManager::setRandomBoss(seeds->thief);
@@ -291,6 +294,8 @@ void startInfinity()
         InfinityDrop::create(seeds->germ, seeds->randValue, static_cast<int>(seeds->count));
         TollgateData::setTollgate(10001);
         BlockMng::getEquipLevel();
+        if (seeds->thief)
+            WavePreload::queueMonster(*seeds->thief);
         start();
         hurtFactor = 1;
         MonsterManager::setRandomBoss(seeds->thief);
@@ -306,6 +311,9 @@ void start()
         LoadingScene::loadPlist("level" + TollgateData::getMapID() + "/obstacle.plist");
     LoadingScene::loadPlist("ui/CastSkill.plist");
     TowerMng::load();
+    // The monsters the waves bring and their skills' effects, read now rather than at each kind's
+    // first spawn.
+    WavePreload::queue();
     LoadingScene::start(create(), [] { show(); });
     GameData::init();
 }

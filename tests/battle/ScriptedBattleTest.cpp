@@ -4,11 +4,15 @@
 // tap focuses an obstacle; the escort waves come while the princess walks, the towers kill, she
 // reaches the end of path 1, the report goes out with the builds and kills and is answered, and the
 // result panel opens.
+#include "Monster/CastleWaves.hpp"
 #include "Monster/Fortresses.hpp"
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterDisplay.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "battle/GameSceneEntry.hpp"
+#include "core/Global.hpp"
+#include "engine/ArmatureData.hpp"
+#include "engine/ResourceMisses.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/support/Tollgate1Script.hpp"
 
@@ -58,6 +62,18 @@ TEST_F(ScriptedBattle, Tollgate1)
     ASSERT_GE(pathCount, 2);
     ASSERT_EQ(static_cast<int>(OnionGridBlock::list.size()), pathCount) << "a fortress at every path's start";
     EXPECT_FALSE(GameScene::isStart());
+    // The loading screen asked for the description of every monster kind the battle brings (read,
+    // or missing where the drawn art is not installed).
+    std::set<std::string> asked;
+    for (const auto& miss : engine::missingResources())
+        if (miss.kind == engine::ResourceKind::Armature)
+            asked.insert(miss.name);
+    std::set<std::string> modelsRead;
+    for (const auto& entry : Global::MonsterCsv) {
+        const std::string& file = entry.record->ModelFile;
+        if (file.empty() || asked.count(file) || engine::ArmatureDataManager::getInstance().isFileLoaded(file))
+            modelsRead.insert(entry.record->ID);
+    }
 
     // Continue, then the three-second countdown.
     const int countdown = script.continueAndCountDown();
@@ -68,12 +84,15 @@ TEST_F(ScriptedBattle, Tollgate1)
     // Every monster that comes, from the first wave on, and those that come while she walks: seen
     // after every frame from here on, so one that comes and dies during a touch counts too.
     std::set<int> spawned;
+    std::set<std::string> kinds;
     size_t whileWalking = 0;
     int opened = 0;
     script.afterFrame = [&] {
-        for (const auto& [id, monster] : MonsterManager::mAllMonsters)
+        for (const auto& [id, monster] : MonsterManager::mAllMonsters) {
+            kinds.insert(monster->mName);
             if (spawned.insert(id).second && GameScene::terminalMng->walker->isVisible())
                 ++whileWalking;
+        }
         opened = std::max(opened, OnionGridBlock::FromIndex);
     };
     struct Unwatch {
@@ -152,6 +171,9 @@ TEST_F(ScriptedBattle, Tollgate1)
     EXPECT_GT(GameScene::terminalMng->HP, 0);
     EXPECT_EQ(opened, pathCount) << "every fortress opened as she passed it";
     EXPECT_GT(whileWalking, 10u) << "escort waves come while she walks";
+    EXPECT_TRUE(kinds.count(OnionGirlWave::kLessonBoss)) << "the lesson's boss came too";
+    for (const auto& kind : kinds)
+        EXPECT_TRUE(modelsRead.count(kind)) << kind << " was read only at its first spawn";
 
     // The report goes with the builds and the towers' kills; the answer opens tollgate 2.
     ASSERT_TRUE(script.runUntil([] { return TollgateData::getLastUnlock() == 2; }, std::chrono::seconds(20)))
