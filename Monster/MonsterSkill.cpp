@@ -194,7 +194,7 @@ void removeMarks(const RunPtr& run)
             towers().removeSurprise(*tower);
 }
 
-void markTowers(const RunPtr& run)
+void markTowers(Run* run)
 {
     const auto& row = *run->row;
     for (const auto& t : run->targets)
@@ -227,7 +227,7 @@ void markTowers(const RunPtr& run)
             towers().showSurprise(*tower);
 }
 
-bool canCast(const RunPtr& run, const Monster& caster)
+bool canCast(Run* run, const Monster& caster)
 {
     auto& list = run->targets;
     list.erase(std::remove_if(list.begin(), list.end(), [](const Target& t) { return t.ended(); }), list.end());
@@ -425,26 +425,28 @@ bool MonsterSkill(const MonsterPtr& caster, const std::shared_ptr<const Global::
 {
     if (!caster || !row)
         return false;
-    auto run = std::make_shared<Run>();
-    run->caster = caster;
-    run->row = row;
-    run->P = caster->getPosition();
-    run->path = caster->mPath;
-    run->direction = caster->mMoveDirection;
-    run->curPoint = caster->mCurPoint;
-    run->hpLevel = caster->mHpLevel;
-    run->hpRate = caster->mHpRate;
-    run->targets = chooseTargets(*run, *caster, row->Range);
+    // Most tries find no target: the run is shared only once it casts.
+    Run tried;
+    tried.caster = caster;
+    tried.row = row;
+    tried.P = caster->getPosition();
+    tried.path = caster->mPath;
+    tried.direction = caster->mMoveDirection;
+    tried.curPoint = caster->mCurPoint;
+    tried.hpLevel = caster->mHpLevel;
+    tried.hpRate = caster->mHpRate;
+    tried.targets = chooseTargets(tried, *caster, row->Range);
     const bool towerTargets = row->TargetType == "tower";
     if (towerTargets)
-        markTowers(run);
-    if (!canCast(run, *caster)) {
+        markTowers(&tried);
+    if (!canCast(&tried, *caster)) {
         caster->mSkillFuncList.clear();
         caster->mBreakFuncList.clear();
-        for (const auto& t : run->targets)
+        for (const auto& t : tried.targets)
             unlock(t);
         return false;
     }
+    const auto run = std::make_shared<Run>(std::move(tried));
     std::weak_ptr<Monster> weak = caster;
     if (towerTargets) {
         caster->mBreakFuncList.push_back([run] {
@@ -513,7 +515,7 @@ bool MonsterSkill(const MonsterPtr& caster, const std::shared_ptr<const Global::
                 return;
             c->mSkillSchedule = nullptr;
             endIdle();
-            if (canCast(run, *c))
+            if (canCast(run.get(), *c))
                 startCast(run);
             else
                 c->exeBreakFunc();
