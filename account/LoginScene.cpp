@@ -143,7 +143,7 @@ void showUpdate()
 void finishCheck(int code)
 {
     if (mUpdateFlag && quitsOnRefusal(Host::get().AppVersion())) {
-        Global::showMessageConfirm("游戏已更新，5秒后自动关闭，请重新打开游戏");
+        Global::showMessageConfirm(Global::getMessage("游戏已更新，5秒后自动关闭，请重新打开游戏"));
         quitApp();
         return;
     }
@@ -178,7 +178,7 @@ void checkVersion()
         const std::string key = envelope.error;
         if (quitsOnRefusal(Host::get().AppVersion())) {
             Global::showMessageConfirmWithID(key, [] {
-                Global::showMessageConfirm("5秒后游戏退出");
+                Global::showMessageConfirm(Global::getMessage("5秒后游戏退出"));
                 quitApp();
             });
             return;
@@ -423,7 +423,7 @@ void showLoginButtons(int guestMode, int code)
         for (const char* shown : {"FackbookButton", "ExtraButton", "PlatformName", "PlatformNameExtra"})
             setVisible(shown, true);
         putLabel("PlatformNameExtra", Config::PlatformNameExtra, false);
-        putLabel("PlatformName", Config::PlatformName, false);
+        putLabel("PlatformName", Global::getMessage(Config::PlatformName), false);
         break;
     case 3:
         setVisible("ExtraButton", true);
@@ -439,14 +439,14 @@ void showLoginButtons(int guestMode, int code)
         if (code == 0) {
             for (const char* shown : {"ConfirmButton", "Title1", "FackbookButton", "PlatformName"})
                 setVisible(shown, true);
-            putLabel("PlatformName", Config::PlatformName, true);
+            putLabel("PlatformName", Global::getMessage(Config::PlatformName), true);
             break;
         }
         [[fallthrough]];
     default:
         setVisible("FackbookButton", true);
         setVisible("PlatformName", true);
-        putLabel("PlatformName", Config::PlatformName, true);
+        putLabel("PlatformName", Global::getMessage(Config::PlatformName), true);
         centre("FackbookButton", "PlatformName");
         break;
     }

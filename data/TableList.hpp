@@ -42,7 +42,7 @@
     X(LangMaterialCsv, LangCsvRecord, TEXT, ID, _, 429)                             \
     X(ToolCsv, ToolCsvRecord, TEXT, toolID, _, 17)                                  \
     X(AfterSkill, AfterSkillRecord, TEXT, id, _, 67)                                \
-    X(LangOtherCsv, LangCsvRecord, TEXT, ID, _, 952)                                \
+    X(LangOtherCsv, LangCsvRecord, TEXT, ID, _, 958)                                \
     X(KillDropLevelCsv, KillDropLevelCsvRecord, NUMBER, Stage, _, 6)                \
     X(TowerSkillCsv, TowerSkillCsvRecord, TEXT, SkillID, _, 930)                    \
     X(LangTaskCsv, LangCsvRecord, TEXT, ID, _, 153)                                 \

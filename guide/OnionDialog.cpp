@@ -2,6 +2,7 @@
 #include "guide/OnionDialog.hpp"
 
 #include "core/CCBResource.hpp"
+#include "core/Config.hpp"
 #include "core/Global.hpp"
 #include "data/Tables.hpp"
 #include "engine/Director.hpp"
@@ -144,7 +145,8 @@ void Dialog::setInfo(int n)
     const auto* row = Global::GuildDialogCsv.find("GuildLog_" + std::to_string(n));
     if (!row)
         engine::logError("OnionDialog: no guide line GuildLog_" + std::to_string(n));
-    line_text_ = row ? row->CN : std::string();
+    // An English player reads the line's English; a line with none falls back to its Chinese.
+    line_text_ = !row ? std::string() : Config::LanguageID == "EN" && !row->EN.empty() ? row->EN : row->CN;
     reveal_ = 0;
     typingDone_ = false;
     unschedule("typing");

@@ -34,7 +34,8 @@ constexpr long long kTeamPowerCap = 999999;
 constexpr float kRowHeight = 150.f;
 constexpr float kRowLeft = 5.f;
 const std::string kTeamLayout = "ccbUI/ChangeTower.ccbi";
-// The locked fifth position's own line: a single treasure-hunt draw gives the fifth hero.
+// The locked fifth position's own line, also its text key: a single treasure-hunt draw gives the
+// fifth hero.
 const std::string kFifthLocked = "寻宝单抽获得南瓜";
 
 CCBNodePtr mRoot;
@@ -137,7 +138,7 @@ void buildTeamCells()
                 setOutletShown(cell, name, false);
             setOutletShown(cell, "BGLock", true);
             setOutletShown(cell, "CCLabelTTF", true);
-            setOutletText(cell, "CCLabelTTF", n == 5 ? kFifthLocked : string::format(Global::getMessage("UnlockTollgate"), {static_cast<long long>(n)}));
+            setOutletText(cell, "CCLabelTTF", n == 5 ? Global::getMessage(kFifthLocked) : string::format(Global::getMessage("UnlockTollgate"), {static_cast<long long>(n)}));
             // Positions above the team size keep what they held (nothing, as picks never fill them).
             continue;
         }

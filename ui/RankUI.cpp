@@ -115,8 +115,8 @@ void fill(const CCBNodePtr& ccb, const RankListRow& row)
     setOutletShown(ccb, "PowerIcon", mKind == 2);
     setOutletShown(ccb, "ItemScore", mKind != 1);
     if (mKind == 1) {
-        setOutletText(ccb, "Common", "普通：" + std::to_string(row.level1));
-        setOutletText(ccb, "Elite", "精英：" + std::to_string(std::max(0LL, row.level2 - 2000)));
+        setOutletText(ccb, "Common", Global::getMessage("普通：") + std::to_string(row.level1));
+        setOutletText(ccb, "Elite", Global::getMessage("精英：") + std::to_string(std::max(0LL, row.level2 - 2000)));
         setOutletText(ccb, "NumStar1", std::to_string(row.star));
     } else {
         setOutletText(ccb, "ItemScore", std::to_string(mKind == 2 ? row.atk : row.score));

@@ -62,6 +62,7 @@ protected:
         std::filesystem::copy_file(std::string(GAME_SOURCE_ROOT) + "/tests/fixtures/maps/two_paths_road.json", folder.path() + "/tollgate/20001road.json");
         engine::FileUtils::getInstance().setSearchPaths({folder.path() + "/", "res"});
         InfinityRank::reset();
+        savedLinks = PanelResult::links;
         PanelResult::links.showGetTowerEffect = [this](const std::string& id, std::function<void()> closed) {
             greeted.push_back(id);
             closed();
@@ -73,6 +74,8 @@ protected:
     }
     void TearDown() override
     {
+        // The hook holds this fixture: the next test in the program gets the links it found.
+        PanelResult::links = savedLinks;
         Global::itemViews = {};
         InfinityRank::reset();
         battletest::BattleSceneTest::TearDown();
@@ -109,6 +112,7 @@ protected:
     }
 
     std::vector<std::string> greeted, details;
+    PanelResult::Links savedLinks;
 };
 
 TEST(NormalizeDropList, KeepsTheOrderAndNamesGoldAndDiamondsByType)

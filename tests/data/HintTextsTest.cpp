@@ -230,7 +230,7 @@ TEST(TextChecks, ATableShortOfItsRowsIsPendingForUnlistedConversions) {
     EXPECT_EQ(found, (TextChecks::Findings{"LangOtherCsv Samsung_1 EN: holds the denied name \"Samsung\"",
                                             "LangOtherCsv Odd CN: the conversion \"%x\" is none of %d, % d, %s, %.2f"}));
     bool pending = false;
-    for (const auto& n : notes) pending = pending || n.rfind("LangOtherCsv: pending (3 of 952 rows)", 0) == 0;
+    for (const auto& n : notes) pending = pending || n.rfind("LangOtherCsv: pending (3 of 958 rows)", 0) == 0;
     EXPECT_TRUE(pending);
 }
 

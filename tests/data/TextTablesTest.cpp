@@ -88,6 +88,19 @@ TEST_F(TextTables, HandbookFamiliesShareOneSortAndHoldAtMostThreeMembers) {
     EXPECT_EQ(metBy(13).count(4), 0u);
 }
 
+// Words the screens write in code in Chinese are their own keys: the Chinese stays as it is and an
+// English player reads the row's English.
+TEST_F(TextTables, WordsWrittenInCodeHaveTheirEnglish) {
+    for (const char* key : {"普通：", "精英：", "寻宝单抽获得南瓜", "登录", "售价", "5秒后游戏退出",
+                            "游戏已更新，5秒后自动关闭，请重新打开游戏"}) {
+        const auto* row = Global::findText(key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_EQ(row->CN, key);
+        EXPECT_FALSE(row->EN.empty()) << key;
+        EXPECT_EQ(string::utf8Length(row->EN), row->EN.size()) << key << ": its English is plain text";
+    }
+}
+
 TEST_F(TextTables, GuideLinesRevealWholeCharacters) {
     ASSERT_EQ(Global::GuildDialogCsv.size(), 27u);
     for (int n = 1; n <= 27; ++n) {
@@ -95,7 +108,8 @@ TEST_F(TextTables, GuideLinesRevealWholeCharacters) {
         ASSERT_NE(line, nullptr) << n;
         EXPECT_GE(line->Fa, 1);
         EXPECT_LE(line->Fa, 4);
-        EXPECT_EQ(line->EN, "");
+        EXPECT_FALSE(line->EN.empty()) << "line " << n << " has no English";
+        EXPECT_EQ(string::utf8Length(line->EN), line->EN.size()) << "line " << n << "'s English is plain text";
         EXPECT_EQ(line->Vo, "");
         const std::size_t characters = string::utf8Length(line->CN);
         EXPECT_LT(characters, line->CN.size()) << "line " << n << " holds Chinese text";

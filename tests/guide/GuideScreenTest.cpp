@@ -5,6 +5,7 @@
 #include "guide/OnionDialog.hpp"
 
 #include "account/ServerRequests.hpp"
+#include "core/Config.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Utf8.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
@@ -277,6 +278,26 @@ TEST_F(OnionDialogTest, ALineTypesOneBytePerHundredthAndShowsOnlyWholeCharacters
     for (size_t i = 1; i < text.size(); ++i)
         engine::Director::getInstance().tick(0.01f);
     EXPECT_TRUE(d->typingDone());
+}
+
+TEST_F(OnionDialogTest, AnEnglishPlayerReadsTheLineInEnglish)
+{
+    struct Restore {
+        std::string language = Config::LanguageID;
+        ~Restore() { Config::LanguageID = language; }
+    } restore;
+    Config::LanguageID = "EN";
+    OnionDialog::diaLogTimer({});
+    auto d = OnionDialog::current();
+    ASSERT_TRUE(d);
+    const auto* row = Global::GuildDialogCsv.find("GuildLog_4");
+    tick(static_cast<float>(row->EN.size()) * 0.01f + 0.05f);
+    EXPECT_TRUE(d->typingDone());
+    EXPECT_EQ(d->shownText(), row->EN);
+    Config::LanguageID = "CN";
+    d->setInfo(4);
+    tick(static_cast<float>(row->CN.size()) * 0.01f + 0.05f);
+    EXPECT_EQ(d->shownText(), row->CN);
 }
 
 TEST_F(OnionDialogTest, ATapWhileTheFirstLineTypesSkipsToTheEndOfTheStep)

@@ -136,6 +136,8 @@ const std::vector<Family>& families() {
                      {"BuyItemShortCut", "BuyItemShortCut_2", "Characterchose", "FeedbackOK", "HintClosedEnergyGift", "Nospace", "SellInfo",
                       "UnlockSlot", "UnlockTollgate", "endless_rank"},
                      10});
+        // Keyed by their own Chinese, as the screens write them.
+        f.push_back({"words written in code", {"普通：", "精英：", "寻宝单抽获得南瓜", "登录", "5秒后游戏退出", "游戏已更新，5秒后自动关闭，请重新打开游戏"}, 6});
         return f;
     }();
     return list;
@@ -197,7 +199,7 @@ void runSuite(Checker& c) {
             if (!familyOf.emplace(key, &family).second) c.fail(kTable, key, "ID", "listed in two families");
         listed += family.keys.size();
     }
-    if (listed != 531) c.fail(kTable, "", "", std::to_string(listed) + " keys listed, not 531 beside the blank row");
+    if (listed != 537) c.fail(kTable, "", "", std::to_string(listed) + " keys listed, not 537 beside the blank row");
 
     const auto noEnglish = englishEmpty();
     std::size_t emptyEnglish = 0, equipment = 0;
@@ -225,7 +227,8 @@ void runSuite(Checker& c) {
         for (const auto& [column, text] : {std::pair<const char*, const std::string&>{"CN", r.CN}, {"EN", r.EN}}) {
             if (text.empty()) continue;
             if (e.key != "UserAgreementUI01" && text.find('\n') != std::string::npos) c.fail(kTable, e.key, column, "more than one line");
-            const bool finalBlank = e.key == "ToolName_treasurehunt" && std::string_view(column) == "EN";
+            // The rank rows' counts follow "Normal: " and "Elite: " straight on.
+            const bool finalBlank = (e.key == "ToolName_treasurehunt" || e.key == "普通：" || e.key == "精英：") && std::string_view(column) == "EN";
             if (text.front() == ' ') c.fail(kTable, e.key, column, "begins with a blank");
             if ((text.back() == ' ') != finalBlank) c.fail(kTable, e.key, column, finalBlank ? "lost its final blank" : "ends with a blank");
         }
