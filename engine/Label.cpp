@@ -4,6 +4,8 @@
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace engine {
@@ -83,16 +85,73 @@ void Label::disableOutline()
     relayout();
 }
 
+void Label::setMaxWidth(float width)
+{
+    maxWidth_ = width > 0.f ? width : 0.f;
+    relayout();
+}
+
+void Label::setMinFontSize(float size)
+{
+    minFontSize_ = size > 0.f ? size : 0.f;
+    relayout();
+}
+
 FontStyle Label::fillStyle() const
 {
-    FontStyle s = style_;
+    FontStyle s = fitted_;
     s.outline = 0.f;
     return s;
 }
 
+namespace {
+
+// `line` without its last characters and with "..." after it, as wide as `width` at most (just
+// "..." when nothing else fits).
+std::string cutToWidth(FontMetrics& metrics, const FontStyle& style, std::string line, float width)
+{
+    static constexpr std::string_view kEllipsis = "...";
+    while (!line.empty() && metrics.measure(style, line + std::string(kEllipsis)).width > width) {
+        size_t end = line.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+            --end;
+        line.erase(end);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+    }
+    return line + std::string(kEllipsis);
+}
+
+} // namespace
+
 void Label::relayout()
 {
-    layout_ = layoutText(activeFontMetrics(), style_, text_, dimensions_, hAlign_, vAlign_);
+    FontMetrics& metrics = activeFontMetrics();
+    fitted_ = style_;
+    layout_ = layoutText(metrics, fitted_, text_, dimensions_, hAlign_, vAlign_);
+    if (maxWidth_ > 0.f && dimensions_.width <= 0.f && layout_.size.width > maxWidth_) {
+        // Text width follows the font size nearly in proportion: a guess, then a point at a time,
+        // in whole points as the fonts are opened.
+        const float floor = std::min(style_.size, minFontSize_ > 0.f ? minFontSize_
+                                                                     : std::max(kLegibleFontSize, style_.size * kMinFitScale));
+        while (layout_.size.width > maxWidth_ && fitted_.size > floor) {
+            float next = std::floor(fitted_.size * maxWidth_ / layout_.size.width);
+            if (next >= fitted_.size)
+                next = fitted_.size - 1.f;
+            fitted_.size = std::max(next, floor);
+            layout_ = layoutText(metrics, fitted_, text_, dimensions_, hAlign_, vAlign_);
+        }
+        if (layout_.size.width > maxWidth_) {
+            std::string cut;
+            for (size_t i = 0; i < layout_.lines.size(); ++i) {
+                const TextLine& line = layout_.lines[i];
+                if (i > 0)
+                    cut += '\n';
+                cut += line.width > maxWidth_ ? cutToWidth(metrics, fitted_, line.text, maxWidth_) : line.text;
+            }
+            layout_ = layoutText(metrics, fitted_, cut, dimensions_, hAlign_, vAlign_);
+        }
+    }
     Node::setContentSize(layout_.size);
     textures_.clear();
     texturesFor_ = 0;
@@ -109,8 +168,8 @@ void Label::draw(Renderer& renderer, const DrawState& state)
             LineTextures t;
             if (!line.text.empty()) {
                 t.fill = renderer.renderText(fill, line.text);
-                if (style_.outline > 0.f)
-                    t.outline = renderer.renderText(style_, line.text);
+                if (fitted_.outline > 0.f)
+                    t.outline = renderer.renderText(fitted_, line.text);
             }
             textures_.push_back(std::move(t));
         }

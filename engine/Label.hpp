@@ -42,6 +42,20 @@ public:
     void disableOutline();
     bool hasOutline() const { return style_.outline > 0.f; }
 
+    // A caption's place. A label without a wrapping width that comes out wider than `width` is
+    // laid out at a smaller font size until it fits, never below the legible floor; text still too
+    // wide there is cut and ends in "...". 0 (the default): the text takes the width it needs.
+    void setMaxWidth(float width);
+    float getMaxWidth() const { return maxWidth_; }
+    // The floor a fitted caption shrinks to; 0 (the default): kMinFitScale of the font size, and
+    // not below kLegibleFontSize. A font size already below the floor is kept.
+    void setMinFontSize(float size);
+    float getMinFontSize() const { return minFontSize_; }
+    // The size the text is laid out and drawn at: the font size, or less when it was fitted.
+    float getFittedFontSize() const { return fitted_.size; }
+    static constexpr float kLegibleFontSize = 10.f;
+    static constexpr float kMinFitScale = 0.6f;
+
     const TextLayoutResult& getLayout() const { return layout_; }
     size_t getLineCount() const { return layout_.lines.size(); }
 
@@ -54,6 +68,9 @@ private:
 
     std::string text_;
     FontStyle style_;          // with the outline, as the text is measured
+    FontStyle fitted_;         // style_ at the size the text fits its place
+    float maxWidth_ = 0.f;
+    float minFontSize_ = 0.f;
     Size dimensions_;
     TextHAlign hAlign_ = TextHAlign::Left;
     TextVAlign vAlign_ = TextVAlign::Top;

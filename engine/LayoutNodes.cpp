@@ -11,6 +11,7 @@
 #include "engine/ScrollView.hpp"
 #include "engine/Sprite.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -147,6 +148,32 @@ TextVAlign vAlignOf(const Fields& f, TextVAlign def)
     return f.choice("vAlign", def, kAligns);
 }
 
+// A caption given its place shrinks to fit it (the layout's floor or the label's own).
+void fitCaption(Label& label, const Fields& f, const char* widthKey)
+{
+    if (f.has("minFontSize"))
+        label.setMinFontSize(f.number("minFontSize", 0.f));
+    if (f.has(widthKey))
+        label.setMaxWidth(f.number(widthKey, 0.f));
+}
+
+} // namespace
+
+float buttonCaptionInset(float buttonWidth)
+{
+    return std::max(kButtonCaptionMinInset, buttonWidth * kButtonCaptionInsetShare);
+}
+
+void fitButtonCaption(Node& child, const LayoutNodeData& data, Size buttonSize)
+{
+    if (data.kind != LayoutNodeKind::Label || data.size || data.props.contains("maxWidth"))
+        return;
+    if (auto* label = dynamic_cast<Label*>(&child))
+        label->setMaxWidth(buttonSize.width - 2.f * buttonCaptionInset(buttonSize.width));
+}
+
+namespace {
+
 NodePtr makeLabel(const Fields& f, std::optional<Size> size)
 {
     auto label = Label::create(f.text("text"), f.text("font"), f.number("fontSize", 24.f), size.value_or(Size()),
@@ -154,6 +181,7 @@ NodePtr makeLabel(const Fields& f, std::optional<Size> size)
     if (f.has("outline")) {
         label->enableOutline(f.colour("outlineColour", Color4B(0, 0, 0, 255)), f.number("outline", 1.f));
     }
+    fitCaption(*label, f, "maxWidth");
     return label;
 }
 
@@ -180,6 +208,9 @@ NodePtr makeButton(const Fields& f, std::optional<Size> size)
         auto title = Label::create(f.text("title"), f.text("font"), f.number("fontSize", 24.f));
         const Color4B c = f.colour("titleColour", Color4B(255, 255, 255, 255));
         title->setColor(c.rgb());
+        fitCaption(*title, f, "titleMaxWidth");
+        if (size && !f.has("titleMaxWidth"))
+            title->setMaxWidth(size->width - 2.f * buttonCaptionInset(size->width));
         button->setTitleLabel(title);
     }
     if (size)

@@ -158,6 +158,8 @@ private:
             const LayoutNodeData& c = e.children[i];
             NodePtr child = buildNode(c, holderSize, doc, animated,
                                       where + "/" + std::to_string(i) + (c.outlet.empty() ? "" : "(" + c.outlet + ")"));
+            if (e.kind == LayoutNodeKind::Button && size)
+                fitButtonCaption(*child, c, *size);
             holder.addChild(child, c.z);
         }
         return node;

@@ -436,6 +436,41 @@ TEST_F(LayoutReaderTest, EntriesTakeEveryCommonProperty)
     EXPECT_EQ(dim->getOpacity(), 128);
 }
 
+// A caption's place comes from its layout: the English words get it, the Chinese ones fit anyway.
+TEST_F(LayoutReaderTest, CaptionsAndButtonTitlesFitThePlaceTheirLayoutGivesThem)
+{
+    write("layouts/places.json", R"({
+      "root": { "kind": "node", "size": [200, 100], "children": [
+        { "kind": "label", "outlet": "Title", "text": "Refresh cards:", "fontSize": 20, "maxWidth": 100 },
+        { "kind": "label", "outlet": "Small", "text": "Refresh cards:", "fontSize": 20, "maxWidth": 50,
+          "minFontSize": 7 },
+        { "kind": "label", "outlet": "Free", "text": "Refresh cards:", "fontSize": 20 },
+        { "kind": "button", "outlet": "Change", "title": "英雄", "fontSize": 20, "size": [110, 40],
+          "titleMaxWidth": 100 },
+        { "kind": "button", "outlet": "Face", "size": [100, 40], "children": [
+          { "kind": "label", "outlet": "Caption", "text": "Change heroes", "fontSize": 20 },
+          { "kind": "label", "outlet": "Badge", "text": "Change heroes", "fontSize": 20, "maxWidth": 0 } ] } ] } })");
+    auto layout = LayoutReader::load("places", nullptr);
+    ASSERT_TRUE(layout);
+    auto title = layout->getOutlet<Label>("Title");
+    EXPECT_FLOAT_EQ(title->getMaxWidth(), 100.f);
+    EXPECT_FLOAT_EQ(title->getFittedFontSize(), 14.f);
+    EXPECT_FLOAT_EQ(layout->getOutlet<Label>("Small")->getFittedFontSize(), 7.f) << "the layout's own floor";
+    EXPECT_FLOAT_EQ(layout->getOutlet<Label>("Free")->getFittedFontSize(), 20.f) << "no place: it runs";
+
+    auto change = layout->getOutlet<ControlButton>("Change");
+    EXPECT_FLOAT_EQ(change->getTitleLabel()->getFittedFontSize(), 20.f);
+    change->setTitle("Change heroes");   // 130 wide at 20
+    EXPECT_LE(change->getTitleLabel()->getContentSize().width, 100.f);
+    EXPECT_EQ(change->getTitleLabel()->getLayout().lines[0].text, "Change heroes") << "shrunk, not cut";
+
+    // A caption on a sized button keeps inside its face without being told (130 wide at 20, 84
+    // inside the face); one that says it has no place runs.
+    EXPECT_FLOAT_EQ(layout->getOutlet<Label>("Caption")->getMaxWidth(), 84.f);
+    EXPECT_FLOAT_EQ(layout->getOutlet<Label>("Caption")->getFittedFontSize(), 12.f);
+    EXPECT_FLOAT_EQ(layout->getOutlet<Label>("Badge")->getFittedFontSize(), 20.f);
+}
+
 TEST_F(LayoutReaderTest, WidgetFilesFindTheirChildrenByTagAndByName)
 {
     write("layouts/UI/LoadingBar/LoadingBar_1.json", R"({

@@ -155,3 +155,64 @@ TEST_F(TextLayoutTest, LabelSizeFollowsItsTextAndBox)
     EXPECT_EQ(boxed->getContentSize(), Size(90, 29)) << "an outline makes each line taller";
     Director::getInstance().setBackend(nullptr);
 }
+
+// A caption given a place (the English of a Chinese layout, above all) shrinks to it; below the
+// legible floor it is cut instead, and a wrapped label keeps wrapping.
+TEST_F(TextLayoutTest, ACaptionWiderThanItsPlaceShrinksToItDownToTheFloor)
+{
+    Director::getInstance().reset();
+    Director::getInstance().setBackend(backend.get());
+    struct FitCase {
+        const char* text;
+        float fontSize, maxWidth, minFontSize;
+        float fitted;
+        std::string shown;
+    };
+    const FitCase cases[] = {
+        {"金币", 20.f, 100.f, 0.f, 20.f, "金币"},                    // fits: untouched
+        {"Refresh cards:", 20.f, 100.f, 0.f, 14.f, "Refresh cards:"}, // 140 wide at 20, 98 at 14
+        {"Refresh cards:", 20.f, 98.f, 0.f, 14.f, "Refresh cards:"},  // exactly its place
+        {"abcdefghij", 20.f, 50.f, 8.f, 10.f, "abcdefghij"},          // a floor of its own
+        // Still too wide at the floor (60% of 20): cut where "..." still fits (6 a character).
+        {"Tell me when energy is full", 20.f, 150.f, 0.f, 12.f, "Tell me when energy is..."},
+        // Cut at a space: the space goes too.
+        {"Daily tasks", 20.f, 58.f, 0.f, 12.f, "Daily..."},
+        // A small size stops at the legible floor; one already below it is kept.
+        {"abcdefghij", 12.f, 30.f, 0.f, 10.f, "abc..."},
+        {"abcdefghij", 8.f, 30.f, 0.f, 8.f, "abcd..."},
+        {"一键升级装备", 20.f, 60.f, 0.f, 12.f, "一键升..."},          // whole characters only
+    };
+    for (const auto& c : cases) {
+        auto label = Label::create(c.text, {}, c.fontSize);
+        if (c.minFontSize > 0.f)
+            label->setMinFontSize(c.minFontSize);
+        label->setMaxWidth(c.maxWidth);
+        EXPECT_FLOAT_EQ(label->getFittedFontSize(), c.fitted) << c.text << " in " << c.maxWidth;
+        ASSERT_EQ(label->getLineCount(), 1u) << c.text;
+        EXPECT_EQ(label->getLayout().lines[0].text, c.shown) << c.text << " in " << c.maxWidth;
+        EXPECT_LE(label->getContentSize().width, c.maxWidth) << c.text;
+        EXPECT_FLOAT_EQ(label->getContentSize().height, c.fitted * 1.25f) << "the line box follows the drawn size";
+        EXPECT_FLOAT_EQ(label->getFontSize(), c.fontSize) << "the asked size is kept for the next text";
+        EXPECT_EQ(label->getString(), c.text) << "the label still holds its whole text";
+    }
+
+    // The fit is made again for each text: a short one is back at the full size.
+    auto label = Label::create("Thunderbolt", {}, 20.f);   // 110 wide
+    label->setMaxWidth(80.f);
+    EXPECT_FLOAT_EQ(label->getFittedFontSize(), 14.f);
+    label->setString("雷电");
+    EXPECT_FLOAT_EQ(label->getFittedFontSize(), 20.f);
+    EXPECT_EQ(label->getContentSize(), Size(40, 25));
+    label->enableOutline({0, 0, 0, 255}, 2.f);
+    label->setString("Thunderbolt");                        // 114 wide with the outline
+    EXPECT_LE(label->getContentSize().width, 80.f);
+    label->setMaxWidth(0.f);
+    EXPECT_FLOAT_EQ(label->getFittedFontSize(), 20.f) << "no place: the text takes what it needs";
+
+    // A wrapped label wraps in its box instead.
+    auto wrapped = Label::create("Cold electric blade", {}, 20.f, Size(150, 0));
+    wrapped->setMaxWidth(50.f);
+    EXPECT_FLOAT_EQ(wrapped->getFittedFontSize(), 20.f);
+    EXPECT_EQ(wrapped->getLineCount(), 2u);
+    Director::getInstance().setBackend(nullptr);
+}
