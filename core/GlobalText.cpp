@@ -54,6 +54,35 @@ std::string ago(const char* key, long long count) { return string::format(getMes
 
 }  // namespace
 
+std::string mailText(std::string_view text)
+{
+    constexpr int kMailTemplates = 8;
+    for (int n = 1; n <= kMailTemplates; ++n) {
+        const std::string key = "MailTemplate_T00" + std::to_string(n);
+        const auto* row = findText(key);
+        if (!row || row->CN.empty())
+            continue;
+        const std::string_view chinese = row->CN;
+        const size_t hash = chinese.find('#');
+        if (hash == std::string_view::npos) {
+            if (text == chinese)
+                return getMessage(key);
+            continue;
+        }
+        const std::string_view before = chinese.substr(0, hash), after = chinese.substr(hash + 1);
+        if (text.size() <= before.size() + after.size() || !text.starts_with(before) || !text.ends_with(after))
+            continue;
+        const std::string_view number = text.substr(before.size(), text.size() - before.size() - after.size());
+        if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::string out = getMessage(key);
+        if (const size_t at = out.find('#'); at != std::string::npos)
+            out.replace(at, 1, number);
+        return out;
+    }
+    return std::string(text);
+}
+
 std::string mailAge(long long seconds)
 {
     if (seconds <= 60)

@@ -19,6 +19,11 @@ namespace Global {
 // How long ago a mail came, from its age in seconds: "just now" up to a minute (and for a clock that
 // runs behind), then whole minutes, hours and days.
 [[nodiscard]] std::string mailAge(long long seconds);
+// A mail's title or text as the player reads it. The server writes the mails it makes from the
+// text tables' mail templates in the game's own Chinese ("#" where a number goes): such a text
+// comes back as the same template in the player's language, with the same number; any other
+// text comes back unchanged.
+[[nodiscard]] std::string mailText(std::string_view text);
 // How long ago a friend last logged in: the same steps, a week or more reads as seven days.
 [[nodiscard]] std::string friendAge(long long seconds);
 

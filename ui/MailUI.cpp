@@ -204,7 +204,7 @@ CCBNodePtr buildRow(size_t index)
     setOutletText(ccb, "name", mail->kind == MailKind::Friend ? AnswerValue::text(mail->record, "source_name")
                                                               : Global::getMessage("MailResource"));
     const bool unfolded = mUnfolded && *mUnfolded == index;
-    setOutletText(ccb, "text", AnswerValue::text(mail->record, unfolded ? "content" : "title"));
+    setOutletText(ccb, "text", Global::mailText(AnswerValue::text(mail->record, unfolded ? "content" : "title")));
     auto text = ccb->outlet("text");
     float extra = 0.f;
     if (unfolded && text) {

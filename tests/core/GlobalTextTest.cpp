@@ -23,6 +23,9 @@ protected:
             {"LangAchievementCsv", R"({"rows": [{"ID": "AchivementName_1", "CN": "成就", "EN": "Feat"}]})"},
             {"LangOtherCsv", R"({"rows": [{"ID": "Gold", "CN": "金币", "EN": "Gold"},
                                           {"ID": "TowerInOther", "CN": "错表", "EN": "Wrong table"},
+                                          {"ID": "MailTemplate_T001", "CN": "你的好友赠送了你#点体力",
+                                           "EN": "A friend has sent you # energy"},
+                                          {"ID": "MailTemplate_T008", "CN": "无尽模式排名奖励", "EN": "Endless mode rank reward"},
                                           {"ID": "", "CN": "空", "EN": "empty"}]})"},
         };
         auto shipped = Data::defaultSource();
@@ -67,6 +70,28 @@ TEST_F(GlobalTextTest, TheLanguageColumnIsReadAtEveryLookup)
     EXPECT_EQ(Global::getMessage("HintLoading"), "HintLoading") << "a language the rows lack";
     Config::LanguageID = "CN";
     EXPECT_EQ(Global::getMessage("HintNoEnglish"), "只有中文");
+}
+
+// The server writes its own mails in Chinese; the English player reads the same template in English.
+TEST_F(GlobalTextTest, MailsWrittenFromATemplateReadInThePlayersLanguage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"你的好友赠送了你2点体力", "A friend has sent you 2 energy"},
+        {"你的好友赠送了你15点体力", "A friend has sent you 15 energy"},
+        {"无尽模式排名奖励", "Endless mode rank reward"},
+        // Not the template's words: as the server wrote them.
+        {"你的好友赠送了你点体力", "你的好友赠送了你点体力"},
+        {"你的好友赠送了你两点体力", "你的好友赠送了你两点体力"},
+        {"你的好友赠送了你2点体力！", "你的好友赠送了你2点体力！"},
+        {"无尽模式排名奖励2", "无尽模式排名奖励2"},
+        {"Some gold", "Some gold"},
+        {"", ""},
+    };
+    Config::LanguageID = "EN";
+    for (const auto& [server, shown] : cases)
+        EXPECT_EQ(Global::mailText(server), shown) << server;
+    Config::LanguageID = "CN";
+    EXPECT_EQ(Global::mailText("你的好友赠送了你2点体力"), "你的好友赠送了你2点体力");
 }
 
 TEST_F(GlobalTextTest, TheEmptyKeyGoesToTheGeneralTexts)

@@ -4,6 +4,7 @@
 // attachment with its dialog.
 #include "account/MailCache.hpp"
 #include "core/Behavior.hpp"
+#include "core/Config.hpp"
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
 #include "engine/ControlButton.hpp"
@@ -287,3 +288,14 @@ TEST_F(MailScreen, AHeroTakenFromItsMailIsRevealed)
 }
 
 }  // namespace
+
+// The server's energy-gift mail is written in Chinese; an English player's row reads it in English.
+TEST_F(MailScreen, AGiftMailFromTheServersTemplateReadsInThePlayersLanguage)
+{
+    setMails(engine::Json::array({mail(11, "你的好友赠送了你2点体力", 30, 3, 2)}), engine::Json::array(), engine::Json::array());
+    Config::LanguageID = "EN";
+    ASSERT_NO_FATAL_FAILURE(openMail());
+    EXPECT_EQ(text(row(0), "text"), "A friend has sent you 2 energy");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"你的好友赠送了你2点体力"})) << "the mail itself is as the server sent it";
+    Config::LanguageID = "CN";
+}
