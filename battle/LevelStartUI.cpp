@@ -53,6 +53,8 @@ namespace {
 constexpr unsigned char kMaskOpacity = 110;
 constexpr unsigned char kSubScreenOpacity = 60;
 constexpr engine::Color3B kRed = {255, 0, 0};
+// Between a caption and the number after it.
+constexpr float kPowerGap = 8.f;
 const char* const kOils[] = {"DJ013", "DJ014", "DJ015"};
 const char* const kChooseButtons[] = {"Onion", "Mushroom", "Broccoli", "Peanut", "Pumpkin"};
 
@@ -591,6 +593,9 @@ void show(long long tollgateId)
     setOutletShown(mInstance, "ChangeCharacter", PlayerData::getMainTowerTeam().size() == 5);
     setOutletText(mInstance, "TTF1", Global::getMessage("HintUiActivity_1"));
     setOutletText(mInstance, "TTF2", Global::getMessage("HintUiActivity_2"));
+    // The powers follow their captions, as long as the language makes them.
+    placeAfterCaption(mInstance, "TTF1", "SuggestPower", kPowerGap);
+    placeAfterCaption(mInstance, "TTF2", "NowPower", kPowerGap);
     setOutletText(mInstance, "Title1", Global::getMessage("HintUiLevelStart_4"));
     setOutletText(mInstance, "useout", Global::getMessage("HintUiLevelStart_3"));
     setOutletCaptions(mInstance, {{"P01Caption", "HintUiLevelPanel_1"},

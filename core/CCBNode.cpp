@@ -59,6 +59,18 @@ void setOutletText(const CCBNodePtr& ccb, const std::string& outlet, const std::
         label->setString(text);
 }
 
+void placeAfterCaption(const CCBNodePtr& ccb, const std::string& caption, const std::string& follower, float gap)
+{
+    auto first = ccb ? ccb->outlet(caption) : nullptr;
+    auto next = ccb ? ccb->outlet(follower) : nullptr;
+    if (!first || !next || !first->getParent() || !next->getParent())
+        return;
+    const engine::Rect box = first->getBoundingBox();
+    const engine::Vec2 edge = next->getParent()->convertToNodeSpace(
+        first->getParent()->convertToWorldSpace({box.getMaxX(), box.getMidY()}));
+    next->setPositionX(next->getPositionX() + edge.x + gap - next->getBoundingBox().getMinX());
+}
+
 void setOutletShown(const CCBNodePtr& ccb, const std::string& outlet, bool shown)
 {
     if (auto node = ccb ? ccb->outlet(outlet) : nullptr)

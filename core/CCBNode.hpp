@@ -69,3 +69,6 @@ struct OutletCaption {
     std::string_view key;
 };
 void setOutletCaptions(const CCBNodePtr& ccb, std::initializer_list<OutletCaption> captions);
+// A number after its caption: moved along x to start `gap` points after the caption's right edge,
+// wherever the caption's words in the player's language end. Both outlets must be there.
+void placeAfterCaption(const CCBNodePtr& ccb, const std::string& caption, const std::string& follower, float gap);

@@ -11,6 +11,7 @@
 #include "core/ItemIcons.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ControlButton.hpp"
+#include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
@@ -26,6 +27,24 @@ namespace HandbookUI {
 namespace {
 
 using detail::fill;
+
+// A name plate's padding beside its name, and the least room between two plates.
+constexpr float kNamePadding = 12.5f;
+constexpr float kNameGap = 10.f;
+
+// The share of the row between two neighbours (the whole row for one alone).
+float spacing(const std::vector<float>& at) { return at.size() > 1 ? at[1] - at[0] : 1.f; }
+
+// A member's name on its plate, kept out of its neighbours' way however many stand in the row:
+// `room` is the row's width a member has.
+void nameOnPlate(const CCBNodePtr& ccb, const std::string& index, const std::string& text, float room)
+{
+    if (auto name = ccb->outlet<engine::Label>("TTFLabel" + index))
+        name->setMaxWidth(room - 2.f * kNamePadding * Global::scaleFactor - kNameGap);
+    setOutletText(ccb, "TTFLabel" + index, text);
+    detail::fitBackground(ccb, "TTFLabel" + index, "BGLabel" + index, kNamePadding * Global::scaleFactor,
+                          7.5f * Global::scaleFactor);
+}
 
 // Monster tab -------------------------------------------------------------------------------------
 
@@ -260,8 +279,7 @@ void showClass()
             label->setVisible(true);
             label->setPositionX(x);
         }
-        setOutletText(ccb, "TTFLabel" + s, Global::getMessage("MonsterName_" + members[i]->k));
-        detail::fitBackground(ccb, "TTFLabel" + s, "BGLabel" + s, 12.5f * Global::scaleFactor, 7.5f * Global::scaleFactor);
+        nameOnPlate(ccb, s, Global::getMessage("MonsterName_" + members[i]->k), width * spacing(*at));
         if (auto button = ccb->outlet("ButtonMonster" + s)) {
             button->setPositionX(x);
             enableButton(ccb, "ButtonMonster" + s, true);
@@ -610,8 +628,7 @@ void showPropDetail()
         if (sprite)
             sprite->setScale(1.2f);
         fill(ccb, "NodePos" + s, sprite);
-        setOutletText(ccb, "TTFLabel" + s, Global::getMessage(mShownMembers[i] + "_Name"));
-        detail::fitBackground(ccb, "TTFLabel" + s, "BGLabel" + s, 12.5f * Global::scaleFactor, 7.5f * Global::scaleFactor);
+        nameOnPlate(ccb, s, Global::getMessage(mShownMembers[i] + "_Name"), width * spacing(at));
     }
     const std::string family = propFamily(id);
     setOutletText(ccb, "TTF_Name", Global::getMessage(family + "_Name"));

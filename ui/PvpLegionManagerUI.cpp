@@ -34,6 +34,8 @@ const std::string kLayout = "ccbUI/PVP_LegionUP_3.ccbi";
 const std::string kEffectFile = "Eff/UI/eff_ui_upgrade/eff_ui_upgrade.ExportJson";
 constexpr int kTabTag = 777;
 constexpr int kGuideStep = 1010;
+// Between a caption and the numbers after it.
+constexpr float kFollowGap = 6.f;
 constexpr float kStepSeconds = 0.1f;
 constexpr float kReportSeconds = 0.5f;
 constexpr float kEffectDrop = 80.f;
@@ -204,6 +206,9 @@ void showValues()
     setOutletText(mRoot, "lv1", any ? lv(mShown.level + 1) : "");
     setOutletText(mRoot, "power1", any ? whole(mShown.power) : "0");
     setOutletText(mRoot, "power2", any ? "+" + whole(mShown.cpPerLevel) : "");
+    // The power and its gain follow the caption, as long as the language makes it.
+    placeAfterCaption(mRoot, "powerTitle", "power1", kFollowGap);
+    placeAfterCaption(mRoot, "power1", "power2", kFollowGap);
     const auto price = priceOf(mShown.level);
     setOutletText(mRoot, "UpgradeGold1", price ? std::to_string(*price) : "");
     for (size_t i = 0; i < 6; ++i) {

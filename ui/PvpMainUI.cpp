@@ -47,6 +47,8 @@ constexpr float kTopHeadScale = 0.675f;
 // The opponent's head leaves room for its name below it.
 constexpr float kCellHeadScale = 0.8f;
 constexpr float kRewardIconScale = 0.7f;
+// The challenges left follow their caption.
+constexpr float kCountGap = 8.f;
 
 CCBNodePtr mLayout;
 engine::LayoutCallbackTable mOwner;
@@ -130,6 +132,7 @@ void showChallenges()
         setOutletText(mLayout, "tiaozhancishu", Global::getMessage("HintUiPvp_Info_1"));
         setOutletText(mLayout, "tiaozhancishu1", std::to_string(left));
     }
+    placeAfterCaption(mLayout, "tiaozhancishu", "tiaozhancishu1", kCountGap);
 }
 
 void stopCountdown()
@@ -494,6 +497,7 @@ void resetFlow()
             if (mLayout) {
                 setOutletText(mLayout, "tiaozhancishu", Global::getMessage("HintUiPvp_Info_1"));
                 setOutletText(mLayout, "tiaozhancishu1", std::to_string(dailyTimes()));
+                placeAfterCaption(mLayout, "tiaozhancishu", "tiaozhancishu1", kCountGap);
             }
         });
     });

@@ -30,6 +30,8 @@
 namespace ShopGoodsUI {
 namespace {
 
+constexpr float kCounterGap = 6.f;
+
 CCBNodePtr mLayout;
 std::shared_ptr<engine::Layer> mTouchLayer;
 std::shared_ptr<engine::TableView> mTable;
@@ -56,6 +58,10 @@ void captions()
     setText("CardTitle", Global::getMessage("HintUiShop_6"));
     setText("TimeTitle", Global::getMessage("HintUiShop_7"));
     setText("StartTitle", Global::getMessage("HintUiShop_8"));
+    // The counters follow their captions, which are as long as the language makes them.
+    placeAfterCaption(mLayout, "GongxunTitle", "SerViceNumber", kCounterGap);
+    placeAfterCaption(mLayout, "CardTitle", "CardNumber", kCounterGap);
+    placeAfterCaption(mLayout, "TimeTitle", "TimeNumber", kCounterGap);
 }
 
 void refreshCounters()
