@@ -37,6 +37,8 @@
 namespace GameBattleMain {
 namespace {
 
+// Between the score's caption and the score.
+constexpr float kScoreGap = 8.f;
 int mCounter = 1;
 std::map<std::string, int> mNewMonsters;
 std::vector<std::string> mMet;
@@ -237,6 +239,8 @@ engine::NodePtr create()
     owner.set("onClickFeverButton", std::function<void()>([] { Fever::clickFeverButton(); }));
     mCCB = CCBNode::create(CCBResource::UI::BATTLEMAIN, &owner);
     setOutletCaptions(mCCB, {{"scoreTitle", "HintUiBattle_1"}});
+    // The score follows its caption, as long as the language makes it.
+    placeAfterCaption(mCCB, "scoreTitle", "Diamond", kScoreGap);
     mInstance = mCCB->node();
     std::weak_ptr<engine::Node> weak = mInstance;
     mInstance->setOnExitCallback([weak] {
