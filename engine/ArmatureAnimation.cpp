@@ -12,14 +12,6 @@ namespace {
 constexpr float kEpsilon = 1e-3f;
 } // namespace
 
-const ArmatureMovementData* ArmatureAnimation::current() const
-{
-    const ArmatureData* data = owner_.getArmatureData();
-    if (!data || movement_ < 0 || movement_ >= static_cast<int>(data->movements.size()))
-        return nullptr;
-    return &data->movements[static_cast<size_t>(movement_)];
-}
-
 bool ArmatureAnimation::play(const std::string& movement, int loop)
 {
     const ArmatureData* data = owner_.getArmatureData();
@@ -46,6 +38,7 @@ bool ArmatureAnimation::playWithIndex(int index, int loop)
     ++generation_;
     movement_ = index;
     const ArmatureMovementData& mv = data->movements[static_cast<size_t>(index)];
+    current_ = &mv;
     loop_ = loop < 0 ? mv.loop : loop > 0;
     frame_ = 0.f;
     nextEvent_ = 0;
@@ -126,9 +119,10 @@ void ArmatureAnimation::update(float dt)
 
 void ArmatureAnimation::step(float dt, std::shared_ptr<Node>& hold)
 {
-    const ArmatureMovementData* mv = current();
-    if (!mv || !playing_ || paused_)
+    // Most idle armatures are stopped: their own flags say so before anything else is read.
+    if (!playing_ || paused_ || !current_)
         return;
+    const ArmatureMovementData* mv = current_;
     const uint64_t generation = generation_;
     // The description outlives the step (the armature is held while handlers run).
     const std::string& name = mv->name;

@@ -66,7 +66,7 @@ public:
     // the armature to pose (Armature::markPose).
     void update(float dt);
     // The movement playing or last played; null before any.
-    const ArmatureMovementData* current() const;
+    const ArmatureMovementData* current() const { return current_; }
 
 private:
     // `hold` takes the armature before the first handler runs, which may drop its last owner.
@@ -75,6 +75,9 @@ private:
                       std::shared_ptr<Node>& hold);
 
     Armature& owner_;
+    // Kept at play: the armature's description never changes, and every step of every armature
+    // needs it (no trip through the armature and its description to find it).
+    const ArmatureMovementData* current_ = nullptr;
     int movement_ = -1;
     float frame_ = 0.f;
     bool loop_ = false;
