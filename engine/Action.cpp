@@ -1,8 +1,9 @@
 // ActionManager: steps actions in the order they were run; removal while stepping is deferred.
 #include "engine/Action.hpp"
 
+#include "engine/DeadEntries.hpp"
+
 #include <algorithm>
-#include <iterator>
 
 namespace engine {
 
@@ -130,21 +131,8 @@ void ActionManager::update(float dt)
 
 void ActionManager::sweep()
 {
-    // The dead actions leave the list before they are destroyed: one may hold the last reference
-    // to a node, whose destructor forgets its own actions and sweeps again, which must find the
-    // list whole. Both keep their order; most sweeps find nothing dead and make no buffer.
-    auto first = std::find_if(elements_.begin(), elements_.end(), [](const Element& e) { return e.dead; });
-    if (first == elements_.end())
-        return;
-    std::vector<Element> dead;
-    auto out = first;
-    for (auto it = first; it != elements_.end(); ++it) {
-        if (it->dead)
-            dead.push_back(std::move(*it));
-        else
-            *out++ = std::move(*it);
-    }
-    elements_.erase(out, elements_.end());
+    // Destroyed as this returns, the list whole again.
+    auto dead = takeDead(elements_);
 }
 
 void ActionManager::reset()

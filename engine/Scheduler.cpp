@@ -2,6 +2,7 @@
 #include "engine/Scheduler.hpp"
 
 #include "engine/CallbackGuard.hpp"
+#include "engine/DeadEntries.hpp"
 
 #include <algorithm>
 
@@ -224,33 +225,9 @@ void Scheduler::update(float dt)
     droppedTimers_.clear();
 }
 
-namespace {
-
-// Moves the dead entries out of `list` so they can be destroyed after it is consistent again: a
-// callback may hold the last reference to a node, whose destructor unschedules and sweeps again.
-// Both keep their order. Most sweeps find nothing dead: no buffer is made for them.
-template <typename Entry>
-std::vector<Entry> takeDead(std::vector<Entry>& list)
-{
-    auto first = std::find_if(list.begin(), list.end(), [](const Entry& e) { return e.dead; });
-    if (first == list.end())
-        return {};
-    std::vector<Entry> dead;
-    auto out = first;
-    for (auto it = first; it != list.end(); ++it) {
-        if (it->dead)
-            dead.push_back(std::move(*it));
-        else
-            *out++ = std::move(*it);
-    }
-    list.erase(out, list.end());
-    return dead;
-}
-
-} // namespace
-
 void Scheduler::sweep()
 {
+    // Destroyed as this returns, the lists whole again.
     auto deadUpdates = takeDead(updates_);
     auto deadTimers = takeDead(timers_);
 }

@@ -105,14 +105,8 @@ TEST_F(PVPTest, ABattleNobodyWatchesEndsAsTheWatchedOne)
         PVPData::offline = true;
         Fought out;
         EXPECT_TRUE(PVPData::create(self, enemy, 1, {}, 11));
-        std::vector<std::function<void()>> steps;
-        auto arena = PVPControl::createScene(&steps);
-        for (auto& s : steps)
-            s();
+        startArena();
         auto& director = engine::Director::getInstance();
-        director.replaceScene(arena);
-        director.tick(0);
-        PVPControl::countDown(arena);
         for (int i = 0; i < 60 * 60 && !PVPControl::isStart(); ++i)
             director.tick(PVPControl::kStep);
         for (; out.frames < 60 * 600 && !PVPData::reported; ++out.frames) {

@@ -66,15 +66,9 @@ protected:
     {
         Live out;
         EXPECT_TRUE(PVPData::create(mixed(), fiveOf("T0601", 10, 5, 6), 1, {}, seed));
-        std::vector<std::function<void()>> steps;
-        auto arena = PVPControl::createScene(&steps);
-        for (auto& s : steps)
-            s();
+        startArena();
+        PVPData::offline = true;  // built with its display; the report is kept, not sent
         auto& director = engine::Director::getInstance();
-        director.replaceScene(arena);
-        director.tick(0);
-        PVPData::offline = true;  // the report is kept, not sent
-        PVPControl::countDown(arena);
         PVPGameUI::setSpeed(speed);
         bool started = false;
         double real = 0, decidedAt = -1;

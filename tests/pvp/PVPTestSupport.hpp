@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,21 @@ inline engine::Json mixed(int level = 10, int corps = 5, int soldiers = 10)
     return side({army("T0101", level, corps, soldiers), army("T0201", level, corps, soldiers),
                  army("T0301", level, corps, soldiers), army("T0401", level, corps, soldiers),
                  army("T0501", level, corps, soldiers)});
+}
+
+// The battle PVPData holds on its arena scene, built step by step as the loading builds it, running,
+// its countdown started.
+inline engine::ScenePtr startArena()
+{
+    std::vector<std::function<void()>> steps;
+    auto arena = PVPControl::createScene(&steps);
+    for (auto& s : steps)
+        s();
+    auto& director = engine::Director::getInstance();
+    director.replaceScene(arena);
+    director.tick(0);
+    PVPControl::countDown(arena);
+    return arena;
 }
 
 class PVPTest : public ::testing::Test {
