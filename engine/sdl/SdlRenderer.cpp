@@ -4,6 +4,7 @@
 #include "engine/Log.hpp"
 
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -166,8 +167,52 @@ std::shared_ptr<Texture> SdlRenderer::fromSurface(SurfacePtr surface, std::funct
     return std::make_shared<SdlTexture>(context_, std::move(tex), surface->w, surface->h, std::move(source));
 }
 
+bool SdlRenderer::decodesInPlace()
+{
+    if (!inPlaceKnown_) {
+        inPlaceKnown_ = true;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(context_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+            for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+                inPlace_ = inPlace_ || info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32;
+    }
+    return inPlace_;
+}
+
+// A software texture is a picture in memory: an 8-bit PNG is decoded straight into it, so no
+// decoded copy sits beside it while a sheet loads. Anything else takes the general path.
+std::shared_ptr<Texture> SdlRenderer::loadPngInPlace(const std::string& path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return nullptr;
+    const bool plain = !(png.format & (PNG_FORMAT_FLAG_LINEAR | PNG_FORMAT_FLAG_COLORMAP))
+                       && (png.format & PNG_FORMAT_FLAG_COLOR) && png.width > 0 && png.height > 0;
+    const int w = static_cast<int>(png.width), h = static_cast<int>(png.height);
+    TexturePtr tex(plain ? SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h)
+                         : nullptr);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!tex || SDL_LockTexture(tex.get(), nullptr, &pixels, &pitch) != 0) {
+        png_image_free(&png);
+        return nullptr;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    const bool read = png_image_finish_read(&png, nullptr, pixels, pitch, nullptr) != 0;
+    SDL_UnlockTexture(tex.get());
+    png_image_free(&png);
+    if (!read)
+        return nullptr;
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+    return std::make_shared<SdlTexture>(context_, std::move(tex), w, h, [path] { return SurfacePtr(IMG_Load(path.c_str())); });
+}
+
 std::shared_ptr<Texture> SdlRenderer::loadTexture(const std::string& path)
 {
+    if (decodesInPlace())
+        if (auto t = loadPngInPlace(path))
+            return t;
     SurfacePtr s(IMG_Load(path.c_str()));
     if (!s)
         return nullptr;

@@ -95,6 +95,8 @@ private:
 
     // `source` decodes the same pixels again when a grey copy is asked for.
     std::shared_ptr<Texture> fromSurface(SurfacePtr surface, std::function<SurfacePtr()> source);
+    bool decodesInPlace();
+    std::shared_ptr<Texture> loadPngInPlace(const std::string& path);
     SDL_Rect designPixels() const;
     void replay(const Frame& frame);
 
@@ -109,6 +111,7 @@ private:
     bool skipsUnchanged_ = false;
     bool invalidated_ = true;
     bool skipped_ = false;
+    bool inPlaceKnown_ = false, inPlace_ = false;
     uint64_t framesDrawn_ = 0;
 };
 
