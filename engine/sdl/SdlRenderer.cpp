@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine::sdl {
@@ -110,6 +111,57 @@ SDL_BlendMode toSdl(BlendMode b)
     case BlendMode::Alpha: break;
     }
     return SDL_BLENDMODE_BLEND;
+}
+
+// The pixel rectangle a quad covers when it is two triangles over the corners of an axis-aligned
+// rectangle with whole-pixel edges.
+std::optional<SDL_Rect> quadArea(const SDL_Vertex* v, size_t count, const int* idx, size_t indexCount)
+{
+    if (count != 4 || indexCount != 6)
+        return std::nullopt;
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (size_t i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        x1 = std::max(x1, v[i].position.x);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1) || x0 == x1
+        || y0 == y1 || std::abs(x0) > 1e6f || std::abs(y0) > 1e6f || std::abs(x1) > 1e6f || std::abs(y1) > 1e6f)
+        return std::nullopt;
+    int corners = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const bool right = v[i].position.x == x1, bottom = v[i].position.y == y1;
+        if ((!right && v[i].position.x != x0) || (!bottom && v[i].position.y != y0))
+            return std::nullopt;
+        corners |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
+    }
+    if (corners != 0xF)
+        return std::nullopt;
+    // Two triangles of three corners each, sharing two opposite corners.
+    int first = 0, second = 0;
+    for (size_t k = 0; k < 6; ++k) {
+        if (idx[k] < 0 || idx[k] > 3)
+            return std::nullopt;
+        (k < 3 ? first : second) |= 1 << idx[k];
+    }
+    const int shared = first & second;
+    if (__builtin_popcount(static_cast<unsigned>(first)) != 3 || __builtin_popcount(static_cast<unsigned>(second)) != 3
+        || __builtin_popcount(static_cast<unsigned>(shared)) != 2)
+        return std::nullopt;
+    const int a = __builtin_ctz(static_cast<unsigned>(shared)), b = 31 - __builtin_clz(static_cast<unsigned>(shared));
+    if (v[a].position.x == v[b].position.x || v[a].position.y == v[b].position.y)
+        return std::nullopt;
+    return SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+bool uniformColour(const SDL_Vertex* v)
+{
+    for (size_t i = 1; i < 4; ++i)
+        if (v[i].color.r != v[0].color.r || v[i].color.g != v[0].color.g || v[i].color.b != v[0].color.b
+            || v[i].color.a != v[0].color.a)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -307,9 +359,15 @@ void SdlRenderer::replay(const Frame& frame)
         } else {
             SDL_SetRenderDrawBlendMode(r, c.blend);
         }
-        if (SDL_RenderGeometry(r, c.texture, frame.vertices.data() + c.firstVertex, static_cast<int>(c.vertexCount),
-                               frame.indices.data() + c.firstIndex, static_cast<int>(c.indexCount))
-            != 0) {
+        const SDL_Vertex* v = frame.vertices.data() + c.firstVertex;
+        const int* idx = frame.indices.data() + c.firstIndex;
+        const auto quad = context_->target && !c.texture ? quadArea(v, c.vertexCount, idx, c.indexCount) : std::nullopt;
+        int failed = 0;
+        if (quad && !c.texture && c.blend != SDL_BLENDMODE_NONE && uniformColour(v))
+            fillBlended(*quad, c.clip, v[0].color, c.blend);
+        else
+            failed = SDL_RenderGeometry(r, c.texture, v, static_cast<int>(c.vertexCount), idx, static_cast<int>(c.indexCount));
+        if (failed != 0) {
             static bool told = false;
             if (!told) {
                 told = true;
@@ -318,6 +376,38 @@ void SdlRenderer::replay(const Frame& frame)
         }
     }
     SDL_RenderFlush(r);
+}
+
+// What the software renderer does for a blended triangle of one colour, one band of rows at a time:
+// it fills a scratch picture the size of the triangle's bounds and blits it; a full-screen fade
+// would need a full-screen scratch for each of its two triangles, every frame.
+void SdlRenderer::fillBlended(const SDL_Rect& quad, const SDL_Rect& clip, SDL_Color colour, SDL_BlendMode blend)
+{
+    SDL_Surface* target = context_->target;
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    SDL_Rect clipped{}, area{};
+    if (!SDL_IntersectRect(&quad, &clip, &clipped) || !SDL_IntersectRect(&clipped, &whole, &area))
+        return;
+    constexpr int kRows = 32;
+    if (!band_ || band_->w < target->w)
+        band_.reset(SDL_CreateRGBSurfaceWithFormat(0, target->w, kRows, 32, target->format->format));
+    if (!band_)
+        return;
+    // Queued draws land first.
+    SDL_RenderFlush(context_->renderer);
+    const Uint32 pixel = SDL_MapRGBA(band_->format, colour.r, colour.g, colour.b, colour.a);
+    for (int y = 0; y < kRows; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(band_->pixels) + static_cast<ptrdiff_t>(y) * band_->pitch);
+        std::fill(row, row + area.w, pixel);
+    }
+    SDL_SetSurfaceBlendMode(band_.get(), blend);
+    SDL_SetClipRect(target, &area);
+    for (int y = area.y; y < area.y + area.h; y += kRows) {
+        SDL_Rect from{0, 0, area.w, std::min(kRows, area.y + area.h - y)};
+        SDL_Rect to{area.x, y, from.w, from.h};
+        SDL_BlitSurface(band_.get(), &from, target, &to);
+    }
+    SDL_SetClipRect(target, nullptr);
 }
 
 SDL_Rect SdlRenderer::designPixels() const

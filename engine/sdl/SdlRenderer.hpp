@@ -96,6 +96,7 @@ private:
     // `source` decodes the same pixels again when a grey copy is asked for.
     std::shared_ptr<Texture> fromSurface(SurfacePtr surface, std::function<SurfacePtr()> source);
     bool decodesInPlace();
+    void fillBlended(const SDL_Rect& quad, const SDL_Rect& clip, SDL_Color colour, SDL_BlendMode blend);
     std::shared_ptr<Texture> loadPngInPlace(const std::string& path);
     SDL_Rect designPixels() const;
     void replay(const Frame& frame);
@@ -112,6 +113,7 @@ private:
     bool invalidated_ = true;
     bool skipped_ = false;
     bool inPlaceKnown_ = false, inPlace_ = false;
+    SurfacePtr band_;   // rows of one colour, blitted for a blended quad
     uint64_t framesDrawn_ = 0;
 };
 
