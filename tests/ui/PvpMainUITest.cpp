@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -150,8 +151,20 @@ TEST_F(PvpMainScreen, OpensOnFreshDataWithTheRecordTheBestThreeAndARowOfOpponent
     EXPECT_TRUE(shown(screen(), "CCNode4"));
     EXPECT_FALSE(shown(screen(), "CCNode5"));
     EXPECT_TRUE(PvpMainUI::countdownRunning());
-    const auto t = engine::Clock::localNow();
-    EXPECT_EQ(text(screen(), "chakanjiangli1"), PvpMainUI::countdownAt(t.hour * 3600 + t.minute * 60 + t.second).text);
+    // The label follows the wall clock once a second of game time: it shows one of the seconds the
+    // clock passed through while the next update ran, however slowly the machine ran the frames.
+    const auto secondOfDay = [] {
+        const auto t = engine::Clock::localNow();
+        return t.hour * 3600 + t.minute * 60 + t.second;
+    };
+    const int before = secondOfDay();
+    tick(1.f);
+    const int after = secondOfDay();
+    std::vector<std::string> expected;
+    for (int s = before; s != (after + 1) % 86400; s = (s + 1) % 86400)
+        expected.push_back(PvpMainUI::countdownAt(s).text);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), text(screen(), "chakanjiangli1")), expected.end())
+        << text(screen(), "chakanjiangli1") << " not in " << testing::PrintToString(expected);
 
     // Back home and in again: the home panel set the flag, so the data is fetched once more.
     press(screen()->outlet("CancelButton"));
