@@ -3,6 +3,7 @@
 
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
+#include "engine/Utf8.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,28 @@ std::string cutToWidth(FontMetrics& metrics, const FontStyle& style, std::string
     return line + std::string(kEllipsis);
 }
 
+// The widest run of narrow characters between spaces: what wrapping can only cut mid-word. Wide
+// characters break anywhere, so they never count.
+float widestWord(FontMetrics& metrics, const FontStyle& style, std::string_view text)
+{
+    float widest = 0.f;
+    const auto bounds = utf8Boundaries(text);
+    size_t start = 0;
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const auto cps = decodeUtf8(text.substr(bounds[i], bounds[i + 1] - bounds[i]));
+        const char32_t c = cps.empty() ? U'\uFFFD' : cps.front();
+        const bool breaks = c == U' ' || c == U'\t' || c == U'\n' || isWideCodepoint(c);
+        if (breaks) {
+            if (bounds[i] > start)
+                widest = std::max(widest, metrics.measure(style, text.substr(start, bounds[i] - start)).width);
+            start = bounds[i + 1];
+        }
+    }
+    if (text.size() > start)
+        widest = std::max(widest, metrics.measure(style, text.substr(start)).width);
+    return widest;
+}
+
 } // namespace
 
 void Label::relayout()
@@ -129,11 +152,32 @@ void Label::relayout()
     FontMetrics& metrics = activeFontMetrics();
     fitted_ = style_;
     layout_ = layoutText(metrics, fitted_, text_, dimensions_, hAlign_, vAlign_);
+    const float floor = std::min(style_.size, minFontSize_ > 0.f ? minFontSize_
+                                                                 : std::max(kLegibleFontSize, style_.size * kMinFitScale));
+    if (maxWidth_ > 0.f && dimensions_.width > 0.f) {
+        // A wrapped caption given a fit keeps to one line when a legible size lets it; else it
+        // shrinks until no word is cut between its letters and its lines fit its height, and at
+        // the floor it wraps as it can.
+        const float width = dimensions_.width;
+        FontStyle atFloor = fitted_;
+        atFloor.size = floor;
+        const bool oneLine = layout_.lines.size() > 1 && text_.find('\n') == std::string::npos &&
+                             metrics.measure(atFloor, text_).width <= width;
+        auto overflows = [&] {
+            if (oneLine)
+                return layout_.lines.size() > 1;
+            return widestWord(metrics, fitted_, text_) > width ||
+                   (dimensions_.height > 0.f &&
+                    layout_.lineHeight * static_cast<float>(layout_.lines.size()) > dimensions_.height);
+        };
+        while (fitted_.size > floor && overflows()) {
+            fitted_.size = std::max(fitted_.size - 1.f, floor);
+            layout_ = layoutText(metrics, fitted_, text_, dimensions_, hAlign_, vAlign_);
+        }
+    }
     if (maxWidth_ > 0.f && dimensions_.width <= 0.f && layout_.size.width > maxWidth_) {
         // Text width follows the font size nearly in proportion: a guess, then a point at a time,
         // in whole points as the fonts are opened.
-        const float floor = std::min(style_.size, minFontSize_ > 0.f ? minFontSize_
-                                                                     : std::max(kLegibleFontSize, style_.size * kMinFitScale));
         while (layout_.size.width > maxWidth_ && fitted_.size > floor) {
             float next = std::floor(fitted_.size * maxWidth_ / layout_.size.width);
             if (next >= fitted_.size)

@@ -42,9 +42,9 @@ public:
     void disableOutline();
     bool hasOutline() const { return style_.outline > 0.f; }
 
-    // A caption's place. A label without a wrapping width that comes out wider than `width` is
-    // laid out at a smaller font size until it fits, never below the legible floor; text still too
-    // wide there is cut and ends in "...". 0 (the default): the text takes the width it needs.
+    // A caption's place. A single line wider than `width` shrinks to fit, never below the legible
+    // floor, and is cut with "..." there; a wrapped label given any width shrinks in its own box,
+    // to one line if it can, else until no word is cut and its lines fit. 0 (default): no fit.
     void setMaxWidth(float width);
     float getMaxWidth() const { return maxWidth_; }
     // The floor a fitted caption shrinks to; 0 (the default): kMinFitScale of the font size, and

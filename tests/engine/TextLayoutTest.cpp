@@ -157,7 +157,7 @@ TEST_F(TextLayoutTest, LabelSizeFollowsItsTextAndBox)
 }
 
 // A caption given a place (the English of a Chinese layout, above all) shrinks to it; below the
-// legible floor it is cut instead, and a wrapped label keeps wrapping.
+// legible floor it is cut instead; a wrapped label fits its own box.
 TEST_F(TextLayoutTest, ACaptionWiderThanItsPlaceShrinksToItDownToTheFloor)
 {
     Director::getInstance().reset();
@@ -209,10 +209,35 @@ TEST_F(TextLayoutTest, ACaptionWiderThanItsPlaceShrinksToItDownToTheFloor)
     label->setMaxWidth(0.f);
     EXPECT_FLOAT_EQ(label->getFittedFontSize(), 20.f) << "no place: the text takes what it needs";
 
-    // A wrapped label wraps in its box instead.
-    auto wrapped = Label::create("Cold electric blade", {}, 20.f, Size(150, 0));
-    wrapped->setMaxWidth(50.f);
-    EXPECT_FLOAT_EQ(wrapped->getFittedFontSize(), 20.f);
-    EXPECT_EQ(wrapped->getLineCount(), 2u);
+    // A wrapped label asked to fit shrinks in its own box: to one line when a legible size allows,
+    // else until no word is cut between its letters and its lines fit the box's height.
+    struct WrapCase {
+        const char* text;
+        float fontSize;
+        Size box;
+        bool fit;
+        float fitted;
+        std::vector<std::string> lines;
+    };
+    const WrapCase wrapCases[] = {
+        {"Cold electric blade", 20.f, Size(150, 0), false, 20.f, {"Cold electric", "blade"}},  // no fit: wraps
+        {"Cold electric blade", 20.f, Size(150, 0), true, 15.f, {"Cold electric blade"}},       // one line at 15
+        {"普通攻击", 12.f, Size(46, 30), true, 11.f, {"普通攻击"}},
+        {"Thunder bolt", 12.f, Size(46, 30), true, 12.f, {"Thunder", "bolt"}},  // too long for one line at 10
+        {"ab cd ef gh", 16.f, Size(40, 35), true, 14.f, {"ab cd", "ef gh"}},     // two lines fit 35 high at 14
+        // A word still too wide at the floor is cut between its letters there.
+        {"Thunderbolt", 12.f, Size(46, 30), true, 10.f, {"Thunderbo", "lt"}},
+    };
+    for (const auto& c : wrapCases) {
+        auto wrapped = Label::create(c.text, {}, c.fontSize, c.box);
+        if (c.fit)
+            wrapped->setMaxWidth(c.box.width);
+        EXPECT_FLOAT_EQ(wrapped->getFittedFontSize(), c.fitted) << c.text;
+        std::vector<std::string> lines;
+        for (const auto& line : wrapped->getLayout().lines)
+            lines.push_back(line.text);
+        EXPECT_EQ(lines, c.lines) << c.text;
+        EXPECT_FLOAT_EQ(wrapped->getContentSize().width, c.box.width) << "a wrapped label keeps its box";
+    }
     Director::getInstance().setBackend(nullptr);
 }
