@@ -190,6 +190,8 @@ void makeCard()
                               {"GreenText", "HintUiMonsterCard_10"},
                               {"RedText", "HintUiMonsterCard_11"}});
     mCardOverlay = engine::LayerColor::create({0, 0, 0, 128}, 2 * Global::resSize.width, 2 * Global::resSize.height);
+    // Only the backdrop is dimmed: the card stays whole over it.
+    mCardOverlay->setCascadeOpacityEnabled(false);
     mCardOverlay->setPosition(-Global::resSize.width / 2 - Global::diffX, -Global::resSize.height / 2 - Global::diffY);
     mCard->node()->setPosition(Global::resSize.width / 2 + Global::mapCenterPoint.x,
                                Global::resSize.height / 2 + Global::mapCenterPoint.y);

@@ -109,6 +109,8 @@ void Dialog::build()
 {
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/OnionDialog.plist");
     setColour({0, 0, 0, kDimAlpha});
+    // Only the backdrop is dimmed: the panel and its text stay whole over it.
+    setCascadeOpacityEnabled(false);
     panel_ = CCBNode::create(CCBResource::UI::OnionDialog);
     panel_->node()->setAnchorPoint({0.5f, 0.f});
     panel_->node()->setPosition(Global::centerPoint.x, 0.f);

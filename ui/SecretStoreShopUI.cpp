@@ -126,6 +126,8 @@ void show()
         });
     mLayout = CCBNode::create(CCBResource::UI::SecretStore, &mOwner);
     auto layer = engine::LayerColor::create({0, 0, 0, 110});
+    // Only the backdrop is dimmed: the gift stays whole over it.
+    layer->setCascadeOpacityEnabled(false);
     auto node = mLayout->node();
     node->setPosition(Global::centerPoint);
     layer->addChild(node);

@@ -208,6 +208,8 @@ void show(int draws, int pay, const engine::Json& drops, std::function<void()> a
     const std::string rowId = "Lottery_" + std::to_string(pay) + (draws == 1 ? "1" : "2");
     const std::string armature = draws == 1 ? "eff_box_settlement" : "eff_box_settlement02";
     auto back = engine::LayerColor::create({0, 0, 0, 191}, Global::realSize.width, Global::realSize.height);
+    // Only the backdrop is dimmed: the chest and the drops stay whole over it.
+    back->setCascadeOpacityEnabled(false);
     back->setPosition(tab->convertToNodeSpace({0.f, 0.f}));
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);

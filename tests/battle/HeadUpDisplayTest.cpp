@@ -4,6 +4,7 @@
 #include "core/CommonFunc.hpp"
 #include "guide/GuildHelper.hpp"
 #include "tests/battle/BattleHudSupport.hpp"
+#include "tests/support/DimmedPanel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,19 @@ TEST_F(HeadUpDisplay, TheCardPausesShowsTheMonsterAndClosingEmptiesTheList)
     EXPECT_TRUE(GameBattleMain::Card::metList().empty());
     GameBattleMain::onClickNewMonster();
     EXPECT_FALSE(GameBattleMain::Card::overlay()->isVisible()) << "nothing met since: the card stays shut";
+}
+
+// The card as the player sees it: the battle dimmed around it, nothing of the battle through it.
+TEST_F(HeadUpDisplay, TheCardDimsTheBattleAroundAWholeCard)
+{
+    dimmed::Shots shots;
+    enter(5, 5);
+    play();
+    GameBattleMain::showNewMonsterNot("M00101");
+    GameBattleMain::onClickNewMonster();
+    auto overlay = std::dynamic_pointer_cast<engine::LayerColor>(GameBattleMain::Card::overlay());
+    ASSERT_TRUE(overlay && overlay->isVisible());
+    dimmed::expectDimUnderWholePanel(shots, *overlay, *GameBattleMain::Card::layout()->node());
 }
 
 TEST_F(HeadUpDisplay, ABossesPawsDoNotStayOnALaterMonstersCardAndNoResistanceSaysNothing)

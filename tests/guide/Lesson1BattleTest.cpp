@@ -23,6 +23,7 @@
 #include "guide/LessonKit.hpp"
 #include "guide/OnionDialog.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "tests/support/Tollgate1Script.hpp"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,18 @@ TEST_F(Lesson1Battle, LaterStagesTakeWhatStandsOnTheirCellsAndARestartStartsOver
     ASSERT_TRUE(spotlight());
     ASSERT_TRUE(dialogShown());
     EXPECT_EQ(OnionDialog::current()->line(), 5);
+}
+
+// The welcome line as the player sees it: the battle dimmed around the guide's panel, and the
+// lock buttons under the panel hidden by it.
+TEST_F(Lesson1Battle, TheWelcomeLineDimsTheBattleAroundAWholePanel)
+{
+    dimmed::Shots shots;
+    ASSERT_NO_FATAL_FAILURE(enterWithLesson());
+    ASSERT_TRUE(script.runUntil([] { return dialogShown() && OnionDialog::current()->typingDone(); },
+                                std::chrono::seconds(10)));
+    auto dialog = OnionDialog::current();
+    dimmed::expectDimUnderWholePanel(shots, *dialog, *dialog->panel()->node());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/Config.hpp"
 #include "ui/NovicePacksUI.hpp"
 #include "ui/SecretStoreShopUI.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "ui/ShopGoodsCells.hpp"
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/ShopTimerUI.hpp"
@@ -416,6 +417,22 @@ TEST_F(ShopGoods, TheSecretGiftCountsItsOfferDownAndUncoversItsPrizesOnce)
     SecretStoreShopUI::close();
     SecretStoreShopUI::show();
     EXPECT_EQ(SecretStoreShopUI::nextEffect(), "eff_gift_appear") << "a new opening starts afresh";
+    SecretStoreShopUI::close();
+}
+
+// The gift as the player sees it: the hub dimmed around it, nothing of the hub through it.
+TEST_F(ShopGoods, TheSecretGiftDimsTheHubAroundAWholePanel)
+{
+    dimmed::Shots shots;
+    enterHub();
+    const auto offers = engine::Json::parse(R"([{"icon": "LimitPackage", "state": 1, "time_state": 1, "time_offset": 3}])");
+    PlayerData::initLimitTimerGoods(&offers);
+    SecretStoreShopUI::show();
+    ASSERT_TRUE(SecretStoreShopUI::layout());
+    const auto panel = SecretStoreShopUI::layout()->node();
+    auto* layer = dynamic_cast<engine::LayerColor*>(panel->getParent());
+    ASSERT_TRUE(layer);
+    dimmed::expectDimUnderWholePanel(shots, *layer, *panel);
     SecretStoreShopUI::close();
 }
 
