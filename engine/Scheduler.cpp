@@ -21,12 +21,14 @@ uint32_t Scheduler::addLive(const void* target)
 }
 
 template <typename Entry, typename Match>
-void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, size_t most, Match match)
+void Scheduler::kill(std::vector<Entry>& walked, size_t& firstDead, std::vector<Entry>& pending, size_t most,
+                     Match match)
 {
     for (size_t i = walked.size(); i > 0 && most > 0; --i) {
         Entry& e = walked[i - 1];
         if (!e.dead && match(e)) {
             e.dead = true;
+            firstDead = std::min(firstDead, i - 1);
             slots_.dropLive(e.slot);
             --most;
         }
@@ -61,7 +63,7 @@ void Scheduler::unscheduleUpdate(const void* target)
     const uint32_t live = liveCount(target);
     if (live == 0)
         return;
-    kill(updates_, pendingUpdates_, live, [&](const UpdateEntry& e) { return e.target == target; });
+    kill(updates_, firstDeadUpdate_, pendingUpdates_, live, [&](const UpdateEntry& e) { return e.target == target; });
     if (!walking_)
         sweep();
 }
@@ -88,7 +90,7 @@ Scheduler::Handle Scheduler::scheduleOnce(Callback callback, const void* target,
 
 void Scheduler::unschedule(Handle handle)
 {
-    kill(timers_, pendingTimers_, 1, [&](const TimerEntry& e) { return e.handle == handle; });
+    kill(timers_, firstDeadTimer_, pendingTimers_, 1, [&](const TimerEntry& e) { return e.handle == handle; });
     if (!walking_)
         sweep();
 }
@@ -99,7 +101,7 @@ void Scheduler::unschedule(const std::string& key, const void* target)
     if (live == 0)
         return;
     // A keyed entry replaces the target's earlier one of that key: at most one lives.
-    kill(timers_, pendingTimers_, key.empty() ? live : 1,
+    kill(timers_, firstDeadTimer_, pendingTimers_, key.empty() ? live : 1,
          [&](const TimerEntry& e) { return e.target == target && e.key == key; });
     if (!walking_)
         sweep();
@@ -127,9 +129,9 @@ void Scheduler::unscheduleAllForTarget(const void* target)
     // Most nodes never schedule anything: nothing to walk for them.
     if (liveCount(target) == 0)
         return;
-    kill(timers_, pendingTimers_, liveCount(target), [&](const TimerEntry& e) { return e.target == target; });
+    kill(timers_, firstDeadTimer_, pendingTimers_, liveCount(target), [&](const TimerEntry& e) { return e.target == target; });
     if (const uint32_t left = liveCount(target); left > 0)
-        kill(updates_, pendingUpdates_, left, [&](const UpdateEntry& e) { return e.target == target; });
+        kill(updates_, firstDeadUpdate_, pendingUpdates_, left, [&](const UpdateEntry& e) { return e.target == target; });
     if (!walking_)
         sweep();
 }
@@ -185,8 +187,10 @@ void Scheduler::update(float dt)
             // Per-frame timer: at most one run per frame, given the time since its last run.
             if (!t.started && t.elapsed + 1e-6f < t.delay)
                 continue;
-            if ((t.dead = consumeRun(t)))
+            if ((t.dead = consumeRun(t))) {
+                firstDeadTimer_ = std::min(firstDeadTimer_, i);
                 slots_.dropLive(t.slot);
+            }
             float passed = t.elapsed;
             t.elapsed = 0.f;
             guardCallback([&] { t.callback(passed); });
@@ -199,8 +203,10 @@ void Scheduler::update(float dt)
             if (e.elapsed + 1e-6f < due)
                 break;
             e.elapsed -= due;
-            if ((e.dead = consumeRun(e)))
+            if ((e.dead = consumeRun(e))) {
+                firstDeadTimer_ = std::min(firstDeadTimer_, i);
                 slots_.dropLive(e.slot);
+            }
             const float interval = e.interval;
             guardCallback([&] { e.callback(interval); });
         }
@@ -227,9 +233,16 @@ void Scheduler::update(float dt)
 
 void Scheduler::sweep()
 {
-    // Destroyed as this returns, the lists whole again.
-    auto deadUpdates = takeDead(updates_);
-    auto deadTimers = takeDead(timers_);
+    if (firstDeadUpdate_ == kNoDead && firstDeadTimer_ == kNoDead)
+        return;
+    const size_t fromUpdate = firstDeadUpdate_, fromTimer = firstDeadTimer_;
+    firstDeadUpdate_ = firstDeadTimer_ = kNoDead;
+    // Destroyed once the lists are whole again: the timers, then the updates.
+    auto deadUpdates = fromUpdate == kNoDead ? std::vector<UpdateEntry>{} : takeDead(updates_, fromUpdate);
+    auto deadTimers =
+        fromTimer == kNoDead ? std::vector<TimerEntry>{} : takeDead(timers_, fromTimer, std::move(spareTimers_));
+    deadTimers.clear();
+    spareTimers_ = std::move(deadTimers);
 }
 
 void Scheduler::reset()
@@ -241,6 +254,7 @@ void Scheduler::reset()
     pendingUpdates_.clear();
     pendingTimers_.clear();
     slots_.dropAllLive();
+    firstDeadUpdate_ = firstDeadTimer_ = kNoDead;
     if (walking_ > 0) {
         // Whatever they still hold for a running callback is dead now.
         for (auto& e : updates_)

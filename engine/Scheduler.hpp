@@ -85,13 +85,20 @@ private:
     // so the walk stops once every entry that can match is found. The walked list is searched
     // from its end, where the newest entries are.
     template <typename Entry, typename Match>
-    void kill(std::vector<Entry>& walked, std::vector<Entry>& pending, size_t most, Match match);
+    void kill(std::vector<Entry>& walked, size_t& firstDead, std::vector<Entry>& pending, size_t most, Match match);
     void sweep();
 
     std::vector<UpdateEntry> updates_;
     std::vector<TimerEntry> timers_;
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<TimerEntry> pendingTimers_;
+    // No entry of the walked lists before these is dead (kNoDead: none is), so a frame in which
+    // nothing died sweeps nothing and one that did starts where the first died.
+    static constexpr size_t kNoDead = static_cast<size_t>(-1);
+    size_t firstDeadUpdate_ = kNoDead;
+    size_t firstDeadTimer_ = kNoDead;
+    // The last sweep's emptied buffer of dead timers, filled by the next one.
+    std::vector<TimerEntry> spareTimers_;
     TargetSlots slots_;
     // Callbacks run in place: while any update walks the lists (updates may nest), entries are only
     // marked dead and new ones wait in the pending lists, so no entry moves under a running callback.
