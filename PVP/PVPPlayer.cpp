@@ -600,9 +600,9 @@ std::vector<TowerHostPtr> PVPPlayer::getOtherPlayerUnits() const
             if (u && !u->getDieFlag())
                 out.push_back(u);
     } else {
-        for (const auto& [id, u] : opposing.getArmyData(targetArmy_))
+        for (auto* u : opposing.units(targetArmy_))
             if (u && !u->getDieFlag())
-                out.push_back(u);
+                out.push_back(u->shared_from_this());
     }
     return out;
 }
@@ -610,8 +610,8 @@ std::vector<TowerHostPtr> PVPPlayer::getOtherPlayerUnits() const
 std::vector<TowerHostPtr> PVPPlayer::getMyPlayerData() const
 {
     std::vector<TowerHostPtr> out;
-    for (const auto& [id, u] : pvpRegistry(side_).getArmyData(army_))
+    for (auto* u : pvpRegistry(side_).units(army_))
         if (u)
-            out.push_back(u);
+            out.push_back(u->shared_from_this());
     return out;
 }

@@ -268,7 +268,9 @@ private:
     void stopTick();
     // Search for a new target from the aimed army and its fallback row; false when none is left.
     bool searchTarget();
-    PVPPlayerPtr nearestIn(int army) const;
+    PVPPlayer* nearestIn(int army) const;
+    // The live target, or null; valid until the registry next loses a unit.
+    PVPPlayer* targetBody() const;
     void walkTo(engine::Vec2 point, std::function<void()> then);
     void approach();
     void sideStep();
@@ -308,6 +310,7 @@ private:
     int targetArmy_ = 0;
     int targetId_ = -1;           // -1 none
     mutable TowerTarget targetCache_;
+    mutable const PVPPlayer* targetCacheOf_ = nullptr;   // the unit targetCache_ holds
     std::optional<engine::Vec2> targetPt_;
     engine::Vec2 initPt_;
     bool diffFlag_ = false;

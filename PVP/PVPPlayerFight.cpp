@@ -111,17 +111,29 @@ void PVPPlayer::changeStatus(const std::string& name)
         status = FIGHT;
 }
 
-PVPPlayerPtr PVPPlayer::getTargetUnit() const
+PVPPlayer* PVPPlayer::targetBody() const
 {
     if (targetId_ < 0)
         return nullptr;
-    auto u = pvpOpposing(side_).getBody(targetArmy_, targetId_);
+    auto* u = pvpOpposing(side_).findBody(targetArmy_, targetId_);
     return u && !u->getDieFlag() ? u : nullptr;
+}
+
+PVPPlayerPtr PVPPlayer::getTargetUnit() const
+{
+    auto* u = targetBody();
+    return u ? u->shared_from_this() : nullptr;
 }
 
 const TowerTarget& PVPPlayer::getTarget() const
 {
-    targetCache_ = TowerTarget::ofTower(getTargetUnit());
+    // Asked many times a tick: rebuilt only when the target changed. A unit still held by the
+    // cache is alive, so no other can stand at its address.
+    auto* u = targetBody();
+    if (u != targetCacheOf_ || (u && targetCache_.tower.expired())) {
+        targetCache_ = TowerTarget::ofTower(u ? u->shared_from_this() : nullptr);
+        targetCacheOf_ = u;
+    }
     return targetCache_;
 }
 
@@ -131,14 +143,14 @@ std::optional<engine::Vec2> PVPPlayer::getTargetPt()
         useSkillFlag_ = targetPt_.has_value();
         return targetPt_;
     }
-    if (auto t = getTargetUnit())
+    if (auto* t = targetBody())
         return t->getPosition();
     return std::nullopt;
 }
 
 std::optional<engine::Vec2> PVPPlayer::getTargetInitPt() const
 {
-    if (auto t = getTargetUnit())
+    if (auto* t = targetBody())
         return t->getPosition();
     return std::nullopt;
 }
@@ -147,7 +159,7 @@ double PVPPlayer::getTargetAngle() const { return Global::countAngleForUp(getPos
 
 bool PVPPlayer::judgeTargetExist(int)
 {
-    if (!getTargetUnit()) {
+    if (!targetBody()) {
         targetId_ = -1;
         return false;
     }
@@ -161,12 +173,12 @@ void PVPPlayer::dropTarget()
     targetPt_.reset();
 }
 
-PVPPlayerPtr PVPPlayer::nearestIn(int army) const
+PVPPlayer* PVPPlayer::nearestIn(int army) const
 {
-    PVPPlayerPtr best;
+    PVPPlayer* best = nullptr;
     double bestDistance = 0;
     const auto at = getPosition();
-    for (const auto& [id, u] : pvpOpposing(side_).getArmyData(army)) {
+    for (auto* u : pvpOpposing(side_).units(army)) {
         if (!u || u->getDieFlag())
             continue;
         if (isLord() && u->isLord())
@@ -183,7 +195,7 @@ PVPPlayerPtr PVPPlayer::nearestIn(int army) const
 bool PVPPlayer::searchTarget()
 {
     targetId_ = -1;
-    if (auto u = nearestIn(targetArmy_)) {
+    if (auto* u = nearestIn(targetArmy_)) {
         targetId_ = u->getIdNumber();
         return true;
     }
@@ -191,7 +203,7 @@ bool PVPPlayer::searchTarget()
     if (targetArmy_ < 1 || targetArmy_ > 5)
         targetArmy_ = army_;
     for (int army : kFallback[static_cast<size_t>(targetArmy_ - 1)]) {
-        if (auto u = nearestIn(army)) {
+        if (auto* u = nearestIn(army)) {
             targetArmy_ = army;
             targetId_ = u->getIdNumber();
             return true;
@@ -223,7 +235,7 @@ void PVPPlayer::walkTo(engine::Vec2 point, std::function<void()> then)
 
 void PVPPlayer::approach()
 {
-    auto t = getTargetUnit();
+    auto* t = targetBody();
     if (!t)
         return;
     const auto at = getPosition();
@@ -247,13 +259,13 @@ void PVPPlayer::approach()
 
 std::optional<int> PVPPlayer::findOtherToFight()
 {
-    auto t = getTargetUnit();
+    auto* t = targetBody();
     if (!t) {
         if (!searchTarget()) {
             stopTick();
             return std::nullopt;
         }
-        t = getTargetUnit();
+        t = targetBody();
         if (getPosition().distance(t->getPosition()) <= range_)
             return 2;
         approach();
@@ -328,8 +340,8 @@ void PVPPlayer::sideStep()
         return;
     const float d = Global::gridWidth / 4;
     const auto at = getPosition();
-    for (const auto& [id, u] : pvpRegistry(side_).getArmyData(army_)) {
-        if (!u || u.get() == this || u->getDieFlag() || at.distance(u->getPosition()) > d)
+    for (auto* u : pvpRegistry(side_).units(army_)) {
+        if (!u || u == this || u->getDieFlag() || at.distance(u->getPosition()) > d)
             continue;
         u->setDiffFlag(true);
         diffFlag_ = true;
@@ -370,7 +382,7 @@ void PVPPlayer::increasePower(double amount)
     if (dead_)
         return;
     if (!isLord()) {
-        if (auto lord = pvpRegistry(side_).getBody(army_, 0); lord && !lord->getDieFlag()) {
+        if (auto* lord = pvpRegistry(side_).findBody(army_, 0); lord && !lord->getDieFlag()) {
             lord->increasePower(amount);
             return;
         }
@@ -390,7 +402,7 @@ void PVPPlayer::increasePower(double amount)
 void PVPPlayer::cast()
 {
     energy = 0;
-    auto t = getTargetUnit();
+    auto* t = targetBody();
     targetPt_ = t ? std::optional(t->getPosition()) : std::nullopt;
     initPt_ = getPosition();
     isSkilling_ = 1;

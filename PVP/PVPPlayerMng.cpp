@@ -16,6 +16,8 @@ void PVPArmyRegistry::create()
 {
     armyData.clear();
     allArmy.clear();
+    for (auto& units : bodies)
+        units.clear();
     maxNumber = 0;
     hp = 0;
     maxHp = 0;
@@ -36,6 +38,12 @@ bool PVPArmyRegistry::createArmy(const engine::NodePtr& layer, int army, engine:
     }
     auto place = [&](const PVPPlayerPtr& unit, int id, int z) {
         armyData[army][id] = unit;
+        if (army >= 1 && army <= 5) {
+            auto& units = bodies[static_cast<size_t>(army)];
+            if (units.size() <= static_cast<size_t>(id))
+                units.resize(static_cast<size_t>(id) + 1, nullptr);
+            units[static_cast<size_t>(id)] = unit.get();
+        }
         allArmy[std::to_string(army) + std::to_string(id)] = unit;
         maxHp += unit->getMaxHp();
         hp += unit->getHp();
@@ -75,6 +83,8 @@ void PVPArmyRegistry::remove(int army, int id)
             a = armyData.find(army);
             if (a != armyData.end()) {
                 a->second.erase(id);
+                if (findBody(army, id))
+                    bodies[static_cast<size_t>(army)][static_cast<size_t>(id)] = nullptr;
                 if (a->second.empty())
                     armyData.erase(a);
             }
@@ -96,11 +106,8 @@ void PVPArmyRegistry::beHurt(double amount)
 
 PVPPlayerPtr PVPArmyRegistry::getBody(int army, int id) const
 {
-    const auto a = armyData.find(army);
-    if (a == armyData.end())
-        return nullptr;
-    const auto u = a->second.find(id);
-    return u == a->second.end() ? nullptr : u->second;
+    auto* body = findBody(army, id);
+    return body ? body->shared_from_this() : nullptr;
 }
 
 int PVPArmyRegistry::getTargetID(int army, int id) const
@@ -124,6 +131,8 @@ void PVPArmyRegistry::clear()
             if (unit)
                 unit->remove();
     armyData.clear();
+    for (auto& units : bodies)
+        units.clear();
     hp = 0;
     maxHp = 0;
 }

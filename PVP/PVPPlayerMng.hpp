@@ -4,9 +4,11 @@
 #pragma once
 #include "PVP/PVPPlayer.hpp"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // One side's registry; PVPPlayerMng and PVPEnemyMng each hold one.
 struct PVPArmyRegistry {
@@ -16,6 +18,9 @@ struct PVPArmyRegistry {
     std::map<int, std::map<int, PVPPlayerPtr>> armyData;
     // army and id written together ("20" army 2's lord, "23" its soldier 3).
     std::map<std::string, PVPPlayerPtr> allArmy;
+    // armyData's units by army and id number, null where one fell: what the fight looks up every
+    // tick, without a search or a count of references.
+    std::array<std::vector<PVPPlayer*>, 6> bodies;
     int maxNumber = 0;
     double hp = 0;
     double maxHp = 0;
@@ -26,6 +31,19 @@ struct PVPArmyRegistry {
     void remove(int army, int id);
     void beHurt(double amount);
     [[nodiscard]] PVPPlayerPtr getBody(int army, int id) const;
+    [[nodiscard]] PVPPlayer* findBody(int army, int id) const
+    {
+        if (army < 1 || army > 5 || id < 0)
+            return nullptr;
+        const auto& units = bodies[static_cast<size_t>(army)];
+        return static_cast<size_t>(id) < units.size() ? units[static_cast<size_t>(id)] : nullptr;
+    }
+    // Army `army`'s units by id number, null where one fell (none for an army not on the field).
+    [[nodiscard]] const std::vector<PVPPlayer*>& units(int army) const
+    {
+        static const std::vector<PVPPlayer*> none;
+        return army < 1 || army > 5 ? none : bodies[static_cast<size_t>(army)];
+    }
     [[nodiscard]] int getTargetID(int army, int id) const;
     [[nodiscard]] const std::map<int, PVPPlayerPtr>& getArmyData(int army) const;
     [[nodiscard]] double getMaxHp() const { return maxHp; }
