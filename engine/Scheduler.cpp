@@ -20,15 +20,14 @@ uint32_t Scheduler::addLive(const void* target)
     return slot;
 }
 
-template <typename Entry, typename Match>
-void Scheduler::kill(std::vector<Entry>& walked, size_t& firstDead, std::vector<Entry>& pending, size_t most,
-                     Match match)
+template <typename Entry, typename Match, typename Killed>
+void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, size_t most, Match match, Killed killed)
 {
     for (size_t i = walked.size(); i > 0 && most > 0; --i) {
         Entry& e = walked[i - 1];
         if (!e.dead && match(e)) {
             e.dead = true;
-            firstDead = std::min(firstDead, i - 1);
+            killed(i - 1);
             slots_.dropLive(e.slot);
             --most;
         }
@@ -63,7 +62,7 @@ void Scheduler::unscheduleUpdate(const void* target)
     const uint32_t live = liveCount(target);
     if (live == 0)
         return;
-    kill(updates_, firstDeadUpdate_, pendingUpdates_, live, [&](const UpdateEntry& e) { return e.target == target; });
+    kill(updates_, pendingUpdates_, live, [&](const UpdateEntry& e) { return e.target == target; }, killedUpdateAt());
     if (!walking_)
         sweep();
 }
@@ -90,7 +89,7 @@ Scheduler::Handle Scheduler::scheduleOnce(Callback callback, const void* target,
 
 void Scheduler::unschedule(Handle handle)
 {
-    kill(timers_, firstDeadTimer_, pendingTimers_, 1, [&](const TimerEntry& e) { return e.handle == handle; });
+    kill(timers_, pendingTimers_, 1, [&](const TimerEntry& e) { return e.handle == handle; }, killedTimerAt());
     if (!walking_)
         sweep();
 }
@@ -101,8 +100,8 @@ void Scheduler::unschedule(const std::string& key, const void* target)
     if (live == 0)
         return;
     // A keyed entry replaces the target's earlier one of that key: at most one lives.
-    kill(timers_, firstDeadTimer_, pendingTimers_, key.empty() ? live : 1,
-         [&](const TimerEntry& e) { return e.target == target && e.key == key; });
+    kill(timers_, pendingTimers_, key.empty() ? live : 1,
+         [&](const TimerEntry& e) { return e.target == target && e.key == key; }, killedTimerAt());
     if (!walking_)
         sweep();
 }
@@ -129,9 +128,11 @@ void Scheduler::unscheduleAllForTarget(const void* target)
     // Most nodes never schedule anything: nothing to walk for them.
     if (liveCount(target) == 0)
         return;
-    kill(timers_, firstDeadTimer_, pendingTimers_, liveCount(target), [&](const TimerEntry& e) { return e.target == target; });
+    kill(timers_, pendingTimers_, liveCount(target), [&](const TimerEntry& e) { return e.target == target; },
+         killedTimerAt());
     if (const uint32_t left = liveCount(target); left > 0)
-        kill(updates_, firstDeadUpdate_, pendingUpdates_, left, [&](const UpdateEntry& e) { return e.target == target; });
+        kill(updates_, pendingUpdates_, left, [&](const UpdateEntry& e) { return e.target == target; },
+             killedUpdateAt());
     if (!walking_)
         sweep();
 }
@@ -188,7 +189,7 @@ void Scheduler::update(float dt)
             if (!t.started && t.elapsed + 1e-6f < t.delay)
                 continue;
             if ((t.dead = consumeRun(t))) {
-                firstDeadTimer_ = std::min(firstDeadTimer_, i);
+                killedTimer(i);
                 slots_.dropLive(t.slot);
             }
             float passed = t.elapsed;
@@ -204,7 +205,7 @@ void Scheduler::update(float dt)
                 break;
             e.elapsed -= due;
             if ((e.dead = consumeRun(e))) {
-                firstDeadTimer_ = std::min(firstDeadTimer_, i);
+                killedTimer(i);
                 slots_.dropLive(e.slot);
             }
             const float interval = e.interval;
@@ -233,16 +234,27 @@ void Scheduler::update(float dt)
 
 void Scheduler::sweep()
 {
-    if (firstDeadUpdate_ == kNoDead && firstDeadTimer_ == kNoDead)
+    if (firstDeadUpdate_ == kNoDead && killedTimers_.empty())
         return;
-    const size_t fromUpdate = firstDeadUpdate_, fromTimer = firstDeadTimer_;
-    firstDeadUpdate_ = firstDeadTimer_ = kNoDead;
-    // Destroyed once the lists are whole again: the timers, then the updates.
+    const size_t fromUpdate = firstDeadUpdate_;
+    firstDeadUpdate_ = kNoDead;
     auto deadUpdates = fromUpdate == kNoDead ? std::vector<UpdateEntry>{} : takeDead(updates_, fromUpdate);
-    auto deadTimers =
-        fromTimer == kNoDead ? std::vector<TimerEntry>{} : takeDead(timers_, fromTimer, std::move(spareTimers_));
-    deadTimers.clear();
-    spareTimers_ = std::move(deadTimers);
+    // The dead timers' callbacks in the list's order; what they hold goes once the lists are whole.
+    auto deadCallbacks = std::move(spareCallbacks_);
+    deadCallbacks.clear();
+    std::sort(killedTimers_.begin(), killedTimers_.end());
+    for (const size_t i : killedTimers_)
+        deadCallbacks.push_back(std::move(timers_[i].callback));
+    timerHusks_ += killedTimers_.size();
+    killedTimers_.clear();
+    if (timerHusks_ * 4 > timers_.size()) {
+        // Husks hold nothing: dropping them runs no destructor of the game's.
+        std::erase_if(timers_, [](const TimerEntry& e) { return e.dead; });
+        timerHusks_ = 0;
+    }
+    // The timers first, then the updates.
+    deadCallbacks.clear();
+    spareCallbacks_ = std::move(deadCallbacks);
 }
 
 void Scheduler::reset()
@@ -254,7 +266,9 @@ void Scheduler::reset()
     pendingUpdates_.clear();
     pendingTimers_.clear();
     slots_.dropAllLive();
-    firstDeadUpdate_ = firstDeadTimer_ = kNoDead;
+    firstDeadUpdate_ = kNoDead;
+    killedTimers_.clear();
+    timerHusks_ = 0;
     if (walking_ > 0) {
         // Whatever they still hold for a running callback is dead now.
         for (auto& e : updates_)
@@ -276,7 +290,7 @@ void Scheduler::reset()
 
 size_t Scheduler::entryCount() const
 {
-    return updates_.size() + timers_.size() + pendingUpdates_.size() + pendingTimers_.size();
+    return updates_.size() + timers_.size() - timerHusks_ + pendingUpdates_.size() + pendingTimers_.size();
 }
 
 } // namespace engine

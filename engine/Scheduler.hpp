@@ -2,6 +2,8 @@
 #pragma once
 #include "engine/TargetSlots.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -84,21 +86,32 @@ private:
     // Marks the walked list's matches dead and drops the pending list's; at most `most` of them,
     // so the walk stops once every entry that can match is found. The walked list is searched
     // from its end, where the newest entries are.
-    template <typename Entry, typename Match>
-    void kill(std::vector<Entry>& walked, size_t& firstDead, std::vector<Entry>& pending, size_t most, Match match);
+    template <typename Entry, typename Match, typename Killed>
+    void kill(std::vector<Entry>& walked, std::vector<Entry>& pending, size_t most, Match match, Killed killed);
+    auto killedUpdateAt()
+    {
+        return [this](size_t index) { firstDeadUpdate_ = std::min(firstDeadUpdate_, index); };
+    }
+    void killedTimer(size_t index) { killedTimers_.push_back(index); }
+    auto killedTimerAt()
+    {
+        return [this](size_t index) { killedTimer(index); };
+    }
     void sweep();
 
     std::vector<UpdateEntry> updates_;
     std::vector<TimerEntry> timers_;
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<TimerEntry> pendingTimers_;
-    // No entry of the walked lists before these is dead (kNoDead: none is), so a frame in which
-    // nothing died sweeps nothing and one that did starts where the first died.
+    // No update before this is dead (kNoDead: none is), so a sweep starts where the first died.
     static constexpr size_t kNoDead = static_cast<size_t>(-1);
     size_t firstDeadUpdate_ = kNoDead;
-    size_t firstDeadTimer_ = kNoDead;
-    // The last sweep's emptied buffer of dead timers, filled by the next one.
-    std::vector<TimerEntry> spareTimers_;
+    // Timers are many and die every frame: a sweep lets go of the callbacks of those that died
+    // since the last (their indices here), and leaves the husks in the list, dead, until they are
+    // a quarter of it, so the timers behind them are not moved each time one dies.
+    std::vector<size_t> killedTimers_;
+    size_t timerHusks_ = 0;
+    std::vector<Callback> spareCallbacks_;
     TargetSlots slots_;
     // Callbacks run in place: while any update walks the lists (updates may nest), entries are only
     // marked dead and new ones wait in the pending lists, so no entry moves under a running callback.
