@@ -100,9 +100,13 @@ void addChild(const engine::NodePtr& node, int tag, std::optional<engine::Schedu
 
 void removeChild(const engine::NodePtr& node)
 {
-    for (auto n = bulletList.first(); n; n = n->mNext) {
-        if (n->mValue->value != node)
+    // Walked through the links themselves: nothing changes the list until the node is found, and a
+    // copy of each link would count its references up and down.
+    const auto head = bulletList.first();
+    for (const auto* link = &head; *link; link = &(*link)->mNext) {
+        if ((*link)->mValue->value != node)
             continue;
+        const auto n = *link;
         const EntryPtr entry = n->mValue;
         bulletList.erase(n);
         stopEntry(*entry);
