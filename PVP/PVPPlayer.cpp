@@ -596,9 +596,10 @@ std::vector<TowerHostPtr> PVPPlayer::getOtherPlayerUnits() const
     std::vector<TowerHostPtr> out;
     const auto& opposing = pvpOpposing(side_);
     if (isLord()) {
-        for (const auto& [key, u] : opposing.allArmy)
-            if (u && !u->getDieFlag())
-                out.push_back(u);
+        for (int army = 1; army <= 5; ++army)
+            for (const int id : opposing.keyOrder[static_cast<size_t>(army)])
+                if (auto* u = opposing.findBody(army, id); u && !u->getDieFlag())
+                    out.push_back(u->shared_from_this());
     } else {
         for (auto* u : opposing.units(targetArmy_))
             if (u && !u->getDieFlag())

@@ -18,6 +18,8 @@ void PVPArmyRegistry::create()
     allArmy.clear();
     for (auto& units : bodies)
         units.clear();
+    for (auto& order : keyOrder)
+        order.clear();
     maxNumber = 0;
     hp = 0;
     maxHp = 0;
@@ -43,6 +45,11 @@ bool PVPArmyRegistry::createArmy(const engine::NodePtr& layer, int army, engine:
             if (units.size() <= static_cast<size_t>(id))
                 units.resize(static_cast<size_t>(id) + 1, nullptr);
             units[static_cast<size_t>(id)] = unit.get();
+            auto& order = keyOrder[static_cast<size_t>(army)];
+            const auto key = std::to_string(id);
+            order.insert(std::upper_bound(order.begin(), order.end(), key,
+                                          [](const std::string& k, int other) { return k < std::to_string(other); }),
+                         id);
         }
         allArmy[std::to_string(army) + std::to_string(id)] = unit;
         maxHp += unit->getMaxHp();
@@ -133,6 +140,8 @@ void PVPArmyRegistry::clear()
     armyData.clear();
     for (auto& units : bodies)
         units.clear();
+    for (auto& order : keyOrder)
+        order.clear();
     hp = 0;
     maxHp = 0;
 }

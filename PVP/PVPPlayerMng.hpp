@@ -21,6 +21,8 @@ struct PVPArmyRegistry {
     // armyData's units by army and id number, null where one fell: what the fight looks up every
     // tick, without a search or a count of references.
     std::array<std::vector<PVPPlayer*>, 6> bodies;
+    // Each army's id numbers in allArmy's order of keys ("0", "1", "10", "2", ...).
+    std::array<std::vector<int>, 6> keyOrder;
     int maxNumber = 0;
     double hp = 0;
     double maxHp = 0;
