@@ -10,14 +10,15 @@ namespace engine {
 // Moves the dead entries out of `list` so they can be destroyed after it is consistent again: a
 // callback or an action may hold the last reference to a node, whose destructor unschedules or
 // stops its actions and sweeps again. Both keep their order. Most sweeps find nothing dead: no
-// buffer is made for them. No entry before `from` is dead; `dead` is an empty buffer to fill.
+// buffer is made for them. No entry before `from` is dead.
 template <typename Entry>
-std::vector<Entry> takeDead(std::vector<Entry>& list, size_t from = 0, std::vector<Entry> dead = {})
+std::vector<Entry> takeDead(std::vector<Entry>& list, size_t from = 0)
 {
     auto first = std::find_if(list.begin() + static_cast<std::ptrdiff_t>(std::min(from, list.size())), list.end(),
                               [](const Entry& e) { return e.dead; });
     if (first == list.end())
-        return dead;
+        return {};
+    std::vector<Entry> dead;
     auto out = first;
     for (auto it = first; it != list.end(); ++it) {
         if (it->dead)

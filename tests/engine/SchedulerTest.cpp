@@ -305,3 +305,62 @@ TEST(Scheduler, ManyTargetsComingAndGoingEachKeepTheirOwnState)
     }
     EXPECT_EQ(wrongAtOnce, 0u);
 }
+
+// Timers die every frame in a battle: each lets go of what its callback holds as soon as it is
+// swept, whether it was unscheduled or ran its last, and the living keep running in the order they
+// came however many died before them.
+TEST(Scheduler, TimersDyingEveryFrameLetGoAtOnceAndTheLivingKeepTheirOrder)
+{
+    Scheduler s;
+    int target = 0;
+    std::vector<int> ran;
+    std::vector<Scheduler::Handle> handles;
+    std::vector<std::weak_ptr<int>> held;
+    std::vector<bool> live;
+    auto add = [&](bool once) {
+        const size_t i = handles.size();
+        auto token = std::make_shared<int>(static_cast<int>(i));
+        held.push_back(token);
+        live.push_back(true);
+        auto run = [&ran, &live, token, i, once](float) {
+            ran.push_back(*token);
+            if (once)
+                live[i] = false;
+        };
+        handles.push_back(once ? s.scheduleOnce(run, &target, 0.f) : s.schedule(run, &target, 0.f));
+    };
+    for (int i = 0; i < 60; ++i)
+        add(i % 7 == 3);
+    for (size_t frame = 0; frame < 40; ++frame) {
+        // One unscheduled between frames, one by a callback during the frame, two new ones.
+        const size_t between = (frame * 13 + frame) % handles.size();
+        if (live[between]) {
+            s.unschedule(handles[between]);
+            live[between] = false;
+            EXPECT_TRUE(held[between].expired()) << "frame " << frame;
+        }
+        add(frame % 3 == 0);
+        add(false);
+        std::vector<int> expected;
+        for (size_t i = 0; i < live.size(); ++i)
+            if (live[i])
+                expected.push_back(static_cast<int>(i));
+        const size_t during = (frame * 29) % handles.size();
+        if (live[during]) {
+            // Runs after its victim, which has had its run this frame.
+            s.scheduleOnce([&s, &handles, during](float) { s.unschedule(handles[during]); }, &target, 0.f);
+            live[during] = false;
+        }
+        ran.clear();
+        s.update(0.1f);
+        EXPECT_EQ(ran, expected) << "frame " << frame;
+        size_t alive = 0;
+        for (size_t i = 0; i < live.size(); ++i) {
+            if (!live[i]) {
+                EXPECT_TRUE(held[i].expired()) << "timer " << i << ", frame " << frame;
+            }
+            alive += live[i] ? 1 : 0;
+        }
+        EXPECT_EQ(s.entryCount(), alive) << "frame " << frame;
+    }
+}
