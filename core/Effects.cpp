@@ -65,8 +65,10 @@ EffectArmaturePtr createCCSEffect(std::string_view effectId, const FrameHandlers
 {
     if (effectId.size() < 2)
         return nullptr;
-    // A copy: a reload of the tables must not pull the row from under a running effect.
-    const MonsterEffectCsvRecord row = rowOf(effectId, "");
+    // A copy: a reload of the tables must not pull the row from under a running effect. One copy
+    // shared by the handler, however often the handler itself is copied.
+    const auto shared = std::make_shared<const MonsterEffectCsvRecord>(rowOf(effectId, ""));
+    const MonsterEffectCsvRecord& row = *shared;
     auto effect = std::make_shared<EffectArmature>(makeArmature(effectFile(row), row.Name));
     auto& armature = *effect->armature();
     armature.getAnimation().playWithIndex(0);
@@ -76,7 +78,8 @@ EffectArmaturePtr createCCSEffect(std::string_view effectId, const FrameHandlers
     std::shared_ptr<EffectArmature::Sound> sound = effect->sound();
     const bool switchOn = soundOn.value_or(true);
     armature.getAnimation().setFrameEventCallFunc(
-        [row, frameHandlers, sound, switchOn](engine::Armature&, const std::string& event, int) {
+        [shared, frameHandlers, sound, switchOn](engine::Armature&, const std::string& event, int) {
+            const MonsterEffectCsvRecord& row = *shared;
             if (event == row.SoundEvent && row.Sound.size() > 1) {
                 const bool once = row.Isloop == 0 && !sound->played && switchOn;
                 if (once || row.Isloop == 1) {
