@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace BulletLayer {
 namespace {
@@ -118,12 +119,16 @@ void removeChild(const engine::NodePtr& node)
 
 void setSpriteSchedule(const engine::NodePtr& node, std::optional<engine::Scheduler::Handle> schedule)
 {
-    eachEntry([&](Entry& e) {
-        if (e.value != node || e.tag != kTagContainer)
-            return;
-        stopSchedule(e.m_schedule);
-        e.m_schedule = schedule;
-    });
+    // The node's entries first (a stopped timer may let nodes go), found without copying a link.
+    std::vector<EntryPtr> entries;
+    const auto head = bulletList.first();
+    for (const auto* link = &head; *link; link = &(*link)->mNext)
+        if (const auto& e = (*link)->mValue; e->value == node && e->tag == kTagContainer)
+            entries.push_back(e);
+    for (const auto& e : entries) {
+        stopSchedule(e->m_schedule);
+        e->m_schedule = schedule;
+    }
 }
 
 void pause()
