@@ -7,6 +7,22 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+
+// Timers join their list in the order their handles are given and leave it without reordering, so
+// a handle is found by halving; should a timer ever join out of order, the walk still finds it.
+template <typename List>
+auto findByHandle(List& timers, uint64_t handle) -> decltype(timers.data())
+{
+    const auto at = std::lower_bound(timers.begin(), timers.end(), handle,
+                                     [](const auto& e, uint64_t h) { return e.handle < h; });
+    if (at != timers.end() && at->handle == handle)
+        return &*at;
+    const auto walked = std::find_if(timers.rbegin(), timers.rend(), [&](const auto& e) { return e.handle == handle; });
+    return walked == timers.rend() ? nullptr : &*walked;
+}
+
+}  // namespace
 
 bool Scheduler::paused(const void* target) const
 {
@@ -89,7 +105,20 @@ Scheduler::Handle Scheduler::scheduleOnce(Callback callback, const void* target,
 
 void Scheduler::unschedule(Handle handle)
 {
-    kill(timers_, pendingTimers_, 1, [&](const TimerEntry& e) { return e.handle == handle; }, killedTimerAt());
+    if (TimerEntry* e = findByHandle(timers_, handle)) {
+        if (!e->dead) {
+            e->dead = true;
+            killedTimer(static_cast<size_t>(e - timers_.data()));
+            slots_.dropLive(e->slot);
+        }
+    } else {
+        std::erase_if(pendingTimers_, [&](const TimerEntry& p) {
+            if (p.handle != handle)
+                return false;
+            slots_.dropLive(p.slot);
+            return true;
+        });
+    }
     if (!walking_)
         sweep();
 }
@@ -118,9 +147,9 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const
 
 bool Scheduler::isScheduled(Handle handle) const
 {
-    auto match = [&](const TimerEntry& e) { return !e.dead && e.handle == handle; };
-    return std::any_of(pendingTimers_.rbegin(), pendingTimers_.rend(), match)
-           || std::any_of(timers_.rbegin(), timers_.rend(), match);
+    if (const TimerEntry* e = findByHandle(timers_, handle))
+        return !e->dead;
+    return std::any_of(pendingTimers_.rbegin(), pendingTimers_.rend(), [&](const TimerEntry& e) { return e.handle == handle; });
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target)
@@ -215,10 +244,12 @@ void Scheduler::update(float dt)
     // A nested update leaves the tidying to the outer one, whose callbacks still run in place.
     if (--walking_ > 0)
         return;
-    sweep();
+    // The new timers join before the dead go, so a timer a dead one's destructor makes comes after
+    // them, in the order of its handle.
     for (auto& e : pendingTimers_)
         timers_.push_back(std::move(e));
     pendingTimers_.clear();
+    sweep();
     auto pending = std::move(pendingUpdates_);
     pendingUpdates_.clear();
     for (auto& e : pending) {
