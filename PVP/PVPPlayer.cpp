@@ -595,6 +595,7 @@ std::vector<TowerHostPtr> PVPPlayer::getOtherPlayerUnits() const
 {
     std::vector<TowerHostPtr> out;
     const auto& opposing = pvpOpposing(side_);
+    out.reserve(isLord() ? static_cast<size_t>(std::max(0, opposing.maxNumber)) : opposing.units(targetArmy_).size());
     if (isLord()) {
         for (int army = 1; army <= 5; ++army)
             for (const int id : opposing.keyOrder[static_cast<size_t>(army)])
@@ -611,6 +612,7 @@ std::vector<TowerHostPtr> PVPPlayer::getOtherPlayerUnits() const
 std::vector<TowerHostPtr> PVPPlayer::getMyPlayerData() const
 {
     std::vector<TowerHostPtr> out;
+    out.reserve(pvpRegistry(side_).units(army_).size());
     for (auto* u : pvpRegistry(side_).units(army_))
         if (u)
             out.push_back(u->shared_from_this());
