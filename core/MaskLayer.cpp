@@ -16,6 +16,8 @@ MaskLayer::MaskLayer()
 {
     // The dim is the layer's own alpha; the dialog on it must not fade with it.
     setCascadeOpacityEnabled(false);
+    // Whether it dims hangs on the other masks on stage, which no setter of its own tells.
+    setDrawTracked(false);
 }
 
 MaskLayer::~MaskLayer() { CommonFunc::MaskLayers.eraseByValue(this); }

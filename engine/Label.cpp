@@ -33,7 +33,11 @@ std::shared_ptr<Label> Label::create(std::string_view text, std::string fontName
     return l;
 }
 
-Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+Label::Label()
+{
+    setAnchorPoint({0.5f, 0.5f});
+    setDrawTracked(true);
+}
 
 void Label::setString(std::string_view text)
 {

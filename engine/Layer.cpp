@@ -22,7 +22,11 @@ Color4B shade(Color4B c, Color3B tint, uint8_t opacity)
 
 std::shared_ptr<Layer> Layer::create() { return std::make_shared<Layer>(); }
 
-Layer::Layer() { setContentSize(Director::getInstance().getWinSize()); }
+Layer::Layer()
+{
+    setContentSize(Director::getInstance().getWinSize());
+    setDrawTracked(true);
+}
 
 std::shared_ptr<LayerColor> LayerColor::create(Color4B colour, float width, float height)
 {

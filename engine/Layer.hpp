@@ -21,10 +21,18 @@ public:
     void setColour(Color4B colour);
     Color4B getColour() const { return Color4B(getColor(), getOpacity()); }
     // Multiply darkens what lies beneath by the colour (shadows, night); Additive brightens.
-    void setBlendMode(BlendMode b) { blend_ = b; }
+    void setBlendMode(BlendMode b)
+    {
+        blend_ = b;
+        dropKeptDraw();
+    }
     BlendMode getBlendMode() const { return blend_; }
     // Off: the rectangle is not drawn, the children still are (a holder that keeps its size).
-    void setFillEnabled(bool on) { fill_ = on; }
+    void setFillEnabled(bool on)
+    {
+        fill_ = on;
+        dropKeptDraw();
+    }
     bool isFillEnabled() const { return fill_; }
 
 protected:
@@ -42,9 +50,17 @@ public:
     [[nodiscard]] static std::shared_ptr<LayerGradient> create(Color4B top, Color4B bottom, float width = 0.f,
                                                                float height = 0.f);
 
-    void setTopColour(Color4B c) { top_ = c; }
+    void setTopColour(Color4B c)
+    {
+        top_ = c;
+        dropKeptDraw();
+    }
     Color4B getTopColour() const { return top_; }
-    void setBottomColour(Color4B c) { bottom_ = c; }
+    void setBottomColour(Color4B c)
+    {
+        bottom_ = c;
+        dropKeptDraw();
+    }
     Color4B getBottomColour() const { return bottom_; }
 
 protected:

@@ -23,7 +23,12 @@ bool sameByValue(const DrawState& a, const DrawState& b)
 
 } // namespace
 
-std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
+std::shared_ptr<Node> Node::create()
+{
+    auto n = std::make_shared<Node>();
+    n->setDrawTracked(true);
+    return n;
+}
 
 Node::Node()
 {
@@ -102,6 +107,7 @@ void Node::insertChild(const NodePtr& child, int z)
     child->drawDirty_ = true;
     children_.push_back(child);
     childrenDirty_ = true;
+    dropKeptDraw();
     if (running_)
         child->onEnter();
 }
@@ -118,6 +124,7 @@ void Node::detachChild(const NodePtr& child, size_t index, bool cleanup)
 {
     NodePtr keep = child; // the child may lose its last owner below
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    dropKeptDraw();
     if (keep->running_)
         keep->onExit();
     if (cleanup)
@@ -156,6 +163,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     auto old = std::move(children_);
     children_.clear();
+    dropKeptDraw();
     for (auto& c : old) {
         if (c->running_)
             c->onExit();
@@ -215,8 +223,10 @@ void Node::setLocalZOrder(int z)
     if (z == localZOrder_)
         return;
     localZOrder_ = z;
-    if (parent_)
+    if (parent_) {
         parent_->childrenDirty_ = true;
+        parent_->dropKeptDraw();
+    }
 }
 
 void Node::reorderChild(const NodePtr& child, int localZOrder)
@@ -227,6 +237,7 @@ void Node::reorderChild(const NodePtr& child, int localZOrder)
     child->arrival_ = nextArrival_++;
     child->localZOrder_ = localZOrder;
     childrenDirty_ = true;
+    dropKeptDraw();
 }
 
 // Spaces ----------------------------------------------------------------------------------------
@@ -434,17 +445,58 @@ const DrawState& Node::drawState(const DrawState& parent)
 
 void Node::visit(Renderer& renderer, const DrawState& parent)
 {
-    if (!visible_)
+    if (!renderer.keepsOnlyCounts()) {
+        if (!visible_)
+            return;
+        const DrawState& self = drawState(parent);
+        const DrawState& kids = drawKids_;
+        const auto& children = getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
+            children[i]->visit(renderer, kids);
+        draw(renderer, self);
+        for (; i < children.size(); ++i)
+            children[i]->visit(renderer, kids);
         return;
+    }
+    // What a tracked node draws is counted the same whatever its place and colour: only a parent
+    // opacity of 0 or not can change it, and the opacity is compared whole.
+    if (kept_ && keptFor_ == renderer.serial() && keptParentOpacity_ == parent.opacity) {
+        renderer.countKeptCalls(keptCalls_);
+        return;
+    }
+    kept_ = false;
+    if (!visible_) {
+        keep(renderer, parent.opacity, 0);
+        return;
+    }
+    const int calls = renderer.drawCallsThisFrame();
+    const int placeholders = renderer.placeholdersThisFrame();
     const DrawState& self = drawState(parent);
     const DrawState& kids = drawKids_;
     const auto& children = getChildren();
+    bool all = drawTracked_ && !posedOnRead_;
     size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) {
         children[i]->visit(renderer, kids);
+        all = all && children[i]->kept_;
+    }
     draw(renderer, self);
-    for (; i < children.size(); ++i)
+    for (; i < children.size(); ++i) {
         children[i]->visit(renderer, kids);
+        all = all && children[i]->kept_;
+    }
+    // A stand-in's label is listed for the frame, so a subtree that draws one is walked each time.
+    if (all && renderer.placeholdersThisFrame() == placeholders)
+        keep(renderer, parent.opacity, renderer.drawCallsThisFrame() - calls);
+}
+
+void Node::keep(const Renderer& renderer, uint8_t parentOpacity, int calls)
+{
+    kept_ = true;
+    keptFor_ = renderer.serial();
+    keptParentOpacity_ = parentOpacity;
+    keptCalls_ = calls;
 }
 
 void Node::draw(Renderer&, const DrawState&) {}

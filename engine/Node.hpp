@@ -48,38 +48,38 @@ public:
             && std::bit_cast<uint32_t>(y) == std::bit_cast<uint32_t>(position_.y))
             return;
         position_ = {x, y};
-        drawDirty_ = true;
+        touchDraw();
     }
     Vec2 getPosition() const { pose(); return position_; }
     float getPositionX() const { pose(); return position_.x; }
     float getPositionY() const { pose(); return position_.y; }
     void setPositionX(float x) { pose(); setPosition(x, position_.y); }
     void setPositionY(float y) { pose(); setPosition(position_.x, y); }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; drawDirty_ = true; }
+    void setAnchorPoint(Vec2 a) { anchor_ = a; touchDraw(); }
     Vec2 getAnchorPoint() const { return anchor_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; drawDirty_ = true; }
+    virtual void setContentSize(Size s) { contentSize_ = s; touchDraw(); }
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; drawDirty_ = true; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; drawDirty_ = true; }
-    void setScaleX(float s) { scaleX_ = s; drawDirty_ = true; }   // negative mirrors
-    void setScaleY(float s) { scaleY_ = s; drawDirty_ = true; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; touchDraw(); }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; touchDraw(); }
+    void setScaleX(float s) { scaleX_ = s; touchDraw(); }   // negative mirrors
+    void setScaleY(float s) { scaleY_ = s; touchDraw(); }
     float getScale() const { pose(); return scaleX_; }
     float getScaleX() const { pose(); return scaleX_; }
     float getScaleY() const { pose(); return scaleY_; }
-    void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; drawDirty_ = true; }
+    void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; touchDraw(); }
     float getRotation() const { pose(); return rotation_; }
 
     // Looks ------------------------------------------------------------------------------
-    void setVisible(bool v) { visible_ = v; drawDirty_ = true; }
+    void setVisible(bool v) { visible_ = v; touchDraw(); }
     bool isVisible() const { return visible_; }
-    void setOpacity(uint8_t o) { opacity_ = o; drawDirty_ = true; }
+    void setOpacity(uint8_t o) { opacity_ = o; touchDraw(); }
     uint8_t getOpacity() const { pose(); return opacity_; }
     // On by default: children fade with their parent.
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; drawDirty_ = true; }
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; touchDraw(); }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setColor(Color3B c) { colour_ = c; drawDirty_ = true; }
+    void setColor(Color3B c) { colour_ = c; touchDraw(); }
     Color3B getColor() const { return colour_; }
-    void setCascadeColorEnabled(bool on) { cascadeColour_ = on; drawDirty_ = true; }
+    void setCascadeColorEnabled(bool on) { cascadeColour_ = on; touchDraw(); }
     // Opacity after the ancestors' cascade, as it is drawn.
     uint8_t getDisplayedOpacity() const;
     Color3B getDisplayedColor() const;
@@ -184,8 +184,36 @@ protected:
     // For a node whose position, rotation, scale and opacity its owner sets only when they are
     // read (an armature's bones, posed when drawn or asked): every read of them, and of the
     // spaces and draw state made from them, calls bringPoseUpToDate first.
-    void setPosedOnRead(bool on) { posedOnRead_ = on; }
+    void setPosedOnRead(bool on)
+    {
+        posedOnRead_ = on;
+        dropKeptDraw();
+    }
     virtual void bringPoseUpToDate() const {}
+    // For a renderer that keeps only its counts (the headless one), a subtree nothing in which
+    // changed is not walked again: it counts the calls it made last time. That needs every input of
+    // a node's own draw to reach it through a setter that calls touchDraw (or dropKeptDraw, for a
+    // look that leaves the transform as it is); a class that draws from anything else (a clock,
+    // the renderer's clip, a stencil) or overrides visit leaves this off, as it is by default.
+    // Plain nodes, sprites, labels and colour layers turn it on.
+    void setDrawTracked(bool on)
+    {
+        drawTracked_ = on;
+        dropKeptDraw();
+    }
+    void touchDraw()
+    {
+        drawDirty_ = true;
+        if (kept_)
+            dropKeptDraw();
+    }
+    // This node's kept counts, and every ancestor's, no longer hold. (An ancestor of a node whose
+    // counts do not hold has none that hold either, but under a hidden node, which keeps its zero.)
+    void dropKeptDraw()
+    {
+        for (Node* n = this; n && n->kept_; n = n->parent_)
+            n->kept_ = false;
+    }
 
 private:
     void pose() const
@@ -194,8 +222,18 @@ private:
             bringPoseUpToDate();
     }
     void setParent(Node* parent) { parent_ = parent; }
+    void keep(const Renderer& renderer, uint8_t parentOpacity, int calls);
     void detachChild(const NodePtr& child, size_t index, bool cleanup);
     void insertChild(const NodePtr& child, int z);
+
+    // The counts this subtree drew with last, for a renderer that keeps only counts: valid while
+    // nothing under it changed, for that renderer and a parent of that opacity. First among the
+    // fields, so a kept subtree costs its parent one line of memory.
+    bool kept_ = false;
+    bool drawTracked_ = false;
+    uint8_t keptParentOpacity_ = 0;
+    int keptCalls_ = 0;
+    uint64_t keptFor_ = 0;
 
     Vec2 position_;
     Vec2 anchor_;

@@ -88,12 +88,17 @@ public:
         if (++placeholders_ <= kPlaceholderLabels)
             placeholderLabels_.emplace_back(label);
     }
+    // A renderer whose frame is nothing but these counts (the headless one): a subtree that did not
+    // change since it last drew counts the same calls again instead of being walked.
+    bool keepsOnlyCounts() const { return keepsOnlyCounts_; }
+    void countKeptCalls(int calls) { drawCalls_ += calls; }
     // Distinct for every renderer made in this run, so a cache never hands one renderer's texture to another.
     uint64_t serial() const { return serial_; }
 
 protected:
     virtual void applyClip(const std::optional<Rect>& worldRect) = 0;
     void countDrawCall() { ++drawCalls_; }
+    void setKeepsOnlyCounts(bool on) { keepsOnlyCounts_ = on; }
     void resetDrawCalls()
     {
         drawCalls_ = 0;
@@ -106,6 +111,7 @@ private:
 
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
+    bool keepsOnlyCounts_ = false;
     static constexpr int kPlaceholderLabels = 8;
     int placeholders_ = 0;
     std::vector<std::string> placeholderLabels_;

@@ -8,7 +8,11 @@ namespace engine {
 
 std::shared_ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
 
-Scene::Scene() { setContentSize(Director::getInstance().getWinSize()); }
+Scene::Scene()
+{
+    setContentSize(Director::getInstance().getWinSize());
+    setDrawTracked(true);
+}
 
 void Scene::holdTexture(std::shared_ptr<Texture> texture)
 {

@@ -209,7 +209,11 @@ std::shared_ptr<Sprite> Sprite::createWithSpriteFrame(const SpriteFramePtr& fram
     return s;
 }
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite()
+{
+    setAnchorPoint({0.5f, 0.5f});
+    setDrawTracked(true);
+}
 
 bool Sprite::setSpriteFrame(const std::string& frameName)
 {

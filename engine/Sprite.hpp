@@ -70,16 +70,36 @@ public:
     // Sets the sampling of the sprite's texture (shared by every sprite of that texture).
     void setNearestFilter(bool on);
     // Greyscale, for locked items.
-    void setGrey(bool on) { grey_ = on; }
+    void setGrey(bool on)
+    {
+        grey_ = on;
+        dropKeptDraw();
+    }
     bool isGrey() const { return grey_; }
     // A tint at half strength over the node's own colour (hit and freeze looks); nullopt ends it.
-    void setHalfTint(std::optional<Color3B> tint) { halfTint_ = tint; }
+    void setHalfTint(std::optional<Color3B> tint)
+    {
+        halfTint_ = tint;
+        dropKeptDraw();
+    }
     std::optional<Color3B> getHalfTint() const { return halfTint_; }
-    void setFlippedX(bool on) { flipX_ = on; }
+    void setFlippedX(bool on)
+    {
+        flipX_ = on;
+        dropKeptDraw();
+    }
     bool isFlippedX() const { return flipX_; }
-    void setFlippedY(bool on) { flipY_ = on; }
+    void setFlippedY(bool on)
+    {
+        flipY_ = on;
+        dropKeptDraw();
+    }
     bool isFlippedY() const { return flipY_; }
-    void setBlendMode(BlendMode b) { blend_ = b; }
+    void setBlendMode(BlendMode b)
+    {
+        blend_ = b;
+        dropKeptDraw();
+    }
     BlendMode getBlendMode() const { return blend_; }
 
     // What a draw uses: the texture (null for none or a placeholder) and its coordinates with

@@ -47,6 +47,7 @@ public:
 
 class NullRenderer : public Renderer {
 public:
+    NullRenderer() { setKeepsOnlyCounts(true); }
     std::shared_ptr<Texture> loadTexture(const std::string& path) override
     {
         auto size = pngSize(path);
