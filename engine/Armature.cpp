@@ -66,6 +66,15 @@ void Bone::addDisplay(const std::string& spriteFrameName, int index)
 
 void Bone::changeDisplayWithIndex(int index)
 {
+    // A display the game shows stands only until the movement's next step shows its keys again,
+    // so that step is a full one.
+    if (armature_)
+        armature_->getAnimation().wake();
+    show(index);
+}
+
+void Bone::show(int index)
+{
     if (index == shown_)
         return;
     if (NodePtr old = getDisplay())
@@ -172,7 +181,7 @@ void Armature::startClock()
 {
     // The clock runs on the armature itself: it stops with it, off stage and on the Director's pause.
     schedule(
-        [this](float dt) { animation_.update(dt); },
+        [clock = &animation_.clock()](float dt) { stepArmatureClock(*clock, dt); },
         kScheduleKey, 0.f);
 }
 
@@ -193,7 +202,7 @@ void Armature::markPose()
             // Back to their own display what the movement before changed.
             for (const auto& track : shown_->tracks)
                 if (track.boneIndex >= 0 && track.changesDisplay)
-                    bones_[static_cast<size_t>(track.boneIndex)]->changeDisplayWithIndex(
+                    bones_[static_cast<size_t>(track.boneIndex)]->show(
                         data_->bones[static_cast<size_t>(track.boneIndex)].display);
         }
         shown_ = mv;
@@ -201,18 +210,21 @@ void Armature::markPose()
             for (const auto& track : mv->tracks)
                 if (track.boneIndex >= 0 && track.changesDisplay)
                     if (const int d = displayAt(track, frame); d != -2)
-                        bones_[static_cast<size_t>(track.boneIndex)]->changeDisplayWithIndex(d);
+                        bones_[static_cast<size_t>(track.boneIndex)]->show(d);
     }
     poseMovement_ = mv;
-    poseFrame_ = frame;
-    poseDue_ = true;
+    ArmatureClock& clock = animation_.clock();
+    clock.poseFrame = frame;
+    clock.poseDue = true;
 }
 
 void Armature::applyPose()
 {
-    if (!poseDue_)
+    ArmatureClock& clock = animation_.clock();
+    if (!clock.poseDue)
         return;
-    poseDue_ = false;
+    clock.poseDue = false;
+    const float poseFrame = clock.poseFrame;
     const ArmatureMovementData* mv = poseMovement_;
     if (mv != posed_) {
         // Back to rest what the movement before moved.
@@ -238,7 +250,7 @@ void Armature::applyPose()
         if (i < 0)
             continue;
         const ArmatureBoneData& rest = data_->bones[static_cast<size_t>(i)];
-        const ArmatureBonePose p = poseAt(track, poseFrame_);
+        const ArmatureBonePose p = poseAt(track, poseFrame);
         Bone& bone = *bones_[static_cast<size_t>(i)];
         bone.setPosition(restPositions_[static_cast<size_t>(i)] + p.offset);
         bone.setRotation(rest.rotation + p.rotation);

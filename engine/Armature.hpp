@@ -49,6 +49,8 @@ protected:
 
 private:
     friend class Armature;
+    // What changeDisplayWithIndex does, for the armature's own keys (which need no wake-up).
+    void show(int index);
     std::vector<NodePtr> displays_;
     int shown_ = -1;
     Armature* armature_ = nullptr;   // the armature that poses it; cleared when that one goes
@@ -99,12 +101,11 @@ private:
     std::vector<BonePtr> bones_;
     std::vector<Vec2> restPositions_;                  // by bone, as bones_
     // The movement whose keys the bones' displays show, and the one whose keys their transforms
-    // show; the movement and frame the last step reached, for the transforms still to pose.
+    // show; the movement the last step reached, for the transforms still to pose (its frame and
+    // whether any pose is due are on the animation's clock).
     const ArmatureMovementData* shown_ = nullptr;
     const ArmatureMovementData* posed_ = nullptr;
     const ArmatureMovementData* poseMovement_ = nullptr;
-    float poseFrame_ = 0.f;
-    bool poseDue_ = false;
     ArmatureAnimation animation_;
     PlaceholderMemo placeholder_;
 };

@@ -16,6 +16,34 @@ class Node;
 // Numbered as the game's handlers expect them.
 enum class MovementEventType { Start = 0, Complete = 1, LoopComplete = 2 };
 
+class ArmatureAnimation;
+
+// What an armature's clock reads and writes at a step that reaches no frame event, no display key
+// and no end: the playhead alone moves. Every playing armature is stepped every 1/60 s, so these
+// records sit side by side in one pool (not in the armatures, spread over the heap), and such a
+// step reads one of them. Any other step goes through the armature (ArmatureAnimation::update).
+struct ArmatureClock {
+    float frame = 0.f;
+    float speedScale = 1.f;
+    // While `quiet`, a playing step to below this frame (less the events' tolerance) only moves
+    // the playhead; a halted one changes nothing. Set after each full step.
+    float quietUntil = 0.f;
+    // The frame the last step reached, which the bones' pose shows when next read.
+    float poseFrame = 0.f;
+    bool playing = false;
+    bool paused = false;
+    bool quiet = false;
+    bool poseDue = false;
+    ArmatureAnimation* owner = nullptr;
+
+    // Made with the animation and given back with it; never moves meanwhile.
+    static ArmatureClock* acquire(ArmatureAnimation* owner);
+    static void release(ArmatureClock* clock);
+};
+
+// One step of dt seconds: the quiet case here, any other through the animation.
+void stepArmatureClock(ArmatureClock& clock, float dt);
+
 // Owned by its Armature and advanced by the scheduler on the armature, so it follows the Director's
 // pause and time scale and waits while the armature is off stage.
 //
@@ -28,7 +56,8 @@ public:
     using MovementHandler = std::function<void(Armature&, MovementEventType, const std::string& movement)>;
     using FrameHandler = std::function<void(Armature&, const std::string& event, int frame)>;
 
-    explicit ArmatureAnimation(Armature& owner) : owner_(owner) {}
+    explicit ArmatureAnimation(Armature& owner);
+    ~ArmatureAnimation();
     ArmatureAnimation(const ArmatureAnimation&) = delete;
     ArmatureAnimation& operator=(const ArmatureAnimation&) = delete;
 
@@ -44,18 +73,18 @@ public:
     void pause();
     void resume();
     // 1 is the description's speed; 2 plays twice as fast. Negative counts as 0.
-    void setSpeedScale(float scale) { speedScale_ = scale < 0.f ? 0.f : scale; }
-    float getSpeedScale() const { return speedScale_; }
+    void setSpeedScale(float scale) { clock_->speedScale = scale < 0.f ? 0.f : scale; }
+    float getSpeedScale() const { return clock_->speedScale; }
 
     // The movement playing or last played; empty before any.
     std::string getCurrentMovementID() const;
     int getCurrentMovementIndex() const { return movement_; }
     // The playhead in frames within the current movement.
-    float getCurrentFrame() const { return frame_; }
+    float getCurrentFrame() const { return clock_->frame; }
     int getMovementCount() const;
     std::vector<std::string> getMovementNames() const;
-    bool isPlaying() const { return playing_ && !paused_; }
-    bool isPaused() const { return paused_; }
+    bool isPlaying() const { return clock_->playing && !clock_->paused; }
+    bool isPaused() const { return clock_->paused; }
     // The last movement played once ran to its end.
     bool isComplete() const { return complete_; }
 
@@ -67,26 +96,34 @@ public:
     void update(float dt);
     // The movement playing or last played; null before any.
     const ArmatureMovementData* current() const { return current_; }
+    ArmatureClock& clock() const { return *clock_; }
+    // The next step goes through update(), not the quiet case: the state it would skip changed.
+    void wake()
+    {
+        clock_->quiet = false;
+        woken_ = true;
+    }
 
 private:
     // `hold` takes the armature before the first handler runs, which may drop its last owner.
     void step(float dt, std::shared_ptr<Node>& hold);
     bool emitMovement(MovementEventType type, const std::string& name, uint64_t generation,
                       std::shared_ptr<Node>& hold);
+    // After a full step: whether, and up to where, the next ones may be quiet.
+    void settle();
 
     Armature& owner_;
     // Kept at play: the armature's description never changes, and every step of every armature
     // needs it (no trip through the armature and its description to find it).
     const ArmatureMovementData* current_ = nullptr;
+    // The playhead, speed and play flags.
+    ArmatureClock* clock_;
     int movement_ = -1;
-    float frame_ = 0.f;
     bool loop_ = false;
-    bool playing_ = false;
-    bool paused_ = false;
     bool complete_ = false;
     bool pendingStart_ = false;
     size_t nextEvent_ = 0;
-    float speedScale_ = 1.f;
+    bool woken_ = false;
     uint64_t generation_ = 0;
     MovementHandler movementHandler_;
     FrameHandler frameHandler_;

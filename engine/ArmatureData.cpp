@@ -379,7 +379,8 @@ void ArmatureDataManager::addArmatureData(std::vector<ArmatureData> armatures, c
     FileEntry& entry = files_[file];
     for (auto& a : armatures) {
         // Armatures build their bones in this order, so a track's bone is known once for all.
-        for (auto& mv : a.movements)
+        for (auto& mv : a.movements) {
+            mv.displayKeys.clear();
             for (auto& track : mv.tracks) {
                 track.boneIndex = -1;
                 for (size_t i = 0; i < a.bones.size(); ++i)
@@ -387,7 +388,13 @@ void ArmatureDataManager::addArmatureData(std::vector<ArmatureData> armatures, c
                         track.boneIndex = static_cast<int>(i);
                 track.changesDisplay = std::any_of(track.keys.begin(), track.keys.end(),
                                                    [](const ArmatureKeyFrame& k) { return k.pose.display != -2; });
+                if (track.boneIndex >= 0 && track.changesDisplay)
+                    for (const auto& k : track.keys)
+                        mv.displayKeys.push_back(k.frame);
             }
+            std::sort(mv.displayKeys.begin(), mv.displayKeys.end());
+            mv.displayKeys.erase(std::unique(mv.displayKeys.begin(), mv.displayKeys.end()), mv.displayKeys.end());
+        }
         std::string name = a.name;
         armatures_[name] = std::make_shared<const ArmatureData>(std::move(a));
         if (std::find(entry.names.begin(), entry.names.end(), name) == entry.names.end())

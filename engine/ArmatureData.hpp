@@ -73,6 +73,9 @@ struct ArmatureMovementData {
     bool loop = false;
     std::vector<ArmatureFrameEventData> events;   // sorted by frame
     std::vector<ArmatureBoneTrack> tracks{};      // bones this movement moves
+    // Filled in when the description is registered: every frame a key of a track that changes
+    // a bone's display stands at, sorted, once each (between two of them no display changes).
+    std::vector<int> displayKeys{};
 };
 
 struct ArmatureData {

@@ -241,3 +241,31 @@ TEST_F(ArmatureKeysTest, ABoneThatShowedNothingWhileDrawnDrawsItsNewDisplayInThe
     EXPECT_NEAR(drawn.size.width, expected.size.width, 1e-3f);
     EXPECT_NEAR(drawn.size.height, expected.size.height, 1e-3f);
 }
+
+TEST_F(ArmatureKeysTest, ADisplayTheGameShowsOnAKeyedBoneStandsOnlyUntilTheNextStep)
+{
+    // The body's keys show display 1 from frame 0 and 2 from frame 5. Steps between keys change no
+    // display of their own, yet each puts back the keyed display over one the game showed, playing
+    // or paused.
+    auto a = Armature::create("eff_keys");
+    scene->addChild(a);
+    auto body = a->getBone("body");
+    ASSERT_TRUE(a->getAnimation().play("swing"));
+    tick(1.f / 60.f);
+    EXPECT_EQ(body->getDisplayIndex(), 1);
+    tick(1.f / 60.f);
+    body->changeDisplayWithIndex(0);
+    EXPECT_EQ(body->getDisplayIndex(), 0);
+    tick(1.f / 60.f);
+    EXPECT_EQ(body->getDisplayIndex(), 1) << "frame 3 shows the key again";
+    a->getAnimation().pause();
+    tick(1.f / 60.f);
+    body->changeDisplayWithIndex(-1);
+    tick(1.f / 60.f);
+    EXPECT_EQ(body->getDisplayIndex(), 1) << "a paused movement still shows its keys";
+    a->getAnimation().resume();
+    tick(1.f / 60.f);
+    EXPECT_EQ(body->getDisplayIndex(), 1);
+    tick(1.f / 60.f);
+    EXPECT_EQ(body->getDisplayIndex(), 2) << "frame 5 reaches the next key";
+}
