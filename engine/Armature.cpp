@@ -16,17 +16,27 @@ namespace {
 constexpr const char* kScheduleKey = "engine.armature";
 
 // A bone shows art when it has a display and it and every bone above it are visible.
-bool anyDisplayShown(const Armature& armature)
+bool showsArt(const Armature& armature, const Bone& bone)
 {
-    for (const auto& bone : armature.getBones()) {
-        if (!bone->isShowingDisplay())
-            continue;
-        const Node* node = bone.get();
-        while (node && node != &armature && node->isVisible())
-            node = node->getParent();
-        if (node == &armature)
+    if (!bone.isShowingDisplay())
+        return false;
+    const Node* node = &bone;
+    while (node && node != &armature && node->isVisible())
+        node = node->getParent();
+    return node == &armature;
+}
+
+// Asked at every draw: the bone found the last time usually still shows.
+bool anyDisplayShown(const Armature& armature, size_t& hint)
+{
+    const auto& bones = armature.getBones();
+    if (hint < bones.size() && showsArt(armature, *bones[hint]))
+        return true;
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (showsArt(armature, *bones[i])) {
+            hint = i;
             return true;
-    }
+        }
     return false;
 }
 
@@ -279,7 +289,7 @@ Vec2 Armature::getBoneWorldPosition(const std::string& bone) const
 
 void Armature::draw(Renderer& renderer, const DrawState& state)
 {
-    if (anyDisplayShown(*this))
+    if (anyDisplayShown(*this, shownHint_))
         return;
     const std::string movement = animation_.getCurrentMovementID();
     if (movement.empty()) {

@@ -106,6 +106,8 @@ private:
     const ArmatureMovementData* shown_ = nullptr;
     const ArmatureMovementData* posed_ = nullptr;
     const ArmatureMovementData* poseMovement_ = nullptr;
+    // The bone that showed art at the last draw, looked at first.
+    size_t shownHint_ = 0;
     ArmatureAnimation animation_;
     PlaceholderMemo placeholder_;
 };
