@@ -94,9 +94,29 @@ private:
     std::vector<engine::NodePtr> hidden_;
 };
 
-// `layer` darkens the screen outside `panel` by its colour's alpha, and `panel` hides what is
-// under it: its pixels are the same over the scene as over nothing.
-inline void expectDimUnderWholePanel(Shots& shots, engine::LayerColor& layer, const engine::Node& panel)
+// Where to look: spots the backdrop alone covers (the brightest one is checked, so the dim has
+// something to darken) and spots on the panel.
+struct Spots {
+    std::vector<engine::Vec2> outside, inside;
+};
+
+// Spots around the screen outside `panel`'s area, and across its middle row.
+inline Spots spotsAround(const engine::Node& panel, engine::Size screen)
+{
+    const engine::Rect box = worldArea(panel);
+    Spots spots;
+    for (const float fx : {0.03f, 0.15f, 0.5f, 0.85f, 0.97f})
+        for (const float fy : {0.03f, 0.15f, 0.5f, 0.85f, 0.97f})
+            if (const engine::Vec2 p{screen.width * fx, screen.height * fy}; !box.containsPoint(p))
+                spots.outside.push_back(p);
+    for (const float f : {0.3f, 0.5f, 0.7f})
+        spots.inside.push_back({box.getMinX() + box.size.width * f, box.getMidY()});
+    return spots;
+}
+
+// `layer` darkens the screen at the outside spots by its colour's alpha, and its panel hides what
+// is under it: at the inside spots the pixels are the same over the scene as over nothing.
+inline void expectDimUnderWholePanel(Shots& shots, engine::LayerColor& layer, const Spots& spots)
 {
     const engine::ImagePixels shown = shots.shoot();
     layer.setVisible(false);
@@ -108,18 +128,11 @@ inline void expectDimUnderWholePanel(Shots& shots, engine::LayerColor& layer, co
         alone = shots.shoot();
     }
     ASSERT_GT(shown.width, 0);
+    ASSERT_FALSE(spots.outside.empty()) << "the panel covers the whole screen";
+    ASSERT_FALSE(spots.inside.empty());
 
-    // Outside the panel: the brightest of a few spots, so the dim has something to darken.
-    const engine::Rect box = worldArea(panel);
-    const float w = static_cast<float>(shown.width), h = static_cast<float>(shown.height);
-    std::vector<engine::Vec2> outside;
-    for (const float fx : {0.03f, 0.15f, 0.5f, 0.85f, 0.97f})
-        for (const float fy : {0.03f, 0.15f, 0.5f, 0.85f, 0.97f})
-            if (const engine::Vec2 p{w * fx, h * fy}; !box.containsPoint(p))
-                outside.push_back(p);
-    ASSERT_FALSE(outside.empty()) << "the panel covers the whole screen";
     auto light = [](engine::Color4B c) { return c.r + c.g + c.b; };
-    const engine::Vec2 spot = *std::max_element(outside.begin(), outside.end(), [&](engine::Vec2 a, engine::Vec2 b) {
+    const engine::Vec2 spot = *std::max_element(spots.outside.begin(), spots.outside.end(), [&](engine::Vec2 a, engine::Vec2 b) {
         return light(at(under, a)) < light(at(under, b));
     });
     const engine::Color4B before = at(under, spot), after = at(shown, spot);
@@ -128,15 +141,18 @@ inline void expectDimUnderWholePanel(Shots& shots, engine::LayerColor& layer, co
     for (const auto& [was, is] : {std::pair{before.r, after.r}, std::pair{before.g, after.g}, std::pair{before.b, after.b}})
         EXPECT_NEAR(is, was * keep / 255, 3) << "the backdrop dims the scene at " << spot.x << "," << spot.y;
 
-    // Inside: points across the panel's middle row.
-    for (const float f : {0.3f, 0.5f, 0.7f}) {
-        const engine::Vec2 p{box.getMinX() + box.size.width * f, box.getMidY()};
+    for (const engine::Vec2 p : spots.inside) {
         const engine::Color4B over = at(shown, p), bare = at(alone, p);
         EXPECT_TRUE(std::abs(over.r - bare.r) <= 1 && std::abs(over.g - bare.g) <= 1 && std::abs(over.b - bare.b) <= 1)
             << "the scene shows through the panel at " << p.x << "," << p.y << ": " << int(over.r) << "," << int(over.g)
             << "," << int(over.b) << " over the scene, " << int(bare.r) << "," << int(bare.g) << "," << int(bare.b)
             << " alone";
     }
+}
+
+inline void expectDimUnderWholePanel(Shots& shots, engine::LayerColor& layer, const engine::Node& panel)
+{
+    expectDimUnderWholePanel(shots, layer, spotsAround(panel, engine::Director::getInstance().getWinSize()));
 }
 
 }  // namespace dimmed

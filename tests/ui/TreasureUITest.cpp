@@ -5,8 +5,10 @@
 #include "core/CCBNode.hpp"
 #include "core/GlobalText.hpp"
 #include "core/TipsLayer.hpp"
+#include "engine/Armature.hpp"
 #include "engine/Label.hpp"
 #include "engine/LayoutReader.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/TreasureRewardUI.hpp"
 #include "ui/TreasureUI.hpp"
@@ -142,6 +144,51 @@ TEST_F(TreasureUITest, TheRevealWaitsForEachHeroAndTheScreenClosesOnlyAfterIt)
     tick(0.1f);
     EXPECT_FALSE(TreasureRewardUI::back());
     EXPECT_FALSE(TreasureRewardUI::ccb);
+}
+
+// The chest as the player sees it: the hub dimmed around it, nothing of the hub through it. The
+// software renderer comes before the hub, so the hub's pictures are its own.
+class TreasureDrawn : public hubtest::HubFixture {
+protected:
+    void SetUp() override
+    {
+        hubtest::HubFixture::SetUp();
+        PlayerData::resetBackpack();
+        shots = std::make_unique<dimmed::Shots>();
+        ASSERT_NO_FATAL_FAILURE(enterHub());
+    }
+    void TearDown() override
+    {
+        TreasureRewardUI::reset();
+        PlayerData::resetBackpack();
+        shots.reset();
+        hubtest::HubFixture::TearDown();
+    }
+    std::unique_ptr<dimmed::Shots> shots;
+};
+
+TEST_F(TreasureDrawn, TheOpeningChestDimsTheHubAroundAWholeChest)
+{
+    answers["get_user_info"] = linktest::signedAnswer({{"lottery", {{"single", 1}}}});
+    MainUI::showUI("TreasureUI");
+    ASSERT_TRUE(runUntil([] { return TreasureUI::getPanel() != nullptr; }));
+    tick(0.5f);
+    TreasureRewardUI::show(1, 1, engine::Json::array({{{"drop_id", "DJ013"}, {"count", 1}}}), [] {});
+    tick(0.3f);
+    auto back = std::dynamic_pointer_cast<engine::LayerColor>(TreasureRewardUI::back());
+    ASSERT_TRUE(back);
+    engine::NodePtr chest;
+    for (const auto& holder : back->getChildren())
+        for (const auto& child : holder->getChildren())
+            if (std::dynamic_pointer_cast<engine::Armature>(child))
+                chest = child;
+    ASSERT_TRUE(chest) << "the chest opens on the back";
+    // The bars above and below stay bright: the spots outside are on the panel area.
+    const auto middle = chest->getParent()->convertToWorldSpace({});
+    dimmed::Spots spots;
+    spots.outside = {{100.f, 300.f}, {540.f, 300.f}, {320.f, 200.f}};
+    spots.inside = {middle, middle + engine::Vec2{-20.f, 0.f}, middle + engine::Vec2{20.f, 0.f}};
+    dimmed::expectDimUnderWholePanel(*shots, *back, spots);
 }
 
 TEST_F(TreasureUITest, OnlyCountsFromTwoToNinetyNineGetABadge)
