@@ -173,7 +173,9 @@ void buildAll(TableSet& set, const TableSource& source, Status& status) {
 }
 
 void commit(TableSet& set) {
-#define DATA_COMMIT_ONE(Name, Record, Form, Key1, Key2, Entries) Global::Name = std::move(set.Name);
+#define DATA_COMMIT_ONE(Name, Record, Form, Key1, Key2, Entries) \
+    set.Name.shrinkToFit();                                       \
+    Global::Name = std::move(set.Name);
     DATA_TABLE_LIST(DATA_COMMIT_ONE)
 #undef DATA_COMMIT_ONE
     Global::DropTollgateMap = std::move(set.DropTollgateMap);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,8 +59,8 @@ public:
 
     [[nodiscard]] const Entry* entry(std::string_view key) const {
         if constexpr (K == KeyKind::Text) {
-            const auto it = index_.find(key);
-            return it == index_.end() ? nullptr : &entries_[it->second];
+            const std::uint32_t at = slotOf(key);
+            return at == kNone ? nullptr : &entries_[at];
         } else {
             (void)key;
             return nullptr;
@@ -66,8 +68,8 @@ public:
     }
     [[nodiscard]] const Entry* entry(long long key) const {
         if constexpr (K == KeyKind::Number) {
-            const auto it = index_.find(key);
-            return it == index_.end() ? nullptr : &entries_[it->second];
+            const std::uint32_t at = slotOf(key);
+            return at == kNone ? nullptr : &entries_[at];
         } else {
             (void)key;
             return nullptr;
@@ -83,19 +85,22 @@ public:
     // Stores a record under the key; a key already present keeps its place and gets the new record.
     // Returns false when it replaced one.
     bool insert(Key key, std::shared_ptr<const R> record) {
-        const auto it = index_.find(key);
-        if (it != index_.end()) {
-            entries_[it->second].record = std::move(record);
+        const std::uint32_t at = slotOf(lookupKey(key));
+        if (at != kNone) {
+            entries_[at].record = std::move(record);
             return false;
         }
-        index_.emplace(key, entries_.size());
         entries_.push_back(Entry{std::move(key), std::move(record)});
+        if (entries_.size() * 2 > slots_.size()) rehash();
+        else place(static_cast<std::uint32_t>(entries_.size() - 1));
         return true;
     }
     void clear() {
         entries_.clear();
-        index_.clear();
+        slots_.clear();
     }
+    // Gives back what the entries' list grew beyond its rows, once the table is complete.
+    void shrinkToFit() { entries_.shrink_to_fit(); }
 
     // Equal keys in the same order with equal records (the records themselves may differ).
     friend bool operator==(const Table& a, const Table& b) {
@@ -108,11 +113,44 @@ public:
     }
 
 private:
-    using Index = std::conditional_t<K == KeyKind::Text,
-                                     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>,
-                                     std::unordered_map<long long, std::size_t>>;
+    // The index holds only entry positions (+1, 0 for a free slot), probed in turn from the key's
+    // hash; the keys themselves are read from the entries. At most half the slots are taken.
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    using LookupKey = std::conditional_t<K == KeyKind::Text, std::string_view, long long>;
+    static LookupKey lookupKey(const Key& key) { return key; }
+    static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static std::size_t hashOf(long long key) {
+        // Numbered keys run in steps (1001, 1002, ...): mixed so neighbours spread over the slots.
+        auto x = static_cast<unsigned long long>(key);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return static_cast<std::size_t>(x);
+    }
+    [[nodiscard]] std::uint32_t slotOf(LookupKey key) const {
+        if (slots_.empty()) return kNone;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t s = slots_[i];
+            if (s == 0) return kNone;
+            if (entries_[s - 1].key == key) return s - 1;
+        }
+    }
+    void place(std::uint32_t at) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hashOf(lookupKey(entries_[at].key)) & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = at + 1;
+    }
+    void rehash() {
+        std::size_t n = 16;
+        while (n < entries_.size() * 2) n *= 2;
+        slots_.assign(n, 0);
+        for (std::uint32_t at = 0; at < entries_.size(); ++at) place(at);
+    }
+
     std::vector<Entry> entries_;
-    Index index_;
+    std::vector<std::uint32_t> slots_;
 };
 
 template <class R>
@@ -160,6 +198,10 @@ public:
     }
     // Drops the entries of a first key (a group given again replaces the earlier one), keeping its place.
     void resetGroup(long long key) { group(key).clear(); }
+    void shrinkToFit() {
+        groups_.shrink_to_fit();
+        for (auto& g : groups_) g.second.shrinkToFit();
+    }
     void clear() {
         groups_.clear();
         index_.clear();

@@ -62,6 +62,8 @@ struct CellReader {
     void operator()(std::string_view field, Cell& cell, std::string& out) const {
         if (cell.kind != Cell::Kind::Text) wrong(field, "a text was expected, found " + cell.describe());
         out = std::move(cell.text);
+        // The reader grew the text a character at a time; kept for the whole run, it keeps only its length.
+        out.shrink_to_fit();
     }
     void operator()(std::string_view field, Cell& cell, int& out) const {
         long long value = 0;

@@ -3,7 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "data/Data.hpp"
@@ -133,6 +136,125 @@ TEST_F(DataLoader, ARebuildGivesEqualTablesWithNewRecords) {
     EXPECT_EQ(*Global::TowerCsv.find("T0101"), *kept);
     EXPECT_EQ(Global::fateCsv.find("Fate5")->Flag, 0);
     EXPECT_EQ(kept->ID, "T0101");  // the old record is still whole for its holder
+}
+
+// Every row of every shipped file, read again here from the plain JSON, is what its table finds under
+// the row's key (the last row of a key given twice), field by field; a key no row has finds nothing.
+namespace readback {
+
+using Json = nlohmann::json;
+
+template <class R>
+void expectFields(const R& record, const Json& row, const std::string& where) {
+    R::visit(record, [&](std::string_view field, const auto& member) {
+        using T = std::decay_t<decltype(member)>;
+        const Json& cell = row.at(std::string(field));
+        if constexpr (std::is_same_v<T, std::string>) EXPECT_EQ(member, cell.get<std::string>()) << where << " " << field;
+        else EXPECT_EQ(static_cast<double>(member), cell.get<double>()) << where << " " << field;
+    });
+}
+
+long long number(const Json& cell) { return cell.get<long long>(); }
+std::string keyText(const std::string& key) { return key; }
+std::string keyText(long long key) { return std::to_string(key); }
+
+template <class TableT>
+void expectKeyed(const TableT& table, const Json& doc, const std::string& name, const std::string& keyField, bool text) {
+    std::vector<std::string> order;
+    std::map<std::string, const Json*> last;
+    for (const Json& row : doc.at("rows")) {
+        const Json& k = row.at(keyField);
+        const std::string key = text ? k.get<std::string>() : std::to_string(number(k));
+        if (last.emplace(key, &row).second) order.push_back(key);
+        else last[key] = &row;
+    }
+    ASSERT_EQ(table.size(), order.size()) << name;
+    std::size_t i = 0;
+    for (const auto& entry : table) {
+        const std::string key = keyText(entry.key);
+        ASSERT_EQ(key, order[i++]) << name << ": the entries keep the files' order";
+        const auto* found = text ? table.find(std::string_view(key)) : table.find(std::stoll(key));
+        ASSERT_EQ(found, entry.record.get()) << name << " " << key;
+        expectFields(*found, *last[key], name + " " + key);
+    }
+    if (text) {
+        EXPECT_EQ(table.find(std::string_view("no such key \x01")), nullptr) << name;
+        for (const auto& key : order) {
+            // A key one letter longer or shorter is another key (or no key at all).
+            for (const std::string& near : {key + "x", key.substr(0, key.size() - (key.empty() ? 0 : 1))})
+                if (near != key) {
+                    EXPECT_EQ(table.find(std::string_view(near)) != nullptr, last.count(near) == 1) << name << " " << near;
+                }
+        }
+    } else {
+        EXPECT_EQ(table.find(-987654321LL), nullptr) << name;
+    }
+}
+
+template <class R>
+void expectRunning(const Data::NumberTable<R>& table, const Json& rows, const std::string& name) {
+    ASSERT_EQ(table.size(), rows.size()) << name;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const R* found = table.find(static_cast<long long>(i + 1));
+        ASSERT_NE(found, nullptr) << name << " #" << i + 1;
+        expectFields(*found, rows[i], name + " #" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(table.find(static_cast<long long>(rows.size() + 1)), nullptr) << name;
+    EXPECT_EQ(table.find(0LL), nullptr) << name;
+}
+
+template <class R>
+void expectNested(const Data::NestedTable<R>& table, const Json& doc, const std::string& name, const std::string& first, const std::string& second) {
+    std::size_t entries = 0;
+    std::set<std::pair<long long, long long>> keys;
+    for (const Json& row : doc.at("rows")) {
+        const long long a = number(row.at(first)), b = number(row.at(second));
+        keys.emplace(a, b);
+        ASSERT_NE(table.find(a, b), nullptr) << name << " [" << a << "][" << b << "]";
+    }
+    for (const auto& [a, b] : keys) {
+        const Json* lastRow = nullptr;
+        for (const Json& row : doc.at("rows"))
+            if (number(row.at(first)) == a && number(row.at(second)) == b) lastRow = &row;
+        expectFields(*table.find(a, b), *lastRow, name + " [" + std::to_string(a) + "][" + std::to_string(b) + "]");
+    }
+    for (const auto& group : table) entries += group.second.size();
+    EXPECT_EQ(entries, keys.size()) << name;
+    EXPECT_EQ(table.find(-987654321LL), nullptr) << name;
+}
+
+template <class R>
+void expectWaves(const Data::NestedTable<R>& table, const Json& doc, const std::string& name) {
+    std::map<long long, const Json*> last;
+    for (const Json& tollgate : doc.at("tollgates")) last[number(tollgate.at("ID"))] = &tollgate.at("entries");
+    ASSERT_EQ(table.size(), last.size()) << name;
+    for (const auto& [id, entries] : last) {
+        const auto* inner = table.find(id);
+        ASSERT_NE(inner, nullptr) << name << " tollgate " << id;
+        expectRunning(*inner, *entries, name + " tollgate " + std::to_string(id));
+    }
+}
+
+}  // namespace readback
+
+TEST_F(DataLoader, EveryShippedRowReadsBackUnderItsKeyAsTheFileGivesIt) {
+    const auto source = Data::defaultSource();
+    using namespace readback;
+#define READBACK_TEXT(Name, Key1, Key2) expectKeyed(Global::Name, doc, #Name, #Key1, true)
+#define READBACK_NUMBER(Name, Key1, Key2) expectKeyed(Global::Name, doc, #Name, #Key1, false)
+#define READBACK_RUNNING(Name, Key1, Key2) expectRunning(Global::Name, doc.at("rows"), #Name)
+#define READBACK_EMPTY(Name, Key1, Key2) EXPECT_TRUE(Global::Name.empty())
+#define READBACK_NESTED(Name, Key1, Key2) expectNested(Global::Name, doc, #Name, #Key1, #Key2)
+#define READBACK_ACHIEVEMENT(Name, Key1, Key2) expectNested(Global::Name, doc, #Name, #Key1, #Key2)
+#define READBACK_WAVES(Name, Key1, Key2) expectWaves(Global::Name, doc, #Name)
+#define READBACK_ONE(Name, Record, Form, Key1, Key2, Entries)     \
+    {                                                              \
+        SCOPED_TRACE(#Name);                                       \
+        const Json doc = Json::parse(*source(#Name));              \
+        READBACK_##Form(Name, Key1, Key2);                         \
+    }
+    DATA_TABLE_LIST(READBACK_ONE)
+#undef READBACK_ONE
 }
 
 struct BrokenFile {
