@@ -439,6 +439,10 @@ void SdlRenderer::endFrame()
     // The frame on screen keeps its textures alive; the one before lets them go.
     std::swap(frame_, shown_);
     frame_.clearAll();
+    // Without skipping nothing compares or redraws the frame shown: it holds none of its textures,
+    // so a scene replaced lets go of its pictures before a frame of the next one is drawn.
+    if (!skipsUnchanged_)
+        shown_.clearAll();
 }
 
 void SdlRenderer::redrawShown()
