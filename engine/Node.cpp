@@ -107,7 +107,7 @@ void Node::insertChild(const NodePtr& child, int z)
     child->drawDirty_ = true;
     children_.push_back(child);
     childrenDirty_ = true;
-    dropKeptDraw();
+    dropKidsPlan();
     if (running_)
         child->onEnter();
 }
@@ -124,7 +124,7 @@ void Node::detachChild(const NodePtr& child, size_t index, bool cleanup)
 {
     NodePtr keep = child; // the child may lose its last owner below
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
-    dropKeptDraw();
+    dropKidsPlan();
     if (keep->running_)
         keep->onExit();
     if (cleanup)
@@ -163,7 +163,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     auto old = std::move(children_);
     children_.clear();
-    dropKeptDraw();
+    dropKidsPlan();
     for (auto& c : old) {
         if (c->running_)
             c->onExit();
@@ -225,7 +225,7 @@ void Node::setLocalZOrder(int z)
     localZOrder_ = z;
     if (parent_) {
         parent_->childrenDirty_ = true;
-        parent_->dropKeptDraw();
+        parent_->dropKidsPlan();
     }
 }
 
@@ -237,7 +237,7 @@ void Node::reorderChild(const NodePtr& child, int localZOrder)
     child->arrival_ = nextArrival_++;
     child->localZOrder_ = localZOrder;
     childrenDirty_ = true;
-    dropKeptDraw();
+    dropKidsPlan();
 }
 
 // Spaces ----------------------------------------------------------------------------------------
@@ -474,17 +474,38 @@ void Node::visit(Renderer& renderer, const DrawState& parent)
     const int placeholders = renderer.placeholdersThisFrame();
     const DrawState& self = drawState(parent);
     const DrawState& kids = drawKids_;
-    const auto& children = getChildren();
     bool all = drawTracked_ && !posedOnRead_;
-    size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) {
-        children[i]->visit(renderer, kids);
-        all = all && children[i]->kept_;
-    }
-    draw(renderer, self);
-    for (; i < children.size(); ++i) {
-        children[i]->visit(renderer, kids);
-        all = all && children[i]->kept_;
+    if (kidsPlanned_ && plannedFor_ == renderer.serial() && plannedKidsOpacity_ == kids.opacity) {
+        // Counts do not hang on the order of the calls: the kept children first, in one sum.
+        renderer.countKeptCalls(plannedKeptCalls_);
+        draw(renderer, self);
+        for (Node* c : walkedKids_) {
+            c->visit(renderer, kids);
+            all = all && c->kept_;
+        }
+    } else {
+        // Planned afresh; a kept child that changes while the others are walked leaves it unplanned.
+        kidsPlanned_ = true;
+        plannedFor_ = renderer.serial();
+        plannedKidsOpacity_ = kids.opacity;
+        plannedKeptCalls_ = 0;
+        walkedKids_.clear();
+        const auto& children = getChildren();
+        const auto visitKid = [&](Node& c) {
+            c.visit(renderer, kids);
+            if (c.kept_) {
+                plannedKeptCalls_ += c.keptCalls_;
+            } else {
+                walkedKids_.push_back(&c);
+                all = false;
+            }
+        };
+        size_t i = 0;
+        for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
+            visitKid(*children[i]);
+        draw(renderer, self);
+        for (; i < children.size(); ++i)
+            visitKid(*children[i]);
     }
     // A stand-in's label is listed for the frame, so a subtree that draws one is walked each time.
     if (all && renderer.placeholdersThisFrame() == placeholders)

@@ -209,10 +209,14 @@ protected:
     }
     // This node's kept counts, and every ancestor's, no longer hold. (An ancestor of a node whose
     // counts do not hold has none that hold either, but under a hidden node, which keeps its zero.)
+    // Each parent on the way forgets which of its children it may count without visiting them.
     void dropKeptDraw()
     {
-        for (Node* n = this; n && n->kept_; n = n->parent_)
+        for (Node* n = this; n && n->kept_; n = n->parent_) {
             n->kept_ = false;
+            if (n->parent_)
+                n->parent_->kidsPlanned_ = false;
+        }
     }
 
 private:
@@ -223,6 +227,12 @@ private:
     }
     void setParent(Node* parent) { parent_ = parent; }
     void keep(const Renderer& renderer, uint8_t parentOpacity, int calls);
+    // Children changed, came or went: the plan of which to visit is made again.
+    void dropKidsPlan()
+    {
+        kidsPlanned_ = false;
+        dropKeptDraw();
+    }
     void detachChild(const NodePtr& child, size_t index, bool cleanup);
     void insertChild(const NodePtr& child, int z);
 
@@ -234,6 +244,14 @@ private:
     uint8_t keptParentOpacity_ = 0;
     int keptCalls_ = 0;
     uint64_t keptFor_ = 0;
+    // A node walked again while some of its children keep their counts: those children's calls
+    // (counted without visiting them) and the others, which are visited. Valid for that renderer
+    // and the opacity handed to the children, until a kept child changes or the children do.
+    bool kidsPlanned_ = false;
+    uint8_t plannedKidsOpacity_ = 0;
+    int plannedKeptCalls_ = 0;
+    uint64_t plannedFor_ = 0;
+    std::vector<Node*> walkedKids_;
 
     Vec2 position_;
     Vec2 anchor_;

@@ -31,6 +31,22 @@ protected:
     }
 };
 
+// Draws a quad each frame from what no setter tells of, as a node run by a clock does: never kept,
+// so its parent is walked every frame and counts its still children from its plan.
+class Ticker : public Node {
+public:
+    int draws = 0;
+
+protected:
+    void draw(Renderer& renderer, const DrawState& state) override
+    {
+        ++draws;
+        const Vec2 corners[4] = {state.world.apply({0, 0}), state.world.apply({1, 0}), state.world.apply({1, 1}),
+                                 state.world.apply({0, 1})};
+        drawQuad(renderer, nullptr, corners, Color4B(255, 255, 255, 255));
+    }
+};
+
 struct Counts {
     size_t calls = 0;
     int placeholders = 0;
@@ -49,7 +65,7 @@ protected:
         frame = SpriteFrame::create(std::make_shared<testsupport::RecordingRenderer::FakeTexture>(20, 20), "a.png");
         SpriteFrameCache::getInstance().addSpriteFrame(frame, "kept_a");
 
-        // scene > panel > (row > (icon, probe), caption), shade; hidden > extra
+        // scene > panel > (row > (icon, probe), caption, ticker), shade; hidden > sprite
         panel = Node::create();
         row = Node::create();
         icon = Sprite::createWithSpriteFrame(frame);
@@ -65,6 +81,7 @@ protected:
         row->addChild(icon);
         row->addChild(probe);
         panel->addChild(caption);
+        panel->addChild(ticker);
         scene->addChild(shade, 5);
         scene->addChild(hidden);
     }
@@ -98,6 +115,7 @@ protected:
     std::shared_ptr<CountedSprite> probe;
     std::shared_ptr<Label> caption;
     std::shared_ptr<LayerColor> shade;
+    std::shared_ptr<Ticker> ticker = std::make_shared<Ticker>();
 };
 
 } // namespace
@@ -106,11 +124,13 @@ TEST_F(KeptDrawTest, AStillTreeIsCountedWithoutDrawingItAgain)
 {
     const Counts first = kept();
     EXPECT_EQ(first, fresh());
-    EXPECT_EQ(first.calls, 5u) << "two sprites, two lines, the shade";
+    EXPECT_EQ(first.calls, 6u) << "two sprites, two lines, the ticker, the shade";
     const int draws = probe->draws;
+    const int ticks = ticker->draws;
     EXPECT_EQ(kept(), first);
     EXPECT_EQ(kept(), first);
     EXPECT_EQ(probe->draws, draws) << "the still sprite was counted, not drawn";
+    EXPECT_EQ(ticker->draws, ticks + 2) << "what is not tracked is drawn every frame";
     // A move of an ancestor draws it again (its place is part of what it drew last).
     panel->setPosition(10, 0);
     EXPECT_EQ(kept(), first);
@@ -151,7 +171,9 @@ TEST_F(KeptDrawTest, EveryChangeIsCountedAsAFreshWalkCountsIt)
         {"the shade not filled", [&] { shade->setFillEnabled(false); }, -1},
         {"the panel faded", [&] { panel->setOpacity(0); }, -2},
         {"the panel back with a grey sprite", [&] { panel->setOpacity(255); probe->setGrey(true); }, 2},
-        {"all children of the panel gone", [&] { panel->removeAllChildren(); }, -2},
+        {"the ticker gone", [&] { ticker->removeFromParent(); }, -1},
+        {"the ticker back behind the others", [&] { panel->addChild(ticker, -1); }, 1},
+        {"all children of the panel gone", [&] { panel->removeAllChildren(); }, -3},
     };
     Counts before = kept();
     for (const auto& c : cases) {
