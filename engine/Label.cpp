@@ -3,7 +3,6 @@
 
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
-#include "engine/Utf8.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -125,28 +124,6 @@ std::string cutToWidth(FontMetrics& metrics, const FontStyle& style, std::string
             line.pop_back();
     }
     return line + std::string(kEllipsis);
-}
-
-// The widest run of narrow characters between spaces: what wrapping can only cut mid-word. Wide
-// characters break anywhere, so they never count.
-float widestWord(FontMetrics& metrics, const FontStyle& style, std::string_view text)
-{
-    float widest = 0.f;
-    const auto bounds = utf8Boundaries(text);
-    size_t start = 0;
-    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
-        const auto cps = decodeUtf8(text.substr(bounds[i], bounds[i + 1] - bounds[i]));
-        const char32_t c = cps.empty() ? U'\uFFFD' : cps.front();
-        const bool breaks = c == U' ' || c == U'\t' || c == U'\n' || isWideCodepoint(c);
-        if (breaks) {
-            if (bounds[i] > start)
-                widest = std::max(widest, metrics.measure(style, text.substr(start, bounds[i] - start)).width);
-            start = bounds[i + 1];
-        }
-    }
-    if (text.size() > start)
-        widest = std::max(widest, metrics.measure(style, text.substr(start)).width);
-    return widest;
 }
 
 } // namespace

@@ -190,6 +190,23 @@ std::vector<std::string> wrapText(FontMetrics& metrics, const FontStyle& style, 
     return lines;
 }
 
+float widestWord(FontMetrics& metrics, const FontStyle& style, std::string_view text)
+{
+    float widest = 0.f;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t nl = text.find('\n', start);
+        const std::string_view para = text.substr(start, (nl == std::string_view::npos ? text.size() : nl) - start);
+        for (const Token& t : tokenize(para))
+            if (t.kind == Token::Kind::Word)
+                widest = std::max(widest, metrics.measure(style, para.substr(t.begin, t.end - t.begin)).width);
+        if (nl == std::string_view::npos)
+            break;
+        start = nl + 1;
+    }
+    return widest;
+}
+
 TextLayoutResult layoutText(FontMetrics& metrics, const FontStyle& style, std::string_view text, Size dimensions,
                             TextHAlign hAlign, TextVAlign vAlign)
 {

@@ -30,6 +30,10 @@ struct TextLayoutResult {
 // character, and the spaces a line breaks at are dropped.
 std::vector<std::string> wrapText(FontMetrics& metrics, const FontStyle& style, std::string_view text, float maxWidth);
 
+// The widest word of `text` (a run of narrow characters between spaces, line breaks and wide
+// characters): what wrapping can only cut between its letters.
+float widestWord(FontMetrics& metrics, const FontStyle& style, std::string_view text);
+
 // Wraps to `dimensions.width` (when above 0) and places the lines. A dimensions height above 0
 // fixes the box height and the vertical alignment places the block in it; otherwise the box is as
 // tall as the lines. Without a width the box is as wide as the widest line.
