@@ -3,10 +3,12 @@
 #include "account/Backpack.hpp"
 #include "account/Equip.hpp"
 #include "account/TowerCollection.hpp"
+#include "core/Config.hpp"
 #include "core/GlobalText.hpp"
 #include "data/Tables.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/CharacterTipsUI.hpp"
@@ -87,6 +89,39 @@ TEST_F(EquipmentScreensTest, ThePanelsShowTheWornPiecesAndOneBetterPieceMarkHowe
     for (int i = 0; i < 3; ++i)
         EquipSlotPanel::refreshAll();
     EXPECT_EQ(weapon->outlet("addPoint")->getChildrenCount(), 1u);
+}
+
+// The English piece names are longer than the Chinese the cells were laid out for: each must still
+// read whole inside its cell at a legible size, measured in the fonts a window draws them with.
+// A skill name keeps to its box too, though a long word may be cut there.
+TEST_F(EquipmentScreensTest, TheEnglishPieceNamesReadWholeInTheirCells)
+{
+    dimmed::Shots fonts;
+    const struct KeepLanguage {
+        std::string was = Config::LanguageID;
+        ~KeepLanguage() { Config::LanguageID = was; }
+    } keep;
+    Config::LanguageID = "EN";
+    ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+    for (int slot = 1; slot <= 3; ++slot) {
+        auto panel = EquipSlotPanel::panel(slot);
+        ASSERT_TRUE(panel);
+        for (const char* outlet : {"EquipName", "SkillName"}) {
+            auto label = panel->outlet<engine::Label>(outlet);
+            ASSERT_TRUE(label) << outlet;
+            std::string shown;
+            for (const auto& line : label->getLayout().lines) {
+                shown += (shown.empty() ? "" : " ") + line.text;
+                EXPECT_LE(line.width, label->getMaxWidth() + 0.5f) << line.text;
+            }
+            EXPECT_LE(label->getLayout().lines.size() * label->getLayout().lineHeight, label->getDimensions().height + 0.5f)
+                << label->getString() << ": its lines fit the box";
+            if (std::string(outlet) == "EquipName") {
+                EXPECT_EQ(shown, label->getString()) << "slot " << slot << ": no word cut or lost";
+                EXPECT_GE(label->getFittedFontSize(), engine::Label::kLegibleFontSize) << label->getString();
+            }
+        }
+    }
 }
 
 TEST_F(EquipmentScreensTest, TheListOpensOnTheWornSlotBestStarFirstAndASwapAsksTheServerForThatPiece)
