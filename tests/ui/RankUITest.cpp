@@ -6,6 +6,8 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "engine/TableView.hpp"
+#include "core/Config.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/RankUI.hpp"
 
@@ -234,6 +236,32 @@ TEST_F(RankWall, TheCarouselsModeChoosesTheKindAndFoldingKeepsThePage)
     EXPECT_EQ(game.count("get_ranklist"), before) << "a folded wall fetches nothing";
     RankUI::openView();
     ASSERT_TRUE(runUntil([before, this] { return game.count("get_ranklist") == before + 1; })) << "friend lists are stale once unfolded";
+}
+
+// The own-rank line stands inside the wall's frame (its border about 22 points wide) in both
+// languages, the English title being longer, measured in the fonts a window draws it with.
+TEST_F(RankWall, TheOwnRankLineStaysInsideTheWall)
+{
+    const struct KeepLanguage {
+        std::string was = Config::LanguageID;
+        ~KeepLanguage() { Config::LanguageID = was; }
+    } keep;
+    dimmed::Shots fonts;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        RankUI::reset();
+        ASSERT_NO_FATAL_FAILURE(openHome());
+        auto wall = RankUI::layout()->outlet("RankWall");
+        auto line = RankUI::layout()->outlet<engine::Label>("MyRank");
+        ASSERT_TRUE(wall && line);
+        const auto box = line->getBoundingBox();
+        const auto left = line->getParent()->convertToWorldSpace({box.getMinX(), 0.f});
+        const auto right = line->getParent()->convertToWorldSpace({box.getMaxX(), 0.f});
+        const auto wallLeft = wall->convertToWorldSpace({0.f, 0.f});
+        const auto wallRight = wall->convertToWorldSpace({wall->getContentSize().width, 0.f});
+        EXPECT_GT(left.x, wallLeft.x) << language;
+        EXPECT_LT(right.x, wallRight.x - 24.f) << language << " " << line->getString();
+    }
 }
 
 }  // namespace
