@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,16 @@ protected:
         });
         s.Get("/avatar.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("\x89PNG\r\n\x1a\n\0\1\2", 11), "image/png");
+        });
+        s.Post("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/avatar.png", 302); });
+        s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 307); });
+        s.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                for (const char* part : {"first,", "second,", "third"})
+                    sink.write(part, std::strlen(part));
+                sink.done();
+                return true;
+            });
         });
         ASSERT_TRUE(loopback.start());
     }
@@ -127,6 +138,8 @@ TEST_F(HttpClientTest, FailuresAnswerWithEmptyText)
         {"error status", loopback.url("/fail")},
         {"no such path", loopback.url("/nothing")},
         {"connection refused", refusedUrl},
+        // https goes through the TLS library, opened for it.
+        {"https refused", "https://127.0.0.1:" + std::to_string(closed.port()) + "/echo"},
         {"not http", "file:///etc/passwd"},
     };
     for (const auto& [what, url] : cases) {
@@ -205,6 +218,33 @@ TEST_F(HttpClientTest, TheAnswerCarriesItsHeaders)
     EXPECT_EQ(response->statusCode, 200);
     EXPECT_EQ(response->headers["content-type"], "text/plain");
     EXPECT_EQ(response->body, "answer:abc");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedAndChunkedAnswersJoined)
+{
+    auto fetch = [&](engine::HttpMethod method, const std::string& path) {
+        engine::HttpRequest request;
+        request.method = method;
+        request.url = loopback.url(path);
+        request.body = "x=1";
+        std::optional<engine::HttpResponse> got;
+        client->send(request, [&](const engine::HttpResponse& r) { got = r; });
+        EXPECT_TRUE(runFramesUntil([&] { return got.has_value(); }));
+        return got.value_or(engine::HttpResponse{});
+    };
+    // A POST moved by a 302 is asked again as a GET, which is all the picture's route answers.
+    const auto moved = fetch(engine::HttpMethod::Post, "/moved");
+    EXPECT_TRUE(moved.succeeded) << moved.error;
+    EXPECT_EQ(moved.body, std::string("\x89PNG\r\n\x1a\n\0\1\2", 11));
+    EXPECT_EQ(moved.headers.at("content-type"), "image/png") << "the last answer's headers";
+
+    const auto loop = fetch(engine::HttpMethod::Get, "/loop");
+    EXPECT_FALSE(loop.succeeded);
+    EXPECT_NE(loop.error.find("redirect"), std::string::npos) << loop.error;
+
+    const auto chunked = fetch(engine::HttpMethod::Get, "/chunked");
+    EXPECT_TRUE(chunked.succeeded) << chunked.error;
+    EXPECT_EQ(chunked.body, "first,second,third");
 }
 
 TEST_F(HttpClientTest, NothingPendingMeansEveryAnswerIsWaitingForTheNextFrame)

@@ -60,6 +60,12 @@ TEST(HostSecrets, KnownHmacVector)
 {
     EXPECT_EQ(host::hmacSha256Hex("key", "The quick brown fox jumps over the lazy dog"),
               "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
+    // A key longer than the hash's block is hashed first; a message of several blocks.
+    EXPECT_EQ(host::hmacSha256Hex(std::string(100, 'k'), "message"),
+              "1c28735416d320163f56f81bdbb83d651eed508d184e6b8b03662740a533293e");
+    EXPECT_EQ(host::hmacSha256Hex("", ""), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+    EXPECT_EQ(host::hmacSha256Hex("key", std::string(1000, 'a')),
+              "db636adca1d68c3ad2b38a24933870131c45f55262bf8f07b0c9bdc728ee5fb9");
 }
 
 } // namespace
