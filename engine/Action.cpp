@@ -18,7 +18,7 @@ void ActionManager::addAction(const ActionPtr& action, Node* target, bool paused
     const uint32_t slot = slots_.acquire(target);
     ++slots_[slot].live;
     if (paused)
-        slots_[slot].paused = true;
+        slots_.setPaused(slot, true);
     action->startWithTarget(target);
     Element e{target, slot, action};
     if (walking_)
@@ -27,9 +27,12 @@ void ActionManager::addAction(const ActionPtr& action, Node* target, bool paused
         elements_.push_back(std::move(e));
 }
 
-void ActionManager::kill(Element& e)
+void ActionManager::kill(std::vector<Element>& list, size_t i)
 {
+    Element& e = list[i];
     e.dead = true;
+    if (&list == &elements_)
+        firstDead_ = std::min(firstDead_, i);
     slots_.dropLive(e.slot);
     e.action->stop();
 }
@@ -37,9 +40,9 @@ void ActionManager::kill(Element& e)
 void ActionManager::removeAction(Action* action)
 {
     auto kill = [&](std::vector<Element>& list) {
-        for (auto& e : list) {
-            if (!e.dead && e.action.get() == action) {
-                this->kill(e);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].dead && list[i].action.get() == action) {
+                this->kill(list, i);
                 return true;
             }
         }
@@ -66,7 +69,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
         for (size_t i = 0; i < list->size() && live > 0; ++i) {
             Element& e = (*list)[i];
             if (!e.dead && e.target == target) {
-                kill(e);
+                kill(*list, i);
                 --live;
             }
         }
@@ -88,12 +91,12 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const { return slots_.live(target); }
 
-void ActionManager::pauseTarget(Node* target) { slots_[slots_.acquire(target)].paused = true; }
+void ActionManager::pauseTarget(Node* target) { slots_.setPaused(slots_.acquire(target), true); }
 
 void ActionManager::resumeTarget(Node* target)
 {
     if (const uint32_t slot = slots_.find(target); slot != TargetSlots::kNone) {
-        slots_[slot].paused = false;
+        slots_.setPaused(slot, false);
         slots_.release(slot);
     }
 }
@@ -108,17 +111,24 @@ void ActionManager::forgetTarget(Node* target)
 
 void ActionManager::update(float dt)
 {
-    walking_ = true;
+    WalkDepth walk(walking_);
+    const uint64_t resets = resets_;
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i].dead || slots_[elements_[i].slot].paused)
+        Element& e = elements_[i];
+        if (e.dead || slots_.pausedAt(e.slot))
             continue;
-        // Hold the action: a callback inside it may stop it or remove its node.
-        ActionPtr action = elements_[i].action;
+        // The element holds the action while it steps: a callback inside it that stops it or
+        // removes its node only marks it dead, and new elements wait, so `e` stays where it is.
+        Action* action = e.action.get();
         action->step(dt);
-        if (!elements_[i].dead && action->isDone())
-            kill(elements_[i]);
+        if (resets != resets_)
+            break;
+        if (!e.dead && action->isDone())
+            kill(elements_, i);
     }
-    walking_ = false;
+    // A nested walk leaves the tidying to the outer one, whose action still steps in place.
+    if (!walk.leave())
+        return;
     sweep();
     // Taken out first: a dead one may hold the last reference to a node, whose destructor
     // comes back here to forget its actions.
@@ -127,24 +137,37 @@ void ActionManager::update(float dt)
     for (auto& e : pending)
         if (!e.dead)
             elements_.push_back(std::move(e));
+    auto dropped = std::move(dropped_);
+    dropped_.clear();
 }
 
 void ActionManager::sweep()
 {
+    if (firstDead_ == kNoDead)
+        return;
+    const size_t from = firstDead_;
+    firstDead_ = kNoDead;
     // Destroyed as this returns, the list whole again.
-    auto dead = takeDead(elements_);
+    auto dead = takeDead(elements_, from);
 }
 
 void ActionManager::reset()
 {
-    // Same reason as sweep: empty the lists first, let the actions go afterwards.
+    // Same reason as sweep: empty the lists first, let the actions go afterwards. Mid-walk, the
+    // walked list (its stepping action among them) is kept whole until the walk is over.
     auto elements = std::move(elements_);
     auto pending = std::move(pending_);
     elements_.clear();
     pending_.clear();
+    firstDead_ = kNoDead;
+    ++resets_;
     // Pause states stay: they belong to live nodes, which forget themselves when destroyed.
     slots_.dropAllLive();
-    walking_ = false;
+    if (walking_ > 0) {
+        for (auto& e : elements)
+            e.dead = true;
+        dropped_.push_back(std::move(elements));
+    }
 }
 
 } // namespace engine

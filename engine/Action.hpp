@@ -68,12 +68,22 @@ private:
         ActionPtr action;
         bool dead = false;
     };
-    void kill(Element& e);
+    // Marks list[i] dead and stops its action.
+    void kill(std::vector<Element>& list, size_t i);
     void sweep();
 
     std::vector<Element> elements_;
     TargetSlots slots_;
-    bool walking_ = false;
+    // Actions step where they lie: while a walk runs (walks may nest), elements are only marked
+    // dead and new ones wait in pending_, so the element of a stepping action keeps it alive.
+    int walking_ = 0;
+    // No element before this is dead (kNoDead: none is), so a sweep starts where the first died.
+    static constexpr size_t kNoDead = static_cast<size_t>(-1);
+    size_t firstDead_ = kNoDead;
+    // Counts resets: a walk stops once the list it walks was dropped under it.
+    uint64_t resets_ = 0;
+    // What a reset dropped mid-walk, destroyed once the walk is over.
+    std::vector<std::vector<Element>> dropped_;
     std::vector<Element> pending_;
 };
 

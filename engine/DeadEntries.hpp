@@ -1,4 +1,4 @@
-// The sweep the scheduler and the action manager share for their lists of entries.
+// The walk depth and the sweep the scheduler and the action manager share for their lists of entries.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -6,6 +6,30 @@
 #include <vector>
 
 namespace engine {
+
+// Counts a walk in `depth` while it lasts: an error that leaves a callback without a handler ends the
+// walk on its way up, and the next frame tidies up what this one left.
+class WalkDepth {
+public:
+    explicit WalkDepth(int& depth) : depth_(depth) { ++depth_; }
+    ~WalkDepth()
+    {
+        if (!done_)
+            --depth_;
+    }
+    WalkDepth(const WalkDepth&) = delete;
+    WalkDepth& operator=(const WalkDepth&) = delete;
+    // Ends the walk; true when it was the outermost.
+    bool leave()
+    {
+        done_ = true;
+        return --depth_ == 0;
+    }
+
+private:
+    int& depth_;
+    bool done_ = false;
+};
 
 // Moves the dead entries out of `list` so they can be destroyed after it is consistent again: a
 // callback or an action may hold the last reference to a node, whose destructor unschedules or

@@ -11,15 +11,15 @@ namespace {
 
 // Timers join their list in the order their handles are given and leave it without reordering, so
 // a handle is found by halving; should a timer ever join out of order, the walk still finds it.
-template <typename List>
-auto findByHandle(List& timers, uint64_t handle) -> decltype(timers.data())
+template <typename Clocks>
+auto findByHandle(Clocks& clocks, uint64_t handle) -> decltype(clocks.data())
 {
-    const auto at = std::lower_bound(timers.begin(), timers.end(), handle,
+    const auto at = std::lower_bound(clocks.begin(), clocks.end(), handle,
                                      [](const auto& e, uint64_t h) { return e.handle < h; });
-    if (at != timers.end() && at->handle == handle)
+    if (at != clocks.end() && at->handle == handle)
         return &*at;
-    const auto walked = std::find_if(timers.rbegin(), timers.rend(), [&](const auto& e) { return e.handle == handle; });
-    return walked == timers.rend() ? nullptr : &*walked;
+    const auto walked = std::find_if(clocks.rbegin(), clocks.rend(), [&](const auto& e) { return e.handle == handle; });
+    return walked == clocks.rend() ? nullptr : &*walked;
 }
 
 }  // namespace
@@ -52,6 +52,61 @@ void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, si
         return;
     std::erase_if(pending, [&](const Entry& e) {
         if (!match(e))
+            return false;
+        slots_.dropLive(e.slot);
+        return true;
+    });
+}
+
+void Scheduler::Timers::push(TimerEntry&& e)
+{
+    clocks.push_back(TimerClock{e.handle, e.slot, e.interval, e.repeat, e.delay});
+    callbacks.push_back(std::move(e.callback));
+    owners.push_back(TimerOwner{e.target, std::move(e.key)});
+}
+
+void Scheduler::Timers::clear()
+{
+    clocks.clear();
+    callbacks.clear();
+    owners.clear();
+}
+
+void Scheduler::Timers::dropDead()
+{
+    size_t out = 0;
+    for (size_t i = 0; i < clocks.size(); ++i) {
+        if (clocks[i].dead)
+            continue;
+        if (out != i) {
+            clocks[out] = clocks[i];
+            callbacks[out] = std::move(callbacks[i]);
+            owners[out] = std::move(owners[i]);
+        }
+        ++out;
+    }
+    clocks.resize(out);
+    callbacks.erase(callbacks.begin() + static_cast<std::ptrdiff_t>(out), callbacks.end());
+    owners.erase(owners.begin() + static_cast<std::ptrdiff_t>(out), owners.end());
+}
+
+template <typename Match>
+void Scheduler::killTimers(size_t most, Match match)
+{
+    for (size_t i = timers_.size(); i > 0 && most > 0; --i) {
+        TimerClock& c = timers_.clocks[i - 1];
+        const TimerOwner& o = timers_.owners[i - 1];
+        if (!c.dead && match(o.target, o.key)) {
+            c.dead = true;
+            killedTimer(i - 1);
+            slots_.dropLive(c.slot);
+            --most;
+        }
+    }
+    if (most == 0 || pendingTimers_.empty())
+        return;
+    std::erase_if(pendingTimers_, [&](const TimerEntry& e) {
+        if (!match(e.target, e.key))
             return false;
         slots_.dropLive(e.slot);
         return true;
@@ -94,7 +149,7 @@ Scheduler::Handle Scheduler::schedule(Callback callback, const void* target, flo
     if (walking_)
         pendingTimers_.push_back(std::move(e));
     else
-        timers_.push_back(std::move(e));
+        timers_.push(std::move(e));
     return h;
 }
 
@@ -105,10 +160,10 @@ Scheduler::Handle Scheduler::scheduleOnce(Callback callback, const void* target,
 
 void Scheduler::unschedule(Handle handle)
 {
-    if (TimerEntry* e = findByHandle(timers_, handle)) {
+    if (TimerClock* e = findByHandle(timers_.clocks, handle)) {
         if (!e->dead) {
             e->dead = true;
-            killedTimer(static_cast<size_t>(e - timers_.data()));
+            killedTimer(static_cast<size_t>(e - timers_.clocks.data()));
             slots_.dropLive(e->slot);
         }
     } else {
@@ -129,8 +184,7 @@ void Scheduler::unschedule(const std::string& key, const void* target)
     if (live == 0)
         return;
     // A keyed entry replaces the target's earlier one of that key: at most one lives.
-    kill(timers_, pendingTimers_, key.empty() ? live : 1,
-         [&](const TimerEntry& e) { return e.target == target && e.key == key; }, killedTimerAt());
+    killTimers(key.empty() ? live : 1, [&](const void* t, const std::string& k) { return t == target && k == key; });
     if (!walking_)
         sweep();
 }
@@ -140,14 +194,20 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const
     if (liveCount(target) == 0)
         return false;
     // Newest first: an armature entering the stage asks about the clock it was just given.
-    auto match = [&](const TimerEntry& e) { return !e.dead && e.target == target && e.key == key; };
-    return std::any_of(pendingTimers_.rbegin(), pendingTimers_.rend(), match)
-           || std::any_of(timers_.rbegin(), timers_.rend(), match);
+    if (std::any_of(pendingTimers_.rbegin(), pendingTimers_.rend(),
+                    [&](const TimerEntry& e) { return e.target == target && e.key == key; }))
+        return true;
+    for (size_t i = timers_.size(); i > 0; --i) {
+        const TimerOwner& o = timers_.owners[i - 1];
+        if (!timers_.clocks[i - 1].dead && o.target == target && o.key == key)
+            return true;
+    }
+    return false;
 }
 
 bool Scheduler::isScheduled(Handle handle) const
 {
-    if (const TimerEntry* e = findByHandle(timers_, handle))
+    if (const TimerClock* e = findByHandle(timers_.clocks, handle))
         return !e->dead;
     return std::any_of(pendingTimers_.rbegin(), pendingTimers_.rend(), [&](const TimerEntry& e) { return e.handle == handle; });
 }
@@ -157,8 +217,7 @@ void Scheduler::unscheduleAllForTarget(const void* target)
     // Most nodes never schedule anything: nothing to walk for them.
     if (liveCount(target) == 0)
         return;
-    kill(timers_, pendingTimers_, liveCount(target), [&](const TimerEntry& e) { return e.target == target; },
-         killedTimerAt());
+    killTimers(liveCount(target), [&](const void* t, const std::string&) { return t == target; });
     if (const uint32_t left = liveCount(target); left > 0)
         kill(updates_, pendingUpdates_, left, [&](const UpdateEntry& e) { return e.target == target; },
              killedUpdateAt());
@@ -169,13 +228,13 @@ void Scheduler::unscheduleAllForTarget(const void* target)
 void Scheduler::pauseTarget(const void* target)
 {
     if (target != kGlobalTarget)
-        slots_[slots_.acquire(target)].paused = true;
+        slots_.setPaused(slots_.acquire(target), true);
 }
 
 void Scheduler::resumeTarget(const void* target)
 {
     if (const uint32_t slot = slots_.find(target); slot != TargetSlots::kNone) {
-        slots_[slot].paused = false;
+        slots_.setPaused(slot, false);
         slots_.release(slot);
     }
 }
@@ -190,7 +249,7 @@ void Scheduler::forgetTarget(const void* target)
 
 void Scheduler::update(float dt)
 {
-    ++walking_;
+    WalkDepth walk(walking_);
     // Entries may be appended to the pending lists meanwhile; the vectors themselves don't grow,
     // so each callback runs where it lies (unscheduling itself only marks it).
     for (size_t i = 0; i < updates_.size(); ++i) {
@@ -199,13 +258,14 @@ void Scheduler::update(float dt)
             continue;
         guardCallback([&] { e.callback(dt); });
     }
-    for (size_t i = 0; i < timers_.size(); ++i) {
-        if (timers_[i].dead || paused(timers_[i]))
+    auto& clocks = timers_.clocks;
+    for (size_t i = 0; i < clocks.size(); ++i) {
+        if (clocks[i].dead || paused(clocks[i]))
             continue;
-        TimerEntry& t = timers_[i];
+        TimerClock& t = clocks[i];
         t.elapsed += dt;
         // Returns true when the run just made was the last one.
-        auto consumeRun = [](TimerEntry& e) {
+        auto consumeRun = [](TimerClock& e) {
             e.started = true;
             if (e.repeat == 0)
                 return true;
@@ -223,12 +283,13 @@ void Scheduler::update(float dt)
             }
             float passed = t.elapsed;
             t.elapsed = 0.f;
-            guardCallback([&] { t.callback(passed); });
+            Callback& callback = timers_.callbacks[i];
+            guardCallback([&] { callback(passed); });
             continue;
         }
         // Interval timer: as many runs as the elapsed time covers, also under a long dt.
-        while (i < timers_.size() && !timers_[i].dead && !paused(timers_[i])) {
-            TimerEntry& e = timers_[i];
+        while (i < clocks.size() && !clocks[i].dead && !paused(clocks[i])) {
+            TimerClock& e = clocks[i];
             float due = e.started ? e.interval : (e.delay > 0.f ? e.delay : e.interval);
             if (e.elapsed + 1e-6f < due)
                 break;
@@ -238,16 +299,17 @@ void Scheduler::update(float dt)
                 slots_.dropLive(e.slot);
             }
             const float interval = e.interval;
-            guardCallback([&] { e.callback(interval); });
+            Callback& callback = timers_.callbacks[i];
+            guardCallback([&] { callback(interval); });
         }
     }
     // A nested update leaves the tidying to the outer one, whose callbacks still run in place.
-    if (--walking_ > 0)
+    if (!walk.leave())
         return;
     // The new timers join before the dead go, so a timer a dead one's destructor makes comes after
     // them, in the order of its handle.
     for (auto& e : pendingTimers_)
-        timers_.push_back(std::move(e));
+        timers_.push(std::move(e));
     pendingTimers_.clear();
     sweep();
     auto pending = std::move(pendingUpdates_);
@@ -275,12 +337,12 @@ void Scheduler::sweep()
     deadCallbacks.clear();
     std::sort(killedTimers_.begin(), killedTimers_.end());
     for (const size_t i : killedTimers_)
-        deadCallbacks.push_back(std::move(timers_[i].callback));
+        deadCallbacks.push_back(std::move(timers_.callbacks[i]));
     timerHusks_ += killedTimers_.size();
     killedTimers_.clear();
     if (timerHusks_ * 4 > timers_.size()) {
         // Husks hold nothing: dropping them runs no destructor of the game's.
-        std::erase_if(timers_, [](const TimerEntry& e) { return e.dead; });
+        timers_.dropDead();
         timerHusks_ = 0;
     }
     // The timers first, then the updates.
@@ -304,7 +366,7 @@ void Scheduler::reset()
         // Whatever they still hold for a running callback is dead now.
         for (auto& e : updates_)
             e.dead = true;
-        for (auto& e : timers_)
+        for (auto& e : timers_.clocks)
             e.dead = true;
         droppedUpdates_.push_back(std::move(updates_));
         droppedTimers_.push_back(std::move(timers_));

@@ -61,6 +61,7 @@ private:
         Callback callback;
         bool dead = false;
     };
+    // A timer as it is made and waits while a walk runs.
     struct TimerEntry {
         Handle handle;
         const void* target;
@@ -70,14 +71,37 @@ private:
         float interval;
         unsigned repeat;      // extra runs left after the next
         float delay;          // time before the first run
+    };
+    // The walked timers, in handle order, kept as three lists of one length: the frame reads every
+    // clock, calls the callbacks of the due, and looks at targets and keys only to find a timer.
+    struct TimerClock {
+        Handle handle;
+        uint32_t slot;
+        float interval;
+        unsigned repeat;
+        float delay;
         float elapsed = 0.f;
         bool started = false; // the first run has happened
         bool dead = false;
     };
+    struct TimerOwner {
+        const void* target;
+        std::string key;
+    };
+    struct Timers {
+        std::vector<TimerClock> clocks;
+        std::vector<Callback> callbacks;
+        std::vector<TimerOwner> owners;
+        size_t size() const { return clocks.size(); }
+        void push(TimerEntry&& e);
+        void clear();
+        // Drops the dead, keeping the order of the living.
+        void dropDead();
+    };
 
     bool paused(const void* target) const;
     template <typename Entry>
-    bool paused(const Entry& e) const { return slots_[e.slot].paused; }
+    bool paused(const Entry& e) const { return slots_.pausedAt(e.slot); }
     // The target's slot with one live entry more.
     uint32_t addLive(const void* target);
     // Live (not dead) entries of the target: pausing, resuming and forgetting a target with none,
@@ -92,15 +116,14 @@ private:
     {
         return [this](size_t index) { firstDeadUpdate_ = std::min(firstDeadUpdate_, index); };
     }
+    // The same for timers, matched by their target and key.
+    template <typename Match>
+    void killTimers(size_t most, Match match);
     void killedTimer(size_t index) { killedTimers_.push_back(index); }
-    auto killedTimerAt()
-    {
-        return [this](size_t index) { killedTimer(index); };
-    }
     void sweep();
 
     std::vector<UpdateEntry> updates_;
-    std::vector<TimerEntry> timers_;
+    Timers timers_;
     std::vector<UpdateEntry> pendingUpdates_;
     std::vector<TimerEntry> pendingTimers_;
     // No update before this is dead (kNoDead: none is), so a sweep starts where the first died.
@@ -118,7 +141,7 @@ private:
     int walking_ = 0;
     // What reset() dropped during a walk, destroyed once the walk is over.
     std::vector<std::vector<UpdateEntry>> droppedUpdates_;
-    std::vector<std::vector<TimerEntry>> droppedTimers_;
+    std::vector<Timers> droppedTimers_;
     uint64_t nextHandle_ = 1;
     uint64_t nextOrder_ = 0;
 };

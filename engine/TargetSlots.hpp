@@ -15,7 +15,6 @@ public:
     struct Slot {
         const void* target = nullptr;
         uint32_t live = 0;
-        bool paused = false;
     };
 
     uint32_t find(const void* target) const
@@ -44,6 +43,7 @@ public:
         } else {
             s = static_cast<uint32_t>(slots_.size());
             slots_.push_back(Slot{target});
+            paused_.push_back(0);
         }
         size_t i = home(target);
         while (table_[i] != kNone)
@@ -56,10 +56,14 @@ public:
     Slot& operator[](uint32_t s) { return slots_[s]; }
     const Slot& operator[](uint32_t s) const { return slots_[s]; }
 
+    // Read for every entry every frame: the flags lie apart from the slots, close together.
+    bool pausedAt(uint32_t s) const { return paused_[s] != 0; }
+    void setPaused(uint32_t s, bool paused) { paused_[s] = paused ? 1 : 0; }
+
     bool paused(const void* target) const
     {
         const uint32_t s = find(target);
-        return s != kNone && slots_[s].paused;
+        return s != kNone && paused_[s];
     }
     uint32_t live(const void* target) const
     {
@@ -78,7 +82,7 @@ public:
     // Lets the slot go when it holds nothing (no live entry, no pause).
     void release(uint32_t s)
     {
-        if (slots_[s].live != 0 || slots_[s].paused)
+        if (slots_[s].live != 0 || paused_[s])
             return;
         size_t i = home(slots_[s].target);
         while (table_[i] != s)
@@ -134,6 +138,7 @@ private:
     }
 
     std::vector<Slot> slots_;
+    std::vector<uint8_t> paused_;   // by slot
     std::vector<uint32_t> free_;
     std::vector<uint32_t> table_;   // slot numbers by hash, kNone where empty; a power of two long
     size_t used_ = 0;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,67 @@ TEST(Scheduler, ACallbackMayResetOrNestAFrame)
     r.update(0.1f);
     EXPECT_EQ(after, 1);
     EXPECT_EQ(r.entryCount(), 1u);
+}
+
+// An action may reset its manager or walk it once more from inside its step: the stepping action
+// and the lists stay whole (the sanitizer build catches an action destroyed while it steps).
+TEST(Scheduler, AnActionMayResetItsManagerOrNestAWalk)
+{
+    struct Probe : engine::Action {
+        explicit Probe(std::function<void(Probe&)> onStep) : onStep(std::move(onStep)) {}
+        [[nodiscard]] engine::ActionPtr clone() const override { return std::make_shared<Probe>(onStep); }
+        void step(float) override
+        {
+            ++steps;
+            if (onStep)
+                onStep(*this);
+            EXPECT_EQ(alive, "kept");
+        }
+        bool isDone() const override { return steps >= 3; }
+        std::function<void(Probe&)> onStep;
+        std::string alive = "kept";
+        int steps = 0;
+    };
+    auto node = engine::Node::create();
+    engine::ActionManager m;
+    int laterSteps = 0;
+    auto later = std::make_shared<Probe>([&](Probe&) { ++laterSteps; });
+    std::weak_ptr<Probe> resetter;
+    {
+        auto r = std::make_shared<Probe>([&](Probe& self) {
+            if (self.steps > 1)
+                return;
+            m.reset();
+            m.addAction(later, node.get(), false);
+        });
+        resetter = r;
+        m.addAction(r, node.get(), false);
+    }
+    int droppedSteps = 0;
+    m.addAction(std::make_shared<Probe>([&](Probe&) { ++droppedSteps; }), node.get(), false);
+    m.update(0.1f);
+    EXPECT_TRUE(resetter.expired()); // let go once the walk was over
+    EXPECT_EQ(droppedSteps, 0);      // dropped by the reset before its turn
+    EXPECT_EQ(laterSteps, 0);        // added during the walk: starts next frame
+    EXPECT_EQ(m.size(), 1u);
+    m.update(0.1f);
+    EXPECT_EQ(laterSteps, 1);
+
+    // A nested walk steps every action once more, the one stepping included, and ends none early.
+    engine::ActionManager n;
+    int outerSteps = 0, otherSteps = 0;
+    n.addAction(std::make_shared<Probe>([&](Probe& self) {
+        ++outerSteps;
+        if (self.steps == 1)
+            n.update(0.1f);
+    }), node.get(), false);
+    n.addAction(std::make_shared<Probe>([&](Probe&) { ++otherSteps; }), node.get(), false);
+    n.update(0.1f);
+    EXPECT_EQ(outerSteps, 2);
+    EXPECT_EQ(otherSteps, 2);
+    EXPECT_EQ(n.size(), 2u);
+    n.update(0.1f); // the third step ends both
+    EXPECT_EQ(n.size(), 0u);
 }
 
 // Thousands of targets pausing, resuming, scheduling and being forgotten in a scrambled order, as
