@@ -426,3 +426,212 @@ TEST(Scheduler, TimersDyingEveryFrameLetGoAtOnceAndTheLivingKeepTheirOrder)
         EXPECT_EQ(s.entryCount(), alive) << "frame " << frame;
     }
 }
+
+// Battles replay from their seed only while every timer runs when and in the order a plain walk of
+// every timer every frame would: checked against such a model, with the same times, under pauses,
+// deaths and births between frames and from callbacks, and frames of changing length.
+TEST(Scheduler, TimersRunAsAPlainWalkOfEveryTimerEveryFrameWould)
+{
+    struct Timer {
+        int id, target;
+        float interval;
+        unsigned repeat;
+        float delay;
+        float elapsed = 0.f;
+        bool started = false, dead = false;
+    };
+    constexpr int kTargets = 8;
+    struct Model {
+        std::vector<Timer> timers, pending;
+        bool paused[kTargets] = {};
+        bool walking = false;
+        std::function<void(int, float)> ran;
+        void add(const Timer& t) { (walking ? pending : timers).push_back(t); }
+        void kill(int id)
+        {
+            for (auto* list : {&timers, &pending})
+                for (auto& t : *list)
+                    if (t.id == id)
+                        t.dead = true;
+        }
+        std::function<void()> first;
+        void frame(float dt)
+        {
+            walking = true;
+            first();
+            for (size_t i = 0; i < timers.size(); ++i) {
+                if (timers[i].dead || paused[timers[i].target])
+                    continue;
+                timers[i].elapsed += dt;
+                auto consume = [](Timer& e) {
+                    e.started = true;
+                    if (e.repeat == 0)
+                        return true;
+                    if (e.repeat != Scheduler::kRepeatForever)
+                        --e.repeat;
+                    return false;
+                };
+                if (timers[i].interval <= 0.f) {
+                    Timer& t = timers[i];
+                    if (!t.started && t.elapsed + 1e-6f < t.delay)
+                        continue;
+                    t.dead = consume(t);
+                    const float passed = t.elapsed;
+                    t.elapsed = 0.f;
+                    ran(t.id, passed);
+                    continue;
+                }
+                while (!timers[i].dead && !paused[timers[i].target]) {
+                    Timer& e = timers[i];
+                    const float due = e.started ? e.interval : (e.delay > 0.f ? e.delay : e.interval);
+                    if (e.elapsed + 1e-6f < due)
+                        break;
+                    e.elapsed -= due;
+                    e.dead = consume(e);
+                    ran(e.id, e.interval);
+                }
+            }
+            walking = false;
+            for (auto& t : pending)
+                timers.push_back(t);
+            pending.clear();
+            std::erase_if(timers, [](const Timer& t) { return t.dead; });
+        }
+    };
+
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    int targets[kTargets] = {};
+    Scheduler s;
+    Model m;
+    std::vector<Scheduler::Handle> handles;
+    std::vector<std::pair<int, float>> real, model;
+    std::vector<int> realRuns, modelRuns;
+    // What a run does, decided by the timer and its run count, done alike in both.
+    auto opFor = [](int id, int run) {
+        uint64_t h = (static_cast<uint64_t>(id) * 1000003u + static_cast<uint64_t>(run)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        // Pauses, wakes, stops and births: more stops than births, so under a hundred timers live.
+        const int kinds[] = {0, 1, 2, 3, 3, 3, 4};
+        const int kind = h % 4 == 0 ? kinds[(h >> 4) % 7] : 9;
+        return std::pair<int, int>{kind, static_cast<int>((h >> 8) % 997)};
+    };
+    std::function<void(int, float)> realRan, modelRan;
+    auto makeTimer = [&](uint64_t r) {
+        Timer t{static_cast<int>(handles.size()), static_cast<int>(r % kTargets), 0.f, Scheduler::kRepeatForever, 0.f};
+        const float intervals[] = {0.f, 0.f, 0.05f, 0.1f, 0.25f, 0.5f, 1.f / 3.f, 1.7f};
+        const float delays[] = {0.f, 0.f, 0.3f, 0.75f, 2.f};
+        t.interval = intervals[(r >> 8) % 8];
+        t.delay = delays[(r >> 16) % 5];
+        t.repeat = (r >> 24) % 3 == 0 ? static_cast<unsigned>((r >> 32) % 4) : Scheduler::kRepeatForever;
+        return t;
+    };
+    auto addBoth = [&](const Timer& t) {
+        const int id = t.id;
+        handles.push_back(s.schedule([&, id](float v) { realRan(id, v); }, &targets[t.target], t.interval, t.repeat,
+                                     t.delay));
+        m.add(t);
+        realRuns.push_back(0);
+        modelRuns.push_back(0);
+    };
+    // Timers a run may stop: those made before the frame, the same in both.
+    size_t known = 0;
+    auto apply = [&](bool inReal, int kind, int a) {
+        const int target = a % kTargets;
+        switch (kind) {
+        case 0:
+            if (inReal)
+                s.pauseTarget(&targets[target]);
+            else
+                m.paused[target] = true;
+            break;
+        case 1:
+        case 2:
+            if (inReal)
+                s.resumeTarget(&targets[target]);
+            else
+                m.paused[target] = false;
+            break;
+        case 3:
+            if (known > 0) {
+                const int id = a % static_cast<int>(known);
+                if (inReal)
+                    s.unschedule(handles[static_cast<size_t>(id)]);
+                else
+                    m.kill(id);
+            }
+            break;
+        default:
+            break;
+        }
+    };
+    // A run's new timer is made once, by the real run, and given to the model as it stands.
+    std::vector<Timer> bornInReal;
+    realRan = [&](int id, float v) {
+        real.push_back({id, v});
+        const auto [kind, a] = opFor(id, realRuns[static_cast<size_t>(id)]++);
+        if (kind == 4) {
+            bornInReal.push_back(makeTimer(next()));
+            bornInReal.back().id = static_cast<int>(handles.size());
+            const Timer t = bornInReal.back();
+            handles.push_back(s.schedule([&, nid = t.id](float w) { realRan(nid, w); }, &targets[t.target], t.interval,
+                                         t.repeat, t.delay));
+            realRuns.push_back(0);
+            modelRuns.push_back(0);
+        } else {
+            apply(true, kind, a);
+        }
+    };
+    size_t born = 0;
+    modelRan = [&](int id, float v) {
+        model.push_back({id, v});
+        const auto [kind, a] = opFor(id, modelRuns[static_cast<size_t>(id)]++);
+        if (kind == 4) {
+            ASSERT_LT(born, bornInReal.size());
+            m.add(bornInReal[born++]);
+        } else {
+            apply(false, kind, a);
+        }
+    };
+    m.ran = modelRan;
+    // An update pauses or wakes a target before the timers' turn in some frames.
+    int frame = 0;
+    auto early = [&](bool inReal) {
+        if (frame % 7 < 3)
+            apply(inReal, frame % 7, frame / 7);
+    };
+    int updater = 0;
+    s.scheduleUpdate(&updater, 0, [&](float) { early(true); });
+    m.first = [&] { early(false); };
+    for (int i = 0; i < 40; ++i)
+        addBoth(makeTimer(next()));
+    float dt = 1.f / 60.f;
+    for (; frame < 1500; ++frame) {
+        // Long stretches of one length, now and then another, a long one that catches up, or none.
+        if (frame % 300 == 299)
+            dt = dt == 1.f / 60.f ? 1.f / 30.f : 1.f / 60.f;
+        const float thisDt = frame % 437 == 436 ? 0.f : frame % 89 == 88 ? 0.4f : dt;
+        known = handles.size();
+        if (next() % 8 == 0) {
+            const uint64_t r = next();
+            if (r % 3 == 0)
+                addBoth(makeTimer(next()));
+            else {
+                apply(true, static_cast<int>(r % 4), static_cast<int>((r >> 8) % 997));
+                apply(false, static_cast<int>(r % 4), static_cast<int>((r >> 8) % 997));
+            }
+        }
+        real.clear();
+        model.clear();
+        known = handles.size();
+        s.update(thisDt);
+        m.frame(thisDt);
+        ASSERT_EQ(real, model) << "frame " << frame;
+    }
+    EXPECT_GT(handles.size(), 200u) << "alive " << s.entryCount();
+}
