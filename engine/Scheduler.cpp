@@ -22,6 +22,28 @@ auto findByHandle(Clocks& clocks, uint64_t handle) -> decltype(clocks.data())
     return walked == clocks.rend() ? nullptr : &*walked;
 }
 
+// Kills the walked list's live matches from its end, where the newest are, and drops the pending
+// list's; at most `most` of them, so the walk stops once every entry that can match is found.
+template <typename LiveMatch, typename KillAt, typename Pending, typename MatchPending>
+void killMatching(size_t count, size_t most, LiveMatch liveMatch, KillAt killAt, std::vector<Pending>& pending,
+                  MatchPending matchPending, TargetSlots& slots)
+{
+    for (size_t i = count; i > 0 && most > 0; --i) {
+        if (liveMatch(i - 1)) {
+            killAt(i - 1);
+            --most;
+        }
+    }
+    if (most == 0 || pending.empty())
+        return;
+    std::erase_if(pending, [&](const Pending& e) {
+        if (!matchPending(e))
+            return false;
+        slots.dropLive(e.slot);
+        return true;
+    });
+}
+
 }  // namespace
 
 bool Scheduler::paused(const void* target) const
@@ -39,23 +61,14 @@ uint32_t Scheduler::addLive(const void* target)
 template <typename Entry, typename Match, typename Killed>
 void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, size_t most, Match match, Killed killed)
 {
-    for (size_t i = walked.size(); i > 0 && most > 0; --i) {
-        Entry& e = walked[i - 1];
-        if (!e.dead && match(e)) {
-            e.dead = true;
-            killed(i - 1);
-            slots_.dropLive(e.slot);
-            --most;
-        }
-    }
-    if (most == 0 || pending.empty())
-        return;
-    std::erase_if(pending, [&](const Entry& e) {
-        if (!match(e))
-            return false;
-        slots_.dropLive(e.slot);
-        return true;
-    });
+    killMatching(
+        walked.size(), most, [&](size_t i) { return !walked[i].dead && match(walked[i]); },
+        [&](size_t i) {
+            walked[i].dead = true;
+            killed(i);
+            slots_.dropLive(walked[i].slot);
+        },
+        pending, match, slots_);
 }
 
 void Scheduler::Timers::push(TimerEntry&& e)
@@ -93,24 +106,16 @@ void Scheduler::Timers::dropDead()
 template <typename Match>
 void Scheduler::killTimers(size_t most, Match match)
 {
-    for (size_t i = timers_.size(); i > 0 && most > 0; --i) {
-        TimerClock& c = timers_.clocks[i - 1];
-        const TimerOwner& o = timers_.owners[i - 1];
-        if (!c.dead && match(o.target, o.key)) {
+    killMatching(
+        timers_.size(), most,
+        [&](size_t i) { return !timers_.clocks[i].dead && match(timers_.owners[i].target, timers_.owners[i].key); },
+        [&](size_t i) {
+            TimerClock& c = timers_.clocks[i];
             c.dead = true;
-            killedTimer(i - 1);
+            killedTimer(i);
             slots_.dropLive(c.slot);
-            --most;
-        }
-    }
-    if (most == 0 || pendingTimers_.empty())
-        return;
-    std::erase_if(pendingTimers_, [&](const TimerEntry& e) {
-        if (!match(e.target, e.key))
-            return false;
-        slots_.dropLive(e.slot);
-        return true;
-    });
+        },
+        pendingTimers_, [&](const TimerEntry& e) { return match(e.target, e.key); }, slots_);
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, Callback callback)
