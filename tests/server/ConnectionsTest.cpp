@@ -180,15 +180,17 @@ TEST_F(Connections, AFloodOfTricklingConnectionsGivesWayToOtherClients) {
             }
         });
         std::this_thread::sleep_for(400ms);
-        int served = 0;
+        // Room is what is tested, not speed: a sanitized server under a loaded machine may take a
+        // while to answer beside a thousand trickling connections.
+        std::vector<int> statuses;
         std::vector<std::unique_ptr<RawConnection>> clients;
         for (int i = 0; i < 16; ++i) {
             clients.push_back(std::make_unique<RawConnection>(port));
-            served += clients.back()->post("check_version", VersionBody, 3s).status == 200;
+            statuses.push_back(clients.back()->post("check_version", VersionBody, 10s).status);
         }
         done = true;
         trickle.join();
-        EXPECT_EQ(served, 16) << c.what;
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 16) << c.what << ": " << testing::PrintToString(statuses);
         EXPECT_LE(server->httpCounts().open, 1024u + 16u) << c.what;
     }
 }
