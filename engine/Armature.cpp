@@ -26,6 +26,39 @@ bool showsArt(const Armature& armature, const Bone& bone)
     return node == &armature;
 }
 
+// The opacity a key's tween gives a bone. Keys far apart can tween to NaN, which no cast may take.
+uint8_t keyedOpacity(float opacity)
+{
+    const float o = std::isnan(opacity) ? 0.f : std::clamp(opacity, 0.f, 255.f);
+    return static_cast<uint8_t>(o + 0.5f);
+}
+
+// The least and most opacity any frame of the track gives its bone; false when unbounded. A tween
+// between equal values gives that value exactly; between others, within theirs but for rounding.
+bool keyedOpacityRange(const ArmatureBoneTrack& track, int& low, int& high)
+{
+    if (track.keys.empty()) {
+        low = high = keyedOpacity(ArmatureBonePose{}.opacity);
+        return true;
+    }
+    float least = track.keys.front().pose.opacity, most = least;
+    for (const ArmatureKeyFrame& key : track.keys) {
+        const float o = key.pose.opacity;
+        // Far apart, keys can tween to NaN.
+        if (!(std::fabs(o) <= 1e4f))
+            return false;
+        least = std::min(least, o);
+        most = std::max(most, o);
+    }
+    low = keyedOpacity(least);
+    high = keyedOpacity(most);
+    if (least != most) {
+        low = std::max(0, low - 1);
+        high = std::min(255, high + 1);
+    }
+    return true;
+}
+
 // Asked at every draw: the bone found the last time usually still shows.
 bool anyDisplayShown(const Armature& armature, size_t& hint)
 {
@@ -50,6 +83,7 @@ std::shared_ptr<Bone> Bone::create(const std::string& name)
     b->setName(name);
     b->setCascadeColorEnabled(true);
     b->setCascadeOpacityEnabled(true);
+    b->setDrawTracked(true);
     return b;
 }
 
@@ -113,9 +147,17 @@ void Bone::visit(Renderer& renderer, const DrawState& parent)
 {
     // Most bones of a posed armature show nothing at a given frame: they need neither their pose
     // nor a draw state until they do (both are checked afresh then).
-    if (getChildrenCount() == 0)
+    if (getChildrenCount() == 0) {
+        if (renderer.keepsOnlyCounts())
+            keepEmpty(renderer, parent);
         return;
+    }
     Node::visit(renderer, parent);
+}
+
+bool Bone::poseKeepsCounts(uint8_t parentOpacity) const
+{
+    return armature_ && armature_->poseKeepsCounts(*this, parentOpacity);
 }
 
 void Bone::bringPoseUpToDate() const
@@ -180,10 +222,15 @@ void Armature::build()
             else
                 addChild(bone, bd.z);
             bone->armature_ = this;
+            bone->index_ = bones_.size();
             bone->setPosedOnRead(true);
             bones_.push_back(std::move(bone));
         }
     }
+    keyedOpacity_.assign(bones_.size(), {kUnkeyed, kUnkeyed});
+    // What it draws reaches it through its bones and displays, which say when they change; the
+    // poses to come, which do not, are vouched for bone by bone (poseHoldsOpacity).
+    setDrawTracked(true);
     startClock();
 }
 
@@ -222,6 +269,12 @@ void Armature::markPose()
                     if (const int d = displayAt(track, frame); d != -2)
                         bones_[static_cast<size_t>(track.boneIndex)]->show(d);
     }
+    if (mv != posed_) {
+        // The next pose puts other bones back to rest and keys others: a renderer that keeps its
+        // counts walks the bones again (and so poses them) instead of counting them as they were.
+        for (const auto& bone : bones_)
+            bone->dropKeptDraw();
+    }
     poseMovement_ = mv;
     ArmatureClock& clock = animation_.clock();
     clock.poseFrame = frame;
@@ -252,6 +305,22 @@ void Armature::applyPose()
             }
         }
         posed_ = mv;
+        std::fill(keyedOpacity_.begin(), keyedOpacity_.end(), OpacityRange{kUnkeyed, kUnkeyed});
+        if (mv && data_)
+            for (const auto& track : mv->tracks)
+                if (track.boneIndex >= 0) {
+                    OpacityRange& range = keyedOpacity_[static_cast<size_t>(track.boneIndex)];
+                    int low = 0, high = 0;
+                    if (range.low == kUnbounded || !keyedOpacityRange(track, low, high)) {
+                        range = {kUnbounded, kUnbounded};
+                    } else if (range.low == kUnkeyed) {
+                        range = {static_cast<int16_t>(low), static_cast<int16_t>(high)};
+                    } else {
+                        // A bone keyed twice: either track's poses.
+                        range = {std::min(range.low, static_cast<int16_t>(low)),
+                                 std::max(range.high, static_cast<int16_t>(high))};
+                    }
+                }
     }
     if (!mv || mv->tracks.empty() || !data_)
         return;
@@ -265,10 +334,33 @@ void Armature::applyPose()
         bone.setPosition(restPositions_[static_cast<size_t>(i)] + p.offset);
         bone.setRotation(rest.rotation + p.rotation);
         bone.setScale(rest.scale.x * p.scale.x, rest.scale.y * p.scale.y);
-        // Keys far apart can tween to NaN, which no cast may take.
-        const float opacity = std::isnan(p.opacity) ? 0.f : std::clamp(p.opacity, 0.f, 255.f);
-        bone.setOpacity(static_cast<uint8_t>(opacity + 0.5f));
+        bone.setOpacity(keyedOpacity(p.opacity));
     }
+}
+
+bool Armature::poseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const
+{
+    const OpacityRange range = keyedOpacity_[bone.index_];
+    if (range.low == kUnkeyed)
+        return true;
+    if (range.low == kUnbounded)
+        return false;
+    const int now = bone.getOpacity();
+    if (range.low == now && range.high == now)
+        return true;
+    // The bone fades between keys (or the game set it apart from them): its subtree counts the same
+    // if each display under it, drawn at the fade's ends, is seen at both or at neither. A display
+    // with children of its own would need them looked at too, so such a bone is walked.
+    const int low = std::min<int>(range.low, now) * parentOpacity / 255;
+    const int high = std::max<int>(range.high, now) * parentOpacity / 255;
+    for (const auto& child : bone.getChildren()) {
+        if (child->getChildrenCount() != 0)
+            return false;
+        const int own = child->getOpacity();
+        if ((own * low / 255 == 0) != (own * high / 255 == 0))
+            return false;
+    }
+    return true;
 }
 
 BonePtr Armature::getBone(const std::string& name) const

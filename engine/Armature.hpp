@@ -6,6 +6,7 @@
 #include "engine/Node.hpp"
 #include "engine/Sprite.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ public:
 
 protected:
     void bringPoseUpToDate() const override;
+    bool poseKeepsCounts(uint8_t parentOpacity) const override;
 
 private:
     friend class Armature;
@@ -54,6 +56,7 @@ private:
     std::vector<NodePtr> displays_;
     int shown_ = -1;
     Armature* armature_ = nullptr;   // the armature that poses it; cleared when that one goes
+    size_t index_ = 0;               // in the armature's bones
 };
 using BonePtr = std::shared_ptr<Bone>;
 
@@ -88,6 +91,10 @@ public:
     // Puts the bones the movement of the last step moves into their pose at the frame it reached,
     // and the bones the movement before moved back into their rest pose, if that is still to do.
     void applyPose();
+    // Whether the poses still to come in the movement posed last leave what the bone's subtree
+    // counts as it is, under a parent of that opacity. Only its opacity can change that (nothing
+    // at 0 draws); its displays change through its children, which say so themselves.
+    bool poseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const;
 
 protected:
     void draw(Renderer& renderer, const DrawState& state) override;
@@ -106,6 +113,16 @@ private:
     const ArmatureMovementData* shown_ = nullptr;
     const ArmatureMovementData* posed_ = nullptr;
     const ArmatureMovementData* poseMovement_ = nullptr;
+    // By bone, for the movement posed last: the least and most opacity its keys give the bone
+    // (equal for a bone keyed at one opacity throughout); kUnkeyed for a bone it does not key,
+    // kUnbounded for one whose keys may tween to anything.
+    struct OpacityRange {
+        int16_t low;
+        int16_t high;
+    };
+    static constexpr int16_t kUnkeyed = -1;
+    static constexpr int16_t kUnbounded = -2;
+    std::vector<OpacityRange> keyedOpacity_;
     // The bone that showed art at the last draw, looked at first.
     size_t shownHint_ = 0;
     ArmatureAnimation animation_;

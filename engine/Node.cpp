@@ -474,7 +474,7 @@ void Node::visit(Renderer& renderer, const DrawState& parent)
     const int placeholders = renderer.placeholdersThisFrame();
     const DrawState& self = drawState(parent);
     const DrawState& kids = drawKids_;
-    bool all = drawTracked_ && !posedOnRead_;
+    bool all = drawTracked_;
     if (kidsPlanned_ && plannedFor_ == renderer.serial() && plannedKidsOpacity_ == kids.opacity) {
         // Counts do not hang on the order of the calls: the kept children first, in one sum.
         renderer.countKeptCalls(plannedKeptCalls_);
@@ -508,7 +508,7 @@ void Node::visit(Renderer& renderer, const DrawState& parent)
             visitKid(*children[i]);
     }
     // A stand-in's label is listed for the frame, so a subtree that draws one is walked each time.
-    if (all && renderer.placeholdersThisFrame() == placeholders)
+    if (all && renderer.placeholdersThisFrame() == placeholders && (!posedOnRead_ || poseKeepsCounts(parent.opacity)))
         keep(renderer, parent.opacity, renderer.drawCallsThisFrame() - calls);
 }
 

@@ -48,38 +48,44 @@ public:
             && std::bit_cast<uint32_t>(y) == std::bit_cast<uint32_t>(position_.y))
             return;
         position_ = {x, y};
-        touchDraw();
+        touchPlace();
     }
     Vec2 getPosition() const { pose(); return position_; }
     float getPositionX() const { pose(); return position_.x; }
     float getPositionY() const { pose(); return position_.y; }
     void setPositionX(float x) { pose(); setPosition(x, position_.y); }
     void setPositionY(float y) { pose(); setPosition(position_.x, y); }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; touchDraw(); }
+    void setAnchorPoint(Vec2 a) { anchor_ = a; touchPlace(); }
     Vec2 getAnchorPoint() const { return anchor_; }
     virtual void setContentSize(Size s) { contentSize_ = s; touchDraw(); }
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; touchDraw(); }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; touchDraw(); }
-    void setScaleX(float s) { scaleX_ = s; touchDraw(); }   // negative mirrors
-    void setScaleY(float s) { scaleY_ = s; touchDraw(); }
+    void setScale(float s) { scaleX_ = scaleY_ = s; touchPlace(); }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; touchPlace(); }
+    void setScaleX(float s) { scaleX_ = s; touchPlace(); }   // negative mirrors
+    void setScaleY(float s) { scaleY_ = s; touchPlace(); }
     float getScale() const { pose(); return scaleX_; }
     float getScaleX() const { pose(); return scaleX_; }
     float getScaleY() const { pose(); return scaleY_; }
-    void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; touchDraw(); }
+    void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; touchPlace(); }
     float getRotation() const { pose(); return rotation_; }
 
     // Looks ------------------------------------------------------------------------------
     void setVisible(bool v) { visible_ = v; touchDraw(); }
     bool isVisible() const { return visible_; }
-    void setOpacity(uint8_t o) { opacity_ = o; touchDraw(); }
+    void setOpacity(uint8_t o)
+    {
+        if (o == opacity_)
+            return;
+        opacity_ = o;
+        touchDraw();
+    }
     uint8_t getOpacity() const { pose(); return opacity_; }
     // On by default: children fade with their parent.
     void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; touchDraw(); }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setColor(Color3B c) { colour_ = c; touchDraw(); }
+    void setColor(Color3B c) { colour_ = c; touchPlace(); }
     Color3B getColor() const { return colour_; }
-    void setCascadeColorEnabled(bool on) { cascadeColour_ = on; touchDraw(); }
+    void setCascadeColorEnabled(bool on) { cascadeColour_ = on; touchPlace(); }
     // Opacity after the ancestors' cascade, as it is drawn.
     uint8_t getDisplayedOpacity() const;
     Color3B getDisplayedColor() const;
@@ -190,23 +196,35 @@ protected:
         dropKeptDraw();
     }
     virtual void bringPoseUpToDate() const {}
+    // For a node posed on read, just drawn under a parent of that opacity with its pose brought up
+    // to date: whether the poses still to come leave what its subtree counts as it is, until its
+    // owner says otherwise (dropKeptDraw). Until a node says so its counts are not kept.
+    virtual bool poseKeepsCounts(uint8_t /*parentOpacity*/) const { return false; }
     // For a renderer that keeps only its counts (the headless one), a subtree nothing in which
     // changed is not walked again: it counts the calls it made last time. That needs every input of
-    // a node's own draw to reach it through a setter that calls touchDraw (or dropKeptDraw, for a
-    // look that leaves the transform as it is); a class that draws from anything else (a clock,
-    // the renderer's clip, a stencil) or overrides visit leaves this off, as it is by default.
-    // Plain nodes, sprites, labels and colour layers turn it on.
+    // what a node's own draw counts to reach it through a setter that calls touchDraw (or
+    // dropKeptDraw, for a look that leaves the transform as it is), and its count not to hang on
+    // its place or colour; a class that draws from anything else (a clock, the renderer's clip, a
+    // stencil) or overrides visit leaves this off, as it is by default. Plain nodes, sprites,
+    // labels, colour layers and armatures turn it on.
     void setDrawTracked(bool on)
     {
         drawTracked_ = on;
         dropKeptDraw();
     }
+    // A node that draws nothing and has no children counts none, whatever its state, until a
+    // child comes (for an override of visit that passes such a node by).
+    void keepEmpty(const Renderer& renderer, const DrawState& parent) { keep(renderer, parent.opacity, 0); }
     void touchDraw()
     {
         drawDirty_ = true;
         if (kept_)
             dropKeptDraw();
     }
+    // Its place or tint changed: its cached draw state no longer holds, but what a renderer that
+    // keeps only counts counts of it does (nothing tracked counts otherwise for where it stands or
+    // its colour).
+    void touchPlace() { drawDirty_ = true; }
     // This node's kept counts, and every ancestor's, no longer hold. (An ancestor of a node whose
     // counts do not hold has none that hold either, but under a hidden node, which keeps its zero.)
     // Each parent on the way forgets which of its children it may count without visiting them.

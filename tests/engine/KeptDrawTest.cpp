@@ -1,5 +1,6 @@
 // The headless renderer counts a still subtree's calls again instead of walking it: after every kind
 // of change a frame counts what a fresh walk of the whole tree counts.
+#include "engine/Armature.hpp"
 #include "engine/Backend.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
@@ -131,13 +132,19 @@ TEST_F(KeptDrawTest, AStillTreeIsCountedWithoutDrawingItAgain)
     EXPECT_EQ(kept(), first);
     EXPECT_EQ(probe->draws, draws) << "the still sprite was counted, not drawn";
     EXPECT_EQ(ticker->draws, ticks + 2) << "what is not tracked is drawn every frame";
-    // A move of an ancestor draws it again (its place is part of what it drew last).
+    // What a node counts does not hang on where it stands, turns or its tint: moves are not walked.
     panel->setPosition(10, 0);
     EXPECT_EQ(kept(), first);
     EXPECT_EQ(probe->draws, draws) << "a parent's place does not change what a subtree counts";
     probe->setPosition(3, 3);
+    probe->setRotation(30);
+    probe->setScale(2, -1);
+    probe->setColor({10, 20, 30});
     EXPECT_EQ(kept(), first);
-    EXPECT_EQ(probe->draws, draws + 1);
+    EXPECT_EQ(probe->draws, draws) << "nor its own";
+    probe->setOpacity(10);
+    EXPECT_EQ(kept(), first);
+    EXPECT_EQ(probe->draws, draws + 1) << "a new opacity is drawn again";
 }
 
 TEST_F(KeptDrawTest, EveryChangeIsCountedAsAFreshWalkCountsIt)
@@ -207,4 +214,175 @@ TEST_F(KeptDrawTest, StandInsAndANewRendererAreCountedAfresh)
     EXPECT_EQ(other->renderer().drawCallsThisFrame(), static_cast<int>(first.calls));
     EXPECT_EQ(probe->draws, draws + 1) << "drawn for the new renderer";
     Director::getInstance().setBackend(backend.get());
+}
+
+// An armature is counted without posing its bones while its movement cannot change what it draws.
+// Two twins get the same steps and the same changes from the game; one is only ever counted by the
+// headless renderer, the other only walked whole, so a count gone stale shows at the frame it does.
+namespace {
+
+constexpr const char* kTwinDescription = R"({
+  "name": "kept_twin", "size": [60, 60],
+  "bones": [ { "name": "body", "offset": [0, 10] },
+             { "name": "arm", "parent": "body", "offset": [20, 0] },
+             { "name": "fx", "offset": [0, 30] },
+             { "name": "spare", "offset": [5, 5], "display": -1 } ],
+  "skins": { "body": ["kept_a"], "arm": ["kept_a"], "fx": ["kept_a", "kept_a"], "spare": ["kept_a"] },
+  "movements": [
+    { "name": "walk", "duration": 20, "loop": true,
+      "bones": { "body": [ { "frame": 0, "rotation": -5 }, { "frame": 10, "rotation": 5 }, { "frame": 20, "rotation": -5 } ],
+                 "arm": [ { "frame": 0, "offset": [0, 0], "opacity": 200 }, { "frame": 20, "offset": [4, 2], "opacity": 200 } ] } },
+    { "name": "blink", "duration": 30,
+      "bones": { "fx": [ { "frame": 0 }, { "frame": 10, "opacity": 0 }, { "frame": 20, "opacity": 0 }, { "frame": 30 } ] } },
+    { "name": "dim", "duration": 30, "loop": true,
+      "bones": { "fx": [ { "frame": 0 }, { "frame": 15, "opacity": 120, "tween": "ease" }, { "frame": 30 } ],
+                 "arm": [ { "frame": 0, "opacity": 0 } ] } },
+    { "name": "swap", "duration": 20,
+      "bones": { "fx": { "every": 4, "displays": [1, -1, 0] }, "spare": [ { "frame": 0 }, { "frame": 10, "display": 0 } ] } },
+    { "name": "hit", "duration": 12, "events": [ { "frame": 5, "name": "drop" } ] },
+    { "name": "rest", "duration": 10, "loop": true } ] })";
+
+class KeptArmatureTest : public KeptDrawTest {
+protected:
+    struct Twin {
+        NodePtr holder;
+        ArmaturePtr armature;
+    };
+    void SetUp() override
+    {
+        KeptDrawTest::SetUp();
+        ArmatureDataManager::getInstance().reset();
+        ArmatureDataManager::getInstance().addArmatureData(parseArmatureFile(kTwinDescription), "kept_twin.json");
+        for (Twin* t : {&counted, &walked}) {
+            t->holder = Node::create();
+            t->armature = Armature::create("kept_twin");
+            t->holder->addChild(t->armature);
+            scene->addChild(t->holder);
+            t->armature->getAnimation().setFrameEventCallFunc([](Armature& a, const std::string&, int) {
+                a.getBone("fx")->changeDisplayWithIndex(-1);
+            });
+        }
+    }
+    void TearDown() override
+    {
+        counted = walked = {};
+        ArmatureDataManager::getInstance().reset();
+        KeptDrawTest::TearDown();
+    }
+    // The game's change, made to both twins.
+    void both(const std::function<void(Armature&)>& change)
+    {
+        change(*counted.armature);
+        change(*walked.armature);
+    }
+    Counts countedNow()
+    {
+        Renderer& r = backend->renderer();
+        r.beginFrame({});
+        counted.holder->visit(r, DrawState{});
+        return {static_cast<size_t>(r.drawCallsThisFrame()), r.placeholdersThisFrame()};
+    }
+    Counts walkedNow()
+    {
+        testsupport::RecordingRenderer all;
+        all.beginFrame({});
+        walked.holder->visit(all, DrawState{});
+        return {all.calls.size(), all.placeholdersThisFrame()};
+    }
+
+    Twin counted, walked;
+};
+
+} // namespace
+
+TEST_F(KeptArmatureTest, EveryKindOfArmatureChangeIsCountedAsAWholeWalkCountsIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Armature&)> change;
+        int frames;
+        bool afterStep = false;   // made between a step and the count, as a handler of the game's would
+    };
+    const auto bone = [](Armature& a, const char* name) { return a.getBone(name); };
+    const auto withFaintChild = [this](Armature& a) {
+        auto display = Sprite::createWithSpriteFrame(frame);
+        auto faint = Sprite::createWithSpriteFrame(frame);
+        faint->setOpacity(1);
+        display->addChild(faint);
+        a.getBone("fx")->addDisplay(display, 0);
+        a.getAnimation().play("dim");
+    };
+    const std::vector<Case> cases = {
+        {"a still armature", [](Armature&) {}, 3},
+        {"a movement that keeps its bones' opacity", [](Armature& a) { a.getAnimation().play("walk"); }, 25},
+        {"a keyed bone the game fades out", [&](Armature& a) { bone(a, "arm")->setOpacity(0); }, 3},
+        {"and its keys bring back", [](Armature&) {}, 2},
+        {"a bone the game hides", [&](Armature& a) { bone(a, "body")->setVisible(false); }, 3},
+        {"and shows again", [&](Armature& a) { bone(a, "body")->setVisible(true); }, 3},
+        {"a fade out and in again", [](Armature& a) { a.getAnimation().play("blink"); }, 35},
+        {"a fade that never reaches nothing, and a bone keyed out", [](Armature& a) { a.getAnimation().play("dim"); }, 32},
+        {"the same fade under a faint parent", [](Armature& a) { a.setOpacity(3); }, 32},
+        {"the parent back", [](Armature& a) { a.setOpacity(255); }, 2},
+        {"a fading bone the game sets apart from its keys once posed",
+         [&](Armature& a) {
+             (void)bone(a, "fx")->getPosition();
+             bone(a, "fx")->setOpacity(0);
+         },
+         3, true},
+        {"a fade over a display with a faint child of its own", withFaintChild, 32},
+        {"keys that show another display and none", [](Armature& a) { a.getAnimation().play("swap"); }, 22},
+        {"a frame event that takes a display away", [](Armature& a) { a.getAnimation().play("hit"); }, 12},
+        {"a display the game shows", [&](Armature& a) { bone(a, "fx")->changeDisplayWithIndex(0); }, 2},
+        {"a fading movement paused", [](Armature& a) { a.getAnimation().play("dim"); a.getAnimation().pause(); }, 3},
+        {"resumed", [](Armature& a) { a.getAnimation().resume(); }, 10},
+        {"stopped mid-fade", [](Armature& a) { a.getAnimation().stop(); }, 3},
+        {"a movement that keys nothing puts every bone back", [](Armature& a) { a.getAnimation().play("rest"); }, 3},
+        {"the armature faded out", [](Armature& a) { a.setOpacity(0); }, 2},
+        {"and back", [](Armature& a) { a.setOpacity(255); }, 2},
+        {"two movements in one step", [](Armature& a) { a.getAnimation().play("blink"); a.getAnimation().gotoAndPlay(12); }, 3},
+        {"a display the game replaces", [&](Armature& a) { bone(a, "fx")->addDisplay(Node::create(), 0); }, 2},
+    };
+    ASSERT_EQ(countedNow(), walkedNow());
+    for (const auto& c : cases) {
+        if (!c.afterStep)
+            both(c.change);
+        for (int f = 0; f < c.frames; ++f) {
+            Director::getInstance().tick(1.f / 60.f);
+            if (c.afterStep && f == 0)
+                both(c.change);
+            const Counts want = walkedNow();
+            EXPECT_EQ(countedNow(), want) << c.what << ", frame " << f;
+        }
+    }
+}
+
+TEST_F(KeptArmatureTest, AMovementThatKeepsItsOpacityIsCountedWithoutPosingTheBones)
+{
+    auto probe = std::make_shared<CountedSprite>();
+    probe->setSpriteFrame(frame);
+    auto twin = std::make_shared<CountedSprite>();
+    twin->setSpriteFrame(frame);
+    counted.armature->getBone("body")->addDisplay(probe, 0);
+    walked.armature->getBone("body")->addDisplay(twin, 0);
+    both([](Armature& a) {
+        a.getAnimation().play("walk");
+        a.setPosition(40, 40);
+    });
+    for (int f = 0; f < 3; ++f) {
+        Director::getInstance().tick(1.f / 60.f);
+        EXPECT_EQ(countedNow(), walkedNow());
+    }
+    const int draws = probe->draws;
+    for (int f = 0; f < 30; ++f) {
+        Director::getInstance().tick(1.f / 60.f);
+        both([f](Armature& a) { a.setPosition(40.f + static_cast<float>(f), 40.f); });
+        EXPECT_EQ(countedNow(), walkedNow());
+    }
+    EXPECT_EQ(probe->draws, draws) << "neither moving nor posing the armature walks it again";
+    // The pose read afterwards is the one the walked twin drew.
+    const Transform a = probe->getNodeToWorldTransform(), b = twin->getNodeToWorldTransform();
+    EXPECT_FLOAT_EQ(a.a, b.a);
+    EXPECT_FLOAT_EQ(a.b, b.b);
+    EXPECT_FLOAT_EQ(a.tx, b.tx);
+    EXPECT_FLOAT_EQ(a.ty, b.ty);
 }
