@@ -38,6 +38,8 @@ constexpr int kFlipTag = 7303;
 // The bar's clock lives on the bar node, so it dies with the drawing.
 class HpBarNode : public engine::Node {
 public:
+    // It draws nothing of its own; its bars say when they change.
+    HpBarNode() { setDrawTracked(true); }
     std::function<void(float)> tick;
     void update(float dt) override
     {

@@ -16,6 +16,8 @@ struct Entry {
 
 class Driver : public engine::Node {
 public:
+    // It only ticks: nothing to draw.
+    Driver() { setDrawTracked(true); }
     void update(float dt) override { Timer::tick(dt); }
 };
 

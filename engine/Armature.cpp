@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 
 
 namespace engine {
@@ -33,16 +35,17 @@ uint8_t keyedOpacity(float opacity)
     return static_cast<uint8_t>(o + 0.5f);
 }
 
-// The least and most opacity any frame of the track gives its bone; false when unbounded. A tween
-// between equal values gives that value exactly; between others, within theirs but for rounding.
-bool keyedOpacityRange(const ArmatureBoneTrack& track, int& low, int& high)
+// The least and most opacity any frame between these keys gives their bone; false when unbounded.
+// A tween between equal values gives that value exactly; between others, within theirs but for
+// rounding.
+bool keyedOpacityRange(std::span<const ArmatureKeyFrame> keys, int& low, int& high)
 {
-    if (track.keys.empty()) {
+    if (keys.empty()) {
         low = high = keyedOpacity(ArmatureBonePose{}.opacity);
         return true;
     }
-    float least = track.keys.front().pose.opacity, most = least;
-    for (const ArmatureKeyFrame& key : track.keys) {
+    float least = keys.front().pose.opacity, most = least;
+    for (const ArmatureKeyFrame& key : keys) {
         const float o = key.pose.opacity;
         // Far apart, keys can tween to NaN.
         if (!(std::fabs(o) <= 1e4f))
@@ -57,6 +60,64 @@ bool keyedOpacityRange(const ArmatureBoneTrack& track, int& low, int& high)
         high = std::min(255, high + 1);
     }
     return true;
+}
+
+// Whether each display under a bone (none of which has children) is seen alike at every bone
+// opacity from `low` to `high`, under a parent of that opacity: nothing at 0 draws, and the
+// opacity a display is drawn at only grows with its bone's.
+bool seenAlike(const Bone& bone, uint8_t parentOpacity, int low, int high)
+{
+    const int least = low * parentOpacity / 255, most = high * parentOpacity / 255;
+    for (const auto& child : bone.getChildren()) {
+        const int own = child->getOpacity();
+        if ((own * least / 255 == 0) != (own * most / 255 == 0))
+            return false;
+    }
+    return true;
+}
+
+// The frame up to which a bone fading by `track` from `frame` on, at `now` at present, is seen as
+// it is now (infinity for the rest of the movement); below 0 when not even for the present stretch
+// between two keys.
+float seenAlikeUntil(const Bone& bone, uint8_t parentOpacity, int now, const ArmatureBoneTrack& track, float frame)
+{
+    const auto& keys = track.keys;
+    if (keys.empty())
+        return -1.f;
+    size_t next = 0;
+    while (next < keys.size() && static_cast<float>(keys[next].frame) <= frame)
+        ++next;
+    // The stretch ending at each key from the next one on, then the last key's, held to the end.
+    int low = now, high = now;
+    for (size_t k = next; k <= keys.size(); ++k) {
+        const size_t first = k == 0 ? 0 : k - 1;
+        const size_t count = k == 0 || k == keys.size() ? 1 : 2;
+        int from = 0, to = 0;
+        if (!keyedOpacityRange(std::span(keys).subspan(first, count), from, to))
+            return -1.f;
+        low = std::min(low, from);
+        high = std::max(high, to);
+        if (!seenAlike(bone, parentOpacity, low, high))
+            return k == next ? -1.f : static_cast<float>(keys[k - 1].frame);
+    }
+    return std::numeric_limits<float>::infinity();
+}
+
+// Bones kept while they fade, each for the frames from the one it was counted at up to the
+// frame where a display under it may show or hide. They are few at a time: one list for all
+// armatures. While an armature has one, its clock takes full steps, so that the step leaving
+// those frames drops it.
+struct FadeHold {
+    const Armature* armature;
+    size_t bone;
+    float from;
+    float until;
+};
+std::vector<FadeHold>& fadeHolds()
+{
+    // Never destroyed: armatures held by other statics drop theirs at exit.
+    static auto* holds = new std::vector<FadeHold>;
+    return *holds;
 }
 
 // Asked at every draw: the bone found the last time usually still shows.
@@ -186,6 +247,7 @@ Armature::Armature(std::string name) : name_(std::move(name)), animation_(*this)
 
 Armature::~Armature()
 {
+    std::erase_if(fadeHolds(), [this](const FadeHold& h) { return h.armature == this; });
     for (const auto& bone : bones_) {
         bone->armature_ = nullptr;
         bone->setPosedOnRead(false);
@@ -269,6 +331,21 @@ void Armature::markPose()
                     if (const int d = displayAt(track, frame); d != -2)
                         bones_[static_cast<size_t>(track.boneIndex)]->show(d);
     }
+    if (auto& holds = fadeHolds(); !holds.empty()) {
+        bool holding = false;
+        std::erase_if(holds, [&](const FadeHold& h) {
+            if (h.armature != this)
+                return false;
+            if (mv == posed_ && frame >= h.from && frame < h.until) {
+                holding = true;
+                return false;
+            }
+            bones_[h.bone]->dropKeptDraw();
+            return true;
+        });
+        if (holding)
+            animation_.wake();
+    }
     if (mv != posed_) {
         // The next pose puts other bones back to rest and keys others: a renderer that keeps its
         // counts walks the bones again (and so poses them) instead of counting them as they were.
@@ -311,7 +388,7 @@ void Armature::applyPose()
                 if (track.boneIndex >= 0) {
                     OpacityRange& range = keyedOpacity_[static_cast<size_t>(track.boneIndex)];
                     int low = 0, high = 0;
-                    if (range.low == kUnbounded || !keyedOpacityRange(track, low, high)) {
+                    if (range.low == kUnbounded || !keyedOpacityRange(track.keys, low, high)) {
                         range = {kUnbounded, kUnbounded};
                     } else if (range.low == kUnkeyed) {
                         range = {static_cast<int16_t>(low), static_cast<int16_t>(high)};
@@ -351,15 +428,30 @@ bool Armature::poseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const
     // The bone fades between keys (or the game set it apart from them): its subtree counts the same
     // if each display under it, drawn at the fade's ends, is seen at both or at neither. A display
     // with children of its own would need them looked at too, so such a bone is walked.
-    const int low = std::min<int>(range.low, now) * parentOpacity / 255;
-    const int high = std::max<int>(range.high, now) * parentOpacity / 255;
-    for (const auto& child : bone.getChildren()) {
+    for (const auto& child : bone.getChildren())
         if (child->getChildrenCount() != 0)
             return false;
-        const int own = child->getOpacity();
-        if ((own * low / 255 == 0) != (own * high / 255 == 0))
+    if (seenAlike(bone, parentOpacity, std::min<int>(range.low, now), std::max<int>(range.high, now)))
+        return true;
+    // Over the whole movement a display under it shows or hides, but maybe not before a key still
+    // ahead: held up to it.
+    const ArmatureBoneTrack* track = nullptr;
+    for (const auto& t : posed_->tracks) {
+        if (t.boneIndex != static_cast<int>(bone.index_))
+            continue;
+        if (track)
             return false;
+        track = &t;
     }
+    ArmatureClock& clock = animation_.clock();
+    const float until = track ? seenAlikeUntil(bone, parentOpacity, now, *track, clock.poseFrame) : -1.f;
+    if (until < 0.f)
+        return false;
+    auto& holds = fadeHolds();
+    std::erase_if(holds, [&](const FadeHold& h) { return h.armature == this && h.bone == bone.index_; });
+    holds.push_back({this, bone.index_, clock.poseFrame, until});
+    // The step after this draw is a full one, to look at the frame it reaches.
+    clock.quiet = false;
     return true;
 }
 

@@ -27,6 +27,8 @@ std::shared_ptr<ControlButton> ControlButton::create(std::string_view title, std
 ControlButton::ControlButton()
 {
     setAnchorPoint({0.5f, 0.5f});
+    // It draws nothing of its own: its state shows through its backgrounds and title.
+    setDrawTracked(true);
     listener_ = EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
     // The dispatcher drops the listener when this node goes, so `this` is alive whenever it is

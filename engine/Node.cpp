@@ -508,7 +508,10 @@ void Node::visit(Renderer& renderer, const DrawState& parent)
             visitKid(*children[i]);
     }
     // A stand-in's label is listed for the frame, so a subtree that draws one is walked each time.
-    if (all && renderer.placeholdersThisFrame() == placeholders && (!posedOnRead_ || poseKeepsCounts(parent.opacity)))
+    // A child that stopped keeping its counts during the walk (a sibling's pose moved it) leaves
+    // the plan unmade: counted as it was this frame, it must be walked at the next.
+    if (all && kidsPlanned_ && renderer.placeholdersThisFrame() == placeholders
+        && (!posedOnRead_ || poseKeepsCounts(parent.opacity)))
         keep(renderer, parent.opacity, renderer.drawCallsThisFrame() - calls);
 }
 

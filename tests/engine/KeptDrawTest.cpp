@@ -225,9 +225,10 @@ constexpr const char* kTwinDescription = R"({
   "name": "kept_twin", "size": [60, 60],
   "bones": [ { "name": "body", "offset": [0, 10] },
              { "name": "arm", "parent": "body", "offset": [20, 0] },
+             { "name": "glow", "offset": [-5, 5] },
              { "name": "fx", "offset": [0, 30] },
              { "name": "spare", "offset": [5, 5], "display": -1 } ],
-  "skins": { "body": ["kept_a"], "arm": ["kept_a"], "fx": ["kept_a", "kept_a"], "spare": ["kept_a"] },
+  "skins": { "body": ["kept_a"], "arm": ["kept_a"], "fx": ["kept_a", "kept_a"], "spare": ["kept_a"], "glow": ["kept_a"] },
   "movements": [
     { "name": "walk", "duration": 20, "loop": true,
       "bones": { "body": [ { "frame": 0, "rotation": -5 }, { "frame": 10, "rotation": 5 }, { "frame": 20, "rotation": -5 } ],
@@ -240,6 +241,11 @@ constexpr const char* kTwinDescription = R"({
     { "name": "swap", "duration": 20,
       "bones": { "fx": { "every": 4, "displays": [1, -1, 0] }, "spare": [ { "frame": 0 }, { "frame": 10, "display": 0 } ] } },
     { "name": "hit", "duration": 12, "events": [ { "frame": 5, "name": "drop" } ] },
+    { "name": "burst", "duration": 30,
+      "bones": { "fx": [ { "frame": 0 }, { "frame": 8 }, { "frame": 20, "opacity": 0 } ],
+                 "glow": [ { "frame": 0, "opacity": 0 }, { "frame": 4 }, { "frame": 22, "opacity": 180 }, { "frame": 30, "opacity": 0 } ] } },
+    { "name": "pulse", "duration": 20, "loop": true,
+      "bones": { "fx": [ { "frame": 0, "opacity": 0 }, { "frame": 5 }, { "frame": 20 } ] } },
     { "name": "rest", "duration": 10, "loop": true } ] })";
 
 class KeptArmatureTest : public KeptDrawTest {
@@ -321,6 +327,10 @@ TEST_F(KeptArmatureTest, EveryKindOfArmatureChangeIsCountedAsAWholeWalkCountsIt)
         {"and shows again", [&](Armature& a) { bone(a, "body")->setVisible(true); }, 3},
         {"a fade out and in again", [](Armature& a) { a.getAnimation().play("blink"); }, 35},
         {"a fade that never reaches nothing, and a bone keyed out", [](Armature& a) { a.getAnimation().play("dim"); }, 32},
+        {"two bones fading out in turn", [](Armature& a) { a.getAnimation().play("burst"); }, 32},
+        {"a fade in at the start of each round of a loop", [](Armature& a) { a.getAnimation().play("pulse"); }, 45},
+        {"the loop at twice the speed", [](Armature& a) { a.getAnimation().setSpeedScale(2.f); }, 25},
+        {"and back to its start", [](Armature& a) { a.getAnimation().setSpeedScale(1.f); a.getAnimation().gotoAndPlay(1); }, 8},
         {"the same fade under a faint parent", [](Armature& a) { a.setOpacity(3); }, 32},
         {"the parent back", [](Armature& a) { a.setOpacity(255); }, 2},
         {"a fading bone the game sets apart from its keys once posed",
