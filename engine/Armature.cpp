@@ -291,7 +291,7 @@ void Armature::build()
     }
     keyedOpacity_.assign(bones_.size(), {kUnkeyed, kUnkeyed});
     // What it draws reaches it through its bones and displays, which say when they change; the
-    // poses to come, which do not, are vouched for bone by bone (poseHoldsOpacity).
+    // poses to come, which do not, are vouched for bone by bone (poseKeepsCounts).
     setDrawTracked(true);
     startClock();
 }

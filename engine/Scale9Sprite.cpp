@@ -34,7 +34,12 @@ std::shared_ptr<Scale9Sprite> Scale9Sprite::createWithSpriteFrame(const SpriteFr
     return s;
 }
 
-Scale9Sprite::Scale9Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Scale9Sprite::Scale9Sprite()
+{
+    setAnchorPoint({0.5f, 0.5f});
+    // Its frame, insets and size reach it through setters that say so.
+    setDrawTracked(true);
+}
 
 bool Scale9Sprite::setSpriteFrame(const std::string& frameName)
 {
@@ -50,6 +55,7 @@ void Scale9Sprite::setSpriteFrame(const SpriteFramePtr& frame, std::string label
     const bool first = !frame_ && label_.empty();
     frame_ = frame;
     label_ = !label.empty() ? std::move(label) : (frame ? frame->texturePath : std::string());
+    dropKeptDraw();
     // A new picture keeps the size the caller chose; only the first one sets it.
     if (first || getContentSize() == Size())
         setContentSize(frame ? frame->getOriginalSize() : Sprite::kDefaultPlaceholderSize);

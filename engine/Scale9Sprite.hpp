@@ -26,7 +26,11 @@ public:
     void setSpriteFrame(const SpriteFramePtr& frame, std::string label = {});
     const SpriteFramePtr& getSpriteFrame() const { return frame_; }
 
-    void setCapInsets(Rect insets) { capInsets_ = insets; }
+    void setCapInsets(Rect insets)
+    {
+        capInsets_ = insets;
+        dropKeptDraw();
+    }
     Rect getCapInsets() const { return capInsets_; }
     // The size the slices fill: the node's content size.
     void setPreferredSize(Size s) { setContentSize(s); }

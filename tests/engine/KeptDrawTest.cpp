@@ -5,6 +5,7 @@
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
+#include "engine/Scale9Sprite.hpp"
 #include "engine/Sprite.hpp"
 #include "tests/engine/RecordingRenderer.hpp"
 
@@ -155,6 +156,7 @@ TEST_F(KeptDrawTest, EveryChangeIsCountedAsAFreshWalkCountsIt)
         std::optional<int> delta; // calls after the change minus calls before, when it is plain
     };
     auto extra = Sprite::createWithSpriteFrame(frame);
+    auto nine = Scale9Sprite::createWithSpriteFrame(frame);
     const std::vector<Case> cases = {
         {"a leaf hidden", [&] { icon->setVisible(false); }, -1},
         {"the leaf shown again", [&] { icon->setVisible(true); }, 1},
@@ -168,6 +170,11 @@ TEST_F(KeptDrawTest, EveryChangeIsCountedAsAFreshWalkCountsIt)
         {"moved in front of its siblings", [&] { extra->setLocalZOrder(-1); }, 0},
         {"reordered behind them", [&] { row->reorderChild(extra, 3); }, 0},
         {"removed", [&] { extra->removeFromParent(); }, -1},
+        {"a nine-slice added", [&] { row->addChild(nine); }, 9},
+        {"its middle the frame's whole width", [&] { nine->setCapInsets(Rect(0, 5, 20, 10)); }, -6},
+        {"a nine-slice's frame that is missing", [&] { nine->setSpriteFrame(nullptr, "kept_nine"); }, std::nullopt},
+        {"its frame back", [&] { nine->setSpriteFrame(frame); }, std::nullopt},
+        {"the nine-slice removed", [&] { nine->removeFromParent(); }, -3},
         {"a frame that is missing", [&] { icon->setSpriteFrame("kept_missing"); }, std::nullopt},
         {"the frame back", [&] { icon->setSpriteFrame("kept_a"); }, std::nullopt},
         {"an empty sprite frame", [&] { icon->setSpriteFrame(SpriteFramePtr()); }, -1},
