@@ -591,22 +591,36 @@ engine::Vec2 PVPPlayer::getRandomPosition() const
     return {p.x + dx, p.y + dy};
 }
 
+template <class F> void PVPPlayer::walkOpponents(F&& visit) const
+{
+    const auto& opposing = pvpOpposing(side_);
+    if (isLord()) {
+        for (int army = 1; army <= 5; ++army)
+            for (const int id : opposing.keyOrder[static_cast<size_t>(army)])
+                if (auto* u = opposing.findBody(army, id); u && !u->getDieFlag() && !visit(*u))
+                    return;
+    } else {
+        for (auto* u : opposing.units(targetArmy_))
+            if (u && !u->getDieFlag() && !visit(*u))
+                return;
+    }
+}
+
 std::vector<TowerHostPtr> PVPPlayer::getOtherPlayerUnits() const
 {
     std::vector<TowerHostPtr> out;
     const auto& opposing = pvpOpposing(side_);
     out.reserve(isLord() ? static_cast<size_t>(std::max(0, opposing.maxNumber)) : opposing.units(targetArmy_).size());
-    if (isLord()) {
-        for (int army = 1; army <= 5; ++army)
-            for (const int id : opposing.keyOrder[static_cast<size_t>(army)])
-                if (auto* u = opposing.findBody(army, id); u && !u->getDieFlag())
-                    out.push_back(u->shared_from_this());
-    } else {
-        for (auto* u : opposing.units(targetArmy_))
-            if (u && !u->getDieFlag())
-                out.push_back(u->shared_from_this());
-    }
+    walkOpponents([&out](PVPPlayer& u) {
+        out.push_back(u.shared_from_this());
+        return true;
+    });
     return out;
+}
+
+void PVPPlayer::visitOtherPlayerUnits(UnitVisit visit) const
+{
+    walkOpponents([&visit](PVPPlayer& u) { return visit(u); });
 }
 
 std::vector<TowerHostPtr> PVPPlayer::getMyPlayerData() const

@@ -255,11 +255,15 @@ public:
     const TowerBuff* getBuffHolder() const override { return buff.get(); }
     bool getDieFlag() const override { return dead_; }
     std::vector<TowerHostPtr> getOtherPlayerUnits() const override;
+    void visitOtherPlayerUnits(UnitVisit visit) const override;
     std::vector<TowerHostPtr> getMyPlayerData() const override;
     engine::Rect getRect() const override;
     engine::Vec2 getRandomPosition() const;
 
 private:
+    // Calls `visit` with each live enemy, lord-first armies in key order for a lord, the aimed army
+    // for a soldier, until it answers false.
+    template <class F> void walkOpponents(F&& visit) const;
     friend class PVPPlayerTestAccess;
     bool build(std::string* error);
     void buildPresentation();

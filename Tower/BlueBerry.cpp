@@ -172,9 +172,12 @@ private:
             }
             TowerSkill* trigger = h->getTriggerSkill();
             if (h->getAttackFlag() == AttackFlagArena) {
-                for (const auto& u : Hero::liveUnits(*h))
-                    if (u->getPosition().distance(centre) <= range)
-                        Hero::buff(trigger, *h, *u);
+                // Ten times a second over every enemy: a buff kills no one, so no copy of the list.
+                h->visitOtherPlayerUnits([&](TowerHost& u) {
+                    if (u.getPosition().distance(centre) <= range)
+                        Hero::buff(trigger, *h, u);
+                    return true;
+                });
                 return;
             }
             for (const auto& m : Hero::monsters(*h))

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,23 @@ struct TowerStrike {
 struct TowerAttackAttri {
     double hit = 0;
     double crit = 0;
+};
+
+// The caller's function a walk of units calls for each, by reference: nothing copied or allocated.
+// It answers false to stop the walk. It must not outlive the full expression that made it.
+class UnitVisit {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, UnitVisit>>>
+    UnitVisit(F&& visit)
+        : visit_(const_cast<void*>(static_cast<const void*>(&visit))),
+          call_([](void* v, TowerHost& unit) -> bool { return (*static_cast<std::remove_reference_t<F>*>(v))(unit); })
+    {
+    }
+    bool operator()(TowerHost& unit) const { return call_(visit_, unit); }
+
+private:
+    void* visit_;
+    bool (*call_)(void*, TowerHost&);
 };
 
 // Slot means the skill slot: 1 normal attack (main hand), 2 trigger skill (off hand), 3 active skill
@@ -242,6 +260,15 @@ public:
     // (its enemies are the monsters of getOtherPlayerData).
     virtual std::vector<TowerHostPtr> getOtherPlayerUnits() const { return {}; }
     virtual std::vector<TowerHostPtr> getMyPlayerData() const { return {}; }
+    // The live enemies of getOtherPlayerUnits, in its order, visited where they stand with no copy of
+    // the list: only for a walk that kills and takes off no unit (a buff, a search), since a unit
+    // that falls during the walk is passed over from then on.
+    virtual void visitOtherPlayerUnits(UnitVisit visit) const
+    {
+        for (const auto& u : getOtherPlayerUnits())
+            if (u && !u->getDieFlag() && !visit(*u))
+                return;
+    }
     // The unit's box (an arena unit's), in its battle's space.
     virtual engine::Rect getRect() const { return {}; }
     // A unit that walks (the arena's) stops its walk and waits before a bounce; a tower never walks.

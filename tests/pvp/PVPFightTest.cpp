@@ -7,6 +7,10 @@
 #include "engine/Events.hpp"
 #include "engine/LayoutReader.hpp"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace pvptest;
 
 namespace {
@@ -81,6 +85,34 @@ TEST_F(PVPTest, AWipedOutArmyLeadsToTheFirstOfItsFallbackRow)
         PVPPlayerTestAccess::aim(*lord, c.aimed, -1);
         ASSERT_TRUE(PVPPlayerTestAccess::search(*lord)) << c.aimed;
         EXPECT_EQ(lord->getTargetArmyID(), c.expected) << "aimed " << c.aimed;
+    }
+}
+
+TEST_F(PVPTest, AWalkOfAUnitsEnemiesVisitsWhatItsListHoldsInItsOrderAndStopsWhenAsked)
+{
+    // Twelve soldiers put "10" to "12" between "1" and "2" in a lord's key order.
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 12), fiveOf("T0101", 10, 5, 12)));
+    PVPControl::beginFight();
+    wipe(2, 4);
+    pvpRegistry(2).remove(2, 0);
+    pvpRegistry(2).remove(2, 11);
+    for (const auto& [army, id] : {std::pair{2, 0}, std::pair{2, 5}, std::pair{4, 3}}) {
+        SCOPED_TRACE(testing::Message() << army << "/" << id);
+        const auto u = unit(1, army, id);
+        std::vector<const TowerHost*> listed, visited;
+        for (const auto& e : u->getOtherPlayerUnits())
+            listed.push_back(e.get());
+        u->visitOtherPlayerUnits([&visited](TowerHost& e) {
+            visited.push_back(&e);
+            return true;
+        });
+        EXPECT_EQ(visited, listed);
+        if (id == 0) {
+            EXPECT_EQ(listed.size(), 4u * 13 - 2);
+        }
+        size_t seen = 0;
+        u->visitOtherPlayerUnits([&seen](TowerHost&) { return ++seen < 3; });
+        EXPECT_EQ(seen, std::min<size_t>(3, listed.size()));
     }
 }
 
