@@ -13,12 +13,27 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace BulletLayer {
 namespace {
 
 engine::Armature* armatureOf(const engine::NodePtr& node) { return dynamic_cast<engine::Armature*>(node.get()); }
+
+// Each registered node's first entry in the registry and its count of entries: a removal goes
+// straight to it instead of walking past every long-lived aura and timer before it.
+struct Place {
+    List<EntryPtr>::NodePtr first;
+    int count = 0;
+};
+std::unordered_map<const engine::Node*, Place> places;
+
+void forgetAll()
+{
+    bulletList.clear();
+    places.clear();
+}
 
 void stopSchedule(std::optional<engine::Scheduler::Handle>& schedule)
 {
@@ -68,10 +83,10 @@ engine::NodePtr create()
     layer->setOnExitCallback([self] {
         if (mInstance.get() != self)
             return;
-        bulletList.clear();
+        forgetAll();
         mInstance.reset();
     });
-    bulletList.clear();
+    forgetAll();
     mInstance = layer;
     return layer;
 }
@@ -97,34 +112,48 @@ void addChild(const engine::NodePtr& node, int tag, std::optional<engine::Schedu
     }
     mInstance->addChild(node, 0);
     bulletList.pushBack(entry);
+    Place& place = places[node.get()];
+    if (place.count++ == 0)
+        place.first = bulletList.last();
 }
 
 void removeChild(const engine::NodePtr& node)
 {
-    // Walked through the links themselves: nothing changes the list until the node is found, and a
-    // copy of each link would count its references up and down.
-    const auto head = bulletList.first();
-    for (const auto* link = &head; *link; link = &(*link)->mNext) {
-        if ((*link)->mValue->value != node)
-            continue;
-        const auto n = *link;
-        const EntryPtr entry = n->mValue;
-        bulletList.erase(n);
-        stopEntry(*entry);
-        if (node->getParent())
-            node->removeFromParent();
+    const auto found = places.find(node.get());
+    if (found == places.end())
         return;
+    Place& place = found->second;
+    const auto n = place.first;
+    if (--place.count == 0) {
+        places.erase(found);
+    } else {
+        // The node's next entry comes after this one: the registry only grows at its back.
+        auto next = n->mNext;
+        while (next->mValue->value != node)
+            next = next->mNext;
+        place.first = next;
     }
+    const EntryPtr entry = n->mValue;
+    bulletList.erase(n);
+    stopEntry(*entry);
+    if (node->getParent())
+        node->removeFromParent();
 }
 
 void setSpriteSchedule(const engine::NodePtr& node, std::optional<engine::Scheduler::Handle> schedule)
 {
-    // The node's entries first (a stopped timer may let nodes go), found without copying a link.
+    // The node's entries first (a stopped timer may let nodes go), from its first one on.
     std::vector<EntryPtr> entries;
-    const auto head = bulletList.first();
-    for (const auto* link = &head; *link; link = &(*link)->mNext)
-        if (const auto& e = (*link)->mValue; e->value == node && e->tag == kTagContainer)
-            entries.push_back(e);
+    const auto found = places.find(node.get());
+    if (found == places.end())
+        return;
+    int left = found->second.count;
+    for (const auto* link = &found->second.first; left > 0; link = &(*link)->mNext)
+        if (const auto& e = (*link)->mValue; e->value == node) {
+            --left;
+            if (e->tag == kTagContainer)
+                entries.push_back(e);
+        }
     for (const auto& e : entries) {
         stopSchedule(e->m_schedule);
         e->m_schedule = schedule;
@@ -167,7 +196,7 @@ void reset()
         if (e.value->getParent())
             e.value->removeFromParent();
     });
-    bulletList.clear();
+    forgetAll();
 }
 
 void createBulletToPointWithName(std::string_view effectId, engine::Vec2 from, engine::Vec2 to, float secondsPerCell,
@@ -224,7 +253,7 @@ void createNormalBulletToPointWithName(const Equip& equip, int level, float scal
 
 void resetModule()
 {
-    bulletList.clear();
+    forgetAll();
     mInstance.reset();
 }
 

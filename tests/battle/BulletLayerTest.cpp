@@ -5,6 +5,9 @@
 #include "engine/Actions.hpp"
 #include "tests/battle/BattleTestSupport.hpp"
 
+#include <utility>
+#include <vector>
+
 using namespace battletest;
 
 namespace {
@@ -129,6 +132,48 @@ TEST_F(BulletLayerTest, RemovingANodeTwiceRemovesItOnce)
     EXPECT_EQ(BulletLayer::bulletList.first()->mValue->value, b);
     EXPECT_EQ(a->getParent(), nullptr);
     EXPECT_FALSE(a->getAnimation().isPlaying());
+}
+
+TEST_F(BulletLayerTest, ANodeRegisteredTwiceLosesItsFirstEntryAtEachRemovalAndIsFoundAgainAfterAReset)
+{
+    auto& scheduler = engine::Director::getInstance().getScheduler();
+    auto a = engine::Node::create();
+    auto b = engine::Node::create();
+    BulletLayer::addChild(a, BulletLayer::kTagContainer);
+    BulletLayer::addChild(b);
+    BulletLayer::addChild(a);   // logged by the layer, registered all the same
+    BulletLayer::addChild(a, BulletLayer::kTagContainer);
+    const auto kinds = [] {
+        std::vector<std::pair<engine::Node*, int>> out;
+        for (auto n = BulletLayer::bulletList.first(); n; n = n->mNext)
+            out.emplace_back(n->mValue->value.get(), n->mValue->tag);
+        return out;
+    };
+    using Kinds = std::vector<std::pair<engine::Node*, int>>;
+    // Every kind-1 entry of the node keeps the timer; the other node's entry is left alone.
+    const auto timer = scheduler.schedule([](float) {}, a.get(), 0.1f);
+    BulletLayer::setSpriteSchedule(a, timer);
+    std::vector<bool> timed;
+    for (auto n = BulletLayer::bulletList.first(); n; n = n->mNext)
+        timed.push_back(n->mValue->m_schedule.has_value());
+    EXPECT_EQ(timed, (std::vector<bool>{true, false, false, true}));
+
+    BulletLayer::removeChild(a);
+    EXPECT_EQ(kinds(), (Kinds{{b.get(), BulletLayer::kTagArmature}, {a.get(), BulletLayer::kTagArmature},
+                              {a.get(), BulletLayer::kTagContainer}}));
+    EXPECT_EQ(a->getParent(), nullptr);
+    BulletLayer::removeChild(a);
+    EXPECT_EQ(kinds(), (Kinds{{b.get(), BulletLayer::kTagArmature}, {a.get(), BulletLayer::kTagContainer}}));
+    BulletLayer::removeChild(a);
+    BulletLayer::removeChild(a);
+    EXPECT_EQ(kinds(), (Kinds{{b.get(), BulletLayer::kTagArmature}}));
+
+    BulletLayer::addChild(a);
+    BulletLayer::reset();
+    BulletLayer::addChild(a);
+    BulletLayer::addChild(b);
+    BulletLayer::removeChild(a);
+    EXPECT_EQ(kinds(), (Kinds{{b.get(), BulletLayer::kTagArmature}}));
 }
 
 TEST_F(BulletLayerTest, AContainersTimerStopsWhenReplacedOrWhenTheNodeLeaves)
