@@ -21,6 +21,34 @@ bool sameByValue(const DrawState& a, const DrawState& b)
     return std::memcmp(&a.world, &b.world, sizeof(Transform)) == 0 && a.opacity == b.opacity && a.colour == b.colour;
 }
 
+// Visits the children as they stood when the walk reached them: a callback on the way may add or
+// remove some, and those it removes stay alive until the walk has passed. The walks of a whole tree
+// stack their lists in one buffer (nodes live on the main thread) instead of a new list per node.
+// Never freed: a node may leave the stage while the program's statics go.
+std::vector<NodePtr>& walkStack()
+{
+    static auto& stack = *new std::vector<NodePtr>();
+    return stack;
+}
+
+template <class Visit>
+void eachChildAsItWas(const std::vector<NodePtr>& kids, Visit&& visit)
+{
+    if (kids.empty())
+        return;
+    auto& stack = walkStack();
+    const size_t base = stack.size();
+    stack.insert(stack.end(), kids.begin(), kids.end());
+    struct Drop {
+        std::vector<NodePtr>& stack;
+        size_t base;
+        ~Drop() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
+    } const drop{stack, base};
+    const size_t end = stack.size();
+    for (size_t i = base; i < end; ++i)
+        visit(*stack[i]);
+}
+
 } // namespace
 
 std::shared_ptr<Node> Node::create()
@@ -309,10 +337,10 @@ void Node::onEnter()
     resume();
     if (onEnterCallback_)
         guardCallback(onEnterCallback_);
-    auto kids = getChildren();
-    for (auto& c : kids)
-        if (c->parent_ == this && !c->running_)
-            c->onEnter();
+    eachChildAsItWas(getChildren(), [this](Node& c) {
+        if (c.parent_ == this && !c.running_)
+            c.onEnter();
+    });
 }
 
 void Node::onExit()
@@ -322,10 +350,10 @@ void Node::onExit()
     pause();
     running_ = false;
     Director::getInstance().getEventDispatcher().nodeLeftStage(this);
-    auto kids = getChildren();
-    for (auto& c : kids)
-        if (c->running_)
-            c->onExit();
+    eachChildAsItWas(getChildren(), [](Node& c) {
+        if (c.running_)
+            c.onExit();
+    });
 }
 
 void Node::cleanup()
@@ -333,9 +361,7 @@ void Node::cleanup()
     stopAllActions();
     unscheduleAllCallbacks();
     Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
-    auto kids = getChildren();
-    for (auto& c : kids)
-        c->cleanup();
+    eachChildAsItWas(getChildren(), [](Node& c) { c.cleanup(); });
 }
 
 // Actions -----------------------------------------------------------------------------------------

@@ -155,6 +155,41 @@ TEST_F(NodeTest, ExitCallbacksReachTheWholeSubtree)
     EXPECT_EQ(exits, 1);
 }
 
+TEST_F(NodeTest, AWalkOffTheStageVisitsTheChildrenAsTheyStoodWhateverACallbackTakesAway)
+{
+    auto parent = Node::create();
+    auto a = Node::create();
+    auto b = Node::create();
+    auto c = Node::create();
+    auto grand = Node::create();
+    std::weak_ptr<Node> weakD;
+    {
+        auto d = Node::create();
+        weakD = d;
+        for (const auto& n : {a, b, c, d})
+            parent->addChild(n);
+    }
+    c->addChild(grand);
+    std::vector<std::string> exits;
+    const auto log = [&exits](const char* name) { return [&exits, name] { exits.emplace_back(name); }; };
+    a->setOnExitCallback(log("a"));
+    // b takes away the child before it, then the last one, whose only owner is the walk by then.
+    b->setOnExitCallback([&] {
+        exits.emplace_back("b");
+        a->removeFromParent();
+        if (auto d = weakD.lock())
+            d->removeFromParent();
+    });
+    c->setOnExitCallback(log("c"));
+    grand->setOnExitCallback(log("grand"));
+    weakD.lock()->setOnExitCallback(log("d"));
+    scene->addChild(parent);
+    parent->removeFromParent();
+    EXPECT_EQ(exits, (std::vector<std::string>{"a", "b", "d", "c", "grand"}));
+    EXPECT_TRUE(weakD.expired());
+    EXPECT_FALSE(grand->isRunning());
+}
+
 TEST_F(NodeTest, PauseAndTimeScaleGovernGameTime)
 {
     auto node = Node::create();
