@@ -268,11 +268,13 @@ void Armature::build()
         setContentSize(data_->size);
         setAnchorPoint(data_->anchor);
         const Vec2 origin(data_->anchor.x * data_->size.width, data_->anchor.y * data_->size.height);
+        bones_.reserve(data_->bones.size());
+        restPositions_.reserve(data_->bones.size());
         for (const auto& bd : data_->bones) {
             auto bone = Bone::create(bd.name);
             bone->setScale(bd.scale.x, bd.scale.y);
             bone->setRotation(bd.rotation);
-            BonePtr parent = bd.parent.empty() ? nullptr : getBone(bd.parent);
+            Bone* parent = bd.parentIndex >= 0 ? bones_[static_cast<size_t>(bd.parentIndex)].get() : nullptr;
             bone->setPosition(parent ? bd.offset : origin + bd.offset);
             restPositions_.push_back(bone->getPosition());
             if (auto skins = data_->skins.find(bd.name); skins != data_->skins.end())

@@ -378,6 +378,15 @@ void ArmatureDataManager::addArmatureData(std::vector<ArmatureData> armatures, c
 {
     FileEntry& entry = files_[file];
     for (auto& a : armatures) {
+        for (size_t i = 0; i < a.bones.size(); ++i) {
+            auto& bone = a.bones[i];
+            bone.parentIndex = -1;
+            for (size_t j = 0; j < i && !bone.parent.empty(); ++j)
+                if (a.bones[j].name == bone.parent) {
+                    bone.parentIndex = static_cast<int>(j);
+                    break;
+                }
+        }
         // Armatures build their bones in this order, so a track's bone is known once for all.
         for (auto& mv : a.movements) {
             mv.displayKeys.clear();

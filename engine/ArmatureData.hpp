@@ -24,6 +24,9 @@ struct ArmatureBoneData {
     Vec2 scale{1.f, 1.f};
     int z = 0;
     int display = 0;      // index of the display shown at first; -1 for none
+    // Filled in when the description is registered: the first bone before it with its parent's
+    // name (-1 for none: the bone then stands on the armature itself).
+    int parentIndex = -1;
 };
 
 struct ArmatureFrameEventData {

@@ -396,6 +396,37 @@ TEST_F(ArmatureTest, BonesShowReplacedDisplaysAndTellWhereTheyAre)
     EXPECT_EQ(other->getDisplayedOpacity(), 128);
 }
 
+TEST_F(ArmatureTest, ABoneMadeByCodeHangsFromTheFirstBoneBeforeItWithItsParentsNameOrElseFromTheArmature)
+{
+    ArmatureData d;
+    d.name = "by_code";   // 100 x 100, anchor at the centre
+    const auto bone = [](const char* name, const char* parent, Vec2 offset) {
+        ArmatureBoneData b;
+        b.name = name;
+        b.parent = parent;
+        b.offset = offset;
+        return b;
+    };
+    d.bones = {bone("early", "root", {1, 2}), bone("root", "", {10, 0}), bone("root", "", {20, 0}),
+               bone("late", "root", {3, 4}), bone("lost", "nobody", {5, 6})};
+    ArmatureDataManager::getInstance().addArmatureData({d}, "by_code.ExportJson");
+    auto a = Armature::create("by_code");
+    const auto& bones = a->getBones();
+    ASSERT_EQ(bones.size(), 5u);
+    struct Case {
+        size_t bone;
+        const Node* parent;
+        Vec2 position;
+    };
+    const Case cases[] = {{0, a.get(), {51, 52}}, {1, a.get(), {60, 50}}, {2, a.get(), {70, 50}},
+                          {3, bones[1].get(), {3, 4}}, {4, a.get(), {55, 56}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bone);
+        EXPECT_EQ(bones[c.bone]->getParent(), c.parent);
+        EXPECT_EQ(bones[c.bone]->getPosition(), c.position);
+    }
+}
+
 TEST_F(ArmatureTest, PurgeForgetsOnlyTheFilesNoArmatureUses)
 {
     write("armature/Eff/Other/other.json", R"({ "name": "other", "movements": [ { "name": "m", "duration": 3 } ] })");
