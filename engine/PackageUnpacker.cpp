@@ -2,7 +2,8 @@
 // std::filesystem.
 #include "engine/PackageUnpacker.hpp"
 
-#include <dlfcn.h>
+#include "engine/SharedLibrary.hpp"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -32,17 +33,13 @@ struct Zip {
 const Zip* openZip()
 {
     static const Zip* const opened = []() -> const Zip* {
-        void* lib = nullptr;
-        for (const char* name : {"libzip.so.4", "libzip.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
-                break;
+        std::string why;
+        void* lib = openSharedLibrary({"libzip.so.4", "libzip.so"}, why);
         if (!lib)
             return nullptr;
         static Zip z;
         bool complete = true;
-#define GAME_ZIP_LOOKUP(name)                                                 \
-    z.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));          \
-    complete = complete && z.name != nullptr;
+#define GAME_ZIP_LOOKUP(name) complete = lookUpFunction(lib, #name, z.name) && complete;
         GAME_ZIP_FUNCTIONS(GAME_ZIP_LOOKUP)
 #undef GAME_ZIP_LOOKUP
         return complete ? &z : nullptr;

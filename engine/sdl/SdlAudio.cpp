@@ -4,11 +4,11 @@
 #include "engine/FileUtils.hpp"
 #include "engine/Log.hpp"
 #include "engine/ResourceMisses.hpp"
+#include "engine/SharedLibrary.hpp"
 #include "engine/null/NullAudio.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -38,20 +38,15 @@ struct Mixer {
 const Mixer* openMixer()
 {
     static const Mixer* const opened = []() -> const Mixer* {
-        void* lib = nullptr;
-        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
-                break;
+        std::string why;
+        void* lib = openSharedLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, why);
         if (!lib) {
-            const char* why = dlerror();
-            logWarning(std::string("cannot open the sound mixer library (") + (why ? why : "not found") + "); sound is off");
+            logWarning("cannot open the sound mixer library (" + why + "); sound is off");
             return nullptr;
         }
         static Mixer m;
         bool complete = true;
-#define GAME_MIXER_LOOKUP(name)                                                   \
-    m.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));               \
-    complete = complete && m.name != nullptr;
+#define GAME_MIXER_LOOKUP(name) complete = lookUpFunction(lib, #name, m.name) && complete;
         GAME_MIXER_FUNCTIONS(GAME_MIXER_LOOKUP)
 #undef GAME_MIXER_LOOKUP
         if (!complete) {
