@@ -172,6 +172,7 @@ struct HttpClient::Worker {
 
     void run();
     void start(std::unique_ptr<Transfer> t);
+    void startByScheme(std::unique_ptr<Transfer> t, const char* refusal);
     void startPlain(std::unique_ptr<Transfer> t);
     void connectNext(std::unique_ptr<Transfer>& t);
     bool advance(Transfer& t, short revents);
@@ -293,12 +294,18 @@ void HttpClient::Worker::start(std::unique_ptr<Transfer> t)
         t->deadline = SteadyClock::now() + std::chrono::seconds(t->seconds);
     t->url = t->request.url;
     t->post = t->request.method == HttpMethod::Post;
+    startByScheme(std::move(t), "only http and https addresses are followed");
+}
+
+// Plain http on the game's own sockets, https through curl, anything else refused with `refusal`.
+void HttpClient::Worker::startByScheme(std::unique_ptr<Transfer> t, const char* refusal)
+{
     if (startsWithNoCase(t->url, "http://"))
         startPlain(std::move(t));
     else if (startsWithNoCase(t->url, "https://"))
         startCurl(std::move(t));
     else
-        finish(std::move(t), "only http and https addresses are followed");
+        finish(std::move(t), refusal);
 }
 
 void HttpClient::Worker::startPlain(std::unique_ptr<Transfer> t)
@@ -438,12 +445,7 @@ void HttpClient::Worker::answered(std::unique_ptr<Transfer> t)
         // As browsers do: a POST redirected by 301, 302 or 303 is asked again as a GET.
         if (status == 301 || status == 302 || status == 303)
             t->post = false;
-        if (startsWithNoCase(t->url, "http://"))
-            startPlain(std::move(t));
-        else if (startsWithNoCase(t->url, "https://"))
-            startCurl(std::move(t));
-        else
-            finish(std::move(t), "a redirect to an address that is neither http nor https");
+        startByScheme(std::move(t), "a redirect to an address that is neither http nor https");
         return;
     }
     t->response.statusCode = status;
