@@ -462,6 +462,8 @@ void PVPPlayer::setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler ha
         display_->setFrameEventCallFunc(std::move(handler));
 }
 
+bool PVPPlayer::isWatched() const { return !PVPControl::headless; }
+
 void PVPPlayer::playBoneEffect(const std::string& bone, const std::string& effect)
 {
     if (display_)

@@ -225,6 +225,7 @@ public:
     void increasePower(double amount) override;
     void playTowerSkillAnimation() override;
 
+    bool isWatched() const override;
     void addChild(const engine::NodePtr& node, int layer, std::optional<int> z = std::nullopt,
                   std::optional<int> tag = std::nullopt, int side = 1) override;
     void removeEffectByTag(int tag, int side = 1) override;

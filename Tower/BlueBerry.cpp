@@ -216,7 +216,8 @@ private:
             h->playHoldAnimation();
             return;
         }
-        if (const Equip* weapon = h->getEquip(1))
+        // The ray only shows: the beam's timer below burns.
+        if (const Equip* weapon = h->getEquip(1); weapon && h->isWatched())
             if (auto ray = weapon->createBulletEffect()) {
                 ray->getAnimation().play("bullet_" + std::to_string(h->getLevel()));
                 ray->setAnchorPoint({0.5f, 0.f});
@@ -252,11 +253,14 @@ private:
         const auto to = aimPoint(h, beam.flag);
         if (!node || !to)
             return;
-        const engine::Vec2 muzzle = h.getWayOut1(1);
-        node->setPosition(muzzle);
-        node->setScaleY(to->distance(muzzle) / Global::gridWidth);
-        node->setScaleX(static_cast<float>(h.getScaleFactor()));
-        node->setRotation(static_cast<float>(Global::countAngleForUp(muzzle, *to)));
+        // The ray's container is laid along the beam for the eye alone.
+        if (h.isWatched()) {
+            const engine::Vec2 muzzle = h.getWayOut1(1);
+            node->setPosition(muzzle);
+            node->setScaleY(to->distance(muzzle) / Global::gridWidth);
+            node->setScaleX(static_cast<float>(h.getScaleFactor()));
+            node->setRotation(static_cast<float>(Global::countAngleForUp(muzzle, *to)));
+        }
         const float sx = std::abs(h.getScaleX());
         if (beam.start.x > to->x) {
             h.setRotationFlag(6);

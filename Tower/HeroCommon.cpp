@@ -166,12 +166,17 @@ engine::NodePtr container(engine::Vec2 at)
     return node;
 }
 
+bool makesEffect(const std::string& effectId)
+{
+    return effectId.size() >= 2 && Global::MonsterEffectCsv.find(effectId);
+}
+
 engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& effectId, float scale,
                              const std::function<void()>& onEffect,
                              const std::function<void(engine::MovementEventType, const std::string&)>& onMovement,
                              std::optional<bool> soundOn)
 {
-    if (effectId.size() < 2 || !Global::MonsterEffectCsv.find(effectId))
+    if (!makesEffect(effectId))
         return nullptr;
     Global::FrameHandlers handlers;
     if (onEffect)
@@ -247,17 +252,20 @@ void remove(const engine::NodePtr& node)
 void fireWeapon(const TowerHost& host, engine::Vec2 from, engine::Vec2 to, std::function<void()> arrived, float scale)
 {
     const Equip* weapon = host.getEquip(1);
-    engine::ArmaturePtr bullet = weapon ? weapon->createBulletEffect() : nullptr;
-    if (!bullet || !BulletLayer::mInstance) {
+    if (!weapon || !weapon->hasBulletEffect() || !BulletLayer::mInstance) {
         if (arrived)
             arrived();
         return;
     }
     auto node = container(from);
-    bullet->getAnimation().play("bullet_" + std::to_string(host.getLevel()));
-    bullet->setScale(scale);
-    bullet->setRotation(static_cast<float>(Global::countAngleForUp(from, to)));
-    node->addChild(bullet);
+    // Unwatched, the flight alone lands the blow; the bullet on it only shows.
+    if (host.isWatched()) {
+        engine::ArmaturePtr bullet = weapon->createBulletEffect();
+        bullet->getAnimation().play("bullet_" + std::to_string(host.getLevel()));
+        bullet->setScale(scale);
+        bullet->setRotation(static_cast<float>(Global::countAngleForUp(from, to)));
+        node->addChild(bullet);
+    }
     std::weak_ptr<engine::Node> weak = node;
     moveTo(node, to, flightTime(from, to, weapon->getBulletSpeed()), [weak, arrived = std::move(arrived)] {
         if (auto n = weak.lock())

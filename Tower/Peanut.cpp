@@ -194,28 +194,34 @@ public:
             if (skill->getSkillFamily() == 2) {
                 h->setCritFlag(true);
             } else if (skill->getSkillFamily() == 1) {
-                if (auto glow = Hero::effectOn(nullptr, skill->getMonsterStatusChangeEffect()))
-                    h->addChild(glow, 2);
+                if (h->isWatched())
+                    if (auto glow = Hero::effectOn(nullptr, skill->getMonsterStatusChangeEffect()))
+                        h->addChild(glow, 2);
                 Hero::buff(skill, *h, *h);
             }
         };
         const Equip* speedItem = h->getEquip(1);
         const double speed = speedItem ? speedItem->getBulletSpeed() : 0;
-        engine::ArmaturePtr bullet;
-        if (charged) {
-            bullet = Hero::effectOn(nullptr, skill->getMonsterStatusChangeEffect());
-        } else if (const Equip* item = h->getEquip(hit)) {
-            bullet = item->createBulletEffect();
-            if (bullet)
-                bullet->getAnimation().play("bullet_" + std::to_string(h->getLevel()));
-        }
-        if (!bullet || !BulletLayer::mInstance) {
+        const Equip* item = charged ? nullptr : h->getEquip(hit);
+        const bool flies =
+            charged ? Hero::makesEffect(skill->getMonsterStatusChangeEffect()) : item && item->hasBulletEffect();
+        if (!flies || !BulletLayer::mInstance) {
             arrived();
             return;
         }
         auto node = Hero::container(muzzle);
-        bullet->setRotation(static_cast<float>(Global::countAngleForUp(muzzle, point)));
-        node->addChild(bullet);
+        // Unwatched, the flight alone lands the blow; the bullet on it only shows.
+        if (h->isWatched()) {
+            engine::ArmaturePtr bullet;
+            if (charged) {
+                bullet = Hero::effectOn(nullptr, skill->getMonsterStatusChangeEffect());
+            } else {
+                bullet = item->createBulletEffect();
+                bullet->getAnimation().play("bullet_" + std::to_string(h->getLevel()));
+            }
+            bullet->setRotation(static_cast<float>(Global::countAngleForUp(muzzle, point)));
+            node->addChild(bullet);
+        }
         std::weak_ptr<engine::Node> weakNode = node;
         Hero::moveTo(node, point, Hero::flightTime(muzzle, point, speed), [weakNode, arrived] {
             if (auto n = weakNode.lock())

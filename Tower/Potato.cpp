@@ -128,7 +128,8 @@ public:
         const double width = coneWidth(*skill);
         const double A = Global::countAngleForUp(h->getWorldPosition(), *aimed);
         const float scale = static_cast<float>((R - Global::gridWidth / 2) / (200 * Host::get().RTGetScaleFactor()));
-        showCone(Hero::effectOn(nullptr, skill->getBulletEffect()), h->getWayOut1(3), A, scale, scale);
+        if (h->isWatched())
+            showCone(Hero::effectOn(nullptr, skill->getBulletEffect()), h->getWayOut1(3), A, scale, scale);
         strikeCone(*h, *skill, 3, R, A, width);
     }
 
@@ -144,7 +145,8 @@ public:
         const double R = skill->getRange();
         const double width = coneWidth(*skill);
         const double A = Global::countAngleForUp(h->getWorldPosition(), *aimed);
-        if (const Equip* weapon = h->getEquip(1)) {
+        // The cone only shows; the strike below is the blow.
+        if (const Equip* weapon = h->getEquip(1); weapon && h->isWatched()) {
             auto bullet = weapon->createBulletEffect();
             if (bullet)
                 bullet->getAnimation().play("bullet_" + std::to_string(h->getLevel()));

@@ -55,7 +55,8 @@ TowerDisplayPtr TowerDisplay::create(const TowerHostPtr& host)
 {
     auto display = std::make_shared<TowerDisplay>(host);
     // The weapons' own effects, hidden until an attack plays them; each hides again at its end.
-    for (int slot = 1; slot <= 2; ++slot) {
+    // They answer only to themselves, so a fight nobody watches has none.
+    for (int slot = 1; slot <= 2 && host->isWatched(); ++slot) {
         const Equip* equip = host->getEquip(slot);
         auto effect = equip ? equip->createWeaponEffect() : nullptr;
         if (!effect)
@@ -396,7 +397,8 @@ void TowerDisplay::playBoneEffect(const std::string& bone, const std::string& ef
     if (effect.size() < 2 || !armature_ || !Global::MonsterEffectCsv.find(effect))
         return;
     auto b = armature_->getBone(bone);
-    if (!b)
+    auto host = host_.lock();
+    if (!b || !host || !host->isWatched())
         return;
     if (auto e = Global::createCCSEffect(effect)) {
         b->addDisplay(e->armature(), 1);

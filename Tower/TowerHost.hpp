@@ -187,6 +187,9 @@ public:
     virtual void setAfterSkill(std::shared_ptr<engine::Node> effect) = 0;
     virtual void increasePower(double amount) = 0;
 
+    // False in a fight nobody watches (a headless arena run): what only shows is then not made,
+    // though whatever in it times or decides the fight still runs.
+    virtual bool isWatched() const { return true; }
     // Display. Layer 1 puts the node on the unit's node; layer 2 on the effect holder, side 2 its
     // back layer and any other side its front layer. z and tag apply when given.
     virtual void addChild(const engine::NodePtr& node, int layer, std::optional<int> z = std::nullopt,

@@ -94,6 +94,9 @@ void TowerSkill::playAttackEffect(TowerHost& host, int moment) const
         engine::logError("tower skill " + row_->SkillID + ": no effect \"" + row_->AttackEffect + "\"");
         return;
     }
+    // It answers only to itself.
+    if (!host.isWatched())
+        return;
     auto effect = Global::createCCSEffect(
         row_->AttackEffect, {}, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
             if (type == engine::MovementEventType::Start)

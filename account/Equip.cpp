@@ -154,6 +154,11 @@ engine::ArmaturePtr Equip::createBulletEffect() const
     return effectArmature(row_->BulletEffectName);
 }
 
+bool Equip::hasBulletEffect() const
+{
+    return row_->BulletEffectName.size() > 1 && Global::MonsterEffectCsv.find(row_->BulletEffectName);
+}
+
 std::vector<std::string> Equip::effectIds() const
 {
     std::vector<std::string> ids;

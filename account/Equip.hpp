@@ -82,6 +82,8 @@ public:
     // The effect armatures, nothing for an item without one.
     [[nodiscard]] engine::ArmaturePtr createWeaponEffect() const;
     [[nodiscard]] engine::ArmaturePtr createBulletEffect() const;
+    // Whether createBulletEffect makes one, without making it.
+    [[nodiscard]] bool hasBulletEffect() const;
     // Every effect id the item and its skill name, in the order they are queued.
     [[nodiscard]] std::vector<std::string> effectIds() const;
     // Queues the effects for the next loading scene, or (pvpLoading) loads them at once for the arena.
