@@ -279,15 +279,18 @@ TowerSkill* PVPPlayer::skillOf(int slot) const
 std::shared_ptr<engine::Armature> PVPPlayer::createArmature(int) const
 {
     engine::ArmatureDataManager::getInstance().addArmatureFileInfo(row_->ModelFile);
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(getWeaponFile());
     auto armature = engine::Armature::create(row_->ModelID);
+    armature->getAnimation().stop();
+    // The items it wears only show; its bones and movements are the same without them.
+    if (!isWatched())
+        return armature;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(getWeaponFile());
     if (const auto head = armature->getBone("Head"))
         head->addDisplay("bangdingdian_" + row_->ModelID + ".png", 0);
     for (int slot = 1; slot <= 3; ++slot)
         if (const auto bone = armature->getBone(PlayerData::mSlotName[static_cast<size_t>(slot - 1)]))
             if (const auto& item = equips_[static_cast<size_t>(slot - 1)])
                 bone->addDisplay(item->createEquipSkin(), 0);
-    armature->getAnimation().stop();
     return armature;
 }
 

@@ -106,7 +106,7 @@ public:
                         Hero::buff(&skill, *h, m);
                     if (a.missed())
                         return;
-                    Hero::flash(P, skill.getMonsterHitedEffect());
+                    Hero::flashSeen(*h, P, skill.getMonsterHitedEffect());
                     skill.judgeAttackSputteringWithOutTarget(P, a.damage, *h, m->UUID);
                 } else if (shot.flag == AttackFlagBlock) {
                     skill.suptteringBlockWithTarget(Hero::toMap(*h, P), h->getDamage(1, 1), *h, shot.block.lock(),
@@ -120,7 +120,7 @@ public:
                         h->setTarget({});
                     else if (family2)
                         Hero::buff(&skill, *h, *u);
-                    Hero::flash(at, skill.getMonsterHitedEffect(),
+                    Hero::flashSeen(*h, at, skill.getMonsterHitedEffect(),
                                 static_cast<float>(2 * R / Global::gridWidth * h->getScaleFactor()));
                     skill.judgeAttackSputteringWithOutTarget(at, h->getDamage(1, 1), *h, 0);
                 }

@@ -81,7 +81,7 @@ public:
                 TowerSkill* skill = h ? h->getSkill() : nullptr;
                 if (!skill)
                     return;
-                Hero::flash(P, skill->getMonsterHitedEffect(), static_cast<float>(h->getScaleFactor()));
+                Hero::flashSeen(*h, P, skill->getMonsterHitedEffect(), static_cast<float>(h->getScaleFactor()));
                 const double d = h->getDamage(1, 3);
                 if (h->getAttackFlag() == AttackFlagArena) {
                     for (const auto& u : Hero::liveUnits(*h))

@@ -223,6 +223,12 @@ engine::ArmaturePtr flash(engine::Vec2 at, const std::string& effectId, float sc
     return armature;
 }
 
+void flashSeen(const TowerHost& host, engine::Vec2 at, const std::string& effectId, float scale)
+{
+    if (host.isWatched())
+        (void)flash(at, effectId, scale);
+}
+
 void moveTo(const engine::NodePtr& node, engine::Vec2 to, float seconds, std::function<void()> arrived)
 {
     node->runAction(engine::Sequence::create(

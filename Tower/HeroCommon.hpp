@@ -94,6 +94,8 @@ engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& e
 // without a movement to play (no description yet) gives its "onEffect" at once.
 engine::ArmaturePtr flash(engine::Vec2 at, const std::string& effectId, float scale = 1,
                           const std::function<void()>& onEffect = {});
+// A flash that only shows: made only while someone watches the host.
+void flashSeen(const TowerHost& host, engine::Vec2 at, const std::string& effectId, float scale = 1);
 // Moves the container to `to` in `seconds`, then calls `arrived` (the container is not removed).
 void moveTo(const engine::NodePtr& node, engine::Vec2 to, float seconds, std::function<void()> arrived);
 // A repeating timer of the container, kept by the projectile layer with it (stopped when it goes).

@@ -98,7 +98,7 @@ private:
             TowerSkill* skill = h ? h->getSkill() : nullptr;
             if (!skill || skill->getSkillFamily() != 2)
                 return;
-            Hero::flash(P, skill->getSkillEffectChange());
+            Hero::flashSeen(*h, P, skill->getSkillEffectChange());
             const double D = h->getDamage(1, 3) * skill->getMonsterHitDamage();
             const double radius = skill->getSputteringRange();
             for (const auto& u : Hero::liveUnits(*h))

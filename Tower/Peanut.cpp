@@ -113,9 +113,11 @@ public:
         const bool sound = skillMusicFLag;
         skillMusicFLag = false;
         auto node = Hero::container(muzzle);
-        if (auto effect = Hero::effectOn(node, skill->getBulletEffect(), static_cast<float>(h->getScaleFactor()), {},
-                                         {}, sound))
-            effect->setRotation(static_cast<float>(direction));
+        // The storm's timer strikes; its picture only shows.
+        if (h->isWatched())
+            if (auto effect = Hero::effectOn(node, skill->getBulletEffect(), static_cast<float>(h->getScaleFactor()),
+                                             {}, {}, sound))
+                effect->setRotation(static_cast<float>(direction));
         const float length = Global::realSize.height;
         std::weak_ptr<engine::Node> weakNode = node;
         Hero::moveTo(node, along(muzzle, direction, length),

@@ -57,7 +57,7 @@ public:
             return;
         const engine::Vec2 P = *aimed;
         const float scale = static_cast<float>(h->getScaleFactor() * (skill->getSkillFamily() == 2 ? 2 : 1));
-        Hero::flash(Hero::toScreen(*h, P), skill->getBulletEffect(), scale);
+        Hero::flashSeen(*h, Hero::toScreen(*h, P), skill->getBulletEffect(), scale);
         const std::string& effect = skill->getMonsterHitedEffect();
         const double R = skill->getDamageRange();
         if (h->getAttackFlag() == AttackFlagArena) {

@@ -96,7 +96,7 @@ public:
                 TowerSkill* skill = h ? h->getTriggerSkill() : nullptr;
                 if (!skill)
                     return;
-                Hero::flash(P, skill->getMonsterHitedEffect(), static_cast<float>(h->getScaleFactor()));
+                Hero::flashSeen(*h, P, skill->getMonsterHitedEffect(), static_cast<float>(h->getScaleFactor()));
                 // The shot's one blow; a monster gone meanwhile is not replaced.
                 TowerMng::towerAttackTarget(*h, flag, target, std::nullopt, 1, 2, "", 1);
                 const double R = skill->getDamageRange();
@@ -130,7 +130,7 @@ public:
                 TowerSkill* skill = h ? h->getSkill() : nullptr;
                 if (!skill)
                     return;
-                Hero::flash(P, skill->getMonsterHitedEffect(), static_cast<float>(h->getScaleFactor()));
+                Hero::flashSeen(*h, P, skill->getMonsterHitedEffect(), static_cast<float>(h->getScaleFactor()));
                 const double R = skill->getDamageRange();
                 const bool arena = h->getAttackFlag() == AttackFlagArena;
                 if (!family2) {

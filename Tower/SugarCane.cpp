@@ -131,7 +131,7 @@ public:
         h = Hero::alive(weakHost());
         if (!h)
             return;
-        Hero::flash(h->getWorldPosition(), kRing, static_cast<float>(h->getScaleFactor()));
+        Hero::flashSeen(*h, h->getWorldPosition(), kRing, static_cast<float>(h->getScaleFactor()));
         around(*h, nullptr, h->getDamage(1, 1), 1, "", skill->getRange(), false);
     }
 

@@ -148,7 +148,7 @@ public:
         if (!aimed)
             return;
         const double A = Global::countAngleForUp(h->getWorldPosition(), *aimed);
-        Hero::flash(h->getWorldPosition(), skill->getBulletEffect(), static_cast<float>(h->getScaleFactor()));
+        Hero::flashSeen(*h, h->getWorldPosition(), skill->getBulletEffect(), static_cast<float>(h->getScaleFactor()));
         const std::string& effect = skill->getMonsterHitedEffect();
         const double range = skill->getRange();
         const auto at = h->getPosition();

@@ -80,12 +80,20 @@ TEST_F(PVPTest, WhatTheLoadingDrawsBeforeTheBuildDoesNotChangeTheFight)
     EXPECT_EQ(ranges(0), ranges(3));
 }
 
-// simulate() leaves out what only shows (sparks, the energy pattern, critical numbers, death puffs):
-// the same battle fought on a watched scene, with all of them, ends the same to the last hit point.
+// simulate() leaves out what only shows (sparks, the energy pattern, critical numbers, death puffs,
+// the pictures on bullets, beams, cones and flashes, weapon glows, worn items): the same battle fought
+// on a watched scene, with all of them, ends the same to the last hit point, whatever heroes fight.
 TEST_F(PVPTest, ABattleNobodyWatchesEndsAsTheWatchedOne)
 {
-    const auto self = mixed(10, 5, 4);
-    const auto enemy = heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}, 10, 4);
+    struct Case {
+        engine::Json self, enemy;
+        uint64_t seed;
+    };
+    const std::vector<Case> cases = {
+        {mixed(10, 5, 4), heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}, 10, 4), 11},
+        {heroes({"T1101", "T1201", "T1301", "T1401", "T1501"}, 10, 4), heroes({"T0701", "T0201", "T0901", "T0401", "T0501"}, 10, 4), 9},
+        {heroes({"T1001", "T0401", "T1501", "T0701", "T0601"}, 8, 6), heroes({"T0301", "T1201", "T0801", "T1101", "T0101"}, 10, 3), 23},
+    };
     struct Fought {
         engine::Json report;
         double playerHp = 0, enemyHp = 0;
@@ -98,42 +106,45 @@ TEST_F(PVPTest, ABattleNobodyWatchesEndsAsTheWatchedOne)
             count += nodes(*c);
         return count;
     };
-    auto fight = [&](bool watched) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        auto fight = [&](bool watched) {
+            PVPControl::reset();
+            PVPData::reset();
+            PVPControl::headless = !watched;
+            PVPData::offline = true;
+            Fought out;
+            EXPECT_TRUE(PVPData::create(c.self, c.enemy, 1, {}, c.seed));
+            startArena();
+            auto& director = engine::Director::getInstance();
+            for (int i = 0; i < 60 * 60 && !PVPControl::isStart(); ++i)
+                director.tick(PVPControl::kStep);
+            for (; out.frames < 60 * 600 && !PVPData::reported; ++out.frames) {
+                director.tick(PVPControl::kStep);
+                if (out.frames % 20 == 0 && PVPControl::layer)
+                    out.mostNodes = std::max(out.mostNodes, nodes(*PVPControl::layer));
+            }
+            EXPECT_TRUE(PVPData::reported);
+            out.report = PVPData::getReport();
+            out.playerHp = PVPPlayerMng::mInstance.getHp();
+            out.enemyHp = PVPEnemyMng::mInstance.getHp();
+            PVPControl::headless = false;
+            return out;
+        };
+        const Fought watched = fight(true);
+        const Fought unseen = fight(false);
+        EXPECT_GT(watched.mostNodes, unseen.mostNodes) << "the watched fight shows what the unseen one leaves out";
+        EXPECT_EQ(unseen.report, watched.report);
+        EXPECT_EQ(unseen.playerHp, watched.playerHp);
+        EXPECT_EQ(unseen.enemyHp, watched.enemyHp);
+        EXPECT_EQ(unseen.frames, watched.frames);
+        // The server's run is the unseen one.
         PVPControl::reset();
         PVPData::reset();
-        PVPControl::headless = !watched;
-        PVPData::offline = true;
-        Fought out;
-        EXPECT_TRUE(PVPData::create(self, enemy, 1, {}, 11));
-        startArena();
-        auto& director = engine::Director::getInstance();
-        for (int i = 0; i < 60 * 60 && !PVPControl::isStart(); ++i)
-            director.tick(PVPControl::kStep);
-        for (; out.frames < 60 * 600 && !PVPData::reported; ++out.frames) {
-            director.tick(PVPControl::kStep);
-            if (out.frames % 20 == 0 && PVPControl::layer)
-                out.mostNodes = std::max(out.mostNodes, nodes(*PVPControl::layer));
-        }
-        EXPECT_TRUE(PVPData::reported);
-        out.report = PVPData::getReport();
-        out.playerHp = PVPPlayerMng::mInstance.getHp();
-        out.enemyHp = PVPEnemyMng::mInstance.getHp();
-        PVPControl::headless = false;
-        return out;
-    };
-    const Fought watched = fight(true);
-    const Fought unseen = fight(false);
-    EXPECT_GT(watched.mostNodes, unseen.mostNodes) << "the watched fight shows what the unseen one leaves out";
-    EXPECT_EQ(unseen.report, watched.report);
-    EXPECT_EQ(unseen.playerHp, watched.playerHp);
-    EXPECT_EQ(unseen.enemyHp, watched.enemyHp);
-    EXPECT_EQ(unseen.frames, watched.frames);
-    // The server's run is the unseen one.
-    PVPControl::reset();
-    PVPData::reset();
-    const auto simulated = PVPControl::simulate(self, enemy, 1, {}, 11);
-    ASSERT_TRUE(simulated.ok) << simulated.error;
-    EXPECT_FALSE(PVPControl::headless);
-    EXPECT_EQ(simulated.report, watched.report);
-    EXPECT_EQ(simulated.frames, watched.frames);
+        const auto simulated = PVPControl::simulate(c.self, c.enemy, 1, {}, c.seed);
+        ASSERT_TRUE(simulated.ok) << simulated.error;
+        EXPECT_FALSE(PVPControl::headless);
+        EXPECT_EQ(simulated.report, watched.report);
+        EXPECT_EQ(simulated.frames, watched.frames);
+    }
 }
