@@ -243,10 +243,13 @@ void PVPPlayer::buildPresentation()
         rotationFlag_ = 4;
         node_->setScaleX(scale_);
     }
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("newui/PvpMain.plist");
-    auto ring = engine::Sprite::createWithSpriteFrameName(side_ == PLAYER ? "Pvplanquan.png" : "Pvphongquan.png");
-    ring->setPosition(getBottomEffectPoint());
-    back_->addChild(ring);
+    // The ring that marks the unit's side.
+    if (isWatched()) {
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("newui/PvpMain.plist");
+        auto ring = engine::Sprite::createWithSpriteFrameName(side_ == PLAYER ? "Pvplanquan.png" : "Pvphongquan.png");
+        ring->setPosition(getBottomEffectPoint());
+        back_->addChild(ring);
+    }
     character_ = createTowerCharacter(getType(), self);
 }
 
@@ -279,9 +282,9 @@ TowerSkill* PVPPlayer::skillOf(int slot) const
 std::shared_ptr<engine::Armature> PVPPlayer::createArmature(int) const
 {
     engine::ArmatureDataManager::getInstance().addArmatureFileInfo(row_->ModelFile);
-    auto armature = engine::Armature::create(row_->ModelID);
+    // Its pictures and the items it wears only show; its bones and movements are the same without.
+    auto armature = isWatched() ? engine::Armature::create(row_->ModelID) : engine::Armature::createBare(row_->ModelID);
     armature->getAnimation().stop();
-    // The items it wears only show; its bones and movements are the same without them.
     if (!isWatched())
         return armature;
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(getWeaponFile());

@@ -243,6 +243,14 @@ std::shared_ptr<Armature> Armature::create(const std::string& name)
     return a;
 }
 
+std::shared_ptr<Armature> Armature::createBare(const std::string& name)
+{
+    auto a = std::make_shared<Armature>(name);
+    a->bare_ = true;
+    a->build();
+    return a;
+}
+
 Armature::Armature(std::string name) : name_(std::move(name)), animation_(*this) {}
 
 Armature::~Armature()
@@ -277,7 +285,7 @@ void Armature::build()
             Bone* parent = bd.parentIndex >= 0 ? bones_[static_cast<size_t>(bd.parentIndex)].get() : nullptr;
             bone->setPosition(parent ? bd.offset : origin + bd.offset);
             restPositions_.push_back(bone->getPosition());
-            if (auto skins = data_->skins.find(bd.name); skins != data_->skins.end())
+            if (auto skins = data_->skins.find(bd.name); !bare_ && skins != data_->skins.end())
                 for (size_t i = 0; i < skins->second.size(); ++i)
                     bone->addDisplay(skins->second[i], static_cast<int>(i));
             bone->changeDisplayWithIndex(bd.display);

@@ -66,6 +66,9 @@ public:
     // describes gives an armature with no bones and no movements, logged, which draws its box
     // labelled with the name, so a missing description shows without stopping the game.
     [[nodiscard]] static std::shared_ptr<Armature> create(const std::string& name);
+    // The same armature with its bones bare of the pictures they show, for one nobody sees: its
+    // movements, events and bone places are those of the dressed one.
+    [[nodiscard]] static std::shared_ptr<Armature> createBare(const std::string& name);
     explicit Armature(std::string name);
     ~Armature() override;
 
@@ -104,6 +107,7 @@ private:
     void startClock();
 
     std::string name_;
+    bool bare_ = false;
     ArmatureDataPtr data_;
     std::vector<BonePtr> bones_;
     std::vector<Vec2> restPositions_;                  // by bone, as bones_

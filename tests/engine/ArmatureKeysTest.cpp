@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -136,6 +137,44 @@ TEST_F(ArmatureKeysTest, KeysChangeNoEventAndALongStepEndsInThePoseOfManyShortOn
         EXPECT_EQ(heard[i], std::vector<std::string>{"onAttackCB@10"}) << "run " << i;
         EXPECT_NEAR(rotations[i], 45.f, 1e-2f) << "run " << i << ": frame 15, halfway back";
     }
+}
+
+// What a fight reads of an armature (its events, its bones' places) is the same bare as dressed.
+TEST_F(ArmatureKeysTest, ABareArmatureHearsAndPosesAsTheDressedOneButShowsNoPicture)
+{
+    struct Seen {
+        std::vector<std::string> events;
+        std::vector<std::array<float, 5>> poses;
+    };
+    auto watch = [this](const ArmaturePtr& a) {
+        Seen seen;
+        a->getAnimation().setFrameEventCallFunc(
+            [&seen](Armature&, const std::string& e, int frame) { seen.events.push_back(e + "@" + std::to_string(frame)); });
+        a->getAnimation().setMovementEventCallFunc([&seen](Armature&, MovementEventType type, const std::string& m) {
+            seen.events.push_back(std::to_string(static_cast<int>(type)) + ":" + m);
+        });
+        scene->addChild(a);
+        a->getAnimation().play("swing");
+        for (int i = 0; i < 24; ++i) {
+            tick(1.f / 60.f);
+            const auto arm = a->getBone("arm");
+            const Vec2 at = a->getBoneWorldPosition("arm");
+            seen.poses.push_back({arm->getRotation(), arm->getScaleX(), at.x, at.y,
+                                  static_cast<float>(a->getAnimation().getCurrentFrame())});
+        }
+        a->removeFromParent();
+        return seen;
+    };
+    const auto dressedArmature = Armature::create("eff_keys");
+    const auto bareArmature = Armature::createBare("eff_keys");
+    EXPECT_EQ(bareArmature->getContentSize(), dressedArmature->getContentSize());
+    EXPECT_EQ(dressedArmature->getBone("body")->getDisplayCount(), 3u);
+    EXPECT_EQ(bareArmature->getBone("body")->getDisplayCount(), 0u);
+    const Seen dressed = watch(dressedArmature);
+    const Seen bare = watch(bareArmature);
+    EXPECT_EQ(bare.events, dressed.events);
+    EXPECT_EQ(bare.poses, dressed.poses);
+    EXPECT_FALSE(bareArmature->getBone("body")->isShowingDisplay()) << "its display keys show nothing";
 }
 
 TEST_F(ArmatureKeysTest, BrokenKeysAreRefusedWithTheReason)
