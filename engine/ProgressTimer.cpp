@@ -43,7 +43,13 @@ std::shared_ptr<ProgressTimer> ProgressTimer::create(const SpritePtr& sprite)
     return p;
 }
 
-ProgressTimer::ProgressTimer() { setAnchorPoint({0.5f, 0.5f}); }
+ProgressTimer::ProgressTimer()
+{
+    setAnchorPoint({0.5f, 0.5f});
+    // The sprite it shows is not its child, but nothing of that sprite changes whether it draws:
+    // only having one (its size comes with it, which says so), the percentage, type and rate do.
+    setDrawTracked(true);
+}
 
 void ProgressTimer::setSprite(const SpritePtr& sprite)
 {
@@ -51,23 +57,48 @@ void ProgressTimer::setSprite(const SpritePtr& sprite)
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setPercentage(float percent) { percent_ = std::clamp(percent, 0.f, 100.f); }
+void ProgressTimer::setType(Type t)
+{
+    changeShown([&] { type_ = t; });
+}
+
+void ProgressTimer::setPercentage(float percent)
+{
+    changeShown([&] { percent_ = std::clamp(percent, 0.f, 100.f); });
+}
 
 void ProgressTimer::setMidpoint(Vec2 m) { midpoint_ = {std::clamp(m.x, 0.f, 1.f), std::clamp(m.y, 0.f, 1.f)}; }
 
-void ProgressTimer::setBarChangeRate(Vec2 r) { rate_ = {std::clamp(r.x, 0.f, 1.f), std::clamp(r.y, 0.f, 1.f)}; }
+void ProgressTimer::setBarChangeRate(Vec2 r)
+{
+    changeShown([&] { rate_ = {std::clamp(r.x, 0.f, 1.f), std::clamp(r.y, 0.f, 1.f)}; });
+}
+
+Vec2 ProgressTimer::barSpan() const
+{
+    // Each axis shows a span of 1 - rate * (1 - alpha), pushed out from the midpoint.
+    const float alpha = percent_ / 100.f;
+    return {1.f - rate_.x * (1.f - alpha), 1.f - rate_.y * (1.f - alpha)};
+}
+
+bool ProgressTimer::showsAny() const
+{
+    if (percent_ / 100.f <= 0.f)
+        return false;
+    if (type_ != Type::Bar)
+        return true;
+    const Vec2 f = barSpan();
+    return !(f.x <= 0.f || f.y <= 0.f);
+}
 
 std::vector<Vec2> ProgressTimer::unitTriangles() const
 {
     std::vector<Vec2> out;
-    const float alpha = percent_ / 100.f;
-    if (alpha <= 0.f)
+    if (!showsAny())
         return out;
+    const float alpha = percent_ / 100.f;
     if (type_ == Type::Bar) {
-        // Each axis shows a span of 1 - rate * (1 - alpha), pushed out from the midpoint.
-        const Vec2 f{1.f - rate_.x * (1.f - alpha), 1.f - rate_.y * (1.f - alpha)};
-        if (f.x <= 0.f || f.y <= 0.f)
-            return out;
+        const Vec2 f = barSpan();
         const Vec2 lo{midpoint_.x * (1.f - f.x), midpoint_.y * (1.f - f.y)};
         pushQuad(out, lo, lo + f);
         return out;

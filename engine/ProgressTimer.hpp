@@ -17,7 +17,7 @@ public:
 
     void setSprite(const SpritePtr& sprite);
     const SpritePtr& getSprite() const { return sprite_; }
-    void setType(Type t) { type_ = t; }
+    void setType(Type t);
     Type getType() const { return type_; }
     // 0 shows nothing, 100 the whole sprite; values outside are clamped.
     void setPercentage(float percent);
@@ -36,6 +36,20 @@ protected:
     void draw(Renderer& renderer, const DrawState& state) override;
 
 private:
+    // Whether any of the sprite shows at this percentage: all that the headless renderer counts of
+    // the timer's own draw besides its opacity.
+    bool showsAny() const;
+    // The bar's span on each axis, 0..1 of the sprite.
+    Vec2 barSpan() const;
+    // A change to the shown part: counted afresh only when it starts or stops showing anything.
+    template <class Change>
+    void changeShown(Change&& change)
+    {
+        const bool before = showsAny();
+        change();
+        if (showsAny() != before)
+            dropKeptDraw();
+    }
     // The shown part as triangles, three points each, in 0..1 of the sprite; empty at 0 percent.
     std::vector<Vec2> unitTriangles() const;
 

@@ -5,6 +5,7 @@
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
+#include "engine/ProgressTimer.hpp"
 #include "engine/Scale9Sprite.hpp"
 #include "engine/Sprite.hpp"
 #include "tests/engine/RecordingRenderer.hpp"
@@ -157,6 +158,7 @@ TEST_F(KeptDrawTest, EveryChangeIsCountedAsAFreshWalkCountsIt)
     };
     auto extra = Sprite::createWithSpriteFrame(frame);
     auto nine = Scale9Sprite::createWithSpriteFrame(frame);
+    auto bar = ProgressTimer::create(Sprite::createWithSpriteFrame(frame));
     const std::vector<Case> cases = {
         {"a leaf hidden", [&] { icon->setVisible(false); }, -1},
         {"the leaf shown again", [&] { icon->setVisible(true); }, 1},
@@ -175,6 +177,16 @@ TEST_F(KeptDrawTest, EveryChangeIsCountedAsAFreshWalkCountsIt)
         {"a nine-slice's frame that is missing", [&] { nine->setSpriteFrame(nullptr, "kept_nine"); }, std::nullopt},
         {"its frame back", [&] { nine->setSpriteFrame(frame); }, std::nullopt},
         {"the nine-slice removed", [&] { nine->removeFromParent(); }, -3},
+        {"an empty bar added", [&] { row->addChild(bar); }, 0},
+        {"filled halfway", [&] { bar->setPercentage(50); }, 1},
+        {"filled further", [&] { bar->setPercentage(80); }, 0},
+        {"emptied", [&] { bar->setPercentage(0); }, -1},
+        {"a sweep a third round", [&] { bar->setType(ProgressTimer::Type::Radial); bar->setPercentage(30); }, 1},
+        // Too thin for the bar's span to differ from nothing, until the bar no longer shrinks with it.
+        {"a bar of a sliver", [&] { bar->setType(ProgressTimer::Type::Bar); bar->setPercentage(1e-6f); }, -1},
+        {"the sliver's bar at full width", [&] { bar->setBarChangeRate({0, 0}); }, 1},
+        {"the bar's sprite gone", [&] { bar->setSprite(nullptr); }, -1},
+        {"the bar removed", [&] { bar->removeFromParent(); }, 0},
         {"a frame that is missing", [&] { icon->setSpriteFrame("kept_missing"); }, std::nullopt},
         {"the frame back", [&] { icon->setSpriteFrame("kept_a"); }, std::nullopt},
         {"an empty sprite frame", [&] { icon->setSpriteFrame(SpriteFramePtr()); }, -1},
