@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <span>
 
 
@@ -74,50 +73,6 @@ bool seenAlike(const Bone& bone, uint8_t parentOpacity, int low, int high)
             return false;
     }
     return true;
-}
-
-// The frame up to which a bone fading by `track` from `frame` on, at `now` at present, is seen as
-// it is now (infinity for the rest of the movement); below 0 when not even for the present stretch
-// between two keys.
-float seenAlikeUntil(const Bone& bone, uint8_t parentOpacity, int now, const ArmatureBoneTrack& track, float frame)
-{
-    const auto& keys = track.keys;
-    if (keys.empty())
-        return -1.f;
-    size_t next = 0;
-    while (next < keys.size() && static_cast<float>(keys[next].frame) <= frame)
-        ++next;
-    // The stretch ending at each key from the next one on, then the last key's, held to the end.
-    int low = now, high = now;
-    for (size_t k = next; k <= keys.size(); ++k) {
-        const size_t first = k == 0 ? 0 : k - 1;
-        const size_t count = k == 0 || k == keys.size() ? 1 : 2;
-        int from = 0, to = 0;
-        if (!keyedOpacityRange(std::span(keys).subspan(first, count), from, to))
-            return -1.f;
-        low = std::min(low, from);
-        high = std::max(high, to);
-        if (!seenAlike(bone, parentOpacity, low, high))
-            return k == next ? -1.f : static_cast<float>(keys[k - 1].frame);
-    }
-    return std::numeric_limits<float>::infinity();
-}
-
-// Bones kept while they fade, each for the frames from the one it was counted at up to the
-// frame where a display under it may show or hide. They are few at a time: one list for all
-// armatures. While an armature has one, its clock takes full steps, so that the step leaving
-// those frames drops it.
-struct FadeHold {
-    const Armature* armature;
-    size_t bone;
-    float from;
-    float until;
-};
-std::vector<FadeHold>& fadeHolds()
-{
-    // Never destroyed: armatures held by other statics drop theirs at exit.
-    static auto* holds = new std::vector<FadeHold>;
-    return *holds;
 }
 
 // Asked at every draw: the bone found the last time usually still shows.
@@ -255,7 +210,6 @@ Armature::Armature(std::string name) : name_(std::move(name)), animation_(*this)
 
 Armature::~Armature()
 {
-    std::erase_if(fadeHolds(), [this](const FadeHold& h) { return h.armature == this; });
     for (const auto& bone : bones_) {
         bone->armature_ = nullptr;
         bone->setPosedOnRead(false);
@@ -341,14 +295,16 @@ void Armature::markPose()
                     if (const int d = displayAt(track, frame); d != -2)
                         bones_[static_cast<size_t>(track.boneIndex)]->show(d);
     }
-    if (auto& holds = fadeHolds(); !holds.empty()) {
+    if (!fadeHolds_.empty()) {
         bool holding = false;
-        std::erase_if(holds, [&](const FadeHold& h) {
-            if (h.armature != this)
-                return false;
-            if (mv == posed_ && frame >= h.from && frame < h.until) {
-                holding = true;
-                return false;
+        std::erase_if(fadeHolds_, [&](const FadeHold& h) {
+            if (mv == posed_) {
+                // The opacity the pose at this frame gives the bone, as applyPose gives it.
+                const int o = keyedOpacity(poseAt(*h.track, frame).opacity);
+                if (seenAlike(*bones_[h.bone], h.parentOpacity, std::min<int>(o, h.counted), std::max<int>(o, h.counted))) {
+                    holding = true;
+                    return false;
+                }
             }
             bones_[h.bone]->dropKeptDraw();
             return true;
@@ -443,8 +399,8 @@ bool Armature::poseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const
             return false;
     if (seenAlike(bone, parentOpacity, std::min<int>(range.low, now), std::max<int>(range.high, now)))
         return true;
-    // Over the whole movement a display under it shows or hides, but maybe not before a key still
-    // ahead: held up to it.
+    // Over the whole movement a display under it shows or hides, but maybe not for a while yet: held,
+    // and the fade looked at as each step poses it.
     const ArmatureBoneTrack* track = nullptr;
     for (const auto& t : posed_->tracks) {
         if (t.boneIndex != static_cast<int>(bone.index_))
@@ -453,15 +409,12 @@ bool Armature::poseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const
             return false;
         track = &t;
     }
-    ArmatureClock& clock = animation_.clock();
-    const float until = track ? seenAlikeUntil(bone, parentOpacity, now, *track, clock.poseFrame) : -1.f;
-    if (until < 0.f)
+    if (!track)
         return false;
-    auto& holds = fadeHolds();
-    std::erase_if(holds, [&](const FadeHold& h) { return h.armature == this && h.bone == bone.index_; });
-    holds.push_back({this, bone.index_, clock.poseFrame, until});
+    std::erase_if(fadeHolds_, [&](const FadeHold& h) { return h.bone == bone.index_; });
+    fadeHolds_.push_back({bone.index_, track, static_cast<uint8_t>(now), parentOpacity});
     // The step after this draw is a full one, to look at the frame it reaches.
-    clock.quiet = false;
+    animation_.clock().quiet = false;
     return true;
 }
 

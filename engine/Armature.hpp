@@ -127,6 +127,16 @@ private:
     static constexpr int16_t kUnkeyed = -1;
     static constexpr int16_t kUnbounded = -2;
     std::vector<OpacityRange> keyedOpacity_;
+    // Bones kept while they fade, each as long as the frame each step reaches poses it at an
+    // opacity at which every display under it is seen as it was when counted. While there is one,
+    // the clock takes full steps, so that each step looks at the frame it reaches.
+    struct FadeHold {
+        size_t bone;
+        const ArmatureBoneTrack* track;
+        uint8_t counted;        // the bone's opacity when its subtree was counted
+        uint8_t parentOpacity;  // under a parent of this opacity
+    };
+    mutable std::vector<FadeHold> fadeHolds_;
     // The bone that showed art at the last draw, looked at first.
     size_t shownHint_ = 0;
     ArmatureAnimation animation_;

@@ -265,6 +265,8 @@ constexpr const char* kTwinDescription = R"({
                  "glow": [ { "frame": 0, "opacity": 0 }, { "frame": 4 }, { "frame": 22, "opacity": 180 }, { "frame": 30, "opacity": 0 } ] } },
     { "name": "pulse", "duration": 20, "loop": true,
       "bones": { "fx": [ { "frame": 0, "opacity": 0 }, { "frame": 5 }, { "frame": 20 } ] } },
+    { "name": "fadeout", "duration": 40,
+      "bones": { "fx": [ { "frame": 0 }, { "frame": 40, "opacity": 0, "tween": "easeOut" } ] } },
     { "name": "rest", "duration": 10, "loop": true } ] })";
 
 class KeptArmatureTest : public KeptDrawTest {
@@ -414,4 +416,24 @@ TEST_F(KeptArmatureTest, AMovementThatKeepsItsOpacityIsCountedWithoutPosingTheBo
     EXPECT_FLOAT_EQ(a.b, b.b);
     EXPECT_FLOAT_EQ(a.tx, b.tx);
     EXPECT_FLOAT_EQ(a.ty, b.ty);
+}
+
+TEST_F(KeptArmatureTest, ABoneFadingOutIsCountedWithoutWalkingItUntilItsDisplayVanishes)
+{
+    auto probe = std::make_shared<CountedSprite>();
+    probe->setSpriteFrame(frame);
+    counted.armature->getBone("fx")->addDisplay(probe, 0);
+    walked.armature->getBone("fx")->addDisplay(Sprite::createWithSpriteFrame(frame), 0);
+    both([](Armature& a) { a.getAnimation().play("fadeout"); });
+    const Counts start = walkedNow();
+    int walks = 0;
+    for (int f = 0; f < 50; ++f) {
+        const int draws = probe->draws;
+        Director::getInstance().tick(1.f / 60.f);
+        const Counts want = walkedNow();
+        EXPECT_EQ(countedNow(), want) << "frame " << f;
+        walks += probe->draws != draws;
+    }
+    EXPECT_EQ(walkedNow().calls + 1, start.calls) << "the fade took its display away";
+    EXPECT_LE(walks, 3) << "walked as the fade starts and as its display vanishes, not at every frame between";
 }
