@@ -211,7 +211,8 @@ private:
         beam->damage = h->getDamage(1, 1);
         beam->start = h->getWorldPosition();
         beam->period = normal->getCD();
-        if (!aimPoint(*h, beam->flag)) {
+        const auto to = aimPoint(*h, beam->flag);
+        if (!to) {
             stopNormalSkill();
             h->playHoldAnimation();
             return;
@@ -223,7 +224,7 @@ private:
                 ray->setAnchorPoint({0.5f, 0.f});
                 node->addChild(ray);
             }
-        aim(*h, *beam);
+        aim(*h, *beam, *to);
         soundId_ = engine::Audio::getInstance().playEffect(kLaserSound, true);
         std::weak_ptr<BlueBerry> self = weak_from_this();
         Hero::every(node, 0.05f, [self, beam](float dt) {
@@ -247,22 +248,22 @@ private:
         return std::nullopt;
     }
 
-    void aim(TowerHost& h, const Beam& beam)
+    // `to` is where aimPoint put the target this step.
+    void aim(TowerHost& h, const Beam& beam, engine::Vec2 to)
     {
         auto node = beam_.lock();
-        const auto to = aimPoint(h, beam.flag);
-        if (!node || !to)
+        if (!node)
             return;
         // The ray's container is laid along the beam for the eye alone.
         if (h.isWatched()) {
             const engine::Vec2 muzzle = h.getWayOut1(1);
             node->setPosition(muzzle);
-            node->setScaleY(to->distance(muzzle) / Global::gridWidth);
+            node->setScaleY(to.distance(muzzle) / Global::gridWidth);
             node->setScaleX(static_cast<float>(h.getScaleFactor()));
-            node->setRotation(static_cast<float>(Global::countAngleForUp(muzzle, *to)));
+            node->setRotation(static_cast<float>(Global::countAngleForUp(muzzle, to)));
         }
         const float sx = std::abs(h.getScaleX());
-        if (beam.start.x > to->x) {
+        if (beam.start.x > to.x) {
             h.setRotationFlag(6);
             h.setScaleX(sx);
         } else {
@@ -282,8 +283,11 @@ private:
             return;
         beam.elapsed += dt;
         bool hasTarget = false;
+        // An arena unit's target, looked up once for the check and the aim.
+        TowerHostPtr unit;
         if (h->getAttackFlag() == AttackFlagArena) {
-            hasTarget = Hero::targetUnit(*h) != nullptr;
+            unit = Hero::targetUnit(*h);
+            hasTarget = unit != nullptr;
         } else {
             hasTarget = h->findTargetForAttack().second;
         }
@@ -294,13 +298,14 @@ private:
         }
         beam.flag = h->getAttackFlag();
         beam.target = h->getTarget();
-        if (!aimPoint(*h, beam.flag)) {
+        const auto to = unit && beam.flag == AttackFlagArena ? std::optional(unit->getPosition()) : aimPoint(*h, beam.flag);
+        if (!to) {
             // A dying monster ends the beam; the tower's own timer attacks again.
             stopNormalSkill();
             h->playHoldAnimation();
             return;
         }
-        aim(*h, beam);
+        aim(*h, beam, *to);
         attackStatus = 1;
         if (beam.elapsed + 1e-6 < beam.period)
             return;
