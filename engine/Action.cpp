@@ -93,6 +93,12 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 
 void ActionManager::pauseTarget(Node* target) { slots_.setPaused(slots_.acquire(target), true); }
 
+void ActionManager::pauseEntriesOf(Node* target)
+{
+    if (const uint32_t slot = slots_.find(target); slot != TargetSlots::kNone)
+        slots_.setPaused(slot, true);
+}
+
 void ActionManager::resumeTarget(Node* target)
 {
     if (const uint32_t slot = slots_.find(target); slot != TargetSlots::kNone) {

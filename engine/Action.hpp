@@ -51,6 +51,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     void pauseTarget(Node* target);
+    // Pauses the target's actions, if it runs any; one that runs none is not remembered as paused.
+    void pauseEntriesOf(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
     void forgetTarget(Node* target);

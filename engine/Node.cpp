@@ -58,13 +58,9 @@ std::shared_ptr<Node> Node::create()
     return n;
 }
 
-Node::Node()
-{
-    // Off stage until added under a running scene: its actions and schedules wait.
-    auto& d = Director::getInstance();
-    d.getScheduler().pauseTarget(this);
-    d.getActionManager().pauseTarget(this);
-}
+// Off stage until added under a running scene, paused: the scheduler and the action manager hear of
+// it only once it has entries with them, so the many nodes that never have any cost them nothing.
+Node::Node() = default;
 
 Node::~Node()
 {
@@ -370,7 +366,7 @@ Action* Node::runAction(const std::shared_ptr<Action>& action)
 {
     if (!action)
         return nullptr;
-    Director::getInstance().getActionManager().addAction(action, this, false);
+    Director::getInstance().getActionManager().addAction(action, this, paused_);
     return action.get();
 }
 
@@ -392,8 +388,15 @@ size_t Node::getNumberOfRunningActions() const
 void Node::scheduleUpdate(int priority)
 {
     // A node may leave the stage from its own update and lose its last owner there.
-    Director::getInstance().getScheduler().scheduleUpdate(this, priority,
-                                                          holdingNode(this, [this](float dt) { update(dt); }));
+    scheduleUpdate(priority, holdingNode(this, [this](float dt) { update(dt); }));
+}
+
+void Node::scheduleUpdate(int priority, std::function<void(float)> step)
+{
+    auto& scheduler = Director::getInstance().getScheduler();
+    scheduler.scheduleUpdate(this, priority, std::move(step));
+    if (paused_)
+        scheduler.pauseTarget(this);
 }
 
 void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
@@ -403,12 +406,18 @@ void Node::update(float) {}
 void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval, unsigned repeat,
                     float delay)
 {
-    Director::getInstance().getScheduler().schedule(std::move(callback), this, interval, repeat, delay, key);
+    auto& scheduler = Director::getInstance().getScheduler();
+    scheduler.schedule(std::move(callback), this, interval, repeat, delay, key);
+    if (paused_)
+        scheduler.pauseTarget(this);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
 {
-    Director::getInstance().getScheduler().scheduleOnce(std::move(callback), this, delay, key);
+    auto& scheduler = Director::getInstance().getScheduler();
+    scheduler.scheduleOnce(std::move(callback), this, delay, key);
+    if (paused_)
+        scheduler.pauseTarget(this);
 }
 
 void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(key, this); }
@@ -419,13 +428,15 @@ void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().uns
 
 void Node::pause()
 {
+    paused_ = true;
     auto& d = Director::getInstance();
-    d.getScheduler().pauseTarget(this);
-    d.getActionManager().pauseTarget(this);
+    d.getScheduler().pauseEntriesOf(this);
+    d.getActionManager().pauseEntriesOf(this);
 }
 
 void Node::resume()
 {
+    paused_ = false;
     auto& d = Director::getInstance();
     d.getScheduler().resumeTarget(this);
     d.getActionManager().resumeTarget(this);

@@ -158,6 +158,8 @@ public:
     // Calls update(dt) every frame; lower priority runs first. update() may remove the node: it
     // stays alive until update() returns.
     void scheduleUpdate(int priority = 0);
+    // The same with `step` called instead of update().
+    void scheduleUpdate(int priority, std::function<void(float)> step);
     void unscheduleUpdate();
     virtual void update(float dt);
     // Interval callback under a key; `repeat` extra runs after the first (kRepeatForever for ever).
@@ -300,6 +302,9 @@ private:
     bool posedOnRead_ = false;
 
     bool running_ = false;
+    // Whether its actions and schedules wait (off stage, or paused): the scheduler and the action
+    // manager are told when it has entries with them.
+    bool paused_ = true;
     std::function<void()> onEnterCallback_;
     std::function<void()> onExitCallback_;
 };

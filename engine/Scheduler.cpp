@@ -236,6 +236,12 @@ void Scheduler::pauseTarget(const void* target)
         slots_.setPaused(slots_.acquire(target), true);
 }
 
+void Scheduler::pauseEntriesOf(const void* target)
+{
+    if (const uint32_t slot = slots_.find(target); slot != TargetSlots::kNone)
+        slots_.setPaused(slot, true);
+}
+
 void Scheduler::resumeTarget(const void* target)
 {
     if (const uint32_t slot = slots_.find(target); slot != TargetSlots::kNone) {

@@ -37,6 +37,9 @@ public:
     void unscheduleAllForTarget(const void* target);
 
     void pauseTarget(const void* target);
+    // Pauses the target's entries, if it has any; a target with none is not remembered as paused
+    // (a node, which keeps its own pause and says so when it schedules).
+    void pauseEntriesOf(const void* target);
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
     // Forgets a target's pause state (the target is gone).

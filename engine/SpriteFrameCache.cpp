@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -259,11 +262,20 @@ void SpriteFrameCache::removeUnusedTextures()
 
 void SpriteFrameCache::releaseUnusedTextures()
 {
-    std::unordered_map<const SpriteFrame*, long> ownRefs;
+    // A frame held by anything but the cache's own names is in use. Most frames after a scene are
+    // held by their one name alone: only the shared ones are counted, name by name.
+    std::vector<const SpriteFrame*> shared;
     for (const auto& [name, f] : frames_)
-        ++ownRefs[f.get()];
+        if (f.use_count() > 1)
+            shared.push_back(f.get());
+    std::sort(shared.begin(), shared.end());
+    const auto ownRefs = [&shared](const SpriteFrame* f) -> long {
+        const auto [from, to] = std::equal_range(shared.begin(), shared.end(), f);
+        return std::max<long>(1, to - from);
+    };
     for (const auto& [name, f] : frames_) {
-        if (f->sheet.empty() || !f->texture || f.use_count() > ownRefs[f.get()] || pinnedFrame(*f))
+        if (f->sheet.empty() || !f->texture || (f.use_count() > 1 && f.use_count() > ownRefs(f.get()))
+            || pinnedFrame(*f))
             continue;
         f->texture.reset();
         f->released = true;

@@ -394,17 +394,16 @@ void LessonStates::start(const engine::NodePtr& node)
     stop();
     node_ = node;
     std::weak_ptr<LessonStates> weak = weak_from_this();
-    engine::Director::getInstance().getScheduler().scheduleUpdate(node.get(), 1,
-                                                                  engine::holdingNode(node.get(), [weak](float) {
-                                                                      if (auto self = weak.lock())
-                                                                          self->poll();
-                                                                  }));
+    node->scheduleUpdate(1, engine::holdingNode(node.get(), [weak](float) {
+        if (auto self = weak.lock())
+            self->poll();
+    }));
 }
 
 void LessonStates::stop()
 {
     if (auto node = node_.lock())
-        engine::Director::getInstance().getScheduler().unscheduleUpdate(node.get());
+        node->unscheduleUpdate();
     node_.reset();
 }
 

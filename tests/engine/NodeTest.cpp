@@ -1,4 +1,5 @@
 // Node: tree order, spaces, and what happens to a node's schedules when it leaves the stage.
+#include "engine/Actions.hpp"
 #include "engine/Director.hpp"
 #include "engine/Node.hpp"
 #include "engine/Renderer.hpp"
@@ -137,6 +138,66 @@ TEST_F(NodeTest, SchedulesWaitOffStageAndStopForGoodWhenRemoved)
     Director::getInstance().tick(0.1f);
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(node->isScheduled("count"));
+}
+
+// Whatever a node starts while it is off stage or paused waits for it, however it got there and
+// whether or not it had anything running before.
+TEST_F(NodeTest, WhatANodeStartsWhileOffStageOrPausedWaitsForIt)
+{
+    struct Case {
+        const char* name;
+        std::function<NodePtr(Scene&)> make;    // the node, not running anything
+        std::function<void(Scene&, Node&)> wake; // what lets it run
+    };
+    const auto onStage = [](Scene& s, Node& n) { s.addChild(n.shared_from_this()); };
+    const std::vector<Case> cases = {
+        {"never on stage", [](Scene&) { return Node::create(); }, onStage},
+        {"taken off without cleanup",
+         [](Scene& s) {
+             auto n = Node::create();
+             s.addChild(n);
+             n->removeFromParentAndCleanup(false);
+             return n;
+         },
+         onStage},
+        {"its schedules gone while it was off stage",
+         [](Scene& s) {
+             auto n = Node::create();
+             n->schedule([](float) {}, "gone");
+             s.addChild(n);
+             n->removeFromParentAndCleanup(false);
+             n->unschedule("gone");
+             return n;
+         },
+         onStage},
+        {"paused on stage",
+         [](Scene& s) {
+             auto n = Node::create();
+             s.addChild(n);
+             n->pause();
+             return n;
+         },
+         [](Scene&, Node& n) { n.resume(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = c.make(*scene);
+        int timer = 0, once = 0, update = 0;
+        node->schedule([&](float) { ++timer; }, "timer");
+        node->scheduleOnce([&](float) { ++once; }, 0.f, "once");
+        node->scheduleUpdate(0, [&](float) { ++update; });
+        node->runAction(MoveBy::create(1.f, {100.f, 0.f}));
+        Director::getInstance().tick(0.5f);
+        EXPECT_EQ(timer + once + update, 0);
+        EXPECT_EQ(node->getPositionX(), 0.f);
+        c.wake(*scene, *node);
+        Director::getInstance().tick(0.5f);
+        EXPECT_EQ(timer, 1);
+        EXPECT_EQ(once, 1);
+        EXPECT_EQ(update, 1);
+        EXPECT_NEAR(node->getPositionX(), 50.f, 1e-3);
+        node->removeFromParent();
+    }
 }
 
 TEST_F(NodeTest, ExitCallbacksReachTheWholeSubtree)
