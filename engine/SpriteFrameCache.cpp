@@ -83,9 +83,15 @@ bool SpriteFrameCache::stillLoaded(const std::string& sheetPath)
     auto it = loaded_.find(sheetPath);
     if (it == loaded_.end())
         return false;
-    const LoadedSheet& sheet = it->second;
+    LoadedSheet& sheet = it->second;
     if (sheet.generation != FileUtils::getInstance().lookupGeneration())
         return false;
+    // Every unit of a battle adds the sheets of its kind: nothing changed since the last look, the
+    // frames and the texture are the ones it found.
+    const Renderer* renderer = activeRenderer();
+    const std::uint64_t serial = renderer ? renderer->serial() : 0;
+    if (sheet.checkedAt == changes_ && sheet.rendererSerial == serial)
+        return true;
     // The texture is asked for as a load would: another renderer's is loaded again.
     if (!sameObject(sheet.texture, getTexture(sheet.image)))
         return false;
@@ -94,6 +100,8 @@ bool SpriteFrameCache::stillLoaded(const std::string& sheetPath)
         if (f == frames_.end() || !sameObject(frame, f->second))
             return false;
     }
+    sheet.checkedAt = changes_;
+    sheet.rendererSerial = serial;
     return true;
 }
 
@@ -123,6 +131,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
     std::shared_ptr<Texture> texture = getTexture(image);
 
     LoadedSheet loaded{generation, image, texture, {}};
+    ++changes_;
     int bad = 0;
     for (auto& [name, f] : doc["frames"].items()) {
         auto num = [&f = f](const char* k) { return f.is_object() && f.contains(k) && f[k].is_number(); };
@@ -141,8 +150,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
         frames_[name] = std::move(frame);
     }
     // A sheet with broken frames says so at every load.
-    if (bad == 0)
+    if (bad == 0) {
+        const Renderer* renderer = activeRenderer();
+        loaded.checkedAt = changes_;
+        loaded.rendererSerial = renderer ? renderer->serial() : 0;
         loaded_[sheetPath] = std::move(loaded);
+    }
     return true;
 }
 
@@ -163,14 +176,18 @@ SpriteFramePtr SpriteFrameCache::getSpriteFrame(const std::string& name)
 
 void SpriteFrameCache::addSpriteFrame(const SpriteFramePtr& frame, const std::string& name)
 {
-    if (frame)
+    if (frame) {
         frames_[name] = frame;
+        ++changes_;
+    }
 }
 
 void SpriteFrameCache::removeSpriteFrame(const std::string& name)
 {
-    if (frames_.erase(name))
+    if (frames_.erase(name)) {
         ++framesDropped_;
+        ++changes_;
+    }
 }
 
 void SpriteFrameCache::pinSheet(const std::string& sheetPath) { pinned_.insert(sheetPath); }
@@ -194,6 +211,7 @@ std::shared_ptr<Texture> SpriteFrameCache::getTexture(const std::string& imagePa
     if (!tex)
         reportMissingResource(ResourceKind::Image, imagePath, "image missing, drawing a placeholder: " + imagePath);
     textures_[full] = CachedTexture{tex, r->serial()};
+    ++changes_;
     return tex;
 }
 
@@ -245,17 +263,20 @@ void SpriteFrameCache::removeUnusedSpriteFrames()
         } else
             ++it;
     }
-    if (dropped)
+    if (dropped) {
         ++framesDropped_;
+        ++changes_;
+    }
 }
 
 void SpriteFrameCache::removeUnusedTextures()
 {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const auto& t = it->second.texture;
-        if ((!t || t.use_count() == 1) && !pinnedTexture(it->first))
+        if ((!t || t.use_count() == 1) && !pinnedTexture(it->first)) {
             it = textures_.erase(it);
-        else
+            ++changes_;
+        } else
             ++it;
     }
 }
@@ -282,9 +303,10 @@ void SpriteFrameCache::releaseUnusedTextures()
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         const auto& t = it->second.texture;
-        if (t && t.use_count() == 1 && !pinnedTexture(it->first))
+        if (t && t.use_count() == 1 && !pinnedTexture(it->first)) {
             it = textures_.erase(it);
-        else
+            ++changes_;
+        } else
             ++it;
     }
 }
@@ -299,6 +321,7 @@ void SpriteFrameCache::reset()
 {
     frames_.clear();
     textures_.clear();
+    ++changes_;
     pinned_.clear();
     sheetImages_.clear();
     loaded_.clear();

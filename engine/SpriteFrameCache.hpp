@@ -116,10 +116,17 @@ private:
         std::string image;
         std::weak_ptr<Texture> texture;
         std::vector<std::pair<std::string, std::weak_ptr<SpriteFrame>>> frames;
+        // Found whole when the frames and textures had changed `changes` times, under the
+        // renderer of that serial (0: none): it is so still while neither has changed since.
+        std::uint64_t checkedAt = 0;
+        std::uint64_t rendererSerial = 0;
     };
     bool stillLoaded(const std::string& sheetPath);
     std::unordered_map<std::string, LoadedSheet> loaded_;
     std::uint64_t framesDropped_ = 0;
+    // Counts every change to the frames and textures held: what was checked against them holds
+    // while it stays the same.
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace engine

@@ -289,6 +289,24 @@ TEST_F(SpriteTest, ASheetLoadedAgainKeepsItsFramesUntilOneIsTakenOrTheFilesChang
     EXPECT_EQ(cache.getSpriteFrame("ui_a.png")->sheet, ui);
     EXPECT_EQ(cache.getSpriteFrame("ui_a.png")->rect, Rect(0, 0, 64, 32));
 
+    // A frame taken away, or purged unused, comes back with the next load.
+    cache.removeSpriteFrame("ui_b.png");
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    EXPECT_TRUE(cache.hasFrame("ui_b.png"));
+    cache.removeUnusedSpriteFrames();
+    ASSERT_FALSE(cache.hasFrame("ui_a.png"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    EXPECT_TRUE(cache.hasFrame("ui_a.png"));
+
+    // Under another renderer the frames draw from that renderer's picture.
+    auto other = createNullBackend(BackendOptions{});
+    Director::getInstance().setBackend(other.get());
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(ui));
+    const auto picture = cache.getTexture(folder / "ui.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(cache.getSpriteFrame("ui_a.png")->texture, picture);
+    Director::getInstance().setBackend(backend.get());
+
     // A write through the file layer is a change of the files: the sheet is read again.
     ASSERT_TRUE(FileUtils::getInstance().writeStringToFile(
         R"({"frames": {"ui_a.png": {"x": 0, "y": 0, "w": 16, "h": 16}}})", ui));
