@@ -3,6 +3,7 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 #include "engine/Backend.hpp"
@@ -176,7 +177,16 @@ void releaseFreedMemory()
 {
     SpriteFrameCache::getInstance().releaseUnusedTextures();
 #ifdef __GLIBC__
-    malloc_trim(0);
+    // Handing pages back walks every free chunk, and the next scene faults back in what it
+    // reuses. A scene that took no more heap than the ones before it since the last trim (one
+    // arena battle after another) leaves only pages the next one reuses: the heap is trimmed once
+    // it has grown by a few MiB since.
+    constexpr uintptr_t kGrowth = 4u << 20;
+    static uintptr_t trimmedAt = 0;
+    if (reinterpret_cast<uintptr_t>(sbrk(0)) >= trimmedAt + kGrowth) {
+        malloc_trim(0);
+        trimmedAt = reinterpret_cast<uintptr_t>(sbrk(0));
+    }
 #endif
 }
 
