@@ -232,16 +232,20 @@ void Armature::build()
         const Vec2 origin(data_->anchor.x * data_->size.width, data_->anchor.y * data_->size.height);
         bones_.reserve(data_->bones.size());
         restPositions_.reserve(data_->bones.size());
+        reserveChildren(static_cast<size_t>(data_->rootBones));
         for (const auto& bd : data_->bones) {
             auto bone = Bone::create(bd.name);
+            bone->reserveChildren(static_cast<size_t>(bd.childBones) + 1);
             bone->setScale(bd.scale.x, bd.scale.y);
             bone->setRotation(bd.rotation);
             Bone* parent = bd.parentIndex >= 0 ? bones_[static_cast<size_t>(bd.parentIndex)].get() : nullptr;
             bone->setPosition(parent ? bd.offset : origin + bd.offset);
             restPositions_.push_back(bone->getPosition());
-            if (auto skins = data_->skins.find(bd.name); !bare_ && skins != data_->skins.end())
-                for (size_t i = 0; i < skins->second.size(); ++i)
-                    bone->addDisplay(skins->second[i], static_cast<int>(i));
+            if (bd.skins && !bare_) {
+                bone->displays_.reserve(bd.skins->size());
+                for (size_t i = 0; i < bd.skins->size(); ++i)
+                    bone->addDisplay((*bd.skins)[i], static_cast<int>(i));
+            }
             bone->changeDisplayWithIndex(bd.display);
             if (parent)
                 parent->addChild(bone, bd.z);

@@ -405,7 +405,22 @@ void ArmatureDataManager::addArmatureData(std::vector<ArmatureData> armatures, c
             mv.displayKeys.erase(std::unique(mv.displayKeys.begin(), mv.displayKeys.end()), mv.displayKeys.end());
         }
         std::string name = a.name;
-        armatures_[name] = std::make_shared<const ArmatureData>(std::move(a));
+        // What every armature built from it needs, worked out once: room for each bone's children
+        // (its bones and the display it shows) and its displays, found without a look-up by name.
+        auto data = std::make_shared<ArmatureData>(std::move(a));
+        data->rootBones = 0;
+        for (auto& bone : data->bones) {
+            bone.childBones = 0;
+            const auto skins = data->skins.find(bone.name);
+            bone.skins = skins == data->skins.end() ? nullptr : &skins->second;
+        }
+        for (const auto& bone : data->bones) {
+            if (bone.parentIndex >= 0)
+                ++data->bones[static_cast<size_t>(bone.parentIndex)].childBones;
+            else
+                ++data->rootBones;
+        }
+        armatures_[name] = std::move(data);
         if (std::find(entry.names.begin(), entry.names.end(), name) == entry.names.end())
             entry.names.push_back(std::move(name));
     }

@@ -25,8 +25,11 @@ struct ArmatureBoneData {
     int z = 0;
     int display = 0;      // index of the display shown at first; -1 for none
     // Filled in when the description is registered: the first bone before it with its parent's
-    // name (-1 for none: the bone then stands on the armature itself).
+    // name (-1 for none: the bone then stands on the armature itself), the number of bones under
+    // it, and its displays in the description's `skins` (null for none).
     int parentIndex = -1;
+    int childBones = 0;
+    const std::vector<std::string>* skins = nullptr;
 };
 
 struct ArmatureFrameEventData {
@@ -91,6 +94,8 @@ struct ArmatureData {
     std::unordered_map<std::string, std::vector<std::string>> skins;
     // The sprite sheets (frame lists) its skins come from, loaded when the file is registered.
     std::vector<std::string> sheets;
+    // Filled in when the description is registered: the bones that stand on the armature itself.
+    int rootBones = 0;
 
     const ArmatureMovementData* findMovement(std::string_view movement) const;
     int movementIndex(std::string_view movement) const;

@@ -116,6 +116,8 @@ public:
     // Children sorted by z-order (stable). Take a copy before changing the tree while walking it.
     const std::vector<NodePtr>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
+    // Room for `count` children in all, for a builder that knows how many will come.
+    void reserveChildren(size_t count) { children_.reserve(count); }
     Node* getParent() const { return parent_; }
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
