@@ -1,6 +1,7 @@
 // Armature and bone nodes, and the placeholder an armature draws until it has art.
 #include "engine/Armature.hpp"
 
+#include "engine/Director.hpp"
 #include "engine/Log.hpp"
 #include "engine/Renderer.hpp"
 #include "engine/ResourceMisses.hpp"
@@ -267,9 +268,7 @@ void Armature::build()
 void Armature::startClock()
 {
     // The clock runs on the armature itself: it stops with it, off stage and on the Director's pause.
-    schedule(
-        [clock = &animation_.clock()](float dt) { stepArmatureClock(*clock, dt); },
-        kScheduleKey, 0.f);
+    Director::getInstance().getScheduler().scheduleClock(animation_.clock(), this, kScheduleKey);
 }
 
 void Armature::onEnter()

@@ -11,8 +11,7 @@
 
 namespace engine {
 namespace {
-// Summed frame times fall a hair short of the frames they should reach.
-constexpr float kEpsilon = 1e-3f;
+constexpr float kEpsilon = ArmatureClock::kTolerance;
 
 // Records in blocks that never move, handed out lowest first, so the armatures of one battle step
 // through neighbouring records.
@@ -71,26 +70,6 @@ ArmatureClock* ArmatureClock::acquire(ArmatureAnimation* owner)
 }
 
 void ArmatureClock::release(ArmatureClock* clock) { clockPool().release(clock); }
-
-void stepArmatureClock(ArmatureClock& clock, float dt)
-{
-    if (clock.quiet) {
-        if (!clock.playing || clock.paused) {
-            clock.poseFrame = clock.frame;
-            clock.poseDue = true;
-            return;
-        }
-        // The same sum the full step makes, so the playhead lands on the same frame.
-        const float target = clock.frame + std::max(0.f, dt) * kArmatureFramesPerSecond * clock.speedScale;
-        if (target + kEpsilon < clock.quietUntil) {
-            clock.frame = target;
-            clock.poseFrame = target;
-            clock.poseDue = true;
-            return;
-        }
-    }
-    clock.owner->update(dt);
-}
 
 ArmatureAnimation::ArmatureAnimation(Armature& owner) : owner_(owner), clock_(ArmatureClock::acquire(this)) {}
 

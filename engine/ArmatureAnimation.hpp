@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/ArmatureData.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@ class ArmatureAnimation;
 // records sit side by side in one pool (not in the armatures, spread over the heap), and such a
 // step reads one of them. Any other step goes through the armature (ArmatureAnimation::update).
 struct ArmatureClock {
+    // Summed frame times fall a hair short of the frames they should reach.
+    static constexpr float kTolerance = 1e-3f;
+
     float frame = 0.f;
     float speedScale = 1.f;
     // While `quiet`, a playing step to below this frame (less the events' tolerance) only moves
@@ -41,8 +45,26 @@ struct ArmatureClock {
     static void release(ArmatureClock* clock);
 };
 
-// One step of dt seconds: the quiet case here, any other through the animation.
-void stepArmatureClock(ArmatureClock& clock, float dt);
+// The quiet case of a step of dt seconds; false when the step is another (ArmatureAnimation::update).
+// The scheduler runs it in its own walk, so most steps call nothing.
+inline bool stepQuietly(ArmatureClock& clock, float dt)
+{
+    if (!clock.quiet)
+        return false;
+    if (!clock.playing || clock.paused) {
+        clock.poseFrame = clock.frame;
+        clock.poseDue = true;
+        return true;
+    }
+    // The same sum the full step makes, so the playhead lands on the same frame.
+    const float target = clock.frame + std::max(0.f, dt) * kArmatureFramesPerSecond * clock.speedScale;
+    if (!(target + ArmatureClock::kTolerance < clock.quietUntil))
+        return false;
+    clock.frame = target;
+    clock.poseFrame = target;
+    clock.poseDue = true;
+    return true;
+}
 
 // Owned by its Armature and advanced by the scheduler on the armature, so it follows the Director's
 // pause and time scale and waits while the armature is off stage.

@@ -1,6 +1,7 @@
 // Scheduler: entries added while walking start next frame; removal while walking is deferred.
 #include "engine/Scheduler.hpp"
 
+#include "engine/ArmatureAnimation.hpp"
 #include "engine/CallbackGuard.hpp"
 #include "engine/DeadEntries.hpp"
 
@@ -73,7 +74,7 @@ void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, si
 
 void Scheduler::Timers::push(TimerEntry&& e)
 {
-    clocks.push_back(TimerClock{e.handle, e.slot, e.interval, e.repeat, e.delay});
+    clocks.push_back(TimerClock{e.handle, e.clock, e.slot, e.interval, e.repeat, e.delay});
     callbacks.push_back(std::move(e.callback));
     owners.push_back(TimerOwner{e.target, std::move(e.key)});
 }
@@ -155,6 +156,14 @@ Scheduler::Handle Scheduler::schedule(Callback callback, const void* target, flo
         pendingTimers_.push_back(std::move(e));
     else
         timers_.push(std::move(e));
+    return h;
+}
+
+Scheduler::Handle Scheduler::scheduleClock(ArmatureClock& clock, const void* target, const std::string& key)
+{
+    const Handle h = schedule({}, target, 0.f, kRepeatForever, 0.f, key);
+    // Just made, so the newest of either list.
+    (walking_ ? pendingTimers_.back().clock : timers_.clocks.back().clock) = &clock;
     return h;
 }
 
@@ -294,6 +303,11 @@ void Scheduler::update(float dt)
             }
             float passed = t.elapsed;
             t.elapsed = 0.f;
+            if (ArmatureClock* clock = t.clock) {
+                if (!stepQuietly(*clock, passed))
+                    guardCallback([&] { clock->owner->update(passed); });
+                continue;
+            }
             Callback& callback = timers_.callbacks[i];
             guardCallback([&] { callback(passed); });
             continue;

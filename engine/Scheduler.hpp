@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct ArmatureClock;
+
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -30,6 +32,9 @@ public:
     Handle schedule(Callback callback, const void* target, float interval, unsigned repeat = kRepeatForever,
                     float delay = 0.f, const std::string& key = {});
     Handle scheduleOnce(Callback callback, const void* target, float delay, const std::string& key = {});
+    // Every frame, steps an armature's clock: the walk makes the quiet steps itself, with no call,
+    // and hands the others to the clock's animation. Keyed and ordered as any other entry.
+    Handle scheduleClock(ArmatureClock& clock, const void* target, const std::string& key);
     void unschedule(Handle handle);
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
@@ -74,11 +79,13 @@ private:
         float interval;
         unsigned repeat;      // extra runs left after the next
         float delay;          // time before the first run
+        ArmatureClock* clock = nullptr;   // stepped instead of a callback
     };
     // The walked timers, in handle order, kept as three lists of one length: the frame reads every
     // clock, calls the callbacks of the due, and looks at targets and keys only to find a timer.
     struct TimerClock {
         Handle handle;
+        ArmatureClock* clock;
         uint32_t slot;
         float interval;
         unsigned repeat;

@@ -252,6 +252,31 @@ TEST_F(ArmatureTest, PauseHoldsTheFrameResumeGoesOnStopHaltsForGood)
     EXPECT_EQ(anim.getCurrentMovementID(), "attack") << "the movement is still the last one played";
 }
 
+TEST_F(ArmatureTest, TheClockStepsInItsPlaceAmongTheSchedulesQuietStepsAsFullOnes)
+{
+    // A schedule made before the armature reads the playhead before its step, one made after reads
+    // it after, at the steps that send events and those that only move the playhead alike.
+    std::vector<float> before, after;
+    auto earlier = Node::create();
+    scene->addChild(earlier);
+    ArmaturePtr a;
+    earlier->schedule([&](float) { before.push_back(a->getAnimation().getCurrentFrame()); }, "before");
+    std::vector<std::string> events;
+    a = recorded(events);
+    auto later = Node::create();
+    scene->addChild(later);
+    later->schedule([&](float) { after.push_back(a->getAnimation().getCurrentFrame()); }, "after");
+    a->getAnimation().play("attack");
+    tick(1.f / 60.f, 14);
+    ASSERT_EQ(before.size(), 14u);
+    ASSERT_EQ(after.size(), 14u);
+    for (size_t i = 0; i < 14; ++i) {
+        EXPECT_FLOAT_EQ(before[i], static_cast<float>(i)) << i;
+        EXPECT_FLOAT_EQ(after[i], static_cast<float>(i + 1)) << i;
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"start:attack", "onAttackCB@10"}));
+}
+
 TEST_F(ArmatureTest, MovementsAreKnownByNameAndByIndex)
 {
     auto a = Armature::create("eff_test");
