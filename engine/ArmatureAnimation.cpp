@@ -177,8 +177,7 @@ bool ArmatureAnimation::emitMovement(MovementEventType type, const std::string& 
     if (movementHandler_) {
         if (!hold)
             hold = owner_.shared_from_this();
-        auto fn = movementHandler_;
-        fn(owner_, type, name);
+        movementHandler_(owner_, type, name);
     }
     return generation == generation_;
 }
@@ -237,8 +236,7 @@ void ArmatureAnimation::step(float dt, std::shared_ptr<Node>& hold)
             if (frameHandler_) {
                 if (!hold)
                     hold = owner_.shared_from_this();
-                auto fn = frameHandler_;
-                fn(owner_, ev.name, ev.frame);
+                frameHandler_(owner_, ev.name, ev.frame);
                 if (generation != generation_)
                     return;
             }

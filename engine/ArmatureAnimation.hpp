@@ -66,6 +66,53 @@ inline bool stepQuietly(ArmatureClock& clock, float dt)
     return true;
 }
 
+// A handler the game may replace from inside a call of it: the call runs on in the closure it
+// started in, which the new handler replaces once the call is over, so calling copies nothing.
+template <typename Fn>
+class ReplaceableHandler {
+public:
+    explicit operator bool() const { return replaced_ ? static_cast<bool>(next_) : static_cast<bool>(now_); }
+    void set(Fn fn)
+    {
+        if (running_) {
+            next_ = std::move(fn);
+            replaced_ = true;
+        } else {
+            now_ = std::move(fn);
+        }
+    }
+    template <typename... Args>
+    void operator()(Args&... args)
+    {
+        if (running_) {
+            // Called again from inside itself: the handler of the moment, on a copy as it may be replaced.
+            Fn fn = replaced_ ? next_ : now_;
+            fn(args...);
+            return;
+        }
+        struct Over {
+            ReplaceableHandler& h;
+            ~Over()
+            {
+                h.running_ = false;
+                if (h.replaced_) {
+                    h.replaced_ = false;
+                    h.now_ = std::move(h.next_);
+                    h.next_ = nullptr;
+                }
+            }
+        } over{*this};
+        running_ = true;
+        now_(args...);
+    }
+
+private:
+    Fn now_;
+    Fn next_;
+    bool running_ = false;
+    bool replaced_ = false;
+};
+
 // Owned by its Armature and advanced by the scheduler on the armature, so it follows the Director's
 // pause and time scale and waits while the armature is off stage.
 //
@@ -110,8 +157,8 @@ public:
     // The last movement played once ran to its end.
     bool isComplete() const { return complete_; }
 
-    void setMovementEventCallFunc(MovementHandler fn) { movementHandler_ = std::move(fn); }
-    void setFrameEventCallFunc(FrameHandler fn) { frameHandler_ = std::move(fn); }
+    void setMovementEventCallFunc(MovementHandler fn) { movementHandler_.set(std::move(fn)); }
+    void setFrameEventCallFunc(FrameHandler fn) { frameHandler_.set(std::move(fn)); }
 
     // Advances by dt seconds (the armature's schedule calls it), then hands the frame reached to
     // the armature to pose (Armature::markPose).
@@ -147,8 +194,8 @@ private:
     size_t nextEvent_ = 0;
     bool woken_ = false;
     uint64_t generation_ = 0;
-    MovementHandler movementHandler_;
-    FrameHandler frameHandler_;
+    ReplaceableHandler<MovementHandler> movementHandler_;
+    ReplaceableHandler<FrameHandler> frameHandler_;
 };
 
 } // namespace engine

@@ -194,6 +194,27 @@ TEST_F(ArmatureTest, AHandlerThatPlaysAnotherMovementDropsTheRestOfTheStep)
     EXPECT_EQ(events.back(), "start:idle");
 }
 
+TEST_F(ArmatureTest, AHandlerReplacedFromInsideItselfRunsToItsEndAndTheNewOneHearsTheNextEvent)
+{
+    std::vector<std::string> events;
+    auto a = recorded(events);
+    auto& anim = a->getAnimation();
+    // What the first handler holds must outlive its own replacement, which it goes on using.
+    auto label = std::make_shared<std::string>("first");
+    anim.setFrameEventCallFunc([&, label](Armature&, const std::string& event, int) {
+        anim.setFrameEventCallFunc([&](Armature&, const std::string& next, int) { events.push_back("second:" + next); });
+        anim.setFrameEventCallFunc([&](Armature&, const std::string& next, int) { events.push_back("third:" + next); });
+        events.push_back(*label + ":" + event);
+    });
+    std::weak_ptr<std::string> held = label;
+    label.reset();
+    anim.play("attack");
+    // One step over both events: the second one already goes to the handler set last.
+    tick(0.4f);
+    EXPECT_EQ(events, (std::vector<std::string>{"start:attack", "first:onAttackCB", "third:onSoundCB"}));
+    EXPECT_TRUE(held.expired()) << "the replaced handler goes once its call is over";
+}
+
 TEST_F(ArmatureTest, AnEffectMayRemoveItselfOnComplete)
 {
     std::weak_ptr<Armature> weak;
