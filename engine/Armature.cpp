@@ -1,7 +1,6 @@
 // Armature and bone nodes, and the placeholder an armature draws until it has art.
 #include "engine/Armature.hpp"
 
-#include "engine/Director.hpp"
 #include "engine/Log.hpp"
 #include "engine/Renderer.hpp"
 #include "engine/ResourceMisses.hpp"
@@ -268,7 +267,7 @@ void Armature::build()
 void Armature::startClock()
 {
     // The clock runs on the armature itself: it stops with it, off stage and on the Director's pause.
-    Director::getInstance().getScheduler().scheduleClock(animation_.clock(), this, kScheduleKey);
+    scheduleClock(animation_.clock(), kScheduleKey);
 }
 
 void Armature::onEnter()

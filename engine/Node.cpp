@@ -393,10 +393,8 @@ void Node::scheduleUpdate(int priority)
 
 void Node::scheduleUpdate(int priority, std::function<void(float)> step)
 {
-    auto& scheduler = Director::getInstance().getScheduler();
-    scheduler.scheduleUpdate(this, priority, std::move(step));
-    if (paused_)
-        scheduler.pauseTarget(this);
+    scheduler().scheduleUpdate(this, priority, std::move(step));
+    waitIfPaused();
 }
 
 void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
@@ -406,18 +404,29 @@ void Node::update(float) {}
 void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval, unsigned repeat,
                     float delay)
 {
-    auto& scheduler = Director::getInstance().getScheduler();
-    scheduler.schedule(std::move(callback), this, interval, repeat, delay, key);
-    if (paused_)
-        scheduler.pauseTarget(this);
+    scheduler().schedule(std::move(callback), this, interval, repeat, delay, key);
+    waitIfPaused();
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
 {
-    auto& scheduler = Director::getInstance().getScheduler();
-    scheduler.scheduleOnce(std::move(callback), this, delay, key);
+    scheduler().scheduleOnce(std::move(callback), this, delay, key);
+    waitIfPaused();
+}
+
+void Node::scheduleClock(ArmatureClock& clock, const std::string& key)
+{
+    scheduler().scheduleClock(clock, this, key);
+    waitIfPaused();
+}
+
+Scheduler& Node::scheduler() { return Director::getInstance().getScheduler(); }
+
+void Node::waitIfPaused()
+{
+    // The scheduler hears of a node's pause only once it has entries there.
     if (paused_)
-        scheduler.pauseTarget(this);
+        scheduler().pauseTarget(this);
 }
 
 void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(key, this); }

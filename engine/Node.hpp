@@ -15,6 +15,8 @@ namespace engine {
 
 class Action;
 class Renderer;
+class Scheduler;
+struct ArmatureClock;
 class Node;
 using NodePtr = std::shared_ptr<Node>;
 
@@ -188,6 +190,8 @@ public:
     const DrawState& drawStateForChildren() const { return drawKids_; }
 
 protected:
+    // Every frame, steps an armature's clock in the scheduler's own walk, waiting as schedule()'s do.
+    void scheduleClock(ArmatureClock& clock, const std::string& key);
     // Draws this node alone, in world space given by `state`.
     virtual void draw(Renderer& renderer, const DrawState& state);
     void sortChildren() const;
@@ -307,6 +311,9 @@ private:
     // Whether its actions and schedules wait (off stage, or paused): the scheduler and the action
     // manager are told when it has entries with them.
     bool paused_ = true;
+    static Scheduler& scheduler();
+    // Pauses the node's entries in the scheduler after one is made, while the node is paused.
+    void waitIfPaused();
     std::function<void()> onEnterCallback_;
     std::function<void()> onExitCallback_;
 };

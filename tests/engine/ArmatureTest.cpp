@@ -175,6 +175,22 @@ TEST_F(ArmatureTest, NothingMovesWhileTheDirectorIsPausedOrTheArmatureIsOffStage
     scene->addChild(a);
     tick(1.f);
     EXPECT_EQ(events.back(), "complete:attack");
+
+    // One made and played but not yet added waits for the stage too.
+    std::vector<std::string> later;
+    auto fresh = Armature::create("eff_test");
+    fresh->getAnimation().setMovementEventCallFunc(
+        [&later](Armature&, MovementEventType type, const std::string& name) {
+            if (type == MovementEventType::Complete)
+                later.push_back("complete:" + name);
+        });
+    fresh->getAnimation().play("attack");
+    tick(5.f);
+    EXPECT_TRUE(later.empty());
+    EXPECT_EQ(fresh->getAnimation().getCurrentFrame(), 0.f);
+    scene->addChild(fresh);
+    tick(1.f);
+    EXPECT_EQ(later, (std::vector<std::string>{"complete:attack"}));
 }
 
 TEST_F(ArmatureTest, AHandlerThatPlaysAnotherMovementDropsTheRestOfTheStep)
