@@ -69,7 +69,7 @@ engine::Rect Block::getRect() const
 
 void Block::playHitAnimation(const std::string& effect)
 {
-    if (effect.size() < 2 || !BlockMng::mInstance || !Global::MonsterEffectCsv.find(effect))
+    if (!BlockMng::mInstance || !Global::hasEffect(effect))
         return;
     auto e = Global::createCCSEffect(effect, {}, [](engine::Armature& a, engine::MovementEventType type,
                                                     const std::string&) {

@@ -10,6 +10,7 @@
 #include "core/BattleGold.hpp"
 #include "core/CCBResource.hpp"
 #include "core/Config.hpp"
+#include "core/Effects.hpp"
 #include "core/FrameWait.hpp"
 #include "core/Global.hpp"
 #include "core/StringUtil.hpp"
@@ -1095,7 +1096,7 @@ void MonsterDisplay::hitCssEffect(const std::string& id, std::optional<HitEffect
     const auto& layer = mLayers[2];
     const auto monster = monster_.lock();
     engine::ArmaturePtr node;
-    if (layer && id.size() >= 2 && Global::MonsterEffectCsv.find(id)) {
+    if (layer && Global::hasEffect(id)) {
         auto fx = Global::createCCSEffect(id, {}, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
             if (type != engine::MovementEventType::Complete)
                 return;

@@ -166,17 +166,12 @@ engine::NodePtr container(engine::Vec2 at)
     return node;
 }
 
-bool makesEffect(const std::string& effectId)
-{
-    return effectId.size() >= 2 && Global::MonsterEffectCsv.find(effectId);
-}
-
 engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& effectId, float scale,
                              const std::function<void()>& onEffect,
                              const std::function<void(engine::MovementEventType, const std::string&)>& onMovement,
                              std::optional<bool> soundOn)
 {
-    if (!makesEffect(effectId))
+    if (!Global::hasEffect(effectId))
         return nullptr;
     Global::FrameHandlers handlers;
     if (onEffect)

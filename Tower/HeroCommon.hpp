@@ -82,8 +82,6 @@ void sendUseSkill(const TowerHost& host);
 
 // A container on the projectile layer at a screen point, registered as kind 1.
 engine::NodePtr container(engine::Vec2 at);
-// Whether effectOn makes an effect of the id, without making it.
-[[nodiscard]] bool makesEffect(const std::string& effectId);
 // A registry effect as a child of `parent` (null when the id makes none), playing its first movement;
 // `onEffect` runs at its "onEffect" frame events.
 engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& effectId, float scale = 1,

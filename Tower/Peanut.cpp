@@ -7,6 +7,7 @@
 #include "battle/BulletLayer.hpp"
 #include "core/BattleHelpers.hpp"
 #include "core/CCBResource.hpp"
+#include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "engine/Armature.hpp"
 
@@ -206,7 +207,7 @@ public:
         const double speed = speedItem ? speedItem->getBulletSpeed() : 0;
         const Equip* item = charged ? nullptr : h->getEquip(hit);
         const bool flies =
-            charged ? Hero::makesEffect(skill->getMonsterStatusChangeEffect()) : item && item->hasBulletEffect();
+            charged ? Global::hasEffect(skill->getMonsterStatusChangeEffect()) : item && item->hasBulletEffect();
         if (!flies || !BulletLayer::mInstance) {
             arrived();
             return;

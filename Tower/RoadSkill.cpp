@@ -16,6 +16,7 @@
 #include "core/BattleHelpers.hpp"
 #include "core/CCBNode.hpp"
 #include "core/CCBResource.hpp"
+#include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Layer.hpp"
@@ -85,7 +86,7 @@ MonsterAttacker attackerOf(TowerHost& caster) { return {&caster, caster.getHostT
 // A registry effect played once on the projectile layer, gone when it completes.
 void playOnceOnBulletLayer(const std::string& id, engine::Vec2 screenPoint)
 {
-    if (!BulletLayer::mInstance || id.size() < 2 || !Global::MonsterEffectCsv.find(id))
+    if (!BulletLayer::mInstance || !Global::hasEffect(id))
         return;
     (void)Global::createCCSEffectWithPoint(BulletLayer::mInstance, screenPoint, id, {},
                                            [](engine::Armature& a, engine::MovementEventType type,

@@ -45,7 +45,7 @@ int number(const engine::Json& record, const char* key)
 // An effect of the registry, or a bare armature of that name when the registry lacks it.
 engine::ArmaturePtr overlay(const std::string& id)
 {
-    if (id.size() > 1 && Global::MonsterEffectCsv.find(id))
+    if (Global::hasEffect(id))
         if (auto effect = Global::createCCSEffect(id, {}, {}, false))
             return effect->armature();
     return engine::Armature::create(id);

@@ -44,7 +44,7 @@ engine::ArmaturePtr selfRemovingEffect(const std::string& id,
                                        engine::MovementEventType until = engine::MovementEventType::Complete,
                                        const Global::FrameHandlers& handlers = {})
 {
-    if (id.size() < 2 || !Global::MonsterEffectCsv.find(id))
+    if (!Global::hasEffect(id))
         return nullptr;
     auto effect = Global::createCCSEffect(
         id, handlers, [until](engine::Armature& a, engine::MovementEventType type, const std::string&) {
@@ -601,7 +601,7 @@ void Tower::feverPlayEffect()
     removeEffectByTag(kFeverTag);
     const auto* constants = Global::globalCsv.find(1);
     const std::string id = constants ? constants->TowerEffect : std::string();
-    if (id.size() < 2 || !Global::MonsterEffectCsv.find(id))
+    if (!Global::hasEffect(id))
         return;
     if (auto e = Global::createCCSEffect(id))
         addChild(e->armature(), 2, 0, kFeverTag);

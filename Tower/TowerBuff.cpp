@@ -39,7 +39,7 @@ bool isStatProp(const std::string& prop)
 // A halted effect for a sustained look (freeze, snowman); none when the id has no row.
 engine::ArmaturePtr haltedEffect(const std::string& id)
 {
-    if (id.size() < 2 || !Global::MonsterEffectCsv.find(id))
+    if (!Global::hasEffect(id))
         return nullptr;
     auto e = Global::createCCSEffect(id);
     if (!e)
@@ -392,7 +392,7 @@ void TowerBuff::buffUpdate(double dt)
 
 void TowerBuff::playOnce(const std::string& effect)
 {
-    if (effect.size() < 2 || !Global::MonsterEffectCsv.find(effect))
+    if (!Global::hasEffect(effect))
         return;
     auto fx = Global::createCCSEffect(effect, {}, Global::removeWhenPlayed());
     if (fx) host_.addChild(fx->armature(), 2);

@@ -229,7 +229,7 @@ void MonsterTarget::delayBoom(TowerHost& source, double seconds, double damage, 
         const auto keep = weakHolder.lock();
         const auto m = weak.lock();
         if (m && m->isAlive()) {
-            if (BulletLayer::mInstance && effect.size() > 1 && Global::MonsterEffectCsv.find(effect))
+            if (BulletLayer::mInstance && Global::hasEffect(effect))
                 (void)Global::createCCSEffectWithPoint(
                     BulletLayer::mInstance, {at.x + Global::diffX, at.y + Global::diffY}, effect, {},
                     [](engine::Armature& a, engine::MovementEventType type, const std::string&) {

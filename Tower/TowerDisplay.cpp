@@ -394,7 +394,7 @@ void TowerDisplay::changeEquipEx(int count)
 
 void TowerDisplay::playBoneEffect(const std::string& bone, const std::string& effect)
 {
-    if (effect.size() < 2 || !armature_ || !Global::MonsterEffectCsv.find(effect))
+    if (!armature_ || !Global::hasEffect(effect))
         return;
     auto b = armature_->getBone(bone);
     auto host = host_.lock();
@@ -532,7 +532,7 @@ void TowerDisplay::morph(const std::string& effect, bool on)
     if (on && !picture_) {
         if (armature_)
             armature_->setVisible(false);
-        if (effect.size() >= 2 && Global::MonsterEffectCsv.find(effect)) {
+        if (Global::hasEffect(effect)) {
             if (auto e = Global::createCCSEffect(effect))
                 picture_ = e->armature();
         }

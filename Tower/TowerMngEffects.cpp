@@ -35,7 +35,7 @@ engine::NodePtr beamHolder(const std::string& effectId, engine::Vec2 from, engin
 {
     auto holder = engine::Node::create();
     holder->setPosition(from);
-    if (effectId.size() >= 2 && Global::MonsterEffectCsv.find(effectId))
+    if (Global::hasEffect(effectId))
         if (auto effect = Global::createCCSEffect(effectId)) {
             effect->armature()->setAnchorPoint({0.5f, 0.f});
             holder->addChild(effect->armature());
@@ -148,7 +148,7 @@ void targetFlyOut(TowerHost& host, const TowerSkill& skill, const std::string& a
     body->setScale(scale);
     holder->addChild(body);
     const double angle = Global::countAngleForUp(host.getWorldPosition(), point);
-    if (effect.size() >= 2 && Global::MonsterEffectCsv.find(effect))
+    if (Global::hasEffect(effect))
         if (auto e = Global::createCCSEffect(effect)) {
             e->armature()->setRotation(static_cast<float>(angle));
             holder->addChild(e->armature());
@@ -249,7 +249,7 @@ std::shared_ptr<Thunder> thunderAttack(engine::Vec2 from, engine::Vec2 to, const
         removeHolder(hd);
     };
     Global::EffectArmaturePtr e;
-    if (effect.size() >= 2 && Global::MonsterEffectCsv.find(effect))
+    if (Global::hasEffect(effect))
         e = Global::createCCSEffect(effect, {}, [strike](engine::Armature& a, engine::MovementEventType type,
                                                          const std::string&) {
             if (type == engine::MovementEventType::Start)

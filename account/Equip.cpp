@@ -156,7 +156,7 @@ engine::ArmaturePtr Equip::createBulletEffect() const
 
 bool Equip::hasBulletEffect() const
 {
-    return row_->BulletEffectName.size() > 1 && Global::MonsterEffectCsv.find(row_->BulletEffectName);
+    return Global::hasEffect(row_->BulletEffectName);
 }
 
 std::vector<std::string> Equip::effectIds() const

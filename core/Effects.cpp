@@ -60,6 +60,11 @@ void EffectArmature::clear() const
 
 std::string effectFile(const MonsterEffectCsvRecord& row) { return concatPath(row.Path, row.Name + ".ExportJson"); }
 
+bool hasEffect(std::string_view effectId)
+{
+    return effectId.size() >= 2 && MonsterEffectCsv.find(effectId);
+}
+
 EffectArmaturePtr createCCSEffect(std::string_view effectId, const FrameHandlers& frameHandlers,
                                   MovementHandler onMovement, std::optional<bool> soundOn)
 {

@@ -47,6 +47,9 @@ using MovementHandler = engine::ArmatureAnimation::MovementHandler;
 // the event's name runs. Movement events go to `onMovement`; the caller removes the effect.
 // Nothing for an id shorter than 2 characters; an id the registry lacks stops the caller with a
 // ScriptError naming it.
+// Whether createCCSEffect makes an effect for this id: 2 characters or more, with a registry row.
+// Callers that may meet an id the registry lacks ask first instead of stopping.
+[[nodiscard]] bool hasEffect(std::string_view effectId);
 [[nodiscard]] EffectArmaturePtr createCCSEffect(std::string_view effectId, const FrameHandlers& frameHandlers = {},
                                                 MovementHandler onMovement = {},
                                                 std::optional<bool> soundOn = std::nullopt);

@@ -93,11 +93,14 @@ protected:
 
 } // namespace
 
-TEST_F(EffectsTest, AnIdTooShortGivesNothingAndAnUnknownIdStops)
+TEST_F(EffectsTest, AnIdTooShortGivesNothingAndAnUnknownIdStopsUnlessAskedFirst)
 {
     EXPECT_FALSE(Global::createCCSEffect(""));
     EXPECT_FALSE(Global::createCCSEffect("x"));
     EXPECT_THROW((void)Global::createCCSEffect("eff_missing"), ScriptError);
+    for (const char* id : {"", "x", "eff_missing"})
+        EXPECT_FALSE(Global::hasEffect(id)) << id;
+    EXPECT_TRUE(Global::hasEffect("eff_once"));
 }
 
 TEST_F(EffectsTest, TheArmatureComesFromTheRowAtItsScale)
