@@ -3,6 +3,7 @@
 // the towers around the aimed point. She takes over the host's animation callbacks.
 #include "Block/BlockMng.hpp"
 #include "Tower/HeroCommon.hpp"
+#include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSkill.hpp"
 #include "account/Equip.hpp"
@@ -172,6 +173,9 @@ private:
             }
             TowerSkill* trigger = h->getTriggerSkill();
             if (h->getAttackFlag() == AttackFlagArena) {
+                // Buffs that cannot reach a unit would make the walk change nothing.
+                if (!trigger || !TowerBuffSkill::reachesUnit(*trigger))
+                    return;
                 // Ten times a second over every enemy: a buff kills no one, so no copy of the list.
                 h->visitOtherPlayerUnits([&](TowerHost& u) {
                     if (u.getPosition().distance(centre) <= range)

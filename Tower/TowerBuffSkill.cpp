@@ -17,6 +17,7 @@
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -262,6 +263,20 @@ void buffSkill(const TowerSkill& skill, TowerHost& source, BuffTarget& target)
 {
     for (const auto& id : skill.getBuffList())
         create(id, skill.getSkillType(), source, target);
+}
+
+bool reachesUnit(const std::string& buffID)
+{
+    // Mirrors create() for a HostTarget of buff type 3: only friendly() reaches the host, and
+    // only a chance draws.
+    const auto* row = Global::TowerBuff.find(buffID);
+    return !row || row->Percent != 0 || row->Type == 3;
+}
+
+bool reachesUnit(const TowerSkill& skill)
+{
+    const auto& ids = skill.getBuffList();
+    return std::any_of(ids.begin(), ids.end(), [](const std::string& id) { return reachesUnit(id); });
 }
 
 void buffSkill(const TowerSkill& skill, TowerHost& source, const std::shared_ptr<Monster>& monster)

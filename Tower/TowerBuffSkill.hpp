@@ -101,6 +101,13 @@ private:
 
 // Applies every buff of the skill's list, in order, with the skill's own SkillType.
 void buffSkill(const TowerSkill& skill, TowerHost& source, BuffTarget& target);
+
+// Whether row `buffID`, applied to an arena unit (buff type 3) through HostTarget, can do anything:
+// a tower buff (type 3), a chance that draws a number, or an id the table lacks (logged). A host
+// ignores monster-style statuses and pushes, so rows of types 1 and 2 without a chance pass it by.
+[[nodiscard]] bool reachesUnit(const std::string& buffID);
+// The same for any buff of the skill's list.
+[[nodiscard]] bool reachesUnit(const TowerSkill& skill);
 void buffSkill(const TowerSkill& skill, TowerHost& source, const std::shared_ptr<Monster>& monster);
 
 }  // namespace TowerBuffSkill

@@ -1,5 +1,6 @@
 #include "Tower/TowerBuff.hpp"
 #include "Tower/TowerBuffSkill.hpp"
+#include "Tower/TowerSkill.hpp"
 #include "core/Global.hpp"
 #include "engine/Random.hpp"
 #include "tests/tower/TowerBuffTestSupport.hpp"
@@ -221,6 +222,56 @@ TEST_F(TowerBuffSkillTest, MorphsTagTheirSideStatusesAndBoomArmsItsBlast)
     EXPECT_FALSE(dry.touched());
     ASSERT_EQ(slowed.statuses.size(), 1u);
     EXPECT_EQ(slowed.statuses[0].prop, "Freeze");
+}
+
+// An arena unit offered through its host: whatever reaches it is in its calls or power gains.
+struct ArenaHost : testsupport::RecordingTower {
+    int getBuffType() const override { return 3; }
+};
+
+TEST_F(TowerBuffSkillTest, ARowThatCannotReachAUnitNeitherTouchesItNorDraws)
+{
+    // Made-up rows of every type and flag, with and without a chance, beside the shipped ones.
+    for (int type = 0; type <= 4; ++type)
+        for (int flag = 0; flag <= 20; ++flag)
+            for (const double percent : {0.0, 0.5})
+                addRow("TB8" + std::to_string(type * 100 + flag) + (percent > 0 ? "p" : ""), type, flag, 2, 3,
+                       percent);
+    std::vector<std::string> ids;
+    for (const auto& e : Global::TowerBuff)
+        ids.push_back(e.key);
+    ids.push_back("TB99999");
+    size_t passing = 0;
+    for (const auto& id : ids) {
+        const bool reaches = TowerBuffSkill::reachesUnit(id);
+        passing += reaches ? 0 : 1;
+        for (int skillType = 1; skillType <= 3; ++skillType) {
+            ArenaHost unit;
+            TowerBuffSkill::HostTarget target(unit);
+            engine::Random::seed(11);
+            TowerBuffSkill::create(id, skillType, source, target);
+            const double next = engine::Random::nextReal();
+            engine::Random::seed(11);
+            const bool drew = next != engine::Random::nextReal();
+            if (!reaches) {
+                EXPECT_TRUE(unit.calls.empty() && unit.powerGains.empty()) << id << " skill type " << skillType;
+                EXPECT_FALSE(drew) << id << " skill type " << skillType;
+            }
+        }
+    }
+    EXPECT_GT(passing, ids.size() / 2);
+    EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB90001"));   // a tower buff
+    EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB90009"));   // a chance
+    EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB90004"));   // the long push draws
+    EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB99999"));   // logged
+    EXPECT_FALSE(TowerBuffSkill::reachesUnit("TB90003"));  // a stun
+
+    // The blueberry's aura reaches no unit; her active skill's buffs reach her friends.
+    const auto aura = TowerSkill::createSkill("PTrueEye0001");
+    const auto active = TowerSkill::createSkill("AVimbleSon0001");
+    ASSERT_TRUE(aura && active);
+    EXPECT_FALSE(TowerBuffSkill::reachesUnit(*aura));
+    EXPECT_TRUE(TowerBuffSkill::reachesUnit(*active));
 }
 
 }  // namespace
