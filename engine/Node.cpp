@@ -21,32 +21,39 @@ bool sameByValue(const DrawState& a, const DrawState& b)
     return std::memcmp(&a.world, &b.world, sizeof(Transform)) == 0 && a.opacity == b.opacity && a.colour == b.colour;
 }
 
-// Visits the children as they stood when the walk reached them: a callback on the way may add or
-// remove some, and those it removes stay alive until the walk has passed. The walks of a whole tree
-// stack their lists in one buffer (nodes live on the main thread) instead of a new list per node.
-// Never freed: a node may leave the stage while the program's statics go.
-std::vector<NodePtr>& walkStack()
+// Walks on and off the stage visit the children as they stood when the walk began: a callback on
+// the way may add, remove or reorder some, and those it removes stay alive until the walk has passed.
+// The children are copied only should they change under a walk, which they seldom do. Walks nest
+// (innermost first); nodes live on the main thread.
+struct ChildWalk {
+    const Node* node;              // null once the node is gone
+    ChildWalk* outer;
+    std::vector<NodePtr> asItWas;  // empty until the children change under the walk
+};
+ChildWalk* gInnermostWalk = nullptr;
+
+// Before `node`'s children are added to, taken from or reordered.
+void copyForWalks(const Node* node, const std::vector<NodePtr>& children)
 {
-    static auto& stack = *new std::vector<NodePtr>();
-    return stack;
+    for (ChildWalk* w = gInnermostWalk; w; w = w->outer)
+        if (w->node == node && w->asItWas.empty())
+            w->asItWas = children;
 }
 
 template <class Visit>
-void eachChildAsItWas(const std::vector<NodePtr>& kids, Visit&& visit)
+void eachChildAsItWas(const Node& node, const std::vector<NodePtr>& kids, Visit&& visit)
 {
-    if (kids.empty())
+    const size_t count = kids.size();
+    if (count == 0)
         return;
-    auto& stack = walkStack();
-    const size_t base = stack.size();
-    stack.insert(stack.end(), kids.begin(), kids.end());
-    struct Drop {
-        std::vector<NodePtr>& stack;
-        size_t base;
-        ~Drop() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
-    } const drop{stack, base};
-    const size_t end = stack.size();
-    for (size_t i = base; i < end; ++i)
-        visit(*stack[i]);
+    ChildWalk walk{&node, gInnermostWalk, {}};
+    gInnermostWalk = &walk;
+    struct Leave {
+        ChildWalk& walk;
+        ~Leave() { gInnermostWalk = walk.outer; }
+    } const leave{walk};
+    for (size_t i = 0; i < count; ++i)
+        visit(walk.asItWas.empty() ? *kids[i] : *walk.asItWas[i]);
 }
 
 } // namespace
@@ -64,6 +71,10 @@ Node::Node() = default;
 
 Node::~Node()
 {
+    copyForWalks(this, children_);
+    for (ChildWalk* w = gInnermostWalk; w; w = w->outer)
+        if (w->node == this)
+            w->node = nullptr;
     auto& d = Director::getInstance();
     d.getScheduler().forgetTarget(this);
     d.getActionManager().forgetTarget(this);
@@ -129,6 +140,7 @@ void Node::insertChild(const NodePtr& child, int z)
     child->arrival_ = nextArrival_++;
     child->parent_ = this;
     child->drawDirty_ = true;
+    copyForWalks(this, children_);
     children_.push_back(child);
     childrenDirty_ = true;
     dropKidsPlan();
@@ -147,6 +159,7 @@ void Node::removeFromParentAndCleanup(bool cleanup)
 void Node::detachChild(const NodePtr& child, size_t index, bool cleanup)
 {
     NodePtr keep = child; // the child may lose its last owner below
+    copyForWalks(this, children_);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     dropKidsPlan();
     if (keep->running_)
@@ -185,6 +198,7 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
+    copyForWalks(this, children_);
     auto old = std::move(children_);
     children_.clear();
     dropKidsPlan();
@@ -218,6 +232,7 @@ void Node::sortChildren() const
 {
     if (!childrenDirty_)
         return;
+    copyForWalks(this, children_);
     // Arrivals are unique, so this is a strict order and any sort gives the one result.
     const auto before = [](const NodePtr& a, const NodePtr& b) {
         if (a->localZOrder_ != b->localZOrder_)
@@ -333,7 +348,7 @@ void Node::onEnter()
     resume();
     if (onEnterCallback_)
         guardCallback(onEnterCallback_);
-    eachChildAsItWas(getChildren(), [this](Node& c) {
+    eachChildAsItWas(*this, getChildren(), [this](Node& c) {
         if (c.parent_ == this && !c.running_)
             c.onEnter();
     });
@@ -346,7 +361,7 @@ void Node::onExit()
     pause();
     running_ = false;
     Director::getInstance().getEventDispatcher().nodeLeftStage(this);
-    eachChildAsItWas(getChildren(), [](Node& c) {
+    eachChildAsItWas(*this, getChildren(), [](Node& c) {
         if (c.running_)
             c.onExit();
     });
@@ -357,7 +372,7 @@ void Node::cleanup()
     stopAllActions();
     unscheduleAllCallbacks();
     Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
-    eachChildAsItWas(getChildren(), [](Node& c) { c.cleanup(); });
+    eachChildAsItWas(*this, getChildren(), [](Node& c) { c.cleanup(); });
 }
 
 // Actions -----------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -249,6 +250,112 @@ TEST_F(NodeTest, AWalkOffTheStageVisitsTheChildrenAsTheyStoodWhateverACallbackTa
     EXPECT_EQ(exits, (std::vector<std::string>{"a", "b", "d", "c", "grand"}));
     EXPECT_TRUE(weakD.expired());
     EXPECT_FALSE(grand->isRunning());
+}
+
+namespace {
+// A child that logs the walks that reach it; one of them may change its siblings on the way.
+class WalkLog : public Node {
+public:
+    WalkLog(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void onEnter() override { reach("enter"); Node::onEnter(); }
+    void onExit() override { reach("exit"); Node::onExit(); }
+    void cleanup() override { reach("cleanup"); Node::cleanup(); }
+    std::string hookIn;            // the walk that runs the hook, once
+    std::function<void()> hook;
+
+private:
+    void reach(const std::string& walk)
+    {
+        log_.push_back(walk + " " + name_);
+        if (walk == hookIn && hook)
+            std::exchange(hook, nullptr)();
+    }
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+} // namespace
+
+// Whatever a child's enter, exit or cleanup does to its siblings (takes one away, adds one, reorders
+// them, empties the parent), the walk that reached it goes on over the children as they stood when it
+// began, and those taken away live until it has passed them.
+TEST_F(NodeTest, WalksOnAndOffTheStageGoOnOverTheChildrenAsTheyStoodWhateverAChildChanges)
+{
+    struct Case {
+        const char* change;
+        std::vector<std::string> enter, exit, cleanup;   // the log with the change made in that walk
+    };
+    const std::vector<Case> cases = {
+        {"removes the one before",
+         {"enter a", "enter b", "exit a", "cleanup a", "enter c", "enter d", "exit b", "exit c", "exit d",
+          "cleanup b", "cleanup c", "cleanup d"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "cleanup a", "exit c", "exit d",
+          "cleanup b", "cleanup c", "cleanup d"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "exit c", "exit d", "cleanup a",
+          "cleanup b", "cleanup a", "cleanup c", "cleanup d"}},
+        {"removes the last, its only owner",
+         {"enter a", "enter b", "cleanup d", "enter c", "exit a", "exit b", "exit c", "cleanup a", "cleanup b",
+          "cleanup c"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "exit d", "cleanup d", "exit c",
+          "cleanup a", "cleanup b", "cleanup c"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "exit c", "exit d", "cleanup a",
+          "cleanup b", "cleanup d", "cleanup c", "cleanup d"}},
+        {"adds one",
+         {"enter a", "enter b", "enter e", "enter c", "enter d", "exit a", "exit b", "exit c", "exit d",
+          "exit e", "cleanup a", "cleanup b", "cleanup c", "cleanup d", "cleanup e"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "exit c", "exit d", "cleanup a",
+          "cleanup b", "cleanup c", "cleanup d", "cleanup e"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "exit c", "exit d", "cleanup a",
+          "cleanup b", "cleanup c", "cleanup d"}},
+        {"moves the last to the front",
+         {"enter a", "enter b", "enter c", "enter d", "exit d", "exit a", "exit b", "exit c", "cleanup d",
+          "cleanup a", "cleanup b", "cleanup c"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "exit c", "exit d", "cleanup d",
+          "cleanup a", "cleanup b", "cleanup c"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "exit c", "exit d", "cleanup a",
+          "cleanup b", "cleanup c", "cleanup d"}},
+        {"empties the parent",
+         {"enter a", "enter b", "exit a", "cleanup a", "cleanup b", "cleanup c", "cleanup d"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "cleanup a", "exit b", "cleanup b",
+          "exit c", "cleanup c", "exit d", "cleanup d"},
+         {"enter a", "enter b", "enter c", "enter d", "exit a", "exit b", "exit c", "exit d", "cleanup a",
+          "cleanup b", "cleanup a", "cleanup b", "cleanup c", "cleanup d", "cleanup c", "cleanup d"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string walk : {"enter", "exit", "cleanup"}) {
+            std::vector<std::string> log;
+            auto parent = Node::create();
+            std::vector<std::shared_ptr<WalkLog>> kids;
+            for (const char* name : {"a", "b", "c", "d"}) {
+                kids.push_back(std::make_shared<WalkLog>(name, log));
+                parent->addChild(kids.back());
+            }
+            std::weak_ptr<Node> lastOne = kids.back();
+            const std::string change = c.change;
+            kids[1]->hookIn = walk;
+            kids[1]->hook = [&] {
+                if (change == "removes the one before")
+                    kids[0]->removeFromParent();
+                else if (change == "removes the last, its only owner")
+                    lastOne.lock()->removeFromParent();
+                else if (change == "adds one")
+                    parent->addChild(std::make_shared<WalkLog>("e", log));
+                else if (change == "moves the last to the front") {
+                    lastOne.lock()->setLocalZOrder(-1);
+                    EXPECT_EQ(parent->getChildren().front(), lastOne.lock());
+                } else
+                    parent->removeAllChildren();
+            };
+            if (change == "removes the last, its only owner")
+                kids.pop_back();
+            scene->addChild(parent);
+            parent->removeFromParent();
+            const auto& want = walk == "enter" ? c.enter : walk == "exit" ? c.exit : c.cleanup;
+            EXPECT_EQ(log, want) << c.change << " in " << walk;
+            if (change == "removes the last, its only owner") {
+                EXPECT_TRUE(lastOne.expired()) << walk;
+            }
+        }
+    }
 }
 
 TEST_F(NodeTest, PauseAndTimeScaleGovernGameTime)
