@@ -315,14 +315,17 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
     const uint64_t generation = fu.lookupGeneration();
     if (auto known = files_.find(file); known != files_.end()) {
         FileEntry& entry = known->second;
-        // A purge since took frames its armatures draw; new search paths may hold a sheet missing
-        // then. Either way its armatures would draw stand-ins.
-        if (entry.framesDropped != frames.framesDropped())
+        // A purge since took frames its armatures draw; their pictures were loaded for another
+        // renderer or for none (a battle nobody watched); new search paths may hold a sheet
+        // missing then. Either way its armatures would draw stand-ins.
+        const uint64_t renderer = SpriteFrameCache::rendererSerial();
+        if (entry.framesDropped != frames.framesDropped() || entry.rendererSerial != renderer)
             entry.loadSheets(entry.sheets);
         else if (entry.generation != generation && !entry.missingSheets.empty())
             entry.loadSheets(std::vector<std::string>(entry.missingSheets));
         entry.framesDropped = frames.framesDropped();
         entry.generation = generation;
+        entry.rendererSerial = renderer;
         return true;
     }
     if (auto it = missingFiles_.find(file); it != missingFiles_.end() && it->second == generation)
@@ -362,6 +365,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file)
     entry.missingSheets = std::move(loaded.missingSheets);
     entry.framesDropped = frames.framesDropped();
     entry.generation = generation;
+    entry.rendererSerial = SpriteFrameCache::rendererSerial();
     return true;
 }
 

@@ -146,11 +146,12 @@ private:
     struct FileEntry {
         std::vector<std::string> names;
         // The sprite sheets its armatures draw from, those not found, and the frame cache's drop
-        // count and the search paths' generation when they were loaded.
+        // count, the search paths' generation and the renderer when they were loaded.
         std::vector<std::string> sheets;
         std::vector<std::string> missingSheets;
         std::uint64_t framesDropped = 0;
         std::uint64_t generation = 0;
+        std::uint64_t rendererSerial = 0;
         // Adds these sheets to the frame cache; what is not found becomes `missingSheets`.
         void loadSheets(const std::vector<std::string>& which);
     };

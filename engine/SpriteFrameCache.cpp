@@ -88,8 +88,7 @@ bool SpriteFrameCache::stillLoaded(const std::string& sheetPath)
         return false;
     // Every unit of a battle adds the sheets of its kind: nothing changed since the last look, the
     // frames and the texture are the ones it found.
-    const Renderer* renderer = activeRenderer();
-    const std::uint64_t serial = renderer ? renderer->serial() : 0;
+    const std::uint64_t serial = rendererSerial();
     if (sheet.checkedAt == changes_ && sheet.rendererSerial == serial)
         return true;
     // The texture is asked for as a load would: another renderer's is loaded again.
@@ -151,12 +150,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetPath)
     }
     // A sheet with broken frames says so at every load.
     if (bad == 0) {
-        const Renderer* renderer = activeRenderer();
         loaded.checkedAt = changes_;
-        loaded.rendererSerial = renderer ? renderer->serial() : 0;
+        loaded.rendererSerial = rendererSerial();
         loaded_[sheetPath] = std::move(loaded);
     }
     return true;
+}
+
+std::uint64_t SpriteFrameCache::rendererSerial()
+{
+    const Renderer* renderer = activeRenderer();
+    return renderer ? renderer->serial() : 0;
 }
 
 bool SpriteFrameCache::hasFrame(const std::string& name) const { return frames_.count(name) != 0; }

@@ -96,6 +96,9 @@ public:
     // Counts the times frames were dropped (a removal, a purge, a reset): a holder of sheets
     // loads them again when it changed since it loaded them.
     [[nodiscard]] std::uint64_t framesDropped() const { return framesDropped_; }
+    // The serial of the renderer pictures load for now (0 while no backend runs): a holder of
+    // sheets loads them again under another, as a sheet added again is.
+    [[nodiscard]] static std::uint64_t rendererSerial();
 
 private:
     SpriteFrameCache() = default;

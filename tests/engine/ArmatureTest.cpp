@@ -1,9 +1,11 @@
 // Armatures: descriptions, the order of movement and frame events at any frame length and speed, bones.
 #include "engine/Armature.hpp"
+#include "engine/Backend.hpp"
 #include "engine/Label.hpp"
 #include "engine/MainThread.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "tests/engine/LayoutTestSupport.hpp"
+#include "tests/engine/RecordingRenderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -542,4 +544,56 @@ TEST_F(ArmatureTest, ASheetMissingAtTheFirstAskIsFoundOnceTheSearchPathsChange)
     files.setSearchPaths(files.getSearchPaths());
     EXPECT_TRUE(m.addArmatureFileInfo("Eff/Sheet/late.ExportJson"));
     EXPECT_TRUE(frames.hasFrame("late_body.png"));
+}
+
+// Pictures belong to the renderer they were loaded for. A file first asked for while none ran (a
+// battle nobody watches, whose units stand on bare armatures) or under another renderer loads its
+// sheets again when asked for under this one, so an armature dressed from it draws its own art.
+TEST_F(ArmatureTest, AFileAskedForAgainUnderAnotherRendererDrawsItsArtWithThatRenderersPicture)
+{
+    write("armature/Eff/Sheet/dressed.json", R"({ "name": "dressed", "sheets": ["Eff/Sheet/dressed.plist"],
+        "bones": [ { "name": "body" } ], "skins": { "body": ["dressed_body.png"] } })");
+    write("Eff/Sheet/dressed.plist",
+          R"({"image": "dressed.png", "frames": {"dressed_body.png": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
+    // The headless renderer reads only a PNG's header for its size.
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    png += std::string("\0\0\0\x10\0\0\0\x10", 8);
+    write("Eff/Sheet/dressed.png", png);
+    const std::string file = "Eff/Sheet/dressed.ExportJson";
+    auto& director = Director::getInstance();
+    auto& m = ArmatureDataManager::getInstance();
+    auto& frames = SpriteFrameCache::getInstance();
+    auto earlier = createNullBackend({}), now = createNullBackend({});
+    const std::pair<const char*, Backend*> cases[] = {{"none ran", nullptr}, {"another ran", earlier.get()}};
+    for (const auto& [what, before] : cases) {
+        SCOPED_TRACE(what);
+        m.reset();
+        frames.reset();
+        scene->removeAllChildren();
+        director.setBackend(before);
+        ASSERT_TRUE(m.addArmatureFileInfo(file));
+        const auto bare = Armature::createBare("dressed");
+        ASSERT_FALSE(bare->getBone("body")->isShowingDisplay());
+
+        director.setBackend(now.get());
+        ASSERT_TRUE(m.addArmatureFileInfo(file));
+        auto dressed = Armature::create("dressed");
+        scene->addChild(dressed);
+        director.drawScene();
+        testsupport::RecordingRenderer all;
+        all.beginFrame({});
+        scene->visit(all, DrawState{});
+        EXPECT_EQ(all.placeholdersThisFrame(), 0) << "no stand-in for the body";
+        EXPECT_EQ(all.calls.size(), 1u);
+        const auto picture = frames.getTexture("Eff/Sheet/dressed.png");
+        ASSERT_TRUE(picture);
+        ASSERT_FALSE(all.calls.empty());
+        EXPECT_EQ(all.calls[0].texture, picture.get()) << "drawn with this renderer's picture";
+        EXPECT_EQ(now->renderer().drawCallsThisFrame(), 1);
+        EXPECT_EQ(now->renderer().placeholdersThisFrame(), 0);
+    }
+    scene->removeAllChildren();
+    frames.reset();
+    director.setBackend(nullptr);
 }
