@@ -23,13 +23,14 @@ auto findByHandle(Clocks& clocks, uint64_t handle) -> decltype(clocks.data())
     return walked == clocks.rend() ? nullptr : &*walked;
 }
 
-// Kills the walked list's live matches from its end, where the newest are, and drops the pending
-// list's; at most `most` of them, so the walk stops once every entry that can match is found.
+// Kills the live matches in [from, to) of the walked list from its end, where the newest are, and
+// drops the pending list's; at most `most` of them, so the walk stops once every entry that can match
+// is found.
 template <typename LiveMatch, typename KillAt, typename Pending, typename MatchPending>
-void killMatching(size_t count, size_t most, LiveMatch liveMatch, KillAt killAt, std::vector<Pending>& pending,
-                  MatchPending matchPending, TargetSlots& slots)
+void killMatching(size_t from, size_t to, size_t most, LiveMatch liveMatch, KillAt killAt,
+                  std::vector<Pending>& pending, MatchPending matchPending, TargetSlots& slots)
 {
-    for (size_t i = count; i > 0 && most > 0; --i) {
+    for (size_t i = to; i > from && most > 0; --i) {
         if (liveMatch(i - 1)) {
             killAt(i - 1);
             --most;
@@ -55,7 +56,11 @@ bool Scheduler::paused(const void* target) const
 uint32_t Scheduler::addLive(const void* target)
 {
     const uint32_t slot = slots_.acquire(target);
-    ++slots_[slot].live;
+    if (++slots_[slot].live == 1) {
+        if (slot >= timerSpans_.size())
+            timerSpans_.resize(slot + 1);
+        timerSpans_[slot] = TimerSpan{};
+    }
     return slot;
 }
 
@@ -63,7 +68,7 @@ template <typename Entry, typename Match, typename Killed>
 void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, size_t most, Match match, Killed killed)
 {
     killMatching(
-        walked.size(), most, [&](size_t i) { return !walked[i].dead && match(walked[i]); },
+        0, walked.size(), most, [&](size_t i) { return !walked[i].dead && match(walked[i]); },
         [&](size_t i) {
             walked[i].dead = true;
             killed(i);
@@ -74,6 +79,8 @@ void Scheduler::kill(std::vector<Entry>& walked, std::vector<Entry>& pending, si
 
 void Scheduler::Timers::push(TimerEntry&& e)
 {
+    if (!clocks.empty() && e.handle < clocks.back().handle)
+        inOrder = false;
     clocks.push_back(TimerClock{e.handle, e.clock, e.slot, e.interval, e.repeat, e.delay});
     callbacks.push_back(std::move(e.callback));
     owners.push_back(TimerOwner{e.target, std::move(e.key)});
@@ -81,6 +88,7 @@ void Scheduler::Timers::push(TimerEntry&& e)
 
 void Scheduler::Timers::clear()
 {
+    inOrder = true;
     clocks.clear();
     callbacks.clear();
     owners.clear();
@@ -104,11 +112,25 @@ void Scheduler::Timers::dropDead()
     owners.erase(owners.begin() + static_cast<std::ptrdiff_t>(out), owners.end());
 }
 
-template <typename Match>
-void Scheduler::killTimers(size_t most, Match match)
+std::pair<size_t, size_t> Scheduler::timersOf(uint32_t slot) const
 {
+    const auto& clocks = timers_.clocks;
+    if (!timers_.inOrder || slot >= timerSpans_.size())
+        return {0, clocks.size()};
+    const TimerSpan span = timerSpans_[slot];
+    const auto from = std::lower_bound(clocks.begin(), clocks.end(), span.first,
+                                       [](const TimerClock& e, Handle h) { return e.handle < h; });
+    const auto to = std::upper_bound(from, clocks.end(), span.last,
+                                     [](Handle h, const TimerClock& e) { return h < e.handle; });
+    return {static_cast<size_t>(from - clocks.begin()), static_cast<size_t>(to - clocks.begin())};
+}
+
+template <typename Match>
+void Scheduler::killTimers(const void* target, size_t most, Match match)
+{
+    const auto [from, to] = timersOf(slots_.find(target));
     killMatching(
-        timers_.size(), most,
+        from, to, most,
         [&](size_t i) { return !timers_.clocks[i].dead && match(timers_.owners[i].target, timers_.owners[i].key); },
         [&](size_t i) {
             TimerClock& c = timers_.clocks[i];
@@ -149,9 +171,12 @@ Scheduler::Handle Scheduler::schedule(Callback callback, const void* target, flo
 {
     if (!key.empty())
         unschedule(key, target);
-    TimerEntry e{nextHandle_++, target, addLive(target), key, std::move(callback), std::max(0.f, interval),
-                 repeat, std::max(0.f, delay)};
-    Handle h = e.handle;
+    const Handle h = nextHandle_++;
+    const uint32_t slot = addLive(target);
+    TimerSpan& span = timerSpans_[slot];
+    span.first = std::min(span.first, h);
+    span.last = std::max(span.last, h);
+    TimerEntry e{h, target, slot, key, std::move(callback), std::max(0.f, interval), repeat, std::max(0.f, delay)};
     if (walking_)
         pendingTimers_.push_back(std::move(e));
     else
@@ -198,7 +223,8 @@ void Scheduler::unschedule(const std::string& key, const void* target)
     if (live == 0)
         return;
     // A keyed entry replaces the target's earlier one of that key: at most one lives.
-    killTimers(key.empty() ? live : 1, [&](const void* t, const std::string& k) { return t == target && k == key; });
+    killTimers(target, key.empty() ? live : 1,
+               [&](const void* t, const std::string& k) { return t == target && k == key; });
     if (!walking_)
         sweep();
 }
@@ -211,7 +237,8 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const
     if (std::any_of(pendingTimers_.rbegin(), pendingTimers_.rend(),
                     [&](const TimerEntry& e) { return e.target == target && e.key == key; }))
         return true;
-    for (size_t i = timers_.size(); i > 0; --i) {
+    const auto [from, to] = timersOf(slots_.find(target));
+    for (size_t i = to; i > from; --i) {
         const TimerOwner& o = timers_.owners[i - 1];
         if (!timers_.clocks[i - 1].dead && o.target == target && o.key == key)
             return true;
@@ -231,7 +258,7 @@ void Scheduler::unscheduleAllForTarget(const void* target)
     // Most nodes never schedule anything: nothing to walk for them.
     if (liveCount(target) == 0)
         return;
-    killTimers(liveCount(target), [&](const void* t, const std::string&) { return t == target; });
+    killTimers(target, liveCount(target), [&](const void* t, const std::string&) { return t == target; });
     if (const uint32_t left = liveCount(target); left > 0)
         kill(updates_, pendingUpdates_, left, [&](const UpdateEntry& e) { return e.target == target; },
              killedUpdateAt());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -102,12 +103,24 @@ private:
         std::vector<TimerClock> clocks;
         std::vector<Callback> callbacks;
         std::vector<TimerOwner> owners;
+        // Whether the timers lie in handle order, as they join in it (else a target's are looked
+        // for through the whole list).
+        bool inOrder = true;
         size_t size() const { return clocks.size(); }
         void push(TimerEntry&& e);
         void clear();
         // Drops the dead, keeping the order of the living.
         void dropDead();
     };
+    // The handles between which a target's live timers lie, by its slot, so the timers of a node
+    // leaving the stage are looked for there instead of through the whole list. Widened as timers
+    // come, started again when the target's first live entry comes.
+    struct TimerSpan {
+        Handle first = ~Handle{0};
+        Handle last = 0;
+    };
+    // The stretch of the walked timers that holds every live timer of the target in `slot`.
+    std::pair<size_t, size_t> timersOf(uint32_t slot) const;
 
     bool paused(const void* target) const;
     template <typename Entry>
@@ -128,7 +141,7 @@ private:
     }
     // The same for timers, matched by their target and key.
     template <typename Match>
-    void killTimers(size_t most, Match match);
+    void killTimers(const void* target, size_t most, Match match);
     void killedTimer(size_t index) { killedTimers_.push_back(index); }
     void sweep();
 
@@ -146,6 +159,7 @@ private:
     size_t timerHusks_ = 0;
     std::vector<Callback> spareCallbacks_;
     TargetSlots slots_;
+    std::vector<TimerSpan> timerSpans_;
     // Callbacks run in place: while any update walks the lists (updates may nest), entries are only
     // marked dead and new ones wait in the pending lists, so no entry moves under a running callback.
     int walking_ = 0;

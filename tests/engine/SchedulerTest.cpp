@@ -368,6 +368,100 @@ TEST(Scheduler, ManyTargetsComingAndGoingEachKeepTheirOwnState)
     EXPECT_EQ(wrongAtOnce, 0u);
 }
 
+// A battle's end takes its nodes off in whatever order they stand in the tree, each with timers made
+// when it came, later ones (some made during a frame) and a keyed one remade since: however the targets
+// go, each takes all its entries with it and none of anyone else's, and a target coming after one that
+// went starts afresh.
+TEST(Scheduler, TargetsGoingInAnyOrderTakeAllTheirTimersAndNoOneElses)
+{
+    constexpr size_t kTargets = 24;
+    struct Order {
+        const char* name;
+        std::vector<size_t> targets;
+        bool fromACallback;   // each goes from a timer's run during a frame
+    };
+    std::vector<size_t> oldest, newest, scrambled;
+    for (size_t i = 0; i < kTargets; ++i) {
+        oldest.push_back(i);
+        newest.push_back(kTargets - 1 - i);
+        scrambled.push_back(i * 7 % kTargets);
+    }
+    const std::vector<Order> orders = {{"oldest first", oldest, false},
+                                       {"newest first", newest, false},
+                                       {"scrambled", scrambled, false},
+                                       {"scrambled, from a callback", scrambled, true}};
+    for (const auto& order : orders) {
+        Scheduler s;
+        std::vector<int> targets(kTargets);
+        std::vector<int> runs(kTargets, 0);
+        // Every callback of a target holds its token: the token goes once they all have.
+        std::vector<std::shared_ptr<int>> tokens;
+        std::vector<std::weak_ptr<int>> held;
+        for (size_t t = 0; t < kTargets; ++t) {
+            tokens.push_back(std::make_shared<int>(0));
+            held.push_back(tokens.back());
+        }
+        std::vector<bool> gone(kTargets, false);
+        auto tick = [&](size_t t) { return [&runs, t, token = tokens[t]](float) { ++runs[t]; }; };
+        // Per frame, each target runs its first timer, its keyed one (remade, so once), its later one
+        // and, for every third, its update.
+        auto perFrame = [&](size_t t) { return gone[t] ? 0 : 3 + (t % 3 == 0 ? 1 : 0); };
+        for (size_t t = 0; t < kTargets; ++t)
+            s.schedule(tick(t), &targets[t], 0.f);
+        s.update(0.1f);
+        for (size_t t = 0; t < kTargets; ++t) {
+            s.schedule(tick(t), &targets[t], 0.f, Scheduler::kRepeatForever, 0.f, "k");
+            s.scheduleOnce(tick(t), &targets[t], 0.f);
+            if (t % 3 == 0)
+                s.scheduleUpdate(&targets[t], 0, tick(t));
+        }
+        s.schedule([&](float) {
+            for (size_t t = 0; t < kTargets; ++t)
+                s.schedule(tick(t), &targets[t], 0.2f);
+        }, nullptr, 0.f, 0);
+        s.update(0.1f);
+        for (size_t t = 0; t < kTargets; t += 2)
+            s.schedule(tick(t), &targets[t], 0.f, Scheduler::kRepeatForever, 0.f, "k");
+        s.update(0.1f);
+        tokens.clear();
+        for (size_t step = 0; step < kTargets; step += 6) {
+            for (size_t k = step; k < step + 6; ++k) {
+                const size_t t = order.targets[k];
+                gone[t] = true;
+                if (order.fromACallback)
+                    s.scheduleOnce([&s, &targets, t](float) { s.unscheduleAllForTarget(&targets[t]); }, nullptr, 0.f);
+                else
+                    s.unscheduleAllForTarget(&targets[t]);
+            }
+            std::fill(runs.begin(), runs.end(), 0);
+            s.update(0.2f);
+            if (order.fromACallback) {
+                // The frame that took them still ran them if they stood before the callback.
+                std::fill(runs.begin(), runs.end(), 0);
+                s.update(0.2f);
+            }
+            size_t wrong = 0, live = 0;
+            for (size_t t = 0; t < kTargets; ++t) {
+                wrong += runs[t] != perFrame(t);
+                wrong += s.isScheduled("k", &targets[t]) == gone[t];
+                wrong += gone[t] && !held[t].expired();
+                live += static_cast<size_t>(perFrame(t));
+            }
+            EXPECT_EQ(wrong, 0u) << order.name << ", " << step + 6 << " gone";
+            EXPECT_EQ(s.entryCount(), live) << order.name;
+        }
+        // New targets in the slots the old ones left.
+        std::vector<int> fresh(kTargets);
+        std::fill(runs.begin(), runs.end(), 0);
+        for (size_t t = 0; t < kTargets; ++t)
+            s.schedule([&runs, t](float) { ++runs[t]; }, &fresh[t], 0.f, Scheduler::kRepeatForever, 0.f, "k");
+        s.unscheduleAllForTarget(&fresh[kTargets / 2]);
+        s.update(0.2f);
+        for (size_t t = 0; t < kTargets; ++t)
+            EXPECT_EQ(runs[t], t == kTargets / 2 ? 0 : 1) << order.name << ", fresh target " << t;
+    }
+}
+
 // Timers die every frame in a battle: each lets go of what its callback holds as soon as it is
 // swept, whether it was unscheduled or ran its last, and the living keep running in the order they
 // came however many died before them.
