@@ -235,13 +235,16 @@ void Armature::build()
         reserveChildren(static_cast<size_t>(data_->rootBones));
         for (const auto& bd : data_->bones) {
             auto bone = Bone::create(bd.name);
-            bone->reserveChildren(static_cast<size_t>(bd.childBones) + 1);
+            // Room for the bones on it and the one display it shows (a bare bone shows none): a leaf
+            // of a bare armature makes no list.
+            const bool shows = bd.skins && !bare_;
+            bone->reserveChildren(static_cast<size_t>(bd.childBones) + (shows ? 1 : 0));
             bone->setScale(bd.scale.x, bd.scale.y);
             bone->setRotation(bd.rotation);
             Bone* parent = bd.parentIndex >= 0 ? bones_[static_cast<size_t>(bd.parentIndex)].get() : nullptr;
             bone->setPosition(parent ? bd.offset : origin + bd.offset);
             restPositions_.push_back(bone->getPosition());
-            if (bd.skins && !bare_) {
+            if (shows) {
                 bone->displays_.reserve(bd.skins->size());
                 for (size_t i = 0; i < bd.skins->size(); ++i)
                     bone->addDisplay((*bd.skins)[i], static_cast<int>(i));
