@@ -125,11 +125,10 @@ void ActionManager::update(float dt)
             continue;
         // The element holds the action while it steps: a callback inside it that stops it or
         // removes its node only marks it dead, and new elements wait, so `e` stays where it is.
-        Action* action = e.action.get();
-        action->step(dt);
+        const bool done = e.action->stepDone(dt);
         if (resets != resets_)
             break;
-        if (!e.dead && action->isDone())
+        if (done && !e.dead)
             kill(elements_, i);
     }
     // A nested walk leaves the tidying to the outer one, whose action still steps in place.

@@ -26,6 +26,12 @@ public:
     // Sets progress 0..1 (intervals) or performs the action (instants).
     virtual void update(float) {}
     virtual bool isDone() const = 0;
+    // A step, then whether it ended the action: the manager asks both of every action every frame.
+    virtual bool stepDone(float dt)
+    {
+        step(dt);
+        return isDone();
+    }
     // Duration in seconds; 0 for instants, infinite for RepeatForever.
     virtual float getDuration() const { return 0.f; }
 

@@ -15,12 +15,6 @@ uint8_t toChannel(float v) { return static_cast<uint8_t>(std::clamp(std::lround(
 
 } // namespace
 
-bool reachedTime(double time, double boundary)
-{
-    // A millionth of a second per second of duration: far below a frame, far above float noise.
-    return time >= boundary - 1e-6 * std::max(1.0, boundary);
-}
-
 void RelativeMove::place(Node& target, Vec2 offset)
 {
     // Whatever moved the node since our last step moves our path with it.
@@ -46,7 +40,11 @@ void ActionInterval::step(float dt)
     advance(isDone() ? duration_ : elapsed_);
 }
 
-bool ActionInterval::isDone() const { return reachedTime(elapsed_, duration_); }
+bool ActionInterval::stepDone(float dt)
+{
+    step(dt);
+    return isDone();
+}
 
 void ActionInterval::seek(double seconds)
 {

@@ -3,13 +3,18 @@
 #include "engine/Action.hpp"
 #include "engine/Types.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace engine {
 
 // True when `time` has reached `boundary`. Frame times are floats, and a run of them summed to a
 // duration can fall a hair short of it; the action must still end on that frame.
-[[nodiscard]] bool reachedTime(double time, double boundary);
+[[nodiscard]] inline bool reachedTime(double time, double boundary)
+{
+    // A millionth of a second per second of duration: far below a frame, far above float noise.
+    return time >= boundary - 1e-6 * std::max(1.0, boundary);
+}
 
 // An action that runs for a duration. Leaf actions override update(t) with t the progress 0..1
 // (an easing may hand them a t a little outside it); composites override advance(seconds).
@@ -19,8 +24,10 @@ public:
     void startWithTarget(Node* target) override;
     // Counts the whole dt from the first step on: an action of duration d ends on the step that
     // brings the sum of its dts to d.
-    void step(float dt) override;
-    bool isDone() const override;
+    // Final, as composites drive their parts through advance: every step and end is the same.
+    void step(float dt) final;
+    bool isDone() const final { return reachedTime(elapsed_, duration_); }
+    bool stepDone(float dt) final;
     // Brings the action to `seconds` after its start (0 up to the duration). Composites drive their
     // parts through this, so each part ends exactly on its boundary.
     void seek(double seconds);
