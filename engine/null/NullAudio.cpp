@@ -10,6 +10,9 @@ float clampVolume(float v) { return std::clamp(v, 0.f, 1.f); }
 
 void NullAudio::record(std::string_view what, std::string_view path, bool flag, int id, float value)
 {
+    // The older half goes at once: the list's room is used again instead of growing for ever.
+    if (calls_.size() >= 2 * kKeptCalls)
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(calls_.size() - kKeptCalls));
     AudioCall call;
     call.what = std::string(what);
     call.path = std::string(path);

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/Audio.hpp"
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     float getMusicVolume() const override { return musicVolume_; }
     bool isMusicPlaying() const override { return !music_.empty(); }
 
+    // The calls made, oldest first. A process that plays on and on (a headless battle after
+    // another) keeps the latest kKeptCalls of them or more, at most twice as many.
+    static constexpr size_t kKeptCalls = 16384;
     const std::vector<AudioCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     // The music playing now ("" for none) and whether it loops.

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -81,6 +83,30 @@ TEST(Audio, PauseResumeAndVolumesAreRecorded)
         names.push_back(c.what);
     EXPECT_EQ(names, (std::vector<std::string>{"pauseAllEffects", "resumeAllEffects", "setMusicVolume",
                                                "setEffectsVolume", "setMusicVolume"}));
+}
+
+TEST(Audio, ARunThatPlaysOnAndOnKeepsItsLatestCallsInOrder)
+{
+    NullAudio audio;
+    const size_t made = 5 * NullAudio::kKeptCalls + 3;
+    size_t most = 0;
+    for (size_t i = 1; i <= made; ++i) {
+        audio.playEffect("sound/" + std::to_string(i) + ".mp3");
+        most = std::max(most, audio.calls().size());
+    }
+    const auto& calls = audio.calls();
+    EXPECT_LE(most, 2 * NullAudio::kKeptCalls);
+    ASSERT_GE(calls.size(), NullAudio::kKeptCalls);
+    // The ones kept are the latest, one after another, up to the last call made.
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const size_t id = made - calls.size() + 1 + i;
+        ASSERT_EQ(calls[i].path, "sound/" + std::to_string(id) + ".mp3") << i;
+        ASSERT_EQ(calls[i].id, static_cast<int>(id)) << i;
+    }
+    audio.clearCalls();
+    audio.stopAllEffects();
+    ASSERT_EQ(audio.calls().size(), 1u);
+    EXPECT_EQ(audio.calls().front().what, "stopAllEffects");
 }
 
 // A short mono 16-bit WAV of silence.
