@@ -325,13 +325,6 @@ void PVPPlayer::decreaseSpeedByPer(double p)
     playSlow = cd >= row_->AtkTime || cd <= 0 ? 1 : row_->AtkTime / cd;
 }
 
-engine::Vec2 PVPPlayer::getPosition() const
-{
-    if (inAir_)
-        return airPt_;
-    return node_ ? node_->getPosition() : initPt_;
-}
-
 void PVPPlayer::setPosition(engine::Vec2 point)
 {
     if (node_)

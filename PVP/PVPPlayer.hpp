@@ -21,7 +21,7 @@ class TowerCharacter;
 class PVPPlayer;
 using PVPPlayerPtr = std::shared_ptr<PVPPlayer>;
 
-class PVPPlayer : public TowerHost, public FateUnit, public std::enable_shared_from_this<PVPPlayer> {
+class PVPPlayer final : public TowerHost, public FateUnit, public std::enable_shared_from_this<PVPPlayer> {
 public:
     static constexpr int PLAYER = 1;
     static constexpr int ENEMY = 2;
@@ -170,7 +170,13 @@ public:
     const std::map<int, std::shared_ptr<Monster>>& getOtherPlayerData() const override;
     int getSellPrice() const override { return 0; }
 
-    engine::Vec2 getPosition() const override;
+    // Where it stands; its take-off point while in the air.
+    engine::Vec2 getPosition() const override
+    {
+        if (inAir_)
+            return airPt_;
+        return node_ ? node_->getPosition() : initPt_;
+    }
     void setPosition(engine::Vec2 point) override;
     engine::Vec2 getWorldPosition() const override { return getPosition(); }
     float getScaleX() const override;
@@ -276,7 +282,8 @@ private:
     PVPPlayer* nearestIn(int army) const;
     // The live target, or null; valid until the registry next loses a unit.
     PVPPlayer* targetBody() const;
-    void walkTo(engine::Vec2 point, std::function<void()> then);
+    // Walks straight to `point` and stands there READY.
+    void walkTo(engine::Vec2 point);
     void approach();
     void sideStep();
     void attackStep();
@@ -319,6 +326,7 @@ private:
     std::optional<engine::Vec2> targetPt_;
     engine::Vec2 initPt_;
     bool diffFlag_ = false;
+    uint64_t diffTimer_ = 0;      // the scheduler entry that lowers diffFlag_, 0 when none waits
     bool ticking_ = false;
     bool dead_ = false;
     bool busy_ = false;

@@ -12,6 +12,8 @@
 #include "core/Global.hpp"
 #include "engine/Actions.hpp"
 #include "engine/Armature.hpp"
+#include "engine/Director.hpp"
+#include "engine/Scheduler.hpp"
 
 #include <array>
 #include <cmath>
@@ -19,7 +21,6 @@
 namespace {
 
 constexpr const char* kTickKey = "pvpTick";
-constexpr const char* kDiffKey = "pvpDiff";
 constexpr int kWalkTag = 7102;
 
 // The armies a unit turns to, in order, once the army it aims at is gone.
@@ -212,7 +213,7 @@ bool PVPPlayer::searchTarget()
     return false;
 }
 
-void PVPPlayer::walkTo(engine::Vec2 point, std::function<void()> then)
+void PVPPlayer::walkTo(engine::Vec2 point)
 {
     const auto at = getPosition();
     if (point.x < at.x)
@@ -225,9 +226,9 @@ void PVPPlayer::walkTo(engine::Vec2 point, std::function<void()> then)
     status = MOVE;
     const float seconds = static_cast<float>(at.distance(point) * row_->MoveSpeed / Global::gridWidth);
     std::weak_ptr<PVPPlayer> weak = weak_from_this();
-    auto walk = engine::Sequence::create({engine::MoveTo::create(seconds, point), engine::CallFunc::create([weak, then] {
-                                              if (auto u = weak.lock(); u && then)
-                                                  then();
+    auto walk = engine::Sequence::create({engine::MoveTo::create(seconds, point), engine::CallFunc::create([weak] {
+                                              if (auto u = weak.lock())
+                                                  u->status = READY;
                                           })});
     walk->setTag(kWalkTag);
     node_->runAction(walk);
@@ -250,11 +251,7 @@ void PVPPlayer::approach()
     case 4: point = {1.2f * to.x + Global::gridWidth, to.y}; break;
     default: break;
     }
-    std::weak_ptr<PVPPlayer> weak = weak_from_this();
-    walkTo(point, [weak] {
-        if (auto u = weak.lock())
-            u->status = READY;
-    });
+    walkTo(point);
 }
 
 std::optional<int> PVPPlayer::findOtherToFight()
@@ -274,13 +271,8 @@ std::optional<int> PVPPlayer::findOtherToFight()
     targetPt_ = t->getPosition();
     if (getPosition().distance(*targetPt_) <= range_)
         return 2;
-    if (status != MOVE) {
-        std::weak_ptr<PVPPlayer> weak = weak_from_this();
-        walkTo(*targetPt_, [weak] {
-            if (auto u = weak.lock())
-                u->status = READY;
-        });
-    }
+    if (status != MOVE)
+        walkTo(*targetPt_);
     return 1;
 }
 
@@ -325,13 +317,19 @@ void PVPPlayer::setDiffFlag(bool flag)
     diffFlag_ = flag;
     if (!flag || !node_)
         return;
+    // A new mark restarts the second: the waiting entry goes by its handle, as a key would be
+    // searched for among every timer of the battle.
+    if (diffTimer_)
+        engine::Director::getInstance().getScheduler().unschedule(diffTimer_);
     std::weak_ptr<PVPPlayer> weak = weak_from_this();
-    node_->scheduleOnce(
+    diffTimer_ = node_->scheduleOnce(
         [weak](float) {
-            if (auto u = weak.lock())
+            if (auto u = weak.lock()) {
                 u->diffFlag_ = false;
+                u->diffTimer_ = 0;
+            }
         },
-        1.f, kDiffKey);
+        1.f, {});
 }
 
 void PVPPlayer::sideStep()

@@ -262,7 +262,9 @@ void TowerDisplay::playNormalSkillAnimation()
     skill->playAttackEffect(*host, 1);
     const float speed = static_cast<float>(host->getPlaySlow());
     armature_->getAnimation().setSpeedScale(speed);
-    playWeaponEffects((double_ ? "DoubleAttack" : "BasicAttack") + d + "_" + std::to_string(host->getLevel()), speed);
+    // A unit nobody watches wears no glows: no name to make for them.
+    if (!weaponEffects_.empty())
+        playWeaponEffects((double_ ? "DoubleAttack" : "BasicAttack") + d + "_" + std::to_string(host->getLevel()), speed);
     playAttack((double_ ? std::string("DoubleAttack") : skill->getAttackAnimation()) + d, skill);
 }
 

@@ -423,10 +423,11 @@ void Node::schedule(std::function<void(float)> callback, const std::string& key,
     waitIfPaused();
 }
 
-void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
+uint64_t Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
 {
-    scheduler().scheduleOnce(std::move(callback), this, delay, key);
+    const auto handle = scheduler().scheduleOnce(std::move(callback), this, delay, key);
     waitIfPaused();
+    return handle;
 }
 
 void Node::scheduleClock(ArmatureClock& clock, const std::string& key)

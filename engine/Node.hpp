@@ -169,7 +169,8 @@ public:
     // Interval callback under a key; `repeat` extra runs after the first (kRepeatForever for ever).
     void schedule(std::function<void(float)> callback, const std::string& key, float interval = 0.f,
                   unsigned repeat = 0xffffffffu, float delay = 0.f);
-    void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    // Answers the scheduler's handle of the entry. An empty key replaces nothing, and costs no search.
+    uint64_t scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();

@@ -233,6 +233,37 @@ TEST_F(PVPTest, UnitsStandStillUntilTheFightBegins)
     EXPECT_GT(lord->getPosition().x, at.x);
 }
 
+TEST_F(PVPTest, ASideStepMarkLastsOneSecondFromItsLatestSetting)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 3), fiveOf("T0101", 10, 5, 3)));
+    const auto soldier = unit(1, 1, 2);
+    // Set again before its second is up: the second starts over.
+    soldier->setDiffFlag(true);
+    run(0.6f);
+    soldier->setDiffFlag(true);
+    run(0.6f);
+    EXPECT_TRUE(soldier->getDiffFlag());
+    run(0.5f);
+    EXPECT_FALSE(soldier->getDiffFlag());
+    // Lowered by hand meanwhile and set again: only the latest second counts.
+    soldier->setDiffFlag(true);
+    run(0.5f);
+    soldier->setDiffFlag(false);
+    soldier->setDiffFlag(true);
+    run(0.6f);
+    EXPECT_TRUE(soldier->getDiffFlag());
+    run(0.5f);
+    EXPECT_FALSE(soldier->getDiffFlag());
+    // Set again after its second ran out, and once more just before the new one ends.
+    soldier->setDiffFlag(true);
+    run(0.9f);
+    soldier->setDiffFlag(true);
+    run(0.9f);
+    EXPECT_TRUE(soldier->getDiffFlag());
+    run(0.2f);
+    EXPECT_FALSE(soldier->getDiffFlag());
+}
+
 TEST_F(PVPTest, TheReportLeavesThreeSecondsOfGameTimeAfterTheDecidingDeathAndTheLastResultWins)
 {
     ASSERT_TRUE(build(fiveOf("T0101"), fiveOf("T0101")));
