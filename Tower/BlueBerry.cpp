@@ -163,7 +163,12 @@ private:
         auto node = Hero::container(h->getWorldPosition());
         std::weak_ptr<engine::Node> weakNode = node;
         std::weak_ptr<BlueBerry> self = weak_from_this();
-        Hero::every(node, 0.1f, [weak = weakHost(), self, weakNode, centre, range](float) {
+        // Whether the host's trigger skill can reach a unit, worked out again only for another skill.
+        struct Reach {
+            const TowerSkill* skill = nullptr;
+            bool reaches = false;
+        };
+        Hero::every(node, 0.1f, [weak = weakHost(), self, weakNode, centre, range, reach = Reach{}](float) mutable {
             auto me = self.lock();
             auto h = Hero::alive(weak);
             if (!me || !me->auraOn_ || !h) {
@@ -174,7 +179,9 @@ private:
             TowerSkill* trigger = h->getTriggerSkill();
             if (h->getAttackFlag() == AttackFlagArena) {
                 // Buffs that cannot reach a unit would make the walk change nothing.
-                if (!trigger || !TowerBuffSkill::reachesUnit(*trigger))
+                if (trigger != reach.skill)
+                    reach = {trigger, trigger && TowerBuffSkill::reachesUnit(*trigger)};
+                if (!reach.reaches)
                     return;
                 // Ten times a second over every enemy: a buff kills no one, so no copy of the list.
                 h->visitOtherPlayerUnits([&](TowerHost& u) {
@@ -229,7 +236,9 @@ private:
                 node->addChild(ray);
             }
         aim(*h, *beam, *to);
-        soundId_ = engine::Audio::getInstance().playEffect(kLaserSound, true);
+        // Nobody hears a battle nobody watches.
+        if (h->isWatched())
+            soundId_ = engine::Audio::getInstance().playEffect(kLaserSound, true);
         std::weak_ptr<BlueBerry> self = weak_from_this();
         Hero::every(node, 0.05f, [self, beam](float dt) {
             if (auto me = self.lock())
@@ -255,11 +264,11 @@ private:
     // `to` is where aimPoint put the target this step.
     void aim(TowerHost& h, const Beam& beam, engine::Vec2 to)
     {
-        auto node = beam_.lock();
-        if (!node)
+        if (beam_.expired())
             return;
         // The ray's container is laid along the beam for the eye alone.
         if (h.isWatched()) {
+            const auto node = beam_.lock();
             const engine::Vec2 muzzle = h.getWayOut1(1);
             node->setPosition(muzzle);
             node->setScaleY(to.distance(muzzle) / Global::gridWidth);
@@ -301,7 +310,9 @@ private:
             return;
         }
         beam.flag = h->getAttackFlag();
-        beam.target = h->getTarget();
+        // An arena beam strikes the unit it looks up then; only a map beam keeps what it found.
+        if (beam.flag != AttackFlagArena)
+            beam.target = h->getTarget();
         const auto to = unit && beam.flag == AttackFlagArena ? std::optional(unit->getPosition()) : aimPoint(*h, beam.flag);
         if (!to) {
             // A dying monster ends the beam; the tower's own timer attacks again.
