@@ -313,7 +313,7 @@ private:
         // An arena beam strikes the unit it looks up then; only a map beam keeps what it found.
         if (beam.flag != AttackFlagArena)
             beam.target = h->getTarget();
-        const auto to = unit && beam.flag == AttackFlagArena ? std::optional(unit->getPosition()) : aimPoint(*h, beam.flag);
+        const auto to = unit ? std::optional(unit->getPosition()) : aimPoint(*h, beam.flag);
         if (!to) {
             // A dying monster ends the beam; the tower's own timer attacks again.
             stopNormalSkill();

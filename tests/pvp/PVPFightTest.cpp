@@ -237,31 +237,30 @@ TEST_F(PVPTest, ASideStepMarkLastsOneSecondFromItsLatestSetting)
 {
     ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 3), fiveOf("T0101", 10, 5, 3)));
     const auto soldier = unit(1, 1, 2);
-    // Set again before its second is up: the second starts over.
-    soldier->setDiffFlag(true);
-    run(0.6f);
-    soldier->setDiffFlag(true);
-    run(0.6f);
-    EXPECT_TRUE(soldier->getDiffFlag());
-    run(0.5f);
-    EXPECT_FALSE(soldier->getDiffFlag());
-    // Lowered by hand meanwhile and set again: only the latest second counts.
-    soldier->setDiffFlag(true);
-    run(0.5f);
-    soldier->setDiffFlag(false);
-    soldier->setDiffFlag(true);
-    run(0.6f);
-    EXPECT_TRUE(soldier->getDiffFlag());
-    run(0.5f);
-    EXPECT_FALSE(soldier->getDiffFlag());
-    // Set again after its second ran out, and once more just before the new one ends.
-    soldier->setDiffFlag(true);
-    run(0.9f);
-    soldier->setDiffFlag(true);
-    run(0.9f);
-    EXPECT_TRUE(soldier->getDiffFlag());
-    run(0.2f);
-    EXPECT_FALSE(soldier->getDiffFlag());
+    // Each case: set, run `before`, (lowered by hand when `lowered`) set again, then the mark holds
+    // `held` seconds later and is gone `after` more.
+    struct Case {
+        const char* what;
+        float before;
+        bool lowered;
+        float held, after;
+    };
+    const Case cases[] = {
+        {"set again before its second is up: the second starts over", 0.6f, false, 0.6f, 0.5f},
+        {"lowered by hand meanwhile and set again: only the latest second counts", 0.5f, true, 0.6f, 0.5f},
+        {"set again just before its second ends", 0.9f, false, 0.9f, 0.2f},
+    };
+    for (const auto& c : cases) {
+        soldier->setDiffFlag(true);
+        run(c.before);
+        if (c.lowered)
+            soldier->setDiffFlag(false);
+        soldier->setDiffFlag(true);
+        run(c.held);
+        EXPECT_TRUE(soldier->getDiffFlag()) << c.what;
+        run(c.after);
+        EXPECT_FALSE(soldier->getDiffFlag()) << c.what;
+    }
 }
 
 TEST_F(PVPTest, TheReportLeavesThreeSecondsOfGameTimeAfterTheDecidingDeathAndTheLastResultWins)
