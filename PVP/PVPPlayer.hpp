@@ -102,14 +102,14 @@ public:
     bool beHurt(double damage, const std::string& hitEffect);
     void propertyChange(const std::string& prop, double value, double seconds, const std::string& tag,
                         const std::string& effect, double interval, const std::string& intervalEffect, int kind,
-                        int stack);
-    bool buffExist(const std::string& prop) const;
+                        int stack) override;
+    bool buffExist(const std::string& prop) const override;
     void stopMoving();
     void continueMoving();
     bool canMove() const;
-    void moveBack(double distance);
+    void moveBack(double distance) override;
     void moveup(double seconds, double height, bool flip);
-    void bounce(double height);
+    void bounce(double height) override;
     void fear(bool on);
     void fearContinue();
     void fearBack();

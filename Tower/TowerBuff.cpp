@@ -93,7 +93,8 @@ void TowerBuff::propChange(const std::string& id, const std::string& prop, doubl
     } else {
         it->second.time = seconds;
     }
-    if (!hangsNoMark(prop))
+    // Marks only show: a fight nobody watches makes none.
+    if (!hangsNoMark(prop) && host_.isWatched())
         hangMarks(it->second, effect, backEffect);
 }
 
@@ -138,7 +139,7 @@ void TowerBuff::apply(Entry& e, bool statsOnly)
         stop();
         host_.stopAnimation();
         addStopFlag();
-        if (auto look = haltedEffect(e.effect)) {
+        if (auto look = host_.isWatched() ? haltedEffect(e.effect) : nullptr) {
             look->setScale(3);
             look->setPosition(0, static_cast<float>(-(hooks_.cellHeight ? hooks_.cellHeight() : Global::gridHeight) / 4));
             host_.addChild(look, 2, std::nullopt, kFreezeTag);
@@ -392,7 +393,7 @@ void TowerBuff::buffUpdate(double dt)
 
 void TowerBuff::playOnce(const std::string& effect)
 {
-    if (!Global::hasEffect(effect))
+    if (!host_.isWatched() || !Global::hasEffect(effect))
         return;
     auto fx = Global::createCCSEffect(effect, {}, Global::removeWhenPlayed());
     if (fx) host_.addChild(fx->armature(), 2);

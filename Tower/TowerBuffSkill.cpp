@@ -179,6 +179,13 @@ void create(const std::string& buffID, int skillType, TowerHost& source, BuffTar
 
 int HostTarget::getBuffType() const { return host_.getBuffType(); }
 
+void HostTarget::propertyChange(const std::string& prop, double value, double seconds, const std::string& tag,
+                                const std::string& effect, double interval, const std::string& intervalEffect,
+                                int kind, int stack)
+{
+    host_.propertyChange(prop, value, seconds, tag, effect, interval, intervalEffect, kind, stack);
+}
+
 void HostTarget::propChange(const std::string& id, const std::string& prop, double value, double seconds, int stack,
                             const std::string& effect, const std::string& backEffect)
 {
@@ -188,6 +195,12 @@ void HostTarget::propChange(const std::string& id, const std::string& prop, doub
 void HostTarget::disperseDebuff(const std::string& effect) { host_.disperseDebuff(effect); }
 
 void HostTarget::recoverPower(const std::string& effect, double amount) { Global::recoverPower(host_, effect, amount); }
+
+bool HostTarget::buffExist(const std::string& prop) const { return host_.buffExist(prop); }
+
+void HostTarget::moveBack(double distance) { host_.moveBack(distance); }
+
+void HostTarget::bounce(double height, int) { host_.bounce(height); }
 
 std::string MonsterTarget::getKind() const { return monster_->getType(); }
 
@@ -267,10 +280,18 @@ void buffSkill(const TowerSkill& skill, TowerHost& source, BuffTarget& target)
 
 bool reachesUnit(const std::string& buffID)
 {
-    // Mirrors create() for a HostTarget of buff type 3: only friendly() reaches the host, and
-    // only a chance draws.
+    // Mirrors create() for a HostTarget of buff type 3: the flags stat(), control() and friendly()
+    // act on, less the clearing ones; only a chance draws.
     const auto* row = Global::TowerBuff.find(buffID);
-    return !row || row->Percent != 0 || row->Type == 3;
+    if (!row || row->Percent != 0)
+        return true;
+    const int flag = row->Flag;
+    switch (row->Type) {
+    case 1: return flag >= 1 && flag <= 9 && flag != 5;
+    case 2: return flag >= 1 && flag <= 19 && flag != 5 && flag != 7;
+    case 3: return flag >= 1 && flag <= 11;
+    default: return false;
+    }
 }
 
 bool reachesUnit(const TowerSkill& skill)

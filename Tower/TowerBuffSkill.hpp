@@ -52,17 +52,20 @@ public:
     explicit HostTarget(TowerHost& host) : host_(host) {}
     int getBuffType() const override;
     bool isUnit(const TowerHost& unit) const override { return &unit == &host_; }
-    void propertyChange(const std::string&, double, double, const std::string&, const std::string&, double,
-                        const std::string&, int, int) override {}
+    void propertyChange(const std::string& prop, double value, double seconds, const std::string& tag,
+                        const std::string& effect, double interval, const std::string& intervalEffect, int kind,
+                        int stack) override;
     void propChange(const std::string& id, const std::string& prop, double value, double seconds, int stack,
                     const std::string& effect, const std::string& backEffect) override;
     void disperseDebuff(const std::string& effect) override;
     void recoverPower(const std::string& effect, double amount) override;
+    // A unit's statuses end by their own time only.
     void clearBuff(const std::string&) override {}
     void clearAllBuff() override {}
-    bool buffExist(const std::string&) const override { return false; }
-    void moveBack(double) override {}
-    void bounce(double, int) override {}
+    bool buffExist(const std::string& prop) const override;
+    void moveBack(double distance) override;
+    void bounce(double height, int skillType) override;
+    // The morph-boom blast strikes monsters: a unit carries the status alone.
     void delayBoom(TowerHost&, double, double, double, const std::string&, int) override {}
 
 private:
@@ -103,8 +106,8 @@ private:
 void buffSkill(const TowerSkill& skill, TowerHost& source, BuffTarget& target);
 
 // Whether row `buffID`, applied to an arena unit (buff type 3) through HostTarget, can do anything:
-// a tower buff (type 3), a chance that draws a number, or an id the table lacks (logged). A host
-// ignores monster-style statuses and pushes, so rows of types 1 and 2 without a chance pass it by.
+// a row whose type and flag lay a status, push, toss or buff, a chance that draws a number, or an id
+// the table lacks (logged). Clearing rows pass a unit by: its statuses end by their own time.
 [[nodiscard]] bool reachesUnit(const std::string& buffID);
 // The same for any buff of the skill's list.
 [[nodiscard]] bool reachesUnit(const TowerSkill& skill);

@@ -243,6 +243,22 @@ public:
     virtual void setChanging(bool flag) = 0;
     // The unit's buff holder, when it has one.
     virtual const TowerBuff* getBuffHolder() const { return nullptr; }
+    // What a tower buff row of a monster kind does to an arena unit: a monster-style status (`tag`
+    // keys it), a push along the field, a toss. A battle tower takes tower buffs only, so it has none.
+    virtual void propertyChange(const std::string& prop, double value, double seconds, const std::string& tag,
+                                const std::string& effect, double interval, const std::string& intervalEffect,
+                                int kind, int stack)
+    {
+        (void)prop, (void)value, (void)seconds, (void)tag, (void)effect, (void)interval, (void)intervalEffect,
+            (void)kind, (void)stack;
+    }
+    virtual bool buffExist(const std::string& prop) const
+    {
+        (void)prop;
+        return false;
+    }
+    virtual void moveBack(double distance) { (void)distance; }
+    virtual void bounce(double height) { (void)height; }
 
     // Strikes on the unit itself, when it is another unit's target (an arena unit is struck so; a
     // battle tower has no hit points and takes nothing). `attacker` strikes with its slot skill.

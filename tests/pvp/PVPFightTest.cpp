@@ -2,6 +2,10 @@
 // rules, death, and the report's timing.
 #include "tests/pvp/PVPTestSupport.hpp"
 
+#include "Tower/HeroCommon.hpp"
+#include "Tower/TowerBuff.hpp"
+#include "Tower/TowerBuffSkill.hpp"
+#include "Tower/TowerSkill.hpp"
 #include "account/Formula.hpp"
 #include "core/Global.hpp"
 #include "engine/Events.hpp"
@@ -217,6 +221,83 @@ TEST_F(PVPTest, CriticalHitsAnswerTheMonsterCodeAndModeOneCritsAtAFifth)
     hp = target->getHp();
     target->beAttacked(*attacker, "", 1, 1, 1);
     EXPECT_NEAR(hp - target->getHp(), plain * 1.5, 1e-9);
+}
+
+TEST_F(PVPTest, AHerosSkillLaysEveryKindOfItsBuffRowsOnTheUnitItStrikes)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 3), fiveOf("T0101", 10, 5, 3)));
+    PVPControl::beginFight();
+    const auto source = unit(1, 1, 0);
+    // As a hero behaviour lays its skill's buffs on the unit it struck.
+    const auto lay = [&](const std::string& id, PVPPlayer& target) {
+        const auto skill = TowerSkill::createSkill(id);
+        ASSERT_TRUE(skill) << id;
+        Hero::buff(skill.get(), *source, target);
+    };
+
+    // A stun halts the unit for its time, under its row's key, and then lets it go.
+    const auto stunned = unit(2, 1, 0);
+    lay("PSmite0001", *stunned);
+    EXPECT_TRUE(stunned->buffExist("Dizzy"));
+    EXPECT_NE(stunned->buff->entry("TB00001"), nullptr);
+    EXPECT_FALSE(stunned->canMove());
+    // A slow; an immune unit shrugs it off.
+    const auto slowed = unit(2, 2, 0);
+    const auto immune = unit(2, 2, 1);
+    immune->propChange("shield", "immunity", 0, 5, 0, "", "");
+    lay("summoner_basicattack0001", *slowed);
+    lay("summoner_basicattack0001", *immune);
+    EXPECT_TRUE(slowed->buffExist("SlowByPercent"));
+    EXPECT_FALSE(immune->buffExist("SlowByPercent"));
+    // A push sends a unit back towards its own side, three cells.
+    const auto pushed = unit(2, 3, 1);
+    const auto ownPushed = unit(1, 3, 1);
+    const float mid = Global::winSize.width / 2;
+    pushed->setPosition({mid, pushed->getPosition().y});
+    ownPushed->setPosition({mid, ownPushed->getPosition().y});
+    lay("ATeleport0001", *pushed);
+    lay("ATeleport0001", *ownPushed);
+    EXPECT_NEAR(pushed->getPosition().x, mid + 3 * Global::gridWidth, 1e-3);
+    EXPECT_NEAR(ownPushed->getPosition().x, mid - 3 * Global::gridWidth, 1e-3);
+    // Never nearer than a cell to the edge.
+    lay("ATeleport0001", *pushed);
+    lay("ATeleport0001", *pushed);
+    EXPECT_NEAR(pushed->getPosition().x, Global::winSize.width - Global::gridWidth, 1e-3);
+    // A toss lifts it off its feet until it lands.
+    const auto tossed = unit(2, 4, 1);
+    lay("PGalePunch0101", *tossed);
+    EXPECT_TRUE(tossed->getIsBouncing());
+    EXPECT_FALSE(tossed->canMove());
+
+    run(1.7f);
+    EXPECT_FALSE(stunned->buffExist("Dizzy"));
+    EXPECT_TRUE(stunned->canMove());
+    EXPECT_FALSE(tossed->getIsBouncing());
+}
+
+// Every row of the buff table laid on the units of a running battle: statuses made for towers (a back
+// effect, a change of form) find what a unit has, and each ends in its time.
+TEST_F(PVPTest, EveryBuffRowOnAUnitRunsItsCourse)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 5), fiveOf("T0101", 10, 5, 5)));
+    PVPControl::beginFight();
+    const auto source = unit(1, 1, 0);
+    size_t laid = 0;
+    for (const auto& row : Global::TowerBuff) {
+        auto target = unit(laid % 2 ? 1 : 2, 1 + static_cast<int>(laid / 2 % 5), static_cast<int>(laid / 10 % 6));
+        ++laid;
+        if (!target)
+            continue;
+        TowerBuffSkill::HostTarget on(*target);
+        TowerBuffSkill::create(row.key, 3, *source, on);
+        if (laid % 25 == 0)
+            run(0.5f);
+    }
+    EXPECT_GT(laid, 400u);
+    // No status holds a unit for good: the fight goes on to its report.
+    for (int frame = 0; frame < 60 * 600 && !PVPData::reported; ++frame)
+        engine::Director::getInstance().tick(PVPControl::kStep);
+    EXPECT_TRUE(PVPData::reported);
 }
 
 TEST_F(PVPTest, UnitsStandStillUntilTheFightBegins)

@@ -169,6 +169,10 @@ public:
     void feverPlayScale(float scale) override { calls.push_back("feverPlayScale"); (void)scale; }
     void propChange(const std::string& id, const std::string& prop, double value, double seconds, int stack, const std::string& effect, const std::string& backEffect) override { calls.push_back("propChange:" + prop); (void)id; (void)value; (void)seconds; (void)stack; (void)effect; (void)backEffect; }
     void disperseDebuff(const std::string& effect) override { calls.push_back("disperseDebuff"); (void)effect; }
+    void propertyChange(const std::string& prop, double value, double seconds, const std::string& tag, const std::string& effect, double interval, const std::string& intervalEffect, int kind, int stack) override { calls.push_back("propertyChange:" + prop); (void)value; (void)seconds; (void)tag; (void)effect; (void)interval; (void)intervalEffect; (void)kind; (void)stack; }
+    bool buffExist(const std::string& prop) const override { calls.push_back("buffExist:" + prop); return false; }
+    void moveBack(double distance) override { calls.push_back("moveBack"); (void)distance; }
+    void bounce(double height) override { calls.push_back("bounce"); (void)height; }
     bool getChanging() const override { return changing; }
     void setChanging(bool flag) override { changing = flag; }
     TowerStrike beAttacked(TowerHost& attacker, const std::string& hitEffect, int slot, double rate, int hit) override

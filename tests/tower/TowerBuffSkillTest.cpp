@@ -253,24 +253,33 @@ TEST_F(TowerBuffSkillTest, ARowThatCannotReachAUnitNeitherTouchesItNorDraws)
             const double next = engine::Random::nextReal();
             engine::Random::seed(11);
             const bool drew = next != engine::Random::nextReal();
-            if (!reaches) {
-                EXPECT_TRUE(unit.calls.empty() && unit.powerGains.empty()) << id << " skill type " << skillType;
+            const bool touched = !unit.calls.empty() || !unit.powerGains.empty();
+            if (reaches) {
+                // Logged ids and power rows without an effect (which adds nothing) aside, it acts or draws.
+                const auto* row = Global::TowerBuff.find(id);
+                const bool idlePower = row && row->Type == 3 && row->Flag == 8 && row->SustainEffect.size() < 2;
+                EXPECT_TRUE(touched || drew || !row || idlePower) << id << " skill type " << skillType;
+            } else {
+                EXPECT_FALSE(touched) << id << " skill type " << skillType;
                 EXPECT_FALSE(drew) << id << " skill type " << skillType;
             }
         }
     }
-    EXPECT_GT(passing, ids.size() / 2);
+    EXPECT_GT(passing, 0u);
+    EXPECT_LT(passing, ids.size());
     EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB90001"));   // a tower buff
     EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB90009"));   // a chance
     EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB90004"));   // the long push draws
     EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB99999"));   // logged
-    EXPECT_FALSE(TowerBuffSkill::reachesUnit("TB90003"));  // a stun
+    EXPECT_TRUE(TowerBuffSkill::reachesUnit("TB90003"));   // a stun
+    addRow("TB90010", 2, 7, 0, 2);                         // clears every status
+    EXPECT_FALSE(TowerBuffSkill::reachesUnit("TB90010"));
 
-    // The blueberry's aura reaches no unit; her active skill's buffs reach her friends.
+    // The blueberry's aura uncovers burrowed units, and clearing the hidden passes a unit by.
     const auto aura = TowerSkill::createSkill("PTrueEye0001");
     const auto active = TowerSkill::createSkill("AVimbleSon0001");
     ASSERT_TRUE(aura && active);
-    EXPECT_FALSE(TowerBuffSkill::reachesUnit(*aura));
+    EXPECT_TRUE(TowerBuffSkill::reachesUnit(*aura));
     EXPECT_TRUE(TowerBuffSkill::reachesUnit(*active));
 }
 
