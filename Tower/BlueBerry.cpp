@@ -163,34 +163,45 @@ private:
         auto node = Hero::container(h->getWorldPosition());
         std::weak_ptr<engine::Node> weakNode = node;
         std::weak_ptr<BlueBerry> self = weak_from_this();
-        // Whether the host's trigger skill can reach a unit, worked out again only for another skill.
+        // The rows of the host's trigger skill that can reach a unit, worked out again only for
+        // another skill.
         struct Reach {
             const TowerSkill* skill = nullptr;
-            bool reaches = false;
+            TowerBuffSkill::UnitRows rows;
+            bool quiet = true;
         };
-        Hero::every(node, 0.1f, [weak = weakHost(), self, weakNode, centre, range, reach = Reach{}](float) mutable {
-            auto me = self.lock();
-            auto h = Hero::alive(weak);
-            if (!me || !me->auraOn_ || !h) {
+        Hero::every(node, 0.1f, [weak = weakHost(), host = h.get(), self, me = this, weakNode, centre, range,
+                                 reach = Reach{}](float) mutable {
+            // Ten times a second: whether she and her host still stand is asked without a lock.
+            if (self.expired() || !me->auraOn_ || weak.expired() || host->getDieFlag()) {
                 if (auto n = weakNode.lock())
                     Hero::remove(n);
                 return;
             }
+            TowerHost* h = host;
             TowerSkill* trigger = h->getTriggerSkill();
             if (h->getAttackFlag() == AttackFlagArena) {
                 // Buffs that cannot reach a unit would make the walk change nothing.
-                if (trigger != reach.skill)
-                    reach = {trigger, trigger && TowerBuffSkill::reachesUnit(*trigger)};
-                if (!reach.reaches)
+                if (trigger != reach.skill) {
+                    reach = {trigger, trigger ? TowerBuffSkill::unitRows(*trigger) : TowerBuffSkill::UnitRows{}};
+                    reach.quiet = TowerBuffSkill::strikesNoOne(reach.rows);
+                }
+                if (reach.rows.empty())
                     return;
-                // Ten times a second over every enemy: a buff kills no one, so no copy of the list.
+                // Only a dispersal ending a boom could strike the host: then it is held for the walk.
+                const TowerHostPtr hold = reach.quiet ? nullptr : weak.lock();
+                // Ten times a second over every enemy: no copy of the list, as the walk kills no one.
+                const int skillType = trigger->getSkillType();
                 h->visitOtherPlayerUnits([&](TowerHost& u) {
-                    if (u.getPosition().distance(centre) <= range)
-                        Hero::buff(trigger, *h, u);
+                    if (u.getPosition().distance(centre) <= range) {
+                        TowerBuffSkill::HostTarget target(u);
+                        TowerBuffSkill::buffRows(reach.rows, skillType, *h, target);
+                    }
                     return true;
                 });
                 return;
             }
+            const TowerHostPtr hold = weak.lock();
             for (const auto& m : Hero::monsters(*h))
                 if (m->isAlive() && m->getPosition().distance(centre) <= range)
                     Hero::buff(trigger, *h, m);

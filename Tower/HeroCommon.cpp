@@ -166,6 +166,16 @@ engine::NodePtr container(engine::Vec2 at)
     return node;
 }
 
+engine::NodePtr flightContainer(const TowerHost& host, engine::Vec2 at)
+{
+    if (host.isWatched())
+        return container(at);
+    auto node = engine::Node::create();
+    node->setPosition(at);
+    BulletLayer::addUnlisted(node);
+    return node;
+}
+
 engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& effectId, float scale,
                              const std::function<void()>& onEffect,
                              const std::function<void(engine::MovementEventType, const std::string&)>& onMovement,
@@ -258,7 +268,7 @@ void fireWeapon(const TowerHost& host, engine::Vec2 from, engine::Vec2 to, std::
             arrived();
         return;
     }
-    auto node = container(from);
+    auto node = flightContainer(host, from);
     // Unwatched, the flight alone lands the blow; the bullet on it only shows.
     if (host.isWatched()) {
         engine::ArmaturePtr bullet = weapon->createBulletEffect();

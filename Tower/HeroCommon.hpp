@@ -82,6 +82,9 @@ void sendUseSkill(const TowerHost& host);
 
 // A container on the projectile layer at a screen point, registered as kind 1.
 engine::NodePtr container(engine::Vec2 at);
+// A flight's container on the projectile layer at a screen point: registered, as container() is,
+// while someone watches the host; unwatched, only on the layer. It must keep no timer of its own.
+engine::NodePtr flightContainer(const TowerHost& host, engine::Vec2 at);
 // A registry effect as a child of `parent` (null when the id makes none), playing its first movement;
 // `onEffect` runs at its "onEffect" frame events.
 engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& effectId, float scale = 1,

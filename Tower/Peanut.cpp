@@ -212,7 +212,7 @@ public:
             arrived();
             return;
         }
-        auto node = Hero::container(muzzle);
+        auto node = Hero::flightContainer(*h, muzzle);
         // Unwatched, the flight alone lands the blow; the bullet on it only shows.
         if (h->isWatched()) {
             engine::ArmaturePtr bullet;

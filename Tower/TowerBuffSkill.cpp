@@ -141,15 +141,10 @@ void friendly(const Global::TowerBuffRecord& row, BuffTarget& target)
     }
 }
 
-}  // namespace
+void logMissing(const std::string& buffID) { engine::logError("buffID:" + buffID + "|"); }
 
-void create(const std::string& buffID, int skillType, TowerHost& source, BuffTarget& target)
+void applyRow(const Global::TowerBuffRecord* row, int skillType, TowerHost& source, BuffTarget& target)
 {
-    const auto* row = Global::TowerBuff.find(buffID);
-    if (!row) {
-        engine::logError("buffID:" + buffID + "|");
-        return;
-    }
     if (row->Target == 2 && target.isUnit(source))
         return;
     const int kind = target.getBuffType();
@@ -175,6 +170,33 @@ void create(const std::string& buffID, int skillType, TowerHost& source, BuffTar
         break;
     default: break;
     }
+}
+
+// Mirrors create() for a HostTarget of buff type 3: the flags stat(), control() and friendly() act
+// on, less the clearing ones; only a chance draws. A missing row is logged, so it counts.
+bool rowReachesUnit(const Global::TowerBuffRecord* row)
+{
+    if (!row || row->Percent != 0)
+        return true;
+    const int flag = row->Flag;
+    switch (row->Type) {
+    case 1: return flag >= 1 && flag <= 9 && flag != 5;
+    case 2: return flag >= 1 && flag <= 19 && flag != 5 && flag != 7;
+    case 3: return flag >= 1 && flag <= 11;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void create(const std::string& buffID, int skillType, TowerHost& source, BuffTarget& target)
+{
+    const auto* row = Global::TowerBuff.find(buffID);
+    if (!row) {
+        logMissing(buffID);
+        return;
+    }
+    applyRow(row, skillType, source, target);
 }
 
 int HostTarget::getBuffType() const { return host_.getBuffType(); }
@@ -278,26 +300,31 @@ void buffSkill(const TowerSkill& skill, TowerHost& source, BuffTarget& target)
         create(id, skill.getSkillType(), source, target);
 }
 
-bool reachesUnit(const std::string& buffID)
+bool reachesUnit(const std::string& buffID) { return rowReachesUnit(Global::TowerBuff.find(buffID)); }
+
+UnitRows unitRows(const TowerSkill& skill)
 {
-    // Mirrors create() for a HostTarget of buff type 3: the flags stat(), control() and friendly()
-    // act on, less the clearing ones; only a chance draws.
-    const auto* row = Global::TowerBuff.find(buffID);
-    if (!row || row->Percent != 0)
-        return true;
-    const int flag = row->Flag;
-    switch (row->Type) {
-    case 1: return flag >= 1 && flag <= 9 && flag != 5;
-    case 2: return flag >= 1 && flag <= 19 && flag != 5 && flag != 7;
-    case 3: return flag >= 1 && flag <= 11;
-    default: return false;
+    UnitRows rows;
+    for (const auto& id : skill.getBuffList())
+        if (auto row = Global::TowerBuff.share(id); rowReachesUnit(row.get()))
+            rows.push_back({id, std::move(row)});
+    return rows;
+}
+
+void buffRows(const UnitRows& rows, int skillType, TowerHost& source, BuffTarget& target)
+{
+    for (const auto& r : rows) {
+        if (r.row)
+            applyRow(r.row.get(), skillType, source, target);
+        else
+            logMissing(r.id);
     }
 }
 
-bool reachesUnit(const TowerSkill& skill)
+bool strikesNoOne(const UnitRows& rows)
 {
-    const auto& ids = skill.getBuffList();
-    return std::any_of(ids.begin(), ids.end(), [](const std::string& id) { return reachesUnit(id); });
+    return std::none_of(rows.begin(), rows.end(),
+                        [](const UnitRow& r) { return r.row && r.row->Type == 3 && r.row->Flag == 7; });
 }
 
 void buffSkill(const TowerSkill& skill, TowerHost& source, const std::shared_ptr<Monster>& monster)

@@ -5,7 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+namespace Global {
+struct TowerBuffRecord;
+}
 class Monster;
 class TowerHost;
 class TowerSkill;
@@ -109,8 +113,20 @@ void buffSkill(const TowerSkill& skill, TowerHost& source, BuffTarget& target);
 // a row whose type and flag lay a status, push, toss or buff, a chance that draws a number, or an id
 // the table lacks (logged). Clearing rows pass a unit by: its statuses end by their own time.
 [[nodiscard]] bool reachesUnit(const std::string& buffID);
-// The same for any buff of the skill's list.
-[[nodiscard]] bool reachesUnit(const TowerSkill& skill);
+// The rows of a skill's list that can reach an arena unit, in list order, looked up once for a
+// holder that applies them again and again. An id the table lacks stays, without a row, to be logged.
+struct UnitRow {
+    std::string id;
+    std::shared_ptr<const Global::TowerBuffRecord> row;
+};
+using UnitRows = std::vector<UnitRow>;
+[[nodiscard]] UnitRows unitRows(const TowerSkill& skill);
+// Applies the rows, in order, with `skillType` from `source` to a unit: as buffSkill() would the
+// whole list, the rows passed by doing nothing.
+void buffRows(const UnitRows& rows, int skillType, TowerHost& source, BuffTarget& target);
+// Whether laying the rows on a unit can strike anyone: only a dispersal can, as it ends a morph-boom
+// on the unit, which blasts the unit's enemies.
+[[nodiscard]] bool strikesNoOne(const UnitRows& rows);
 void buffSkill(const TowerSkill& skill, TowerHost& source, const std::shared_ptr<Monster>& monster);
 
 }  // namespace TowerBuffSkill

@@ -117,6 +117,17 @@ void addChild(const engine::NodePtr& node, int tag, std::optional<engine::Schedu
         place.first = bulletList.last();
 }
 
+void addUnlisted(const engine::NodePtr& node)
+{
+    if (!node)
+        return;
+    if (!mInstance) {
+        engine::logError("BulletLayer: no layer to add a node to");
+        return;
+    }
+    mInstance->addChild(node, 0);
+}
+
 void removeChild(const engine::NodePtr& node)
 {
     const auto found = places.find(node.get());

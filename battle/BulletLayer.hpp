@@ -40,6 +40,9 @@ engine::NodePtr create();
 // stops it when the node leaves the stage.
 void addChild(const engine::NodePtr& node, int tag = kTagArmature,
               std::optional<engine::Scheduler::Handle> schedule = std::nullopt);
+// Adds the node to the layer (z 0) without registering it: a flight of a fight nobody watches,
+// which nothing pauses or clears midway, needs no entry.
+void addUnlisted(const engine::NodePtr& node);
 // Stops the first entry of the node (its actions, or its animation), removes the node and the
 // entry. A node that is not registered is left alone.
 void removeChild(const engine::NodePtr& node);

@@ -6,7 +6,9 @@
 #include "Tower/TowerBuff.hpp"
 #include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerSkill.hpp"
+#include "account/Equip.hpp"
 #include "account/Formula.hpp"
+#include "battle/BulletLayer.hpp"
 #include "core/Global.hpp"
 #include "engine/Events.hpp"
 #include "engine/LayoutReader.hpp"
@@ -277,6 +279,34 @@ TEST_F(PVPTest, AHerosSkillLaysEveryKindOfItsBuffRowsOnTheUnitItStrikes)
 
 // Every row of the buff table laid on the units of a running battle: statuses made for towers (a back
 // effect, a change of form) find what a unit has, and each ends in its time.
+TEST_F(PVPTest, ABulletNobodyWatchesFliesOnTheLayerUnlistedAndLandsAsAWatchedOne)
+{
+    ASSERT_TRUE(build(fiveOf("T0201", 10, 5, 0), fiveOf("T0201", 10, 5, 0)));
+    const auto source = unit(1, 1, 0);
+    const Equip* weapon = source->getEquip(1);
+    ASSERT_TRUE(weapon && weapon->hasBulletEffect());
+    const engine::Vec2 from{100, 100}, to{100 + 3 * Global::gridWidth, 100};
+    const float seconds = Hero::flightTime(from, to, weapon->getBulletSpeed());
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "nobody watches");
+        PVPControl::headless = !watched;
+        const auto listed = BulletLayer::bulletList.size();
+        const auto onLayer = BulletLayer::mInstance->getChildren().size();
+        int landed = 0;
+        Hero::fireWeapon(*source, from, to, [&] { ++landed; });
+        // Listed only while someone watches: the registry pauses and clears what shows.
+        EXPECT_EQ(BulletLayer::bulletList.size(), listed + (watched ? 1 : 0));
+        EXPECT_EQ(BulletLayer::mInstance->getChildren().size(), onLayer + 1);
+        run(seconds - 2 * PVPControl::kStep);
+        EXPECT_EQ(landed, 0);
+        run(4 * PVPControl::kStep);
+        EXPECT_EQ(landed, 1);
+        EXPECT_EQ(BulletLayer::bulletList.size(), listed);
+        EXPECT_EQ(BulletLayer::mInstance->getChildren().size(), onLayer);
+    }
+    PVPControl::headless = false;
+}
+
 TEST_F(PVPTest, EveryBuffRowOnAUnitRunsItsCourse)
 {
     ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 5), fiveOf("T0101", 10, 5, 5)));

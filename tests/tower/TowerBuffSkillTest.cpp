@@ -279,8 +279,50 @@ TEST_F(TowerBuffSkillTest, ARowThatCannotReachAUnitNeitherTouchesItNorDraws)
     const auto aura = TowerSkill::createSkill("PTrueEye0001");
     const auto active = TowerSkill::createSkill("AVimbleSon0001");
     ASSERT_TRUE(aura && active);
-    EXPECT_TRUE(TowerBuffSkill::reachesUnit(*aura));
-    EXPECT_TRUE(TowerBuffSkill::reachesUnit(*active));
+    EXPECT_FALSE(TowerBuffSkill::unitRows(*aura).empty());
+    EXPECT_FALSE(TowerBuffSkill::unitRows(*active).empty());
+}
+
+TEST_F(TowerBuffSkillTest, AUnitsRowsLayWhatTheWholeListLaysAndOnlyADispersalStrikes)
+{
+    addRow("TB90010", 2, 7, 0, 2);      // clears every status: passes a unit by
+    addRow("TB90011", 2, 5, 0, 0);      // clears the hidden: passes a unit by
+    addRow("TB90012", 3, 7, 0, 0);      // disperses
+    auto skillRow = [](const std::string& id, const std::string& buffs) {
+        auto row = std::make_shared<Global::TowerSkillCsvRecord>();
+        row->SkillID = id;
+        row->SkillType = 2;
+        row->TowerBuff = buffs;
+        Global::TowerSkillCsv.insert(id, row);
+        return TowerSkill::createSkill(id);
+    };
+    const auto skill = skillRow("TestUnitRows", "TB90010;TB90003;TB99999;TB90011;TB90009;TB90002;TB90004;");
+    ASSERT_TRUE(skill);
+    const auto rows = TowerBuffSkill::unitRows(*skill);
+    std::vector<std::string> ids;
+    for (const auto& r : rows)
+        ids.push_back(r.id + (r.row ? "" : " missing"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"TB90003", "TB99999 missing", "TB90009", "TB90002", "TB90004"}));
+
+    // The same calls and the same draws, in the same order, as the whole list.
+    for (const uint64_t seed : {3u, 11u, 29u}) {
+        ArenaHost whole, filtered;
+        TowerBuffSkill::HostTarget onWhole(whole), onFiltered(filtered);
+        engine::Random::seed(seed);
+        TowerBuffSkill::buffSkill(*skill, source, onWhole);
+        const double afterWhole = engine::Random::nextReal();
+        engine::Random::seed(seed);
+        TowerBuffSkill::buffRows(rows, skill->getSkillType(), source, onFiltered);
+        EXPECT_EQ(afterWhole, engine::Random::nextReal()) << seed;
+        EXPECT_EQ(whole.calls, filtered.calls) << seed;
+        EXPECT_EQ(whole.powerGains, filtered.powerGains) << seed;
+        EXPECT_FALSE(filtered.calls.empty()) << seed;
+    }
+
+    EXPECT_TRUE(TowerBuffSkill::strikesNoOne(rows));
+    const auto disperses = skillRow("TestUnitRowsDisperse", "TB90003;TB90012;");
+    ASSERT_TRUE(disperses);
+    EXPECT_FALSE(TowerBuffSkill::strikesNoOne(TowerBuffSkill::unitRows(*disperses)));
 }
 
 }  // namespace
