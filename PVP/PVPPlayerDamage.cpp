@@ -352,61 +352,39 @@ void PVPPlayer::Squash(bool on)
 
 TowerBuffHooks PVPPlayer::buffHooks()
 {
-    std::weak_ptr<PVPPlayer> weak = weak_from_this();
+    // The holder lives and dies with the unit, so its hooks reach the unit by address: no hook
+    // makes a heap copy of a weak reference for each of the battle's units.
+    PVPPlayer* self = this;
     TowerBuffHooks h;
-    h.stopActions = [weak] {
-        if (auto u = weak.lock())
-            u->stopActions();
+    h.stopActions = [self] { self->stopActions(); };
+    h.setColor = [self](int r, int g, int b, int) {
+        if (self->display_)
+            self->display_->setColor({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
     };
-    h.setColor = [weak](int r, int g, int b, int) {
-        if (auto u = weak.lock(); u && u->display_)
-            u->display_->setColor({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+    h.resetColor = [self](int, int, int, int) { self->resetColor(); };
+    h.dizzy = [self] {
+        if (self->display_)
+            self->display_->dizzy();
     };
-    h.resetColor = [weak](int, int, int, int) {
-        if (auto u = weak.lock())
-            u->resetColor();
+    h.fear = [self](bool on) { self->fear(on); };
+    h.fearBack = [self] { self->fearBack(); };
+    h.morph = [self](const std::string& look, bool on) {
+        if (self->display_)
+            self->display_->morph(look, on);
     };
-    h.dizzy = [weak] {
-        if (auto u = weak.lock(); u && u->display_)
-            u->display_->dizzy();
-    };
-    h.fear = [weak](bool on) {
-        if (auto u = weak.lock())
-            u->fear(on);
-    };
-    h.fearBack = [weak] {
-        if (auto u = weak.lock())
-            u->fearBack();
-    };
-    h.morph = [weak](const std::string& look, bool on) {
-        if (auto u = weak.lock(); u && u->display_)
-            u->display_->morph(look, on);
-    };
-    h.squash = [weak](bool on) {
-        if (auto u = weak.lock())
-            u->Squash(on);
-    };
-    h.hurt = [weak](double damage) {
-        if (auto u = weak.lock())
-            u->beHurt(damage, "");
-    };
-    h.infect = [weak](double radius, double seconds, const std::string& id, const std::string& effect) {
-        auto u = weak.lock();
-        if (!u)
-            return;
-        const auto at = u->getPosition();
-        for (const auto& other : u->getOtherPlayerUnits())
+    h.squash = [self](bool on) { self->Squash(on); };
+    h.hurt = [self](double damage) { self->beHurt(damage, ""); };
+    h.infect = [self](double radius, double seconds, const std::string& id, const std::string& effect) {
+        const auto at = self->getPosition();
+        for (const auto& other : self->getOtherPlayerUnits())
             if (other && !other->getDieFlag() && at.distance(other->getPosition()) <= radius)
                 other->propChange(id, "NoSkill", -1, seconds, 1, effect, "");
     };
-    h.boom = [weak](double radius, double damage, const std::string& effect) {
-        auto u = weak.lock();
-        if (!u)
-            return;
-        const auto at = u->getPosition();
-        for (const auto& other : u->getOtherPlayerUnits())
+    h.boom = [self](double radius, double damage, const std::string& effect) {
+        const auto at = self->getPosition();
+        for (const auto& other : self->getOtherPlayerUnits())
             if (other && !other->getDieFlag() && at.distance(other->getPosition()) <= radius)
-                other->beAttackByHurt(*u, 3, damage, effect);
+                other->beAttackByHurt(*self, 3, damage, effect);
     };
     h.cellWidth = [] { return static_cast<double>(Global::gridWidth); };
     h.cellHeight = [] { return static_cast<double>(Global::gridHeight); };

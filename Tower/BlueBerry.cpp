@@ -215,6 +215,7 @@ private:
         engine::Vec2 start;     // the host's world position at the beam's start
         double period = 0;
         double elapsed = 0;
+        TowerHost* host = nullptr;   // asked whether it stands through its weak reference
     };
 
     void startBeam()
@@ -251,8 +252,10 @@ private:
         if (h->isWatched())
             soundId_ = engine::Audio::getInstance().playEffect(kLaserSound, true);
         std::weak_ptr<BlueBerry> self = weak_from_this();
-        Hero::every(node, 0.05f, [self, beam](float dt) {
-            if (auto me = self.lock())
+        beam->host = h.get();
+        // Twenty times a second: whether she still stands is asked without a lock.
+        Hero::every(node, 0.05f, [self, me = this, beam](float dt) {
+            if (!self.expired())
                 me->tick(*beam, dt);
         });
     }
@@ -298,11 +301,11 @@ private:
 
     void tick(Beam& beam, float dt)
     {
-        auto h = Hero::alive(weakHost());
-        if (!h || GameScene::isOver()) {
+        if (weakHost().expired() || beam.host->getDieFlag() || GameScene::isOver()) {
             stopNormalSkill();
             return;
         }
+        TowerHost* h = beam.host;
         if (GameScene::isPause())
             return;
         beam.elapsed += dt;
@@ -336,6 +339,8 @@ private:
         if (beam.elapsed + 1e-6 < beam.period)
             return;
         beam.elapsed = 0;
+        // The blow and its buffs may start what strikes the host's own side: it is held for them.
+        const TowerHostPtr hold = weakHost().lock();
         h->increasePower(1);
         TowerSkill* normal = h->getNormalSkill();
         const std::string effect = normal ? normal->getMonsterHitedEffect() : std::string();
@@ -354,7 +359,7 @@ private:
                     Hero::buff(normal, *h, *u);
             }
         } else if (beam.flag == AttackFlagBlock) {
-            if (BlockMng::attackBlock(beam.target.block, beam.damage, 1, effect, h.get()))
+            if (BlockMng::attackBlock(beam.target.block, beam.damage, 1, effect, h))
                 h->setTarget({});
         }
     }
