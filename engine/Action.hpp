@@ -8,6 +8,8 @@
 namespace engine {
 
 class Node;
+class ActionInstant;
+class ActionInterval;
 
 // An action changes its target over time. Actions are started by Node::runAction and stepped
 // by the ActionManager; an action must not outlive being stopped by its node.
@@ -34,6 +36,10 @@ public:
     }
     // Duration in seconds; 0 for instants, infinite for RepeatForever.
     virtual float getDuration() const { return 0.f; }
+    // This action as an interval or an instant, else null: composites ask it of every part they
+    // are made of, and a virtual call costs far less than a failed cast.
+    virtual ActionInterval* asInterval() { return nullptr; }
+    virtual ActionInstant* asInstant() { return nullptr; }
 
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }

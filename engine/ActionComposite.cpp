@@ -57,15 +57,15 @@ double progressToSeconds(float t, double total) { return std::clamp(static_cast<
 
 // ActionPart ---------------------------------------------------------------------------------
 
-bool ActionPart::isFinite(const Action* action)
+bool ActionPart::isFinite(Action* action)
 {
-    return dynamic_cast<const ActionInterval*>(action) || dynamic_cast<const ActionInstant*>(action);
+    return action->asInterval() || action->asInstant();
 }
 
 ActionPart::ActionPart(ActionPtr action)
     : action_(std::move(action)),
-      interval_(dynamic_cast<ActionInterval*>(action_.get())),
-      instant_(dynamic_cast<ActionInstant*>(action_.get())),
+      interval_(action_->asInterval()),
+      instant_(action_->asInstant()),
       duration_(interval_ ? interval_->getDuration() : 0.0)
 {
 }

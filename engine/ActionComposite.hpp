@@ -16,7 +16,7 @@ namespace engine {
 class ActionPart {
 public:
     // True for the actions a composite can hold: intervals and instants.
-    static bool isFinite(const Action* action);
+    static bool isFinite(Action* action);
     // `action` must be finite.
     explicit ActionPart(ActionPtr action);
 

@@ -11,6 +11,7 @@ namespace engine {
 // Done on its first step (or when its Sequence reaches it), exactly once per start.
 class ActionInstant : public Action {
 public:
+    ActionInstant* asInstant() final { return this; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }

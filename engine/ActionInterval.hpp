@@ -21,6 +21,7 @@ namespace engine {
 class ActionInterval : public Action {
 public:
     float getDuration() const override { return duration_; }
+    ActionInterval* asInterval() final { return this; }
     void startWithTarget(Node* target) override;
     // Counts the whole dt from the first step on: an action of duration d ends on the step that
     // brings the sum of its dts to d.

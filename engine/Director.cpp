@@ -117,8 +117,9 @@ void Director::enterScene(const ScenePtr& scene)
     running_ = scene;
     if (running_ && !running_->isRunning())
         running_->onEnter();
+    fading_ = dynamic_cast<TransitionFade*>(running_.get()) != nullptr;
     // No screen takes input while a fade runs.
-    dispatcher_.setInputEnabled(dynamic_cast<TransitionFade*>(running_.get()) == nullptr);
+    dispatcher_.setInputEnabled(!fading_);
 }
 
 void Director::runWithScene(const ScenePtr& scene)
@@ -274,7 +275,7 @@ void Director::tick(float dt)
         }
     }
     // A fade that reached its end hands the screen over in the same frame.
-    if (auto* fade = dynamic_cast<TransitionFade*>(running_.get()); fade && fade->isFinished())
+    if (fading_ && static_cast<TransitionFade*>(running_.get())->isFinished())
         finishFade();
 }
 
@@ -337,6 +338,7 @@ void Director::reset()
 {
     ScenePtr running = std::move(running_);
     running_.reset();
+    fading_ = false;
     next_.reset();
     if (running) {
         if (running->isRunning())

@@ -107,6 +107,8 @@ private:
     ActionManager actionManager_;
     EventDispatcher dispatcher_;
     ScenePtr running_;
+    // Whether the running scene is a fade, which every tick asks.
+    bool fading_ = false;
     ScenePtr next_;
     bool nextIsPop_ = false;
     bool nextKeepsOld_ = false;
