@@ -152,8 +152,12 @@ void ActionManager::sweep()
         return;
     const size_t from = firstDead_;
     firstDead_ = kNoDead;
-    // Destroyed as this returns, the list whole again.
-    auto dead = takeDead(elements_, from);
+    // Destroyed once the list is whole again; a stop that sweeps meanwhile takes its own buffer.
+    auto dead = std::move(spareDead_);
+    dead.clear();
+    takeDead(elements_, from, dead);
+    dead.clear();
+    spareDead_ = std::move(dead);
 }
 
 void ActionManager::reset()

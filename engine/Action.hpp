@@ -99,6 +99,8 @@ private:
     // What a reset dropped mid-walk, destroyed once the walk is over.
     std::vector<std::vector<Element>> dropped_;
     std::vector<Element> pending_;
+    // The room of the last sweep's dead, kept for the next: actions die nearly every frame.
+    std::vector<Element> spareDead_;
 };
 
 } // namespace engine

@@ -113,13 +113,8 @@ std::shared_ptr<Sequence> Sequence::create(const std::vector<ActionPtr>& parts)
 }
 
 Sequence::Sequence(std::vector<ActionPart> parts)
-    : ActionInterval(static_cast<float>(sumOf(parts))), parts_(std::move(parts))
+    : ActionInterval(static_cast<float>(sumOf(parts))), parts_(std::move(parts)), total_(sumOf(parts_))
 {
-    starts_.reserve(parts_.size());
-    for (const auto& p : parts_) {
-        starts_.push_back(total_);
-        total_ += p.duration();
-    }
 }
 
 ActionPtr Sequence::clone() const { return std::make_shared<Sequence>(cloneParts(parts_)); }
@@ -143,6 +138,7 @@ void Sequence::startWithTarget(Node* target)
         p.stop();
     ActionInterval::startWithTarget(target);
     current_ = 0;
+    currentStart_ = 0.0;
     if (!parts_.empty())
         parts_.front().start(target);
 }
@@ -162,7 +158,7 @@ void Sequence::advance(double seconds)
         ActionPart& part = parts_[current_];
         if (!part.isRunning())
             part.start(target_);
-        const double local = seconds - starts_[current_];
+        const double local = seconds - currentStart_;
         if (!reachedTime(local, part.duration())) {
             part.seek(local);
             return;
@@ -171,6 +167,7 @@ void Sequence::advance(double seconds)
         if (!target_)
             return;
         part.stop();
+        currentStart_ += part.duration();
         ++current_;
     }
 }

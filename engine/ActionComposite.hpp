@@ -59,9 +59,10 @@ protected:
 
 private:
     std::vector<ActionPart> parts_;
-    std::vector<double> starts_;
     double total_ = 0.0;
     size_t current_ = 0;
+    // When the current part starts: the durations before it, summed in order as total_ is.
+    double currentStart_ = 0.0;
 };
 
 // Runs its parts side by side from the same start; it lasts as long as its longest part. Under a

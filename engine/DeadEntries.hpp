@@ -34,15 +34,15 @@ private:
 // Moves the dead entries out of `list` so they can be destroyed after it is consistent again: a
 // callback or an action may hold the last reference to a node, whose destructor unschedules or
 // stops its actions and sweeps again. Both keep their order. Most sweeps find nothing dead: no
-// buffer is made for them. No entry before `from` is dead.
+// buffer is made for them. No entry before `from` is dead. They join `dead`, whose room a caller
+// that sweeps often keeps from one sweep to the next.
 template <typename Entry>
-std::vector<Entry> takeDead(std::vector<Entry>& list, size_t from = 0)
+void takeDead(std::vector<Entry>& list, size_t from, std::vector<Entry>& dead)
 {
     auto first = std::find_if(list.begin() + static_cast<std::ptrdiff_t>(std::min(from, list.size())), list.end(),
                               [](const Entry& e) { return e.dead; });
     if (first == list.end())
-        return {};
-    std::vector<Entry> dead;
+        return;
     auto out = first;
     for (auto it = first; it != list.end(); ++it) {
         if (it->dead)
@@ -51,6 +51,13 @@ std::vector<Entry> takeDead(std::vector<Entry>& list, size_t from = 0)
             *out++ = std::move(*it);
     }
     list.erase(out, list.end());
+}
+
+template <typename Entry>
+std::vector<Entry> takeDead(std::vector<Entry>& list, size_t from = 0)
+{
+    std::vector<Entry> dead;
+    takeDead(list, from, dead);
     return dead;
 }
 
