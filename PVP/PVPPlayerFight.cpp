@@ -38,11 +38,13 @@ void PVPPlayer::startTick()
 {
     if (ticking_ || !node_ || removed_)
         return;
+    // Ten times a second for every unit: the timer reaches the unit by address while it lives, and
+    // the tick holds it only while something could end it.
     std::weak_ptr<PVPPlayer> weak = weak_from_this();
     node_->schedule(
-        [weak](float dt) {
-            if (auto u = weak.lock())
-                u->tick(dt);
+        [weak, self = this](float dt) {
+            if (!weak.expired())
+                self->tick(dt);
         },
         kTickKey, 0.1f);
     ticking_ = true;
@@ -282,15 +284,21 @@ void PVPPlayer::tick(float dt)
         return;
     const float offset = isLord() ? 0.f : 10.f * static_cast<float>(Global::scaleFactor);
     node_->setLocalZOrder(static_cast<int>(Global::winSize.height - getPosition().y - offset));
+    // A queued hit, a burn or its own attack could end the unit: then it is held to the tick's end.
+    PVPPlayerPtr keep;
     if (!busy_ && !hitQueue_.empty()) {
+        keep = shared_from_this();
         const double amount = hitQueue_.front();
         hitQueue_.pop_front();
         beHurt(amount, "");
         if (dead_)
             return;
     }
-    if (buff)
+    if (buff) {
+        if (!keep && buff->mayHurt())
+            keep = shared_from_this();
         buff->buffUpdate(dt);
+    }
     if (dead_)
         return;
     fearContinue();
@@ -307,6 +315,8 @@ void PVPPlayer::tick(float dt)
     status = ATTACK;
     sideStep();
     if (cooldown >= cd) {
+        if (!keep)
+            keep = shared_from_this();
         attackStep();
         cooldown = 0;
     }

@@ -78,6 +78,8 @@ void TowerBuff::propChange(const std::string& id, const std::string& prop, doubl
         e.value = value;
         e.interval = interval;
         it = entries_.emplace(id, std::move(e)).first;
+        if (prop == "Burn")
+            ++burns_;
         apply(it->second);
     } else if (stack == 1) {
         Entry& e = it->second;
@@ -338,6 +340,8 @@ void TowerBuff::endEntry(const std::string& id)
     reverse(it->second);
     Entry e = std::move(it->second);
     entries_.erase(it);
+    if (e.prop == "Burn")
+        --burns_;
     if (auto m = marks_.find(e.prop); m != marks_.end() && m->second.count > 0) {
         if (--m->second.count <= 0) {
             m->second.count = 0;

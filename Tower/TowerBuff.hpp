@@ -87,6 +87,8 @@ public:
     [[nodiscard]] bool getStopFlag() const { return stopCount_ > 0; }
 
     [[nodiscard]] bool getIfIsDebuffed() const { return !entries_.empty(); }
+    // Whether buffUpdate may hurt the host: a burn lies on it.
+    [[nodiscard]] bool mayHurt() const { return burns_ > 0; }
     [[nodiscard]] bool getIsStop() const { return buffsExist({"STOP", "Snowman"}); }
     [[nodiscard]] bool getNoSkill() const { return buffsExist({"NOSKILL", "NoSkill"}); }
     [[nodiscard]] bool getSilent() const { return buffsExist({"STOP", "Snowman", "NOSKILL", "NoSkill"}); }
@@ -120,6 +122,7 @@ private:
     double addPower_ = 0;
     bool mustCrit_ = false;
     int tapCount_ = 0;
+    int burns_ = 0;   // entries of "Burn"
     engine::NodePtr ripple_;
     std::string infectID_;
     std::string boomID_;

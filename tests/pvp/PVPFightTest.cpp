@@ -307,6 +307,24 @@ TEST_F(PVPTest, ABulletNobodyWatchesFliesOnTheLayerUnlistedAndLandsAsAWatchedOne
     PVPControl::headless = false;
 }
 
+TEST_F(PVPTest, ABurnThatKillsAUnitInItsOwnTickTakesItOffTheFieldWithNothingElseHoldingIt)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 3), fiveOf("T0101", 10, 5, 3)));
+    PVPControl::beginFight();
+    auto& enemies = pvpRegistry(2);
+    PVPPlayer* burning = enemies.findBody(1, 2);
+    ASSERT_TRUE(burning);
+    const double sideHp = enemies.getHp();
+    const double unitHp = burning->hp;
+    // Only the registry holds the unit: its own tick must keep it through the burn's hurt.
+    burning->propertyChange("Burn", -10 * unitHp, 5, "testBurn", "", 1, "", 1, 0);
+    ASSERT_TRUE(burning->buff && burning->buff->mayHurt());
+    burning = nullptr;
+    run(1.2f);
+    EXPECT_EQ(enemies.findBody(1, 2), nullptr);
+    EXPECT_LE(enemies.getHp(), sideHp - unitHp + 1e-9);
+}
+
 TEST_F(PVPTest, EveryBuffRowOnAUnitRunsItsCourse)
 {
     ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 5), fiveOf("T0101", 10, 5, 5)));
