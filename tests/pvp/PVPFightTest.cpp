@@ -1,5 +1,5 @@
 // The fight: targeting with the lord rule and the fallback rows, energy, damage with its critical
-// rules, death, and the report's timing.
+// rules, the statuses skills lay on units, death, and the report's timing.
 #include "tests/pvp/PVPTestSupport.hpp"
 
 #include "Tower/HeroCommon.hpp"
@@ -277,8 +277,6 @@ TEST_F(PVPTest, AHerosSkillLaysEveryKindOfItsBuffRowsOnTheUnitItStrikes)
     EXPECT_FALSE(tossed->getIsBouncing());
 }
 
-// Every row of the buff table laid on the units of a running battle: statuses made for towers (a back
-// effect, a change of form) find what a unit has, and each ends in its time.
 TEST_F(PVPTest, ABulletNobodyWatchesFliesOnTheLayerUnlistedAndLandsAsAWatchedOne)
 {
     ASSERT_TRUE(build(fiveOf("T0201", 10, 5, 0), fiveOf("T0201", 10, 5, 0)));
@@ -325,6 +323,8 @@ TEST_F(PVPTest, ABurnThatKillsAUnitInItsOwnTickTakesItOffTheFieldWithNothingElse
     EXPECT_LE(enemies.getHp(), sideHp - unitHp + 1e-9);
 }
 
+// Every row of the buff table laid on the units of a running battle: statuses made for towers (a back
+// effect, a change of form) find what a unit has, and each ends in its time.
 TEST_F(PVPTest, EveryBuffRowOnAUnitRunsItsCourse)
 {
     ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 5), fiveOf("T0101", 10, 5, 5)));
