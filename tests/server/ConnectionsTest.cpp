@@ -179,6 +179,12 @@ TEST_F(Connections, AFloodOfTricklingConnectionsGivesWayToOtherClients) {
                 std::this_thread::sleep_for(100ms);
             }
         });
+        // The server takes connections in the order they came: once a late caller is answered
+        // (served or refused), the whole flood has been taken up. A loaded machine may lag far
+        // behind the flood, and a newcomer then finds only connections a moment old, which are
+        // spared as their first bytes may be on the way.
+        RawConnection marker(port, "127.0.2.1");
+        EXPECT_NE(marker.post("check_version", VersionBody, 10s).status, 0) << c.what;
         std::this_thread::sleep_for(400ms);
         // Room is what is tested, not speed: a sanitized server under a loaded machine may take a
         // while to answer beside a thousand trickling connections.
