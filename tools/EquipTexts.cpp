@@ -112,11 +112,6 @@ std::string trimmedEnd(std::string text) {
     return text;
 }
 
-std::string capitalised(std::string word) {
-    if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 'a' + 'A');
-    return word;
-}
-
 Json row(const std::string& key, const std::string& cn, const std::string& en) { return Json{{"ID", key}, {"CN", cn}, {"EN", en}}; }
 
 // The piece bases of a class and slot: every star-3 and star-4 base, only branch 2 in classes 16 to 20.
@@ -178,12 +173,9 @@ Json LangMaterialCsv(const EquipTextSheets& sheets) {
                 const std::string piece = base + "_pi";
                 std::string cn = reserved.cn, en = reserved.en;
                 if (cls <= kLastItemClass) {
-                    // In English the hunting bow's piece is named after the chain's star-2 bow.
                     const Texts& name = chains.name(base);
-                    const Texts& english = chains.name(piece == "13B1S3T1_pi" ? "13B1S2T1" : base);
-                    const bool capital = piece == "8B3S4T1_pi" || (cls >= 9 && b.branch == 1);
                     cn = name.cn + shard.cn;
-                    en = trimmedEnd(english.en) + " " + (capital ? capitalised(shard.en) : shard.en);
+                    en = trimmedEnd(name.en) + " " + shard.en;
                 }
                 rows.push_back(row("MaterialName_" + piece, cn, en));
                 rows.push_back(row("MaterialDescribe_" + piece, pieceDescription.cn, pieceDescription.en));
@@ -242,7 +234,7 @@ std::vector<TextSheets::Row> equipGeneralRows(const EquipTextSheets& sheets) {
     }
 
     // Item descriptions: every star-1 item and the chain bases of classes 1 to 5; an empty English
-    // description is written "0", and 5B3S4T2 is kept under a key of its own without English.
+    // description is written "0", and 5B3S4T2 is kept under a key of its own.
     std::vector<std::string> described;
     for (int cls = 1; cls <= kLastItemClass; ++cls)
         for (int slot = 1; slot <= 3; ++slot) {
@@ -252,8 +244,7 @@ std::vector<TextSheets::Row> equipGeneralRows(const EquipTextSheets& sheets) {
         }
     for (const auto& id : described) {
         const Texts& d = chains.description(id);
-        if (id == "5B3S4T2") add(id + "L1Describe", closedWithFullStop(d.cn), "");
-        else add(id + "Describe", closedWithFullStop(d.cn), d.en.empty() ? "0" : d.en);
+        add(id == "5B3S4T2" ? id + "L1Describe" : id + "Describe", closedWithFullStop(d.cn), d.en.empty() ? "0" : d.en);
     }
 
     // The branch-2 pieces of every class: names and descriptions.

@@ -141,12 +141,12 @@ std::string packageText(const Json& package, const std::string& order, bool chin
             for (const auto& t : kPackageTools)
                 if (id == t.id) tool = &t;
             if (!tool) refuse(where + ": a package tool without a name, " + id);
-            parts.push_back(std::string(chinese ? tool->cn : tool->en) + "*" + std::to_string(count));
+            parts.push_back(std::string(chinese ? tool->cn : tool->en) + (chinese ? "*" : " x") + std::to_string(count));
             lastPieces = 0;
         } else if (type == 6) {
             const auto hero = taskHero(heroOfPiece(id), langTowerCsv);
             if (!hero) refuse(where + ": pieces of no hero, " + id);
-            parts.push_back(chinese ? hero->cn + "碎片*" + std::to_string(count) : "Piece of " + hero->en + " *" + std::to_string(count));
+            parts.push_back(chinese ? hero->cn + "碎片*" + std::to_string(count) : "pieces of the " + hero->en + " hero x" + std::to_string(count));
             lastPieces = heroOfPiece(id);
         } else if (type == 7) {
             // "4B1S2T1L9": hero type, slot, star and branch, then the level after the L.
@@ -158,7 +158,8 @@ std::string packageText(const Json& package, const std::string& order, bool chin
             const auto hero = taskHero(heroType, langTowerCsv);
             if (!hero) refuse(where + ": equipment of no hero, " + id);
             const bool named = lastPieces != heroType;
-            parts.push_back(chinese ? (named ? hero->cn : "") + "+" + level + "装备一套" : (named ? hero->en + " " : "") + "+" + level + " gear set");
+            parts.push_back(chinese ? (named ? hero->cn : "") + "+" + level + "装备一套"
+                                   : (named ? "a +" + level + " gear set for the " + hero->en + " hero" : "+" + level + " gear set"));
             lastPieces = 0;
         } else {
             refuse(where + ": a package slot of kind " + std::to_string(type));
@@ -166,6 +167,7 @@ std::string packageText(const Json& package, const std::string& order, bool chin
     }
     std::string out;
     for (const auto& part : parts) out += (out.empty() ? "" : chinese ? "，" : ", ") + part;
+    if (!chinese && !out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
 #include "data/TextTables.hpp"
+#include "engine/Utf8.hpp"
 
 namespace TextChecks {
 
@@ -221,22 +222,6 @@ const std::vector<Family>& hintFamilies() {
     return families;
 }
 
-// The rows whose English is meant to be empty: 23 labels and captions, 3 messages, none of them a key
-// the code names (checkNamedKeys holds those to both languages).
-const std::set<std::string, std::less<>>& emptyEnglish() {
-    static const std::set<std::string, std::less<>> keys = [] {
-        std::set<std::string, std::less<>> k;
-        for (const auto& part :
-             {numbered("HintDamageSort_", 1, 7), numbered("HintGuildInfo", 32, 46),
-              std::vector<std::string>{"HintNext"},
-              std::vector<std::string>{"HintCharacterLevel3", "HintInsufficientMoney",
-                                       "HintNotEnoughGold"}})
-            k.insert(part.begin(), part.end());
-        return k;
-    }();
-    return keys;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 }  // namespace
@@ -304,7 +289,6 @@ const std::vector<ConversionDifference>& conversionDifferences() {
         {"TG017_Describe", "a tollgate value fills \"%d\" and \"%s\" alike"},
         {"TG018_Describe", "a tollgate value fills \"%d\" and \"%s\" alike"},
         {"TG021_Describe", "a tollgate value fills \"%d\" and \"%s\" alike"},
-        {"ChallengeChance_4", "the English names only the energy cost, as the game has it"},
     };
     return differences;
 }
@@ -405,6 +389,99 @@ Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<st
     return out;
 }
 
+namespace {
+
+bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether a screen can show the row: the texts of a hero type, a tower skill or an equipment id are
+// shown only for what the hero and equipment tables hold (a skill reaches a screen through the
+// equipment that carries it, so a skill line no equipment carries belongs to a hero the game lacks).
+class ShownRows {
+public:
+    ShownRows() {
+        for (const auto& e : Global::TowerCsv) types_.insert(e.record->Type);
+        for (const auto& e : Global::EquipCsv)
+            if (e.record->Skill.size() > 4) skillLines_.insert(e.record->Skill.substr(0, e.record->Skill.size() - 4));
+    }
+    [[nodiscard]] bool shown(std::string_view key) const {
+        for (const std::string_view prefix : {"TowerName_T", "TowerDescription_T"})
+            if (startsWith(key, prefix)) {
+                const auto digits = key.substr(prefix.size(), 2);
+                return digits.size() == 2 && std::isdigit(static_cast<unsigned char>(digits[0])) &&
+                       std::isdigit(static_cast<unsigned char>(digits[1])) && types_.count((digits[0] - '0') * 10 + (digits[1] - '0'));
+            }
+        for (const std::string_view prefix : {"TowerSkillName_", "TowerSkillDescription_"})
+            if (startsWith(key, prefix)) {
+                const auto id = key.substr(prefix.size());
+                return id.size() > 4 && skillLines_.count(std::string(id.substr(0, id.size() - 4)));
+            }
+        if (startsWith(key, "EquipName_")) {
+            auto id = key.substr(10);
+            if (endsWith(id, "Describe")) id.remove_suffix(8);
+            return Global::EquipCsv.find(std::string(id)) != nullptr;
+        }
+        return true;
+    }
+
+private:
+    std::set<int> types_;
+    std::set<std::string, std::less<>> skillLines_;
+};
+
+}  // namespace
+
+Findings checkEnglishTexts() {
+    Findings out;
+    const ShownRows rows;
+    for (const auto& [name, table] : textTables()) {
+        if (table->size() < fullSize(name)) continue;
+        for (const auto& entry : *table) {
+            const auto& row = *entry.record;
+            if (!rows.shown(row.ID)) continue;
+            if (!row.CN.empty() && row.EN.empty()) out.push_back(where(name, row.ID, "EN") + "empty, where the Chinese has a text");
+            for (const char32_t c : engine::decodeUtf8(row.EN))
+                if (engine::isWideCodepoint(c)) {
+                    out.push_back(where(name, row.ID, "EN") + "holds the full-width \"" + engine::encodeUtf8(c) + "\"");
+                    break;
+                }
+        }
+    }
+    return out;
+}
+
+Findings checkHeroNames() {
+    Findings out;
+    struct Hero {
+        std::string key, en;
+    };
+    std::map<std::string, Hero, std::less<>> byChinese;  // a hero's name or its piece's -> the English it reads
+    for (const auto& e : Global::TowerCsv) {
+        if (e.record->Level != 1) continue;
+        const std::string key = "TowerName_" + e.record->ID;
+        const auto* name = Global::LangTowerCsv.find(key);
+        if (!name || name->CN.empty()) continue;
+        byChinese[name->CN] = {key, name->EN};
+        byChinese[name->CN + "碎片"] = {key, name->EN + " Shard"};
+    }
+    for (const auto& [tableName, table] : textTables()) {
+        // The task texts name a hero by its fruit or vegetable word, by design.
+        if (tableName == "LangTaskCsv") continue;
+        for (const auto& entry : *table) {
+            const auto& row = *entry.record;
+            const auto hero = byChinese.find(row.CN);
+            if (hero != byChinese.end() && row.EN != hero->second.en)
+                out.push_back(where(tableName, row.ID, "EN") + "\"" + row.EN + "\", not \"" + hero->second.en + "\" after the hero " +
+                              hero->second.key);
+        }
+    }
+    return out;
+}
+
 Findings checkHintRows() {
     Findings out;
     const auto& table = Global::LangHintCsv;
@@ -431,8 +508,6 @@ Findings checkHintRows() {
             continue;
         }
         if (row.CN.empty()) out.push_back(where(name, row.ID, "CN") + "empty");
-        const bool meantEmpty = emptyEnglish().count(row.ID) > 0;
-        if (row.EN.empty() != meantEmpty) out.push_back(where(name, row.ID, "EN") + (meantEmpty ? "meant to be empty" : "empty"));
         if (row.CN == row.EN) ++equalLanguages;
         // Sizes in characters: labels and captions, then messages; the desktop build's messages name a path.
         const bool messages = family->second->messages;
@@ -538,11 +613,6 @@ std::vector<Literal> literalsOf(const std::string& code) {
 }  // namespace
 
 namespace {
-
-bool endsWith(std::string_view text, std::string_view tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // "Hint" and at least one letter, digit or underscore more, nothing else.
 bool isHintKey(std::string_view text)

@@ -53,8 +53,17 @@ inline constexpr std::string_view kAllowedConversions[] = {"%d", "% d", "%s", "%
 // English text says "tollgate", which players read as "level".
 [[nodiscard]] Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<std::string>* notes = nullptr);
 
-// The hint table: exactly its 420 keys by family (and the desktop build's own messages), Chinese never empty, English empty exactly where
-// it is meant to be, the two rows whose English is the Chinese, the sizes of each share, the stored
+// Every English text a player can meet: filled wherever its Chinese is, and free of full-width
+// characters (Chinese punctuation and spaces, Chinese characters). The texts of heroes, tower skills
+// and equipment the game's tables do not hold never reach a screen and are not checked.
+[[nodiscard]] Findings checkEnglishTexts();
+
+// A hero's name is the same in every table: each text whose Chinese is a hero's name or its piece's
+// ("<name>碎片") reads the hero's English name, or it with " Shard".
+[[nodiscard]] Findings checkHeroNames();
+
+// The hint table: exactly its 420 keys by family (and the desktop build's own messages), Chinese never empty (checkEnglishTexts holds
+// the English to it), the two rows whose English is the Chinese, the sizes of each share, the stored
 // blanks and line break, the streak captions against the kill types, and the relogin keys.
 [[nodiscard]] Findings checkHintRows();
 

@@ -24,24 +24,24 @@ TEST_F(AchievementTexts, TiersShowTheirNamesAndNumbers) {
     };
     const Case cases[] = {
         {"AchivementName_1001", "怪物猎手", "Beast Hunter"},
-        {"AchivementDescription_1001", "使用英雄击杀10,000个普通怪物", "Slay 10，000 monsters"},
-        {"AchivementDescription_1003", "使用英雄击杀100,0000个普通怪物", "Slay 1，000，000 monsters"},
-        {"AchivementName_1004", "猎魔人", "Monster Hunter"},
+        {"AchivementDescription_1001", "使用英雄击杀10,000个普通怪物", "Slay 10,000 monsters"},
+        {"AchivementDescription_1003", "使用英雄击杀100,0000个普通怪物", "Slay 1,000,000 monsters"},
+        {"AchivementName_1004", "猎魔人", "Monster Hunter Ⅰ"},
         {"AchivementName_1006", "猎魔人", "Monster Hunter Ⅲ"},
-        {"AchivementName_1016", "无双剑意", "PaladinⅠ"},
-        {"AchivementDescription_1018", "使用洋葱剑士击杀10,0000个怪物", "Slay 100000 monsters with Onion"},
-        {"AchivementDescription_1030", "使用南瓜法师击杀10,0000个怪物", "Slay 10,0000 monsters with Pumpkin"},
-        {"AchivementName_1067", "过关斩将", "Heroic Victory 2Ⅰ"},
-        {"AchivementName_1068", "过关斩将1", "Heroic Victory 2Ⅱ"},
-        {"AchivementName_1069", "过关斩将1", "Heroic Victory 2Ⅲ"},
-        {"AchivementName_1070", "过关斩将2", "Heroic Victory 3Ⅰ"},
-        {"AchivementName_1073", "过关斩将3", "Heroic Victory 3Ⅰ"},
+        {"AchivementName_1016", "无双剑意", "Paladin Ⅰ"},
+        {"AchivementDescription_1018", "使用洋葱剑士击杀10,0000个怪物", "Get 100,000 kills with the onion hero"},
+        {"AchivementDescription_1030", "使用南瓜法师击杀10,0000个怪物", "Get 100,000 kills with the pumpkin hero"},
+        {"AchivementName_1067", "过关斩将", "Heroic Victory Ⅰ"},
+        {"AchivementName_1068", "过关斩将1", "Heroic Victory 1 Ⅱ"},
+        {"AchivementName_1069", "过关斩将1", "Heroic Victory 1 Ⅲ"},
+        {"AchivementName_1070", "过关斩将2", "Heroic Victory 2 Ⅰ"},
+        {"AchivementName_1073", "过关斩将3", "Heroic Victory 3 Ⅰ"},
         {"AchivementName_1082", "势如破竹", "Defender of the Village"},
         {"AchivementName_1087", "更强力的强力党", "Stronger and Stronger III"},
         {"AchivementDescription_1093", "无尽模式累计获得1,000,000分", "Earn 1000000 points in endless mode"},
-        {"AchivementDescription_1094", "无尽模式全服排名达到70%或更高", "Rank 70% in endless mode"},
-        {"AchivementName_1095", "万众瞩目", "Remarkable  Ⅱ"},
-        {"AchivementName_1106", "快跑!宝宝!", "Run!Your Highness!Run!"},
+        {"AchivementDescription_1094", "无尽模式全服排名达到70%或更高", "Reach the top 70% in endless mode"},
+        {"AchivementName_1095", "万众瞩目", "Remarkable Ⅱ"},
+        {"AchivementName_1106", "快跑!宝宝!", "Run, Princess, Run!"},
         // Ids without a tier, and the prefix spelt as the word is, show as themselves.
         {"AchivementName_1109", "AchivementName_1109", "AchivementName_1109"},
         {"AchievementName_1001", "AchievementName_1001", "AchievementName_1001"},
@@ -52,7 +52,7 @@ TEST_F(AchievementTexts, TiersShowTheirNamesAndNumbers) {
     }
     // The counter beside it shows the server's target; the text states the same.
     EXPECT_NE(shown("CN", "AchivementDescription_1084").find("540"), std::string::npos);
-    EXPECT_EQ(shown("EN", "AchivementDescription_1083").back(), ' ');
+    EXPECT_EQ(shown("EN", "AchivementDescription_1083"), "Clear all 180 elite levels");
     for (const auto& [group, levels] : Global::AchievementCsv)
         for (const auto& e : levels) {
             EXPECT_FALSE(shown("EN", "AchivementName_" + e.record->AchievementID).empty()) << e.record->AchievementID;
@@ -97,24 +97,24 @@ TEST(AchievementTextCheck, BrokenCopiesFailWithKeyAndColumn) {
             if (r["ID"] == key) r[column] = value;
     };
     set("AchivementName_1068", "CN", "过关斩将");
-    set("AchivementName_1095", "EN", "Remarkable Ⅱ");
+    set("AchivementName_1095", "EN", "Remarkable  Ⅱ");
     set("AchivementName_1031", "EN", "Vegetarian I");
     set("AchivementDescription_1084", "CN", "累计获得300颗星");
     set("AchivementDescription_1018", "CN", "使用洋葱剑士击杀100,000个怪物");
     set("AchivementDescription_1019", "CN", "使用南瓜法师击杀1,000个怪物");
-    set("AchivementDescription_1086", "EN", "Level up heroes 50 times");
+    set("AchivementDescription_1086", "EN", "Level up heroes 50 times ");
     set("AchivementDescription_1001", "EN", "");
     // The ranks' "%" is a plain sign; the same words under another key are a conversion.
     set("AchivementDescription_1002", "EN", "Rank 70% in endless mode");
     doc["rows"].push_back({{"ID", "AchivementName_1109"}, {"CN", "多"}, {"EN", "More"}});
     const std::vector<ExpectedFault> expected = {
         {"AchivementName_1068", "CN", "not \"过关斩将1\""},
-        {"AchivementName_1095", "EN", "not \"Remarkable  Ⅱ\""},
+        {"AchivementName_1095", "EN", "not \"Remarkable Ⅱ\""},
         {"AchivementName_1031", "EN", "not \"Vegetarian Ⅰ\""},
         {"AchivementDescription_1084", "CN", "states 300, not its Condition1 540"},
         {"AchivementDescription_1018", "CN", "writes 100,000, not 10,0000"},
         {"AchivementDescription_1019", "CN", "names 蘑菇术士"},
-        {"AchivementDescription_1086", "EN", "lost its final blank"},
+        {"AchivementDescription_1086", "EN", "ends with a blank"},
         {"AchivementDescription_1001", "EN", "empty"},
         {"AchivementDescription_1002", "EN", "the conversion \"% i\" is none of"},
         {"AchivementName_1109", "ID", "names no achievement"},

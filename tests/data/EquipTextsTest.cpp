@@ -29,8 +29,8 @@ TEST_F(EquipTexts, KeysShowTheirRowInEachLanguageTheEmptyTextOrTheKey) {
         // Steps: "+n" directly after the Chinese, after a blank in English.
         {"EquipName_1B1S2T1_1", "铁剑+1", "Iron Sword +1"},
         {"EquipName_1B1S4T1_2", "流电青光剑+2", "Storm Sword +2"},
-        {"EquipName_12B3S4T2_3", "两仪帽+3", "Hat of Immortal +3"},
-        {"EquipName_5B3S3T2_1", "恐惧之帽+1", "Hat of dread +1"},
+        {"EquipName_12B3S4T2_3", "两仪帽+3", "Hat of Immortals +3"},
+        {"EquipName_5B3S3T2_1", "恐惧之帽+1", "Hat of Dread +1"},
         {"EquipName_3B3S2T1_1", "搏击兜帽+1", "Boxer’s Hood +1"},
         {"EquipName_9B3S1T1", "简易法冠", "Simple Beret"},
         {"EquipName_13B1S4T1", "落星", "Falling Star"},
@@ -45,18 +45,18 @@ TEST_F(EquipTexts, KeysShowTheirRowInEachLanguageTheEmptyTextOrTheKey) {
         {"EquipName_1B1S3T1_2Describe", "剑身电光流转", "Lightning streaming around the sword."},
         {"EquipName_1B1S3T1Describe", "剑身电光流转", "Lightning streaming around the sword."},
         {"EquipName_1B1S4T1_2Describe", "比流电剑更为锋利", "Much sharper than Lightning Sword."},
-        {"EquipName_12B3S4T1_1Describe", "七星聚会", ""},
-        {"EquipName_12B2S4T2_3Describe", "阴阳两仪，生生不息", ""},
-        // Pieces after their items; the hunting bow's piece goes by the longbow.
-        {"MaterialName_1B1S3T1_pi", "流电剑碎片", "Lightning Sword shard"},
+        {"EquipName_12B3S4T1_1Describe", "七星聚会", "Where the seven stars gather"},
+        {"EquipName_12B2S4T2_3Describe", "阴阳两仪，生生不息", "Yin and yang, endlessly renewing each other"},
+        // Pieces after their items.
+        {"MaterialName_1B1S3T1_pi", "流电剑碎片", "Lightning Sword Shard"},
         {"MaterialName_13B1S4T1_pi", "落星碎片", "Falling Star Shard"},
-        {"MaterialName_13B1S4T2_pi", "风之怒碎片", "Windfury shard"},
-        {"MaterialName_13B1S3T1_pi", "复合长弓碎片", "Longbow Shard"},
-        {"MaterialName_3B2S3T2_pi", "暗影拳套碎片", "Shadow Mitt shard"},
+        {"MaterialName_13B1S4T2_pi", "风之怒碎片", "Windfury Shard"},
+        {"MaterialName_13B1S3T1_pi", "复合长弓碎片", "Hunting Bow Shard"},
+        {"MaterialName_3B2S3T2_pi", "暗影拳套碎片", "Shadow Mitt Shard"},
         {"MaterialName_16B1S3T2_pi", "碎片", "Placeholder"},
-        {"MaterialDescribe_5B2S3T1_pi", "装备合成的材料。", "Material of equipment"},
+        {"MaterialDescribe_5B2S3T1_pi", "装备合成的材料。", "A material for composing equipment."},
         {"MaterialName_Material_04_01", "合成石", "Philosopher's Stone"},
-        {"MaterialDescribe_Material_03_02", "散发着魔法气息的石头，装备合成的必备材料。", "Material of equipment"},
+        {"MaterialDescribe_Material_03_02", "散发着魔法气息的石头，装备合成的必备材料。", "A stone full of magic, needed to compose equipment."},
         // No row under the routed prefix: the key, wherever else a row stands.
         {"EquipName_ceshi001", "EquipName_ceshi001", "EquipName_ceshi001"},
         {"EquipName_ceshi001Describe", "EquipName_ceshi001Describe", "EquipName_ceshi001Describe"},
@@ -66,8 +66,8 @@ TEST_F(EquipTexts, KeysShowTheirRowInEachLanguageTheEmptyTextOrTheKey) {
         {"materialName_1B1S3T1_pi", "materialName_1B1S3T1_pi", "materialName_1B1S3T1_pi"},
         // The general table's own copies, which no screen asks for.
         {"1B1S3T2_piNmae", "斩电剑碎片", "Thunder Sword Shard"},
-        {"9B2S1T1Describe", "云游僧三件套之二。", "0"},
-        {"5B3S4T2L1Describe", "连樱桃女巫都不敢戴的帽子。", ""},
+        {"9B2S1T1Describe", "云游僧三件套之二。", "Second piece of the wandering monk's set"},
+        {"5B3S4T2L1Describe", "连樱桃女巫都不敢戴的帽子。", "Even the witch won't put this one on"},
         {"5B3S4T2Describe", "5B3S4T2Describe", "5B3S4T2Describe"},
         {"1B1S3T1_piName", "1B1S3T1_piName", "1B1S3T1_piName"},
     };
@@ -84,9 +84,9 @@ TEST_F(EquipTexts, ItemNamesOfEquipmentAndPiecesComeFromTheirTables) {
     EXPECT_EQ(Global::getItemName("4B2S3T2_pi"), "雷鸣短铳碎片");
     EXPECT_EQ(Global::getItemName("Material_03_01"), "符文石");
     Config::LanguageID = "EN";
-    EXPECT_EQ(Global::getItemName("4B2S3T2_2"), "Thunderclap Roer +2");
-    EXPECT_EQ(Global::getItemName("4B2S3T2_pi"), "Thunderclap Roer shard");
-    EXPECT_EQ(Global::getItemName("Material_03_01"), "Runes stone");
+    EXPECT_EQ(Global::getItemName("4B2S3T2_2"), "Thunderclap Pistol +2");
+    EXPECT_EQ(Global::getItemName("4B2S3T2_pi"), "Thunderclap Pistol Shard");
+    EXPECT_EQ(Global::getItemName("Material_03_01"), "Rune Stone");
     // A test weapon has an equipment row and no text: its key.
     EXPECT_EQ(Global::getItemName("ceshi002"), "EquipName_ceshi002");
 }
@@ -124,7 +124,7 @@ TEST_F(EquipTexts, TheHandbookToastStaysBySizeAndShowsNothingForAnEmptyDescripti
         EXPECT_FALSE(bubble->getParent()) << c.key << " still shown a quarter second after its time";
     }
     Config::LanguageID = "EN";
-    CommonFunc::showToast(icon, Global::getMessage("EquipName_12B2S4T2Describe"));
+    CommonFunc::showToast(icon, Global::getMessage("EquipName_16B1S1T1Describe"));
     EXPECT_FALSE(CommonFunc::Toast.lock()) << "an empty description shows no toast";
     CommonFunc::reset();
     engine::Director::getInstance().reset();
@@ -147,7 +147,7 @@ TEST(EquipTextSheets, StepsAndPiecesFollowTheirBaseAndTheGeneratorRefusesBrokenS
     EXPECT_EQ(equip.at("EquipName_2B1S3T2_2")["CN"], "测试短杖+2");
     EXPECT_EQ(equip.at("EquipName_2B1S3T2_2")["EN"], "Test Wand +2");
     const auto material = rowsOf(TableRules::LangMaterialCsv(renamed));
-    EXPECT_EQ(material.at("MaterialName_2B1S3T2_pi")["EN"], "Test Wand shard");
+    EXPECT_EQ(material.at("MaterialName_2B1S3T2_pi")["EN"], "Test Wand Shard");
     EXPECT_EQ(material.size(), 429u);
 
     struct Broken {
@@ -215,14 +215,14 @@ TEST(EquipTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     set(equip, "EquipName_15B2S3T2", "EN", "Shrine Bell");
     set(equip, "EquipName_2B1S4T1", "EN", "Polar Ice Wand");
     set(equip, "EquipName_19B2S3T2", "CN", "碧玉十字章");
-    set(equip, "EquipName_12B1S4T1Describe", "EN", "Azure dragon");
+    set(equip, "EquipName_12B1S4T1Describe", "EN", "");
     set(equip, "EquipName_2B1S3T2_1Describe", "CN", "水晶杖头");
     set(equip, "EquipName_6B1S1T1Describe", "CN", "一把老猎枪。");
     set(equip, "EquipName_8B1S1T1Describe", "EN", "Chops 2 logs!");
     set(equip, "EquipName_5B3S3T2Describe", "CN", "樱桃巫女送的“恐惧之帽”");
     set(equip, "EquipName_4B2S3T1Describe", "EN", "Smells of powder");
     set(material, "MaterialName_9B1S3T1_pi", "EN", "Demonbane Stick shard");
-    set(material, "MaterialName_13B1S3T1_pi", "EN", "Hunting Bow Shard");
+    set(material, "MaterialName_13B1S3T1_pi", "EN", "Longbow Shard");
     set(material, "MaterialDescribe_Material_04_02", "CN", "装备合成的材料。");
     material["rows"].push_back({{"ID", "MaterialName_16B1S3T1_pi"}, {"CN", "碎片"}, {"EN", "Placeholder"}});
     set(other, "9B3S1T1Describe", "EN", "");
@@ -242,7 +242,7 @@ TEST(EquipTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         {"EquipName_15B2S3T2", "EN", "lacks its branch's \"Ritual\""},
         {"EquipName_2B1S4T1", "EN", "keeps \"Ice\" of its star-3 name"},
         {"EquipName_19B2S3T2", "CN", "lacks its branch's \"灵玉\""},
-        {"EquipName_12B1S4T1Describe", "EN", "meant to be empty"},
+        {"EquipName_12B1S4T1Describe", "EN", "empty"},
         {"EquipName_2B1S3T2_1Describe", "CN/EN", "not its base's description"},
         {"EquipName_6B1S1T1Describe", "CN", "a \"。\""},
         {"EquipName_8B1S1T1Describe", "EN", "a digit"},
@@ -251,12 +251,12 @@ TEST(EquipTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     };
     const std::vector<ExpectedFault> materialFaults = {
         {"MaterialName_9B1S3T1_pi", "EN", "not \"Demonbane Stick Shard\""},
-        {"MaterialName_13B1S3T1_pi", "EN", "not \"Longbow Shard\""},
+        {"MaterialName_13B1S3T1_pi", "EN", "not \"Hunting Bow Shard\""},
         {"MaterialDescribe_Material_04_02", "CN/EN", "not the stone description"},
         {"MaterialName_16B1S3T1_pi", "ID", "a key outside the material ids"},
     };
     const std::vector<ExpectedFault> otherFaults = {
-        {"9B3S1T1Describe", "EN", "not \"0\""},
+        {"9B3S1T1Describe", "EN", "not \"Third piece of the wandering monk's set\""},
         {"1B1S1T1Describe", "EN", "lost its final line break"},
         {"2B1S4T2_piDescribe", "CN", "not \"温润如玉，召唤之力却凶猛异常。\""},
         {"5B3S4T2Describe", "ID", "kept as 5B3S4T2L1Describe"},

@@ -33,18 +33,18 @@ TEST_F(HeroTexts, KeysShowTheirTextInEachLanguageOrThemselves) {
         {"TowerName_T0104_4", "洋葱剑士+3", "Onion Swordsman+3"},
         {"TowerName_T0204_2", "蘑菇术士+1", "Mushroom Sorceress+1"},
         {"TowerName_T1605_5", "甘蔗萨满+4", ""},
-        {"TowerName_T0701_pi", "蓝莓仙灵碎片", "Blueberry Farie Shard"},
+        {"TowerName_T0701_pi", "蓝莓仙灵碎片", "Blueberry Fairy Shard"},
         {"TowerName_T0201_pi", "蘑菇术士碎片", "Mushroom Sorceress Shard"},
-        {"TowerDescription_T0101_pi", "可用于召唤或进阶此英雄", "Can be used to summon or evolve this character."},
+        {"TowerDescription_T0101_pi", "可用于召唤或进阶此英雄", "Used to summon or advance this hero."},
         {"TowerDescription_T0901", "…………", "…………"},
-        {"Tower_Atktype", "物理攻击英雄", "Physical Attack Charactger"},
-        {"Tower_Atktype1", "魔法攻击英雄", "Magic Attack Character"},
-        {"Tower_Drop_Box_03Name", "西兰花拳手", "Brocolli Boxer"},
+        {"Tower_Atktype", "物理攻击英雄", "Physical attack hero"},
+        {"Tower_Atktype1", "魔法攻击英雄", "Magic attack hero"},
+        {"Tower_Drop_Box_03Name", "西兰花拳手", "Broccoli Boxer"},
         {"TowerSkillName_PSmite0001", "盾牌猛击", "Bash"},
         {"TowerSkillName_PSmite0005", "盾牌猛击", "Bash"},
-        {"TowerSkillName_PSmite0101", "碎甲猛击", "Broken slam"},
+        {"TowerSkillName_PSmite0101", "碎甲猛击", "Shatter Bash"},
         {"TowerSkillName_AVimbleSon0001", "热血沸腾", "Blood Boils"},
-        {"TowerSkillName_AIceNova0203", "冰爆墙", "Boom Frost Wall"},
+        {"TowerSkillName_AIceNova0203", "冰爆墙", "Frost Burst Wall"},
         {"TowerSkillName_AThunderSlash0103", "破法斩", "Spell Cleaver"},
         {"TowerSkillName_ATeleport0001", "普渡慈航", "Merciful Crossing"},
         {"TowerSkillName_PGalePunch0002", "烈风拳", "Gale Fist"},
@@ -81,7 +81,7 @@ TEST_F(HeroTexts, TheHelpersNameHeroesAndPieces) {
     EXPECT_EQ(Global::getTowerName(std::nullopt), "");
     EXPECT_EQ(Global::getTowerName("T0204_2"), "蘑菇术士+1");
     Config::LanguageID = "EN";
-    EXPECT_EQ(Global::getItemName("T0301_pi"), "Brocolli Boxer Shard");
+    EXPECT_EQ(Global::getItemName("T0301_pi"), "Broccoli Boxer Shard");
 }
 
 TEST_F(HeroTexts, SkillTextsShareTheirFamilyButTheStackCount) {
@@ -225,7 +225,7 @@ TEST(HeroTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     set("Tower_Drop_Box_02Describe", "EN", "Forest Starlight: she slept a hundred years among the blueberry bushes until monsters woke her.");
     drop("TowerSkillName_ABulletStorm0102");
     set("TowerSkillName_PSmite0003", "EN", "Shield Bash");
-    set("TowerSkillName_PSmite0201", "EN", "Broken slam");
+    set("TowerSkillName_PSmite0201", "EN", "Shatter Bash");
     set("TowerSkillName_AIceNova0101", "CN", "冰墙");
     family("summoner_basicattack00", "CN", "蘑菇术士发射冰弹减速一个敌人，造成魔法伤害");
     family("PSmite00", "CN", "用盾牌猛击当前目标，使其眩晕，可以对空");
@@ -257,7 +257,7 @@ TEST(HeroTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         {"TowerSkillName_ABulletStorm0102", "ID", "the tower skill's text is missing"},
         {"", "", "skill names: 899, should be 900"},
         {"TowerSkillName_PSmite0003", "CN/EN", "differs from level 01's"},
-        {"", "EN", "\"Broken slam\" renders 2 Chinese names"},
+        {"", "EN", "\"Shatter Bash\" renders 2 Chinese names"},
         {"TowerSkillName_AIceNova0101", "CN", "the name of family 00"},
         {"TowerSkillDescription_summoner_basicattack0001", "CN/EN", "IsSkyOrGround 1"},
         {"TowerSkillDescription_PSmite0001", "CN/EN", "says anti-air of a skill whose IsSkyOrGround is 0"},

@@ -1,9 +1,11 @@
 // The hint table as the game shows it, and the text checks finding what they guard against.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "core/Config.hpp"
 #include "core/GlobalText.hpp"
@@ -37,18 +39,29 @@ TEST_F(HintTexts, CaptionsAndLabelsShowAsTheirCallersFillThem) {
         std::vector<string::FormatArg> args;
         std::string shown;
     };
-    const std::string backpack = "Backpack has reached its upper limit. Please clear it up";
+    const std::string backpack = "The bag is full of equipment. Please clear it up";
     const Case cases[] = {
         {"CN", "HintKilltype_10001", {5LL, 12LL}, "5秒内使用互动障碍物击杀超过12个怪物"},
         {"CN", "HintKilltype_10008", {12LL}, "使用技能击杀超过12个怪物"},
-        {"EN", "HintKilltype_10008", {12LL}, "Use skills to kill monsters more than 12"},
-        {"EN", "HintTollgate", {7LL}, "S 7 off"},
+        {"EN", "HintKilltype_10008", {12LL}, "Kill more than 12 monsters with skills"},
+        {"EN", "HintTollgate", {7LL}, "Level 7"},
         {"EN", "HintToLimitBackpackCapacity", {100LL}, backpack},
         {"EN", "HintToLimitBackpackCapacity", {200LL}, backpack},
         {"CN", "HintToLimitBackpackCapacity", {200LL}, "装备数量已达200，请整理背包"},
         {"CN", "Hintpvp03", {std::string("20:00"), 3LL}, "每日20:00结算奖励，上一次排名为3位，恭喜你获得排名奖励。"},
-        {"EN", "Hintpvp01", {1200LL, 0LL}, "Combat power: 1200 (+ 0 props bonus)"},
+        {"EN", "Hintpvp01", {1200LL, 0LL}, "Power: 1200 (+0 from tools)"},
         {"CN", "HintRefreshPvpTimes", {30LL, 4LL}, "是否消耗30钻石重置竞技场挑战次数？今日还可重置4次。"},
+        // Plain English for the words the screens fill.
+        {"EN", "HintShopItem", {14LL}, "Can be bought once level 14 is open."},
+        {"EN", "HintSalesShop", {1LL}, "Limit: 1 a day"},
+        {"EN", "HintUiRewardLogin_1", {}, "Day 1"},
+        {"EN", "HintUiRewardLogin_2", {}, "Day 2"},
+        {"EN", "HintUiRewardLogin_6", {}, "Day 6"},
+        {"EN", "HintUiRewardLogin_8", {}, "Log in again tomorrow to claim more rewards"},
+        {"EN", "HintCharacterChoose", {}, "Tap to choose the heroes to field"},
+        {"EN", "HintUiMessage_shop_1", {}, "Items received"},
+        {"EN", "HintUiSettlement_1", {}, "Round score"},
+        {"EN", "HintDJ012NotEnough", {}, "Not enough sweep cards. Please buy some and try again"},
         // A caption given fewer arguments than it takes shows the rest as it stands.
         {"CN", "HintKilltype_10002", {5LL}, "5秒内使用技能击杀超过%d个怪物"},
         // More arguments than conversions: the extra ones are ignored.
@@ -66,10 +79,9 @@ TEST_F(HintTexts, MissingRowsEmptyCellsAndStoredOdditiesShowAsStored) {
     // Lower case "hint" is no hint key: the general table has no such row.
     EXPECT_EQ(shown("CN", "hintLocked"), "hintLocked");
     EXPECT_NE(shown("CN", "HintLocked"), "HintLocked");
-    for (const char* key : {"HintDamageSort_1", "HintGuildInfo32"}) {
-        EXPECT_EQ(shown("EN", key), "") << key;
-        EXPECT_NE(shown("CN", key), "") << key;
-    }
+    // The weakness words and the lessons' captions, once shipped without English.
+    EXPECT_EQ(shown("EN", "HintDamageSort_1"), "Blade");
+    EXPECT_EQ(shown("EN", "HintGuildInfo32"), "Welcome to the Vegetable Kingdom! I am your guide.");
     // Keys the code names show in both languages.
     EXPECT_EQ(shown("EN", "HintAccountReLogin"), "This account has logged in elsewhere. Please log in again.");
     EXPECT_EQ(shown("EN", "HintList_1"), "Not ranked");
@@ -89,7 +101,15 @@ TEST_F(HintTexts, MissingRowsEmptyCellsAndStoredOdditiesShowAsStored) {
     EXPECT_EQ(shown("EN", "HintOutOfGiftCard"), "Not enough treasure coupons");
 }
 
-// The hint table of the sheet with one change, loaded through the game's loader, then both checks.
+// What the text checks find in the shipped tables as loaded.
+TextChecks::Findings textFindings() {
+    auto found = TextChecks::checkTextFormats({"Samsung", "Geocaching"});
+    for (auto* check : {&TextChecks::checkHintRows, &TextChecks::checkEnglishTexts, &TextChecks::checkHeroNames})
+        for (auto& f : check()) found.push_back(std::move(f));
+    return found;
+}
+
+// The hint table of the sheet with one change, loaded through the game's loader, then the checks.
 TextChecks::Findings findingsWith(const std::function<void(TextSheets::Json& rows)>& change) {
     std::string error;
     const auto sheets = TextSheets::generate(TextSheets::defaultDirectory(), error);
@@ -100,8 +120,7 @@ TextChecks::Findings findingsWith(const std::function<void(TextSheets::Json& row
     change(doc["rows"]);
     const auto status = Data::load(overlaySource({{"LangHintCsv", doc.dump()}}));
     EXPECT_TRUE(status.ok()) << status.message;
-    auto found = TextChecks::checkTextFormats({"Samsung", "Geocaching"});
-    for (auto& f : TextChecks::checkHintRows()) found.push_back(std::move(f));
+    auto found = textFindings();
     Data::reset();
     return found;
 }
@@ -132,7 +151,10 @@ TEST(TextChecks, EachBrokenRuleIsFoundAndNamed) {
         {setCell("HintGuildObstacleDesc_1", "EN", "Knocks an approaching monster away"), "LangHintCsv HintGuildObstacleDesc_1 EN: lost its stored final blank"},
         {setCell("HintInvalidParam", "CN", "用户名非法"), "LangHintCsv HintInvalidParam CN: lost its stored final line break"},
         {setCell("HintLoading", "EN", "Loading "), "LangHintCsv HintLoading EN: ends with a blank"},
-        {setCell("HintDamageSort_1", "EN", "Sharp"), "LangHintCsv HintDamageSort_1 EN: meant to be empty"},
+        {setCell("HintDamageSort_1", "EN", ""), "LangHintCsv HintDamageSort_1 EN: empty, where the Chinese has a text"},
+        {setCell("HintLoading", "EN", "Loading，please wait"), "LangHintCsv HintLoading EN: holds the full-width \"，\""},
+        {setCell("HintUiWorldRank_Reward", "EN", "Rewards are sent every Sunday at 3:00。"), "LangHintCsv HintUiWorldRank_Reward EN: holds the full-width \"。\""},
+        {setCell("HintUiMessage_Quit", "EN", "Quit\u3000game"), "LangHintCsv HintUiMessage_Quit EN: holds the full-width \"\u3000\""},
         {setCell("HintLoading", "EN", ""), "LangHintCsv HintLoading EN: empty"},
         {setCell("HintLoading", "CN", ""), "LangHintCsv HintLoading CN: empty"},
         {setCell("HintUiOpition_Help_21", "EN", "Boom"), "LangHintCsv: 1 rows whose English is the Chinese, not 2"},
@@ -150,6 +172,59 @@ TEST(TextChecks, EachBrokenRuleIsFoundAndNamed) {
         for (const auto& f : found) named = named || f.find(c.finding) == 0;
         EXPECT_TRUE(named) << c.finding << "\nfound:\n" << ::testing::PrintToString(found);
     }
+}
+
+// A shipped table with some cells changed, loaded through the game's loader, then the checks.
+TextChecks::Findings findingsIn(const std::string& table, const std::vector<std::tuple<std::string, std::string, std::string>>& cells) {
+    auto doc = TextSheets::Json::parse(*Data::defaultSource()(table));
+    for (const auto& [key, column, text] : cells) setCell(key, column, text)(doc["rows"]);
+    const auto status = Data::load(overlaySource({{table, doc.dump()}}));
+    EXPECT_TRUE(status.ok()) << status.message;
+    auto found = textFindings();
+    Data::reset();
+    return found;
+}
+
+TEST(TextChecks, TheShippedTablesHaveEnglishWhereverAScreenShowsIt) {
+    ASSERT_TRUE(Data::load().ok());
+    const auto found = textFindings();
+    Data::reset();
+    EXPECT_EQ(found, TextChecks::Findings{});
+}
+
+// Blank English is refused where a screen shows the row; the heroes the hero table lacks, their
+// skills and their equipment reach no screen.
+TEST(TextChecks, BlankEnglishIsFoundOnlyInRowsAScreenShows) {
+    struct Case {
+        std::string table, key;
+        bool found;
+    };
+    const Case cases[] = {
+        {"LangTowerCsv", "TowerSkillDescription_PSmite0001", true},
+        {"LangTowerCsv", "TowerName_T0101", true},
+        {"LangEquipCsv", "EquipName_12B1S4T1Describe", true},
+        {"LangTaskCsv", "TaskName_139", true},
+        {"LangOtherCsv", "ShopItemName_MonthCard", true},
+        {"LangTowerCsv", "TowerSkillDescription_banana_basicattack0001", false},
+        {"LangTowerCsv", "TowerName_T1603_2", false},
+        {"LangEquipCsv", "EquipName_16B1S1T1Describe", false},
+    };
+    for (const auto& c : cases) {
+        const auto found = findingsIn(c.table, {{c.key, "EN", ""}});
+        const std::string finding = c.table + " " + c.key + " EN: empty, where the Chinese has a text";
+        EXPECT_EQ(std::find(found.begin(), found.end(), finding) != found.end(), c.found) << finding << "\nfound:\n" << ::testing::PrintToString(found);
+    }
+}
+
+// A hero's piece is named after the hero, and a name the Chinese gives a hero reads as the hero's.
+TEST(TextChecks, AHerosNameIsTheSameInEveryTable) {
+    EXPECT_EQ(findingsIn("LangTowerCsv", {{"TowerName_T0101_pi", "EN", "Onion Knight Shard"}, {"Tower_Drop_Box_03Name", "EN", "Brocolli Boxer"}}),
+              (TextChecks::Findings{
+                  "LangTowerCsv TowerName_T0101_pi EN: \"Onion Knight Shard\", not \"Onion Swordsman Shard\" after the hero TowerName_T0101",
+                  "LangTowerCsv Tower_Drop_Box_03Name EN: \"Brocolli Boxer\", not \"Broccoli Boxer\" after the hero TowerName_T0301"}));
+    EXPECT_EQ(findingsIn("LangOtherCsv", {{"BlueberryPiBoxName", "EN", "Blueberry Farie Shard"}}),
+              (TextChecks::Findings{
+                  "LangOtherCsv BlueberryPiBoxName EN: \"Blueberry Farie Shard\", not \"Blueberry Fairy Shard\" after the hero TowerName_T0701"}));
 }
 
 TEST(TextChecks, ContentCheckReportsWhatTheyFindByTableKeyAndColumn) {
@@ -184,7 +259,7 @@ TEST_F(HintTexts, EveryKeyTheCodeNamesHasItsTextInBothLanguages) {
 void f(const std::string& key, const std::string& id) {
     Global::showMessageConfirmWithID("HintNoSuchMessage");
     tipOver(weak, "ControlButton", "NoSuchTip");
-    label->setString(Global::getMessage("HintDamageSort_1"));
+    label->setString(Global::getMessage("TowerSkillName_banana_basicattack0001"));
     const char* const kKeys[] = {"HintLoading", "HintOrderPending"};
     if (key == "HintComparedError" || key != "HintOtherError") return;
     mCCB->outlet("HintNodeOutlet");
@@ -197,12 +272,13 @@ void f(const std::string& key, const std::string& id) {
     const auto named = TextChecks::namedKeys(root.path(), {"ui"});
     std::vector<std::string> keys;
     for (const auto& k : named) keys.push_back(k.key + " " + k.where);
-    EXPECT_EQ(keys, (std::vector<std::string>{"HintNoSuchMessage ui/Named.cpp:3", "NoSuchTip ui/Named.cpp:4", "HintDamageSort_1 ui/Named.cpp:5",
-                                              "HintLoading ui/Named.cpp:6", "HintOrderPending ui/Named.cpp:6"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"HintNoSuchMessage ui/Named.cpp:3", "NoSuchTip ui/Named.cpp:4",
+                                              "TowerSkillName_banana_basicattack0001 ui/Named.cpp:5", "HintLoading ui/Named.cpp:6",
+                                              "HintOrderPending ui/Named.cpp:6"}));
     EXPECT_EQ(TextChecks::checkNamedKeys(named),
               (TextChecks::Findings{"LangHintCsv HintNoSuchMessage ID: named at ui/Named.cpp:3, but the table has no row for it",
                                     "LangOtherCsv NoSuchTip ID: named at ui/Named.cpp:4, but the table has no row for it",
-                                    "LangHintCsv HintDamageSort_1 EN: named at ui/Named.cpp:5, but its text is empty"}));
+                                    "LangTowerCsv TowerSkillName_banana_basicattack0001 EN: named at ui/Named.cpp:5, but its text is empty"}));
     // The game's own code names many keys, and each has its texts.
     const auto shipped = TextChecks::namedKeys(GAME_SOURCE_ROOT, TextChecks::gameFolders());
     EXPECT_GT(shipped.size(), 100u);

@@ -31,9 +31,9 @@ TEST_F(MonsterTexts, CardsAndTheBookShowTheirTexts) {
         {"MonsterName_M00001", "西瓜战士", "Watermelon Warrior "},
         {"MonsterName_M00004", "西瓜勇士", "Senior Watermelon Warrior "},
         {"MonsterSkillName_MA2005", "惊慌起飞", "Panic Flight "},
-        // Rows shipped without English show empty, not the key.
-        {"MonsterName_ExA10101", "玩具熊", ""},
-        {"MonsterDescription_ExA10106", "率领玩具熊大闹节日的首领。", ""},
+        // Rows once shipped without English.
+        {"MonsterName_ExA10101", "玩具熊", "Teddy Bear"},
+        {"MonsterDescription_ExA10106", "率领玩具熊大闹节日的首领。", "The leader of the teddy bears who run riot at the festival."},
         // MAL201's toast and the monsters without rows show their keys.
         {"MonsterSkillDescription_MAL201", "MonsterSkillDescription_MAL201", "MonsterSkillDescription_MAL201"},
         {"MonsterName_M00220", "MonsterName_M00220", "MonsterName_M00220"},
@@ -94,7 +94,7 @@ TEST(MonsterTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     set("MonsterDescription_ExA10106", "CN", "节日的首领。害怕利器类英雄。");
     set("MonsterName_M00004", "EN", "Senior Watermelon Warrior");
     set("MonsterName_M00002", "EN", "Sand Watermelon Warrior ");
-    set("MonsterName_M00318", "EN", "Chocolate Giant");
+    set("MonsterName_M00318", "EN", "");
     set("MonsterName_M00003", "CN", "雪地里的大西瓜战士们");
     set("MonsterSkillDescription_MS0101", "EN", "");
     auto& rows = doc["rows"];
@@ -109,7 +109,7 @@ TEST(MonsterTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         {"MonsterDescription_ExA10106", "CN", "a weakness sentence outside the M series"},
         {"MonsterName_M00004", "EN", "lost its final blank"},
         {"MonsterName_M00002", "EN", "ends with a blank"},
-        {"MonsterName_M00318", "EN", "holds a text, where it is shipped empty"},
+        {"MonsterName_M00318", "EN", "empty"},
         {"MonsterName_M00003", "CN", "10 characters, not 2 to 8"},
         {"MonsterSkillDescription_MS0101", "EN", "empty"},
         {"MonsterDescription_M00001", "ID", "missing for a monster the battle card shows"},

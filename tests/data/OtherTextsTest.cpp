@@ -33,17 +33,17 @@ TEST_F(OtherTexts, KeysShowTheirRowTheKeyOrAnEmptyText) {
         // Never formatted, so its per-cent sign shows.
         {"CactusBom_Describe", "伪装能力高达400%", "Camouflage up to 400%"},
         {"Bomb001_Name", "小型TNT", "Small TNT"},
-        {"DJ014_Name", "祝福油（中）", "blessing Oil (Medium)"},
-        {"MailTimeNMin", "%d分钟前", "%dmin ago"},
+        {"DJ014_Name", "祝福油（中）", "Blessing oil (medium)"},
+        {"MailTimeNMin", "%d分钟前", "%d min ago"},
         {"ToolName_treasurehunt", "寻宝", "Treasure hunt "},
-        {"developers", "Vegdefence\u3000Team", "Vegdefence\u3000Team"},
+        {"developers", "Vegdefence\u3000Team", "Vegdefence Team"},
         // The world share panel's title and the world it names.
         {"ShareTitleUnlock", "世界通关", "World cleared"},
         {"WorldName2", "芝士沙漠", "Cheese desert"},
-        // Rows the game keeps without English show empty, neither the Chinese nor the key.
-        {"ShopItemName_MonthCard", "月卡礼包", ""},
-        {"ShopItemDescription_DJ202", "冰封所有敌人", ""},
-        {"OnionPiBoxName", "洋葱剑士碎片", ""},
+        // Rows the game once kept without English: the month card, a tool, a piece box.
+        {"ShopItemName_MonthCard", "月卡礼包", "Month card"},
+        {"ShopItemDescription_DJ202", "冰封所有敌人", "Freezes all enemies"},
+        {"OnionPiBoxName", "洋葱剑士碎片", "Onion Swordsman Shard"},
         {"usercenter", "", ""},
         {"", "", ""},
         // Stored under a prefix that routes elsewhere, or asked without a row: the key itself.
@@ -77,12 +77,13 @@ TEST_F(OtherTexts, MissionAndBonusWordsTakeTheTollgatesValuesInEitherConversion)
         {"EN", "Bonus5", "T0101", "5", "Summon Onion Swordsman no more than 5 times"},
         // "%d" in Chinese, "%s" in English: the same value reads the same.
         {"CN", "TG018", "1200", "", "总计获得1200分"},
-        {"EN", "TG018", "1200", "", "Total score of 1200 points"},
+        {"EN", "TG018", "1200", "", "Score 1200 points in all"},
         {"CN", "TG020", "30", "12", "在30秒内达成12连杀"},
         {"EN", "TG020", "30", "12", "Within 30 seconds achieve a 12 kill streak"},
         // No first value: the text as it stands, placeholders included.
         {"CN", "TG005", "", "", "触发%d次Vimble"},
         {"CN", "TG002", "", "", "保护宝宝并通关"},
+        {"EN", "TG008", "", "", "Clear the level with Princess Shallot unhurt"},
         // Fewer values than conversions: the missing one stays marked, nothing is read past the values.
         {"CN", "TG010", "T0101", "", "洋葱剑士不超过%d个"},
     };
@@ -99,17 +100,17 @@ TEST_F(OtherTexts, MailAndFriendAgesStepFromNowToDays) {
         const char* friendSeen;
     };
     const Case cases[] = {
-        {-5, "now", "now"},
-        {59, "now", "now"},
-        {60, "now", "1min ago"},
-        {61, "1min ago", "1min ago"},
-        {3599, "59min ago", "59min ago"},
-        {3600, "1hour ago", "1hour ago"},
-        {86399, "23hour ago", "23hour ago"},
-        {86400, "1day ago", "1day ago"},
-        {7 * 86400 - 3600, "6day ago", "6day ago"},
-        {10 * 86400, "10day ago", "7day ago"},
-        {30 * 86400, "30day ago", "7day ago"},
+        {-5, "Just now", "Just now"},
+        {59, "Just now", "Just now"},
+        {60, "Just now", "1 min ago"},
+        {61, "1 min ago", "1 min ago"},
+        {3599, "59 min ago", "59 min ago"},
+        {3600, "1 h ago", "1 h ago"},
+        {86399, "23 h ago", "23 h ago"},
+        {86400, "1 d ago", "1 d ago"},
+        {7 * 86400 - 3600, "6 d ago", "6 d ago"},
+        {10 * 86400, "10 d ago", "7 d ago"},
+        {30 * 86400, "30 d ago", "7 d ago"},
     };
     Config::LanguageID = "EN";
     for (const auto& c : cases) {
@@ -159,11 +160,11 @@ TEST(OtherTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         for (auto& r : doc["rows"])
             if (r["ID"] == key) r[column] = value;
     };
-    set("ShopItemName_MonthCard", "EN", "Month card");
+    set("usercenter", "EN", "Account centre");
     set("Bomb001_Name", "EN", "");
     set("tips3", "CN", "每天签到\n都有奖励");
     set("ToolName_treasurehunt", "EN", "Treasure hunt");
-    set("operator", "EN", "Vegdefence Team");
+    set("operator", "EN", "Vegdefence\u3000Team");
     set("ShareTemplate_T003", "CN", "我解锁了%s的关卡快来超越我吧");
     set("ShareTemplate_T002", "EN", "I found a 100% top item!");
     set("ShopItemName_Dmd_101", "CN", "首购礼包%s");
@@ -175,7 +176,7 @@ TEST(OtherTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         }
     rows.push_back({{"ID", "WorldName4"}, {"CN", "阳光菜园"}, {"EN", "Sunny Garden"}});
     const std::vector<ExpectedFault> expected = {
-        {"ShopItemName_MonthCard", "EN", "meant to be empty"},
+        {"usercenter", "EN", "meant to be empty"},
         {"Bomb001_Name", "EN", "empty"},
         {"tips3", "CN", "more than one line"},
         {"ToolName_treasurehunt", "EN", "lost its final blank"},

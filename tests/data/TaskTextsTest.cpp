@@ -23,35 +23,35 @@ TEST_F(TaskTexts, TasksShowTheirTextsAndTheirOwnNumbers) {
         std::string en;
     };
     const Case cases[] = {
-        {"TaskName_101", "洋葱剑士碎片", "Pieces of onion"},
-        {"TaskDescription_101", "使用洋葱剑士消灭100个敌人", "Use onion destroys monsters more than 100"},
-        {"TaskDescription_106", "金币3,000", "Gold 3000"},
-        {"TaskDescription_107", "花生枪手+9装备一套", "peanut +9 gear set"},
+        {"TaskName_101", "洋葱剑士碎片", "Pieces of the onion hero"},
+        {"TaskDescription_101", "使用洋葱剑士消灭100个敌人", "Defeat 100 enemies with the onion hero"},
+        {"TaskDescription_106", "金币3,000", "3000 gold"},
+        {"TaskDescription_107", "花生枪手+9装备一套", "A +9 gear set for the peanut hero"},
         {"TaskName_111", "三星通过第10关", "Three stars on level 10"},
         {"TaskName_116", "三星通过第60关", "Three stars on level 60"},
         {"TaskDescription_111", "奖励40钻石", "Reward 40 diamonds"},
         {"TaskName_117", "累计充值2元", "Top up 2 yuan in all"},
-        {"TaskDescription_117", "时间魔石*2，冰冻魔石*2", "Time Stone*2, Freeze Stone*2"},
-        {"TaskDescription_122", "青菜射手碎片*30", "Piece of green *30"},
-        {"TaskDescription_123", "青菜射手碎片*30，+5装备一套", "Piece of green *30, +5 gear set"},
-        {"TaskName_124", "炸翻天", "Fried earthshaking"},
+        {"TaskDescription_117", "时间魔石*2，冰冻魔石*2", "Time Stone x2, Freeze Stone x2"},
+        {"TaskDescription_122", "青菜射手碎片*30", "Pieces of the green hero x30"},
+        {"TaskDescription_123", "青菜射手碎片*30，+5装备一套", "Pieces of the green hero x30, +5 gear set"},
+        {"TaskName_124", "炸翻天", "Blast them all"},
         {"TaskDescription_124", "使用炸弹陷阱击杀100个怪物", "Kill 100 monsters with bomb traps"},
-        {"TaskDescription_125", "闯关时洋葱公主毫发无伤", ""},
+        {"TaskDescription_125", "闯关时洋葱公主毫发无伤", "Keep the onion princess unhurt in a level"},
         // Top-up targets of 139 to 142 count hundredths: the counter reads 0/600 beside 6 yuan.
-        {"TaskName_139", "累计充值6元", ""},
-        {"TaskName_142", "累计充值200元", ""},
-        {"TaskDescription_139", "奖励体力20点", ""},
-        {"TaskName_143", "累计消耗50钻石", ""},
-        {"TaskDescription_143", "奖励5个樱桃女巫碎片", ""},
-        {"TaskName_151", "赠送体力13", ""},
-        {"TaskName_154", "消耗钻石1", ""},
-        {"TaskDescription_162", "消耗钻石9", ""},
+        {"TaskName_139", "累计充值6元", "Top up 6 yuan in all"},
+        {"TaskName_142", "累计充值200元", "Top up 200 yuan in all"},
+        {"TaskDescription_139", "奖励体力20点", "Reward: 20 energy"},
+        {"TaskName_143", "累计消耗50钻石", "Spend 50 diamonds in all"},
+        {"TaskDescription_143", "奖励5个樱桃女巫碎片", "Reward: pieces of the cherry hero x5"},
+        {"TaskName_151", "赠送体力13", "Send energy 13 times"},
+        {"TaskName_154", "消耗钻石1", "Spend diamonds: 1"},
+        {"TaskDescription_162", "消耗钻石9", "Spend diamonds: 9"},
         {"TaskDescription_301", "消灭怪物超过50个", "Destroy more than 50 monsters"},
         {"TaskDescription_320", "完成一次闯关模式", "Finish a campaign level"},
         {"TaskDescription_337", "无尽模式单次获得3,000分", "Score 3000 in one endless run"},
         // A daily task has no name; 163 has texts but no task row.
         {"TaskName_320", "TaskName_320", "TaskName_320"},
-        {"TaskName_163", "累计消耗钻石", ""},
+        {"TaskName_163", "累计消耗钻石", "Spend diamonds"},
         {"TaskName_164", "TaskName_164", "TaskName_164"},
     };
     for (const auto& c : cases) {
@@ -110,7 +110,7 @@ TEST(TaskTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     set("TaskDescription_128", "CN", "消灭提拉米苏熊10次");
     set("TaskName_116", "CN", "三星通过第50关");
     set("TaskName_139", "CN", "累计充值600元");
-    set("TaskName_139", "EN", "Top up 6 yuan");
+    set("TaskName_140", "EN", "");
     set("TaskDescription_107", "CN", "南瓜法师+9装备一套");
     set("TaskDescription_122", "CN", "青菜游侠碎片*30");
     set("TaskDescription_106", "EN", "Gold 3,000");
@@ -125,7 +125,7 @@ TEST(TaskTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         {"TaskDescription_128", "CN", "states 10, not 20 of task 128"},
         {"TaskName_116", "CN", "states 50, not 60"},
         {"TaskName_139", "CN", "states 600, not 6"},
-        {"TaskName_139", "EN", "holds a text, where it is shipped empty"},
+        {"TaskName_140", "EN", "empty"},
         {"TaskDescription_107", "CN", "does not name the hero \"花生枪手\""},
         {"TaskDescription_122", "CN", "calls hero type 13 other than 青菜射手"},
         {"TaskDescription_106", "EN", "a thousands comma in English"},

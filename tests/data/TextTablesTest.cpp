@@ -41,9 +41,9 @@ TEST_F(TextTables, ARowInATableRoutingDoesNotPickIsNeverFound) {
     // The empty key finds the general table's blank row.
     ASSERT_NE(Global::findText(""), nullptr);
     EXPECT_EQ(Global::findText("")->CN, "");
-    // An empty English cell is a text of its own, not a missing row.
-    ASSERT_NE(Global::findText("ShopItemName_MonthCard"), nullptr);
-    EXPECT_EQ(Global::findText("ShopItemName_MonthCard")->EN, "");
+    // An empty English cell (of a hero the game lacks) is a text of its own, not a missing row.
+    ASSERT_NE(Global::findText("TowerName_T1601"), nullptr);
+    EXPECT_EQ(Global::findText("TowerName_T1601")->EN, "");
 }
 
 TEST_F(TextTables, EveryHandbookFamilyFindsItsTitle) {

@@ -10,6 +10,8 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "core/StringUtil.hpp"
 #include "account/Server.hpp"
+#include "core/Config.hpp"
+#include "tests/support/TextFit.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/MainUIButton.hpp"
 #include "ui/RewardFlyUp.hpp"
@@ -317,6 +319,25 @@ TEST_F(RewardUITest, TheSignInWeekShowsReachedClaimedAndNextDaysAndTheSecondWeek
     ASSERT_NO_FATAL_FAILURE(open(4));
     ASSERT_NO_FATAL_FAILURE(claimed("get_login_reward", [] { RewardUI::claimSignIn(2); }));
     EXPECT_EQ(sentTo("get_login_reward").back().field("login_times"), "9");
+}
+
+// A layout check in English: the tasks' names and descriptions, the activity chests, the
+// achievements and the sign-in week's days each fit the label their row gives them.
+TEST_F(RewardUITest, EveryTabReadsInEnglishWithinItsLabels)
+{
+    struct KeepLanguage {
+        std::string was = Config::LanguageID;
+        ~KeepLanguage() { Config::LanguageID = was; }
+    } keep;
+    Config::LanguageID = "EN";
+    for (int tab = 1; tab <= 4; ++tab) {
+        ASSERT_NO_FATAL_FAILURE(open(tab));
+        EXPECT_EQ(textfit::overflowingLabels(RewardUI::layout()->node()), std::vector<std::string>{}) << "tab " << tab;
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
+    ASSERT_NO_FATAL_FAILURE(open(4));
+    EXPECT_EQ(text(RewardUI::signInPage(), "Day2"), "Day 2");
 }
 
 TEST_F(RewardUITest, TheSeventhDayKeepsItsBigButtonDisabledOnceClaimed)

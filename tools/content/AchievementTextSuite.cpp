@@ -6,7 +6,6 @@
 #include "data/Tables.hpp"
 
 #include <map>
-#include <set>
 #include <string>
 
 namespace {
@@ -27,7 +26,7 @@ struct Group {
 const Group kGroups[] = {
     {1000, "怪物猎手", "Beast Hunter", Numeral::None},           {1001, "猎魔人", "Monster Hunter", Numeral::Roman},
     {1003, "捕熊者", "Bear Catcher", Numeral::Roman},             {1004, "法老唤醒者", "Pharaoh Rouser", Numeral::Roman},
-    {1005, "糖果女巫", "Centipede Slayer", Numeral::Roman},       {1006, "无双剑意", "Paladin", Numeral::Roman},
+    {1005, "糖果女巫", "Witch Hunter", Numeral::Roman},       {1006, "无双剑意", "Paladin", Numeral::Roman},
     {1007, "能量暴走", "Cabalist", Numeral::Roman},               {1008, "快枪手", "Gunslinger", Numeral::Roman},
     {1009, "武斗之魂", "Champion", Numeral::Roman},               {1010, "大法师", "Archmage", Numeral::Roman},
     {1011, "素食主义者", "Vegetarian", Numeral::Roman},           {1012, "洋葱爱好者", "Onion Fancier", Numeral::Roman},
@@ -36,13 +35,13 @@ const Group kGroups[] = {
     {1017, "狂风骤雨", "Thundersquall", Numeral::Roman},          {1018, "剑客的决意", "Swordsman's Will", Numeral::Roman},
     {1019, "术士的仁慈", "Summoner's Mercy", Numeral::Roman},     {1020, "快枪手的复仇", "Gunner's Revenge", Numeral::Roman},
     {1021, "拳王的沙袋", "Boxer's Sandbag", Numeral::Roman},      {1022, "大法师的狂怒", "Archmage's Rage", Numeral::Roman},
-    {1023, "过关斩将1", "Heroic Victory 2", Numeral::Roman},      {1024, "过关斩将2", "Heroic Victory 3", Numeral::Roman},
+    {1023, "过关斩将1", "Heroic Victory 1", Numeral::Roman},      {1024, "过关斩将2", "Heroic Victory 2", Numeral::Roman},
     {1025, "过关斩将3", "Heroic Victory 3", Numeral::Roman},      {1026, "大明星", "Superstar", Numeral::Roman},
-    {1027, "破坏狂", "Destoryer", Numeral::Roman},                {1028, "", "", Numeral::None},
+    {1027, "破坏狂", "Destroyer", Numeral::Roman},                {1028, "", "", Numeral::None},
     {1029, "更强力的强力党", "Stronger and Stronger", Numeral::Letters}, {1030, "至高强者", "Supreme", Numeral::Roman},
     {1035, "挑战者", "Challenger", Numeral::Letters},             {1036, "万众瞩目", "Remarkable", Numeral::Roman},
-    {1037, "万人景仰", "Admired by All", Numeral::Roman},         {1038, "也不算太难", "Not so Hard", Numeral::Letters},
-    {1039, "这是我的地盘", "This is my Place", Numeral::Letters}, {1040, "快跑!宝宝!", "Run!Your Highness!Run!", Numeral::None},
+    {1037, "万人景仰", "Admired by All", Numeral::Roman},         {1038, "也不算太难", "Not So Hard", Numeral::Letters},
+    {1039, "这是我的地盘", "This Is My Place", Numeral::Letters}, {1040, "快跑!宝宝!", "Run, Princess, Run!", Numeral::None},
     {1041, "近乎无限连", "Unstoppable", Numeral::None},
 };
 
@@ -52,16 +51,15 @@ const Group* group(int id) {
     return nullptr;
 }
 
-// The English name a tier bears: its group's name, the blank (none, one or two) and its numeral.
-std::string englishName(const Group& g, int level, int achievement) {
+// The English name a tier bears: its group's name, a blank and its numeral; the first tier of
+// group 1023 drops the group's number, as its Chinese does.
+std::string englishName(const Group& g, int level) {
     if (g.id == 1028) return level == 1 ? "Defender of the Village" : level == 2 ? "Defender of the World" : "Celebrity";
-    if (g.numeral == Numeral::None || achievement == 1004 || achievement == 1005) return g.en;
-    static const std::set<int> noBlank = {1055, 1059, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1074, 1075, 1088};
-    // Group 1006's three tiers (1016 to 1018) have none either.
-    const std::string blank = g.id == 1006 || noBlank.count(achievement) ? "" : (achievement == 1095 || achievement == 1096) ? "  " : " ";
+    if (g.numeral == Numeral::None) return g.en;
     const char* const roman[] = {"Ⅰ", "Ⅱ", "Ⅲ"};
     const char* const letters[] = {"I", "II", "III"};
-    return g.en + blank + (g.numeral == Numeral::Roman ? roman[level - 1] : letters[level - 1]);
+    const std::string name = g.id == 1023 && level == 1 ? "Heroic Victory" : g.en;
+    return name + " " + (g.numeral == Numeral::Roman ? roman[level - 1] : letters[level - 1]);
 }
 
 std::string chineseName(const Group& g, int level) {
@@ -134,7 +132,6 @@ void run(Checker& c) {
     for (const auto& e : levels) {
         const auto& tier = *e.record;
         const std::string id = tier.AchievementID;
-        const int number = std::stoi(id);
         const auto* name = Global::LangAchievementCsv.find("AchivementName_" + id);
         const auto* about = Global::LangAchievementCsv.find("AchivementDescription_" + id);
         if (!name || !about || name->EN.empty() || about->EN.empty() || about->CN.empty()) continue;
@@ -144,13 +141,12 @@ void run(Checker& c) {
             continue;
         }
         if (name->CN != chineseName(*g, tier.Level)) c.fail(kTable, "AchivementName_" + id, "CN", "not \"" + chineseName(*g, tier.Level) + "\"");
-        if (name->EN != englishName(*g, tier.Level, number)) c.fail(kTable, "AchivementName_" + id, "EN", "not \"" + englishName(*g, tier.Level, number) + "\"");
+        if (name->EN != englishName(*g, tier.Level)) c.fail(kTable, "AchivementName_" + id, "EN", "not \"" + englishName(*g, tier.Level) + "\"");
         if (string::utf8Length(name->CN) > 7) c.fail(kTable, "AchivementName_" + id, "CN", "more than 7 characters");
         if (string::utf8Length(name->EN) > 25) c.fail(kTable, "AchivementName_" + id, "EN", "more than 25 characters");
         if (string::utf8Length(about->CN) > 21) c.fail(kTable, "AchivementDescription_" + id, "CN", "more than 21 characters");
         if (string::utf8Length(about->EN) > 43) c.fail(kTable, "AchivementDescription_" + id, "EN", "more than 43 characters");
-        const bool blankMeant = number == 1083 || (number >= 1085 && number <= 1087);
-        if ((about->EN.back() == ' ') != blankMeant) c.fail(kTable, "AchivementDescription_" + id, "EN", blankMeant ? "lost its final blank" : "ends with a blank");
+        if (about->EN.back() == ' ') c.fail(kTable, "AchivementDescription_" + id, "EN", "ends with a blank");
         if (about->CN.back() == ' ' || name->CN.back() == ' ' || name->EN.back() == ' ') c.fail(kTable, "AchivementName_" + id, "CN/EN", "ends with a blank");
         // The number stated is the tier's own, written as the texts write numbers.
         const bool kills = g->id == 1000 || g->id == 1001 || (g->id >= 1006 && g->id <= 1010);
@@ -166,8 +162,7 @@ void run(Checker& c) {
             }
             std::string form = std::to_string(want);
             if (chinese && want >= 1000) form = grouped(want, kills && want >= 100000 ? 4 : 3, ",");
-            if (!chinese && number >= 1001 && number <= 1006) form = grouped(want, 3, "，");
-            if (!chinese && number == 1030) form = grouped(want, 4, ",");
+            if (!chinese && kills && want >= 1000) form = grouped(want, 3, ",");
             if (stated.text != form) c.fail(kTable, "AchivementDescription_" + id, column, "writes " + stated.text + ", not " + form);
         }
         // The five starting heroes by their Chinese names, in the groups that name one.
@@ -183,9 +178,9 @@ void run(Checker& c) {
         const bool letters = endsWith(" I") || endsWith(" II") || endsWith(" III");
         ++numerals[roman ? 0 : letters ? 1 : 2];
     }
-    c.count(kTable, "names with Ⅰ, Ⅱ or Ⅲ", numerals[0], 85);
+    c.count(kTable, "names with Ⅰ, Ⅱ or Ⅲ", numerals[0], 87);
     c.count(kTable, "names with I, II or III", numerals[1], 12);
-    c.count(kTable, "names without a numeral", numerals[2], 14);
+    c.count(kTable, "names without a numeral", numerals[2], 12);
 }
 
 const ContentCheck::Registered suite{"achievementtexts", &run};

@@ -49,12 +49,6 @@ const Base* baseOf(int cls, int slot, int star, int branch) {
     return nullptr;
 }
 
-// The chain bases whose English description the game leaves empty.
-const std::set<std::string> kNoEnglishDescription = {
-    "9B1S3T2",  "9B1S4T2",  "9B2S1T1",  "9B2S2T1",  "9B2S4T1",  "9B3S1T1",  "9B3S3T1",  "9B3S3T2",  "9B3S4T1",  "9B3S4T2",
-    "12B1S4T1", "12B1S4T2", "12B2S2T1", "12B2S3T1", "12B2S3T2", "12B2S4T1", "12B2S4T2", "12B3S3T1", "12B3S3T2", "12B3S4T1",
-    "12B3S4T2", "13B1S3T2", "13B1S4T2", "15B3S4T1"};
-
 std::vector<char32_t> codePoints(const std::string& text) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < text.size();) {
@@ -94,7 +88,7 @@ void keysAndCells(Checker& c) {
                 }
                 const bool description = endsWith(key, "Describe");
                 const bool cnEmpty = b.star == 5 || (description && b.id() == "17B3S4T2");
-                const bool enEmpty = b.cls >= 16 || (description && kNoEnglishDescription.count(b.id()));
+                const bool enEmpty = b.cls >= 16;
                 if (r->CN.empty() != cnEmpty) c.fail(kEquip, key, "CN", cnEmpty ? "meant to be empty" : "empty");
                 if (r->EN.empty() != enEmpty) c.fail(kEquip, key, "EN", enEmpty ? "meant to be empty" : "empty");
                 emptyCn += r->CN.empty();
@@ -107,7 +101,7 @@ void keysAndCells(Checker& c) {
         c.fail(kEquip, "", "CN/EN", "the blank row is missing or holds a text");
     else ++emptyCn, ++emptyEn;
     c.count(kEquip, "empty Chinese cells", static_cast<long long>(emptyCn), 305);
-    c.count(kEquip, "empty English cells", static_cast<long long>(emptyEn), 889);
+    c.count(kEquip, "empty English cells", static_cast<long long>(emptyEn), 811);
 
     // Item classes are exactly the equipment rows; the reserved classes and the test rows have none.
     for (const auto& b : bases())
@@ -138,7 +132,7 @@ void steps(Checker& c) {
 // The English kind noun of a class and slot at a star level; "" where the game's list names none.
 std::string kindNoun(int cls, int slot, int star) {
     static const char* const kNouns[15][3] = {
-        {"Sword", "Shield", "Helmet"},   {"Wand", "Grimoire", "Cap"},  {"Mitten", "Mitten", "Hood"},    {"Roer", "Roer", "Hat"},
+        {"Sword", "Shield", "Helmet"},   {"Wand", "Grimoire", "Cap"},  {"Mitten", "Mitten", "Hood"},    {"Pistol", "Pistol", "Hat"},
         {"Staff", "Orb", "Hat"},         {"Shotgun", "Rope", "Hat"},   {"Feather", "Scroll", "Turban"}, {"Axe", "Axe", "Helm"},
         {"Stick", "Bowl", "Beret"},      {"Broom", "Lamp", "Cape"},    {"Club", "Drumstick", "Skull"},  {"Fan", "Charm", "Hat"},
         {"Bow", "Quiver", "Headband"},   {"Wakizashi", "Shuriken", "Mask"}, {"Gohei", "Bell", "Headwear"}};
@@ -151,7 +145,7 @@ const std::set<std::string> kEnglishWithoutKind = {"13B1S4T1", "13B1S4T2", "14B1
 const std::set<std::string> kChineseWithoutKind = {"11B1S4T2", "11B2S4T2", "13B1S4T1", "13B1S4T2", "13B2S4T2", "13B3S4T2",
                                                   "14B1S4T1", "14B1S4T2", "14B2S4T1", "14B2S4T2"};
 // The names the game writes against its own title case.
-const std::set<std::string> kStyleDepartures = {"Hat of dread", "Charm of The Plough", "Hat of The Plough", "KaBoom Roer"};
+const std::set<std::string> kStyleDepartures = {"KaBoom Pistol"};
 
 void englishName(Checker& c, const std::string& key, const std::string& name) {
     std::vector<std::string> words;
@@ -178,7 +172,7 @@ void englishName(Checker& c, const std::string& key, const std::string& name) {
             c.fail(kEquip, key, "EN", "the word \"" + w + "\" is not Latin letters with a possessive");
             continue;
         }
-        const bool titled = w == "of" || (letters[0] >= 'A' && letters[0] <= 'Z' && std::none_of(letters.begin() + 1, letters.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }));
+        const bool titled = w == "of" || w == "the" || (letters[0] >= 'A' && letters[0] <= 'Z' && std::none_of(letters.begin() + 1, letters.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }));
         if (!titled && !departure) c.fail(kEquip, key, "EN", "the word \"" + w + "\" breaks title case");
     }
     if (name.find("’") != std::string::npos && base != "Boxer’s Hood") c.fail(kEquip, key, "EN", "a typographic apostrophe");
@@ -266,8 +260,8 @@ const std::vector<BranchWord>& branchWords() {
         {1, {3}, 4, 2, "Helmet of Zeus"}, {2, {1, 3}, 3, 1, "Ice"}, {2, {1, 3}, 4, 1, "Polar"}, {2, {1, 3}, 3, 2, "Crystal"},
         {2, {1, 3}, 4, 2, "Jade"}, {3, {1, 2}, 3, 1, "Wind"}, {3, {1, 2}, 3, 2, "Shadow"}, {3, {3}, 3, 1, "Windfury Hood"},
         {5, {1, 2}, 3, 2, "Flame"}, {5, {1, 2}, 4, 2, "Firestorm"}, {9, {1, 2, 3}, 4, 1, "Purge"}, {9, {1, 2}, 4, 2, "Buddha"},
-        {10, {1, 2}, 3, 1, "Witch's"}, {10, {1, 3}, 4, 1, "Shadow"}, {12, {2, 3}, 3, 1, "Purge"}, {12, {2, 3}, 4, 1, "The Plough"},
-        {12, {2, 3}, 3, 2, "Seal"}, {12, {2, 3}, 4, 2, "Immortal"}, {13, {2, 3}, 3, 1, "Hunter's"}, {13, {2, 3}, 3, 2, "Archer's"},
+        {10, {1, 2}, 3, 1, "Witch's"}, {10, {1, 3}, 4, 1, "Shadow"}, {12, {2, 3}, 3, 1, "Purge"}, {12, {2, 3}, 4, 1, "the Plough"},
+        {12, {2, 3}, 3, 2, "Seal"}, {12, {2, 3}, 4, 2, "Immortals"}, {13, {2, 3}, 3, 1, "Hunter's"}, {13, {2, 3}, 3, 2, "Archer's"},
         {13, {2, 3}, 4, 1, "星辰"}, {13, {1, 2, 3}, 4, 2, "风之"}, {14, {1, 2}, 3, 1, "Ninja"}, {14, {1, 2}, 3, 2, "Assassin"},
         {14, {3}, 3, 1, "Assassin"}, {14, {3}, 3, 2, "Ninja"}, {15, {1, 2, 3}, 3, 1, "Psychic's"}, {15, {1, 2, 3}, 4, 1, "Celebration"},
         {15, {1, 2, 3}, 3, 2, "Ritual"}, {15, {1, 2, 3}, 4, 2, "Blessing"}, {16, {1, 2, 3}, 3, 1, "呼魂"}, {16, {1, 2, 3}, 4, 1, "雷神"},
@@ -438,21 +432,19 @@ void materials(Checker& c) {
         Row want{"碎片", "Placeholder"};
         if (b.cls <= 15) {
             const Row item = textOf(Global::LangEquipCsv, "EquipName_" + b.id());
-            const bool capital = piece == "8B3S4T1_pi" || (b.cls >= 9 && b.branch == 1);
-            want = {item.cn + "碎片", trimmedEnd(item.en) + (capital ? " Shard" : " shard")};
-            if (piece == "13B1S3T1_pi") want.en = "Longbow Shard";
+            want = {item.cn + "碎片", trimmedEnd(item.en) + " Shard"};
         }
         if (got.cn != want.cn) c.fail(kMaterial, "MaterialName_" + piece, "CN", "not \"" + want.cn + "\"");
         if (got.en != want.en) c.fail(kMaterial, "MaterialName_" + piece, "EN", "not \"" + want.en + "\"");
         const Row d = textOf(Global::LangMaterialCsv, "MaterialDescribe_" + piece);
-        if (d.cn != "装备合成的材料。" || d.en != "Material of equipment") c.fail(kMaterial, "MaterialDescribe_" + piece, "CN/EN", "not the piece description");
+        if (d.cn != "装备合成的材料。" || d.en != "A material for composing equipment.") c.fail(kMaterial, "MaterialDescribe_" + piece, "CN/EN", "not the piece description");
     }
-    const Row names[] = {{"符文石", "Runes stone"}, {"精灵石", "Elf stone"}, {"合成石", "Philosopher's Stone"}, {"破界石", "Soul stone"}};
+    const Row names[] = {{"符文石", "Rune Stone"}, {"精灵石", "Elf Stone"}, {"合成石", "Philosopher's Stone"}, {"破界石", "Soul Stone"}};
     for (std::size_t i = 0; i < stones.size(); ++i) {
         const Row got = textOf(Global::LangMaterialCsv, "MaterialName_" + stones[i]);
         if (got.cn != names[i].cn || got.en != names[i].en) c.fail(kMaterial, "MaterialName_" + stones[i], "CN/EN", "not \"" + names[i].cn + "\" / \"" + names[i].en + "\"");
         const Row d = textOf(Global::LangMaterialCsv, "MaterialDescribe_" + stones[i]);
-        if (d.cn != "散发着魔法气息的石头，装备合成的必备材料。" || d.en != "Material of equipment")
+        if (d.cn != "散发着魔法气息的石头，装备合成的必备材料。" || d.en != "A stone full of magic, needed to compose equipment.")
             c.fail(kMaterial, "MaterialDescribe_" + stones[i], "CN/EN", "not the stone description");
     }
 }
@@ -478,7 +470,7 @@ void generalRows(Checker& c) {
         if (s1 || (low && b.star == 2)) want[id + "Name"] = {name(id).cn, shardNamed.count(id) ? name(id).en + (id == "1B3S1T1" ? " Shard" : " shard") : name(id).en};
         if (s1 || low) {
             const Row d = description(id);
-            want[id == "5B3S4T2" ? id + "L1Describe" : id + "Describe"] = {closed(d.cn), id == "5B3S4T2" ? "" : d.en.empty() ? "0" : d.en};
+            want[id == "5B3S4T2" ? id + "L1Describe" : id + "Describe"] = {closed(d.cn), d.en.empty() ? "0" : d.en};
         }
         if (b.star >= 3 && b.branch == 2) {
             want[id + "_piName"] = {name(id).cn + "碎片", name(id).en + " shard"};
@@ -492,14 +484,14 @@ void generalRows(Checker& c) {
     if (want.size() != 420) c.fail(kOther, "", "", std::to_string(want.size()) + " equipment and piece keys in the scheme, not 420");
     // Where the general table departs from the texts it repeats.
     const std::set<std::string> otherChinese = {"3B2S4T2Describe", "3B1S3T2_piName", "3B1S4T2_piName"};
-    int fullStops = 0, pieceFullStops = 0, doubleBlanks = 0;
+    int fullStops = 0, pieceFullStops = 0;
     for (const auto& [key, w] : want) {
         const auto* r = Global::LangOtherCsv.find(key);
         if (!r) {
             c.fail(kOther, key, "ID", "missing");
             continue;
         }
-        const bool pieceName = endsWith(key, "_piName"), pieceDescription = endsWith(key, "_piDescribe");
+        const bool pieceDescription = endsWith(key, "_piDescribe");
         const bool itemDescription = !pieceDescription && endsWith(key, "Describe");
         if (otherChinese.count(key)) {
             if (r->CN == w.cn || r->CN.empty()) c.fail(kOther, key, "CN", "meant to carry another wording");
@@ -512,11 +504,6 @@ void generalRows(Checker& c) {
             if (r->EN.empty()) c.fail(kOther, key, "EN", "empty");
         } else if (key == "1B1S1T1Describe") {
             if (r->EN != w.en + "\n") c.fail(kOther, key, "EN", "lost its final line break");
-        } else if (pieceName && r->EN != w.en) {
-            // A copy of an item name that ends in a blank keeps it before the shard word.
-            const std::string stem = r->EN.substr(0, r->EN.size() >= 6 ? r->EN.size() - 6 : 0);
-            if (!endsWith(r->EN, " shard") || trimmedEnd(stem) != name(key.substr(0, key.size() - 7)).en) c.fail(kOther, key, "EN", "not \"" + w.en + "\"");
-            else ++doubleBlanks;
         } else if (r->EN != w.en) {
             c.fail(kOther, key, "EN", "not \"" + w.en + "\"");
         }
@@ -527,7 +514,6 @@ void generalRows(Checker& c) {
     }
     c.count(kOther, "item descriptions closed with \"。\"", fullStops, 112);
     c.count(kOther, "piece descriptions closed with \"。\"", pieceFullStops, 84);
-    c.count(kOther, "piece names with two blanks before the shard word", doubleBlanks, 1);
     // The one key the general table keeps under another name, and no more than the families.
     if (Global::LangOtherCsv.find("5B3S4T2Describe")) c.fail(kOther, "5B3S4T2Describe", "ID", "kept as 5B3S4T2L1Describe, not here");
     for (const auto& e : Global::LangOtherCsv) {

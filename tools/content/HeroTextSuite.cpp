@@ -23,21 +23,20 @@ constexpr const char* kTable = "LangTowerCsv";
 struct TypeName {
     const char* cn;
     const char* en;
-    const char* pieceEn;  // where the piece is not the English type name + " Shard"
 };
 
 // The hero types' names; types 16 to 20 have no English and no piece rows.
 const TypeName kTypes[20] = {
-    {"洋葱剑士", "Onion Swordsman", "Onion Knight Shard"}, {"蘑菇术士", "Mushroom Sorceress", nullptr},
-    {"西兰花拳手", "Broccoli Boxer", "Brocolli Boxer Shard"}, {"花生枪手", "Peanut Gunner", nullptr},
-    {"南瓜法师", "Pumpkin Mage", nullptr},                  {"牛仔莫叔", "Potato Cowboy", nullptr},
-    {"蓝莓仙灵", "Blueberry Fairy", "Blueberry Farie Shard"}, {"番茄狂战士", "Tomato Berserker", nullptr},
-    {"雪梨云游僧", "Peer Monk", "Pear Monk Shard"},         {"樱桃女巫", "Cherry Witch", nullptr},
-    {"苹果原始人", "Apple Barbarian", nullptr},             {"阴阳师莫叔", "Eggplant Onmyoji", nullptr},
-    {"青菜游侠", "Pakchoi Rogue", nullptr},                 {"栗子忍者", "Chestnut Ninja", nullptr},
-    {"桃子女巫", "Peach Miko", nullptr},                    {"甘蔗萨满", "", nullptr},
-    {"香蕉武道家", "", nullptr},                            {"榴莲盾卫", "", nullptr},
-    {"草莓牧师", "", nullptr},                              {"萝卜长枪手", "", nullptr},
+    {"洋葱剑士", "Onion Swordsman"},             {"蘑菇术士", "Mushroom Sorceress"},
+    {"西兰花拳手", "Broccoli Boxer"},             {"花生枪手", "Peanut Gunner"},
+    {"南瓜法师", "Pumpkin Mage"},                {"牛仔莫叔", "Potato Cowboy"},
+    {"蓝莓仙灵", "Blueberry Fairy"},             {"番茄狂战士", "Tomato Berserker"},
+    {"雪梨云游僧", "Pear Monk"},                  {"樱桃女巫", "Cherry Witch"},
+    {"苹果原始人", "Apple Barbarian"},            {"阴阳师莫叔", "Eggplant Onmyoji"},
+    {"青菜游侠", "Pakchoi Rogue"},               {"栗子忍者", "Chestnut Ninja"},
+    {"桃子女巫", "Peach Miko"},                  {"甘蔗萨满", ""},
+    {"香蕉武道家", ""},                           {"榴莲盾卫", ""},
+    {"草莓牧师", ""},                            {"萝卜长枪手", ""},
 };
 constexpr int kHeldTypes = 15;  // the hero table's types; the others have a fifth level of names only
 // Type 15's skill texts call the hero so, not by its type name.
@@ -54,11 +53,11 @@ const char* const kFamilyZero[20][3][2] = {
     {{"普通攻击", "Basic Attack"}, {"真实视域", "True Sight"}, {"热血沸腾", "Blood Boils"}},
     {{"普通攻击", "Basic Attack"}, {"顺劈", "Cleave"}, {"死亡投掷", "Death Throw"}},
     {{"普通攻击", "Basic Attack"}, {"金刚降魔", "Demon Ring"}, {"普渡慈航", "Merciful Crossing"}},
-    {{"普通攻击", "Basic Attack"}, {"变形术", "Shape Shift"}, {"化形术", "Shape Operation"}},
-    {{"重击", "Thump"}, {"吃块肉", "Eat Meat"}, {"流星击", "Strike"}},
-    {{"普通攻击", "Basic Attack"}, {"沉默领域", "Silent Zone"}, {"百鬼夜行", "Ghost Night"}},
+    {{"普通攻击", "Basic Attack"}, {"变形术", "Shape Shift"}, {"化形术", "Transfiguration"}},
+    {{"重击", "Thump"}, {"吃块肉", "Eat Meat"}, {"流星击", "Meteor Strike"}},
+    {{"普通攻击", "Basic Attack"}, {"沉默领域", "Silent Zone"}, {"百鬼夜行", "Night Parade"}},
     {{"普通攻击", "Basic Attack"}, {"速射", "Rapid Fire"}, {"强力射击", "Strong Shot"}},
-    {{"普通攻击", "Basic Attack"}, {"漫天花雨", "Fan of Dart"}, {"瞬闪", "Flash Step"}},
+    {{"普通攻击", "Basic Attack"}, {"漫天花雨", "Rain of Darts"}, {"瞬闪", "Flash Step"}},
     {{"普通攻击", "Basic Attack"}, {"驱散", "Dispel"}, {"次元黑洞", "Black Hole"}},
     {{"杖击", ""}, {"迷魂鼓", ""}, {"雷神", ""}},
     {{"普通攻击", ""}, {"连环踢", ""}, {"彗星踢", ""}},
@@ -74,8 +73,8 @@ struct GivenName {
     const char* en;
 };
 const GivenName kGivenNames[] = {
-    {"PSmite01", "碎甲猛击", "Broken slam"},     {"AThunderSlash01", "破法斩", "Spell Cleaver"},
-    {"AThunderSlash02", "绝息斩", "Vastchop"},   {"AIceNova02", "冰爆墙", "Boom Frost Wall"},
+    {"PSmite01", "碎甲猛击", "Shatter Bash"},     {"AThunderSlash01", "破法斩", "Spell Cleaver"},
+    {"AThunderSlash02", "绝息斩", "Deathblow"},  {"AIceNova02", "冰爆墙", "Frost Burst Wall"},
     {"PDispel01", "圣盾", "Holy Shield"},        {"durian_basicattack01", "圣盾", ""},
     {"sugarcane_basicattack02", "重击", ""},     {"AShelter01", "神圣之火", ""},
     {"PDisperse01", "圣光球", ""},
@@ -275,9 +274,9 @@ void heroTexts(Checker& c) {
             c.fail(kTable, "TowerName_" + piece, "ID", "the piece's name or description is missing");
         } else {
             if (pieceName->CN != std::string(names.cn) + "碎片") c.fail(kTable, "TowerName_" + piece, "CN", "not the type name + \"碎片\"");
-            const std::string en = names.pieceEn ? names.pieceEn : std::string(names.en) + " Shard";
+            const std::string en = std::string(names.en) + " Shard";
             if (pieceName->EN != en) c.fail(kTable, "TowerName_" + piece, "EN", "not \"" + en + "\"");
-            if (pieceText->CN != "可用于召唤或进阶此英雄" || pieceText->EN != "Can be used to summon or evolve this character.")
+            if (pieceText->CN != "可用于召唤或进阶此英雄" || pieceText->EN != "Used to summon or advance this hero.")
                 c.fail(kTable, "TowerDescription_" + piece, "CN/EN", "not the piece description");
         }
         // One saying in all ten rows of the type.
@@ -322,9 +321,9 @@ void heroTexts(Checker& c) {
     }
     const auto* physical = text("Tower_Atktype");
     const auto* magic = text("Tower_Atktype1");
-    if (!physical || physical->CN != "物理攻击英雄" || physical->EN != "Physical Attack Charactger") c.fail(kTable, "Tower_Atktype", "CN/EN", "not the physical attack words");
-    if (!magic || magic->CN != "魔法攻击英雄" || magic->EN != "Magic Attack Character") c.fail(kTable, "Tower_Atktype1", "CN/EN", "not the magic attack words");
-    const std::pair<const char*, const char*> boxes[4] = {{"番茄狂战士", "Tomato Berserker"}, {"蓝莓仙灵", "Blueberry Fairy"}, {"西兰花拳手", "Brocolli Boxer"}, {"花生枪手", "Peanut Gunner"}};
+    if (!physical || physical->CN != "物理攻击英雄" || physical->EN != "Physical attack hero") c.fail(kTable, "Tower_Atktype", "CN/EN", "not the physical attack words");
+    if (!magic || magic->CN != "魔法攻击英雄" || magic->EN != "Magic attack hero") c.fail(kTable, "Tower_Atktype1", "CN/EN", "not the magic attack words");
+    const std::pair<const char*, const char*> boxes[4] = {{"番茄狂战士", "Tomato Berserker"}, {"蓝莓仙灵", "Blueberry Fairy"}, {"西兰花拳手", "Broccoli Boxer"}, {"花生枪手", "Peanut Gunner"}};
     for (int n = 1; n <= 4; ++n) {
         const std::string prefix = "Tower_Drop_Box_0" + std::to_string(n);
         const auto* name = text(prefix + "Name");

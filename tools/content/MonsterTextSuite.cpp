@@ -72,16 +72,6 @@ std::set<std::string> expectedKeys() {
     return k;
 }
 
-// The keyed rows whose English is shipped empty.
-std::set<std::string> englishEmpty() {
-    std::set<std::string> k;
-    run(k, "MonsterName_", "ExA10101", 6);
-    run(k, "MonsterName_", "M00401", 16);
-    ids(k, "MonsterName_", {"M00318"});
-    ids(k, "", {"MonsterDescription_ExA10106", "MonsterSkillDescription_MS0203"});
-    return k;
-}
-
 // The texts stored with a final blank.
 const std::set<std::string> kFinalBlank = {"MonsterName_M00001", "MonsterName_M00004", "MonsterSkillName_MA2005"};
 
@@ -109,7 +99,6 @@ void runSuite(Checker& c) {
     if (!c.ready("the monster texts", {kTable, "MonsterCsv", "MonsterSkillCsv", "TollgateScv"})) return;
     c.count(kTable, "rows", static_cast<long long>(Global::LangMonsterCsv.size()), 297);
     const auto expected = expectedKeys();
-    const auto noEnglish = englishEmpty();
     std::set<std::string> present;
     for (const auto& e : Global::LangMonsterCsv) {
         const auto& r = *e.record;
@@ -120,7 +109,7 @@ void runSuite(Checker& c) {
         present.insert(e.key);
         if (!expected.count(e.key)) c.fail(kTable, e.key, "ID", "a key the game does not ship");
         if (r.CN.empty()) c.fail(kTable, e.key, "CN", "empty");
-        if (r.EN.empty() != (noEnglish.count(e.key) > 0)) c.fail(kTable, e.key, "EN", r.EN.empty() ? "empty" : "holds a text, where it is shipped empty");
+        if (r.EN.empty()) c.fail(kTable, e.key, "EN", "empty");
         for (const bool chinese : {true, false}) {
             const std::string& text = chinese ? r.CN : r.EN;
             const char* column = chinese ? "CN" : "EN";

@@ -143,28 +143,8 @@ const std::vector<Family>& families() {
     return list;
 }
 
-// The keyed rows whose English the game leaves empty.
-std::set<std::string> englishEmpty() {
-    std::set<std::string> k;
-    for (const auto& family : families()) {
-        const std::string name = family.name;
-        for (const auto& key : family.keys) {
-            const bool boxDescription = name == "equipment boxes" && key.find("Describe") != std::string::npos;
-            const bool chest = name == "activity chests" && key.rfind("GoldActive", 0) != 0;
-            const bool bareGold = name == "activity chests" && key.rfind("GoldActive", 0) == 0 && key.size() == 11;
-            if (boxDescription || chest || bareGold || name == "hero-piece boxes" || name == "single heroes" || name == "gold boxes") k.insert(key);
-        }
-    }
-    for (const char* id : {"MonthCard", "EnergyPackage_1", "EnjoyPackage_1", "HeroPackage_1", "NewUserPackage_1", "Lottery_21", "Lottery_22",
-                           "Lottery_31", "TowerPi_01", "Tower_01"})
-        k.insert(std::string("ShopItemName_") + id);
-    for (const char* id : {"MonthCard", "EnergyPackage_1", "EnjoyPackage_1", "HeroPackage_1", "NewUserPackage_1", "DJ003", "DJ012", "DJ202",
-                           "EquipPi_01", "Equip_01"})
-        k.insert(std::string("ShopItemDescription_") + id);
-    // The treasure share's title has our English: the result screen shows it.
-    for (const char* key : {"Activity20004", "Activity20006", "usercenter"}) k.insert(key);
-    return k;
-}
+// The keyed rows whose texts are empty in both languages.
+std::set<std::string> bothEmptyRows() { return {"Activity20004", "Activity20006", "usercenter"}; }
 
 // Keys of this table that begin with a prefix the lookup sends to another table, so they are never found.
 const std::set<std::string> kRoutedAway = {"Tower_Atktype", "Tower_Atktype1", "TowerskillRate", "HintClosedEnergyGift", "EquipActive1Name",
@@ -201,7 +181,7 @@ void runSuite(Checker& c) {
     }
     if (listed != 537) c.fail(kTable, "", "", std::to_string(listed) + " keys listed, not 537 beside the blank row");
 
-    const auto noEnglish = englishEmpty();
+    const auto bothEmptyKeys = bothEmptyRows();
     std::size_t emptyEnglish = 0, equipment = 0;
     std::set<std::string> present;
     for (const auto& e : Global::LangOtherCsv) {
@@ -216,10 +196,9 @@ void runSuite(Checker& c) {
             continue;
         }
         present.insert(e.key);
-        const bool bothEmpty = e.key == "usercenter" || e.key == "Activity20004" || e.key == "Activity20006";
+        const bool bothEmpty = bothEmptyKeys.count(e.key) > 0;
         if (r.CN.empty() != bothEmpty) c.fail(kTable, e.key, "CN", bothEmpty ? "meant to be empty" : "empty");
-        const bool meantEmpty = noEnglish.count(e.key) > 0;
-        if (r.EN.empty() != meantEmpty) c.fail(kTable, e.key, "EN", meantEmpty ? "meant to be empty" : "empty");
+        if (r.EN.empty() != bothEmpty) c.fail(kTable, e.key, "EN", bothEmpty ? "meant to be empty" : "empty");
         emptyEnglish += r.EN.empty() ? 1 : 0;
         const bool routedAway = &Global::textTableFor(e.key) != &Global::LangOtherCsv;
         if (routedAway != (kRoutedAway.count(e.key) > 0))
@@ -235,16 +214,17 @@ void runSuite(Checker& c) {
     }
     for (const auto& [key, family] : familyOf)
         if (!present.count(key)) c.fail(kTable, key, "ID", std::string("missing (") + family->name + ")");
-    if (present.size() == listed) c.count(kTable, "keyed rows with empty English", static_cast<long long>(emptyEnglish), 108);
+    if (present.size() == listed) c.count(kTable, "keyed rows with empty English", static_cast<long long>(emptyEnglish), 3);
     if (equipment > 420) c.fail(kTable, "", "", std::to_string(equipment) + " equipment and piece rows, more than 420");
 
-    // The about page names the publisher of the about row, its words parted by ideographic spaces.
+    // The about page names the publisher of the about row, its words parted by ideographic spaces in
+    // Chinese and by plain ones in English.
     if (const auto* about = Global::VersionCsv.find("about")) {
         std::string name = about->Issuer;
         for (auto at = name.find(' '); at != std::string::npos; at = name.find(' ', at)) name.replace(at, 1, "\u3000");
         for (const char* key : {"developers", "operator"})
-            if (const auto* row = Global::LangOtherCsv.find(key); row && (row->CN != name || row->EN != name))
-                c.fail(kTable, key, "CN/EN", "not the publisher \"" + name + "\"");
+            if (const auto* row = Global::LangOtherCsv.find(key); row && (row->CN != name || row->EN != about->Issuer))
+                c.fail(kTable, key, "CN/EN", "not the publisher \"" + about->Issuer + "\"");
         if (const auto* agreement = Global::LangOtherCsv.find("UserAgreementUI01")) {
             for (const auto& [column, text] : {std::pair<const char*, const std::string&>{"CN", agreement->CN}, {"EN", agreement->EN}}) {
                 if (string::utf8Length(text) < 3000) c.fail(kTable, "UserAgreementUI01", column, "shorter than several thousand characters");

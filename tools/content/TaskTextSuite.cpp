@@ -1,7 +1,7 @@
 // The task texts: a name for every main and event task and none for a daily one, a description for
-// every task (and the two kept for 163, which has no task row), English empty exactly where it is
-// shipped so, the sizes, and every number a text states against the task it belongs to (its
-// condition, tollgate, reward or package).
+// every task (and the two kept for 163, which has no task row), both languages in every row, the
+// sizes, and every number a text states against the task it belongs to (its condition, tollgate,
+// reward or package).
 #include "tools/content/ContentCheck.hpp"
 
 #include "core/StringUtil.hpp"
@@ -38,9 +38,6 @@ const Kind* kindOf(int task) {
         if (task >= k.first && task <= k.last) return &k;
     return nullptr;
 }
-
-// English is shipped empty in both texts of 139 to 163 and in the descriptions of 125 to 127.
-bool englishEmpty(int task, bool name) { return (task >= 139 && task <= 163) || (!name && task >= 125 && task <= 127); }
 
 // The id whose name and description the table keeps without a task row.
 constexpr int kTextWithoutTask = 163;
@@ -191,8 +188,7 @@ void run(Checker& c) {
         if (!task && number != kTextWithoutTask) c.fail(kTable, e.key, "ID", "names no task");
         else if (task && name && task->TaskSystem == 3) c.fail(kTable, e.key, "ID", "a name for a daily task");
         if (r.CN.empty()) c.fail(kTable, e.key, "CN", "empty");
-        if ((task || number == kTextWithoutTask) && r.EN.empty() != englishEmpty(number, name))
-            c.fail(kTable, e.key, "EN", r.EN.empty() ? "empty" : "holds a text, where it is shipped empty");
+        if (r.EN.empty()) c.fail(kTable, e.key, "EN", "empty");
         if (!task && number == kTextWithoutTask && numbersStated(r.CN + r.EN)) c.fail(kTable, e.key, "CN/EN", "a number, where no task row gives one");
         const std::size_t cn = string::utf8Length(r.CN), en = string::utf8Length(r.EN);
         if (cn > (name ? 10u : 17u)) c.fail(kTable, e.key, "CN", "more than " + std::to_string(name ? 10 : 17) + " characters");

@@ -1,4 +1,5 @@
-// The text tables: the hint table's rows, the format of every text table's texts, and a text in both
+// The text tables: the hint table's rows, the format of every text table's texts, an English text
+// wherever a shown row has a Chinese one, one English name a hero, and a text in both
 // languages for every key the game's code names (the checks live in tools/TextChecks; this suite
 // reports what they find).
 #include "tools/content/ContentCheck.hpp"
@@ -33,6 +34,8 @@ void run(Checker& c) {
                                                               "LangMonsterCsv", "LangAchievementCsv", "LangTaskCsv", "LangMaterialCsv"});
     for (const auto& finding : TextChecks::checkTextFormats(*denied)) report(c, finding);
     for (const auto& finding : TextChecks::checkHintRows()) report(c, finding);
+    for (const auto& finding : TextChecks::checkEnglishTexts()) report(c, finding);
+    for (const auto& finding : TextChecks::checkHeroNames()) report(c, finding);
     const auto named = TextChecks::namedKeys(GAME_SOURCE_ROOT, TextChecks::gameFolders());
     if (named.empty()) c.fail("LangHintCsv", "", "", std::string("no key named in the game's code under ") + GAME_SOURCE_ROOT);
     for (const auto& finding : TextChecks::checkNamedKeys(named)) report(c, finding);
