@@ -14,6 +14,9 @@ engine::NodePtr guildTipsInfo(const engine::NodePtr& parent, std::string_view te
         return nullptr;
     const float s = scaleFactor;
     auto label = engine::Label::create(text, "font/JYT.TTF", 24.f * s);
+    // A long line shrinks to keep the bubble and its margins on the screen.
+    if (winSize.width > 0.f)
+        label->setMaxWidth(winSize.width - 40.f * s);
     label->setAnchorPoint({0.5f, 0.5f});
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("ui/CommonIcon.plist");
     auto back = engine::Scale9Sprite::createWithSpriteFrameName("tips.png");

@@ -126,6 +126,19 @@ TEST_F(ToastTest, ItGoesWithItsScene)
     EXPECT_FALSE(bubble->getParent());
 }
 
+TEST_F(ToastTest, ALongTipShrinksToStayOnTheScreen)
+{
+    Global::winSize = {640.f, 960.f};
+    auto parent = engine::Node::create();
+    auto label = std::dynamic_pointer_cast<engine::Label>(
+        Global::guildTipsInfo(parent, "Tap an obstacle and your heroes focus all of their attacks on it at once"));
+    ASSERT_TRUE(label);
+    EXPECT_LE(label->getContentSize().width, 600.f);
+    EXPECT_LT(label->getFittedFontSize(), label->getFontSize());
+    EXPECT_EQ(label->getLineCount(), 1u);
+    EXPECT_LE(parent->getChildren().front()->getContentSize().width, 616.f);
+}
+
 TEST_F(ToastTest, TheTipBubbleFitsItsTextWithAMargin)
 {
     auto parent = engine::Node::create();

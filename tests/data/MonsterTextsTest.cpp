@@ -29,7 +29,7 @@ TEST_F(MonsterTexts, CardsAndTheBookShowTheirTexts) {
     };
     const Case cases[] = {
         {"MonsterName_M00001", "西瓜战士", "Watermelon Warrior "},
-        {"MonsterName_M00004", "西瓜勇士", "Senior Watermelon Warrior "},
+        {"MonsterName_M00004", "西瓜勇士", "Watermelon Brave "},
         {"MonsterSkillName_MA2005", "惊慌起飞", "Panic Flight "},
         // Rows once shipped without English.
         {"MonsterName_ExA10101", "玩具熊", "Teddy Bear"},
@@ -92,7 +92,7 @@ TEST(MonsterTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     };
     set("MonsterDescription_M00007", "CN", "念着火辣咒语的巫师。害怕利器类英雄。");
     set("MonsterDescription_ExA10106", "CN", "节日的首领。害怕利器类英雄。");
-    set("MonsterName_M00004", "EN", "Senior Watermelon Warrior");
+    set("MonsterName_M00004", "EN", "Watermelon Brave");
     set("MonsterName_M00002", "EN", "Sand Watermelon Warrior ");
     set("MonsterName_M00318", "EN", "");
     set("MonsterName_M00003", "CN", "雪地里的大西瓜战士们");

@@ -33,7 +33,7 @@ TEST_F(OtherTexts, KeysShowTheirRowTheKeyOrAnEmptyText) {
         // Never formatted, so its per-cent sign shows.
         {"CactusBom_Describe", "伪装能力高达400%", "Camouflage up to 400%"},
         {"Bomb001_Name", "小型TNT", "Small TNT"},
-        {"DJ014_Name", "祝福油（中）", "Blessing oil (medium)"},
+        {"DJ014_Name", "祝福油（中）", "Medium oil"},
         {"MailTimeNMin", "%d分钟前", "%d min ago"},
         {"ToolName_treasurehunt", "寻宝", "Treasure hunt "},
         {"developers", "Vegdefence\u3000Team", "Vegdefence Team"},
@@ -74,7 +74,7 @@ TEST_F(OtherTexts, MissionAndBonusWordsTakeTheTollgatesValuesInEitherConversion)
     };
     const Case cases[] = {
         {"CN", "Bonus5", "T0101", "5", "洋葱剑士不超过5个"},
-        {"EN", "Bonus5", "T0101", "5", "Summon Onion Swordsman no more than 5 times"},
+        {"EN", "Bonus5", "T0101", "5", "Summon Onion Swordsman at most 5 times"},
         // "%d" in Chinese, "%s" in English: the same value reads the same.
         {"CN", "TG018", "1200", "", "总计获得1200分"},
         {"EN", "TG018", "1200", "", "Score 1200 points in all"},
