@@ -70,14 +70,14 @@ std::optional<std::vector<long>> dottedNumbers(const std::string& s)
     return parts;
 }
 
-void setCommonOptions(const Curl& curl, CURL* easy, const std::string& url, int connectTimeout, char* errorBuffer)
+void setCommonOptions(CURL* easy, const std::string& url, int connectTimeout, char* errorBuffer)
 {
-    setTransferBasics(curl, easy, url, errorBuffer);
-    curl.curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout > 0 ? connectTimeout : 3));
+    setTransferBasics(easy, url, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout > 0 ? connectTimeout : 3));
     // A stalled transfer (under one byte a second for 30 s) counts as lost.
-    curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl.curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
 }
 
 struct ProgressState {
@@ -165,21 +165,20 @@ bool Downloader::isRunning() const
 
 bool Downloader::fetchVersion(std::string& version, std::string& error) const
 {
-    const Curl* curl = openCurl();
-    CurlEasyPtr easy(curl ? curl->curl_easy_init() : nullptr);
+    CurlEasyPtr easy = newCurlEasy();
     if (!easy) {
         error = "cannot start a request";
         return false;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::string body;
-    setCommonOptions(*curl, easy.get(), versionFileUrl_, connectTimeout_, errorBuffer);
-    curl->curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT, 10L);
-    curl->curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &toString);
-    curl->curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
-    CURLcode rc = curl->curl_easy_perform(easy.get());
+    setCommonOptions(easy.get(), versionFileUrl_, connectTimeout_, errorBuffer);
+    curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &toString);
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
+    CURLcode rc = curl_easy_perform(easy.get());
     if (rc != CURLE_OK) {
-        error = errorBuffer[0] ? errorBuffer : curl->curl_easy_strerror(rc);
+        error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
         return false;
     }
     version = trimmed(body);
@@ -250,26 +249,25 @@ void Downloader::run(std::shared_ptr<Downloader> self)
         std::unique_ptr<FILE, FileClose> file(std::fopen(zipPath.c_str(), "wb"));
         if (!file)
             return finish(DownloaderError::CreateFile, "cannot create " + zipPath);
-        const Curl* curl = openCurl();
-        CurlEasyPtr easy(curl ? curl->curl_easy_init() : nullptr);
+        CurlEasyPtr easy = newCurlEasy();
         if (!easy)
             return finish(DownloaderError::Network, "cannot start a request");
         char errorBuffer[CURL_ERROR_SIZE] = {};
         ProgressState progress{self, onProgress_};
-        setCommonOptions(*curl, easy.get(), packageUrl_, connectTimeout_, errorBuffer);
-        curl->curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &toFile);
-        curl->curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, file.get());
-        curl->curl_easy_setopt(easy.get(), CURLOPT_NOPROGRESS, 0L);
-        curl->curl_easy_setopt(easy.get(), CURLOPT_XFERINFOFUNCTION, &onProgress);
-        curl->curl_easy_setopt(easy.get(), CURLOPT_XFERINFODATA, &progress);
-        CURLcode rc = curl->curl_easy_perform(easy.get());
+        setCommonOptions(easy.get(), packageUrl_, connectTimeout_, errorBuffer);
+        curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &toFile);
+        curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, file.get());
+        curl_easy_setopt(easy.get(), CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy.get(), CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(easy.get(), CURLOPT_XFERINFODATA, &progress);
+        CURLcode rc = curl_easy_perform(easy.get());
         bool written = std::fflush(file.get()) == 0;
         file.reset();
         if (rc != CURLE_OK || !written) {
             fs::remove(zipPath, ec);
             if (rc == CURLE_WRITE_ERROR || !written)
                 return finish(DownloaderError::CreateFile, "cannot write " + zipPath);
-            return finish(DownloaderError::Network, errorBuffer[0] ? errorBuffer : curl->curl_easy_strerror(rc));
+            return finish(DownloaderError::Network, errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
         }
     }
 

@@ -1,7 +1,5 @@
-// Digests: MD5 as lower-case hex text (request signing, file names of downloads), SHA-256 as bytes
-// (the desktop platform's signatures).
+// MD5 as lower-case hex text: request signing, file names of downloads.
 #pragma once
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,7 +7,5 @@ namespace engine {
 
 // 32 lower-case hex digits.
 std::string md5Hex(std::string_view data);
-
-std::array<unsigned char, 32> sha256(std::string_view data);
 
 } // namespace engine

@@ -1,8 +1,5 @@
-// Zip reading with libzip, opened with the first package; staging and rollback with
-// std::filesystem.
+// Zip reading with libzip; staging and rollback with std::filesystem.
 #include "engine/PackageUnpacker.hpp"
-
-#include "engine/SharedLibrary.hpp"
 
 #include <zip.h>
 
@@ -17,41 +14,11 @@ namespace fs = std::filesystem;
 namespace engine {
 namespace {
 
-// The library (and the crypto library it reads encrypted entries with) is opened with the first
-// package, not with the program: a run that unpacks nothing never maps them.
-#define GAME_ZIP_FUNCTIONS(X)                                                                      \
-    X(zip_open) X(zip_discard) X(zip_get_num_entries) X(zip_get_name) X(zip_fopen_index) X(zip_fread) \
-    X(zip_fclose) X(zip_strerror) X(zip_error_init_with_code) X(zip_error_strerror) X(zip_error_fini)
-
-struct Zip {
-#define GAME_ZIP_POINTER(name) decltype(&::name) name = nullptr;
-    GAME_ZIP_FUNCTIONS(GAME_ZIP_POINTER)
-#undef GAME_ZIP_POINTER
-};
-
-// Null when the library cannot be opened; kept open once it is.
-const Zip* openZip()
-{
-    static const Zip* const opened = []() -> const Zip* {
-        std::string why;
-        void* lib = openSharedLibrary({"libzip.so.4", "libzip.so"}, why);
-        if (!lib)
-            return nullptr;
-        static Zip z;
-        bool complete = true;
-#define GAME_ZIP_LOOKUP(name) complete = lookUpFunction(lib, #name, z.name) && complete;
-        GAME_ZIP_FUNCTIONS(GAME_ZIP_LOOKUP)
-#undef GAME_ZIP_LOOKUP
-        return complete ? &z : nullptr;
-    }();
-    return opened;
-}
-
 struct ZipClose {
-    void operator()(zip_t* z) const { openZip()->zip_discard(z); }
+    void operator()(zip_t* z) const { zip_discard(z); }
 };
 struct ZipFileClose {
-    void operator()(zip_file_t* f) const { openZip()->zip_fclose(f); }
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
 std::string normalisedName(std::string_view name)
@@ -117,12 +84,12 @@ std::string_view firstPart(std::string_view name)
 
 // `reserved`: the unpacker's own names in the storage folder (its stage, its backups, the package
 // itself), where an entry would be moved onto the unpacker's work or thrown away with it.
-UnpackResult extract(const Zip& zip, zip_t* archive, const fs::path& stage, const std::vector<std::string>& reserved)
+UnpackResult extract(zip_t* archive, const fs::path& stage, const std::vector<std::string>& reserved)
 {
-    zip_int64_t count = zip.zip_get_num_entries(archive, 0);
+    zip_int64_t count = zip_get_num_entries(archive, 0);
     // Every name is checked before anything is written.
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip.zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (!name || !isSafeEntryName(name))
             return {UnpackStatus::BadPackage, std::string("entry leaves the folder: ") + (name ? name : "?")};
         const std::string normal = normalisedName(name);
@@ -132,7 +99,7 @@ UnpackResult extract(const Zip& zip, zip_t* archive, const fs::path& stage, cons
     std::vector<char> buffer(64 * 1024);
     for (zip_int64_t i = 0; i < count; ++i) {
         auto index = static_cast<zip_uint64_t>(i);
-        std::string name = normalisedName(zip.zip_get_name(archive, index, 0));
+        std::string name = normalisedName(zip_get_name(archive, index, 0));
         fs::path out = stage / name;
         std::error_code ec;
         if (name.back() == '/') {
@@ -144,14 +111,14 @@ UnpackResult extract(const Zip& zip, zip_t* archive, const fs::path& stage, cons
         fs::create_directories(out.parent_path(), ec);
         if (ec)
             return {UnpackStatus::BadPackage, "cannot make folder for " + name + ": " + ec.message()};
-        std::unique_ptr<zip_file_t, ZipFileClose> in(zip.zip_fopen_index(archive, index, 0));
+        std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(archive, index, 0));
         if (!in)
-            return {UnpackStatus::BadPackage, "cannot read entry " + name + ": " + zip.zip_strerror(archive)};
+            return {UnpackStatus::BadPackage, "cannot read entry " + name + ": " + zip_strerror(archive)};
         std::ofstream file(out, std::ios::binary | std::ios::trunc);
         if (!file)
             return {UnpackStatus::WriteFailed, "cannot write " + out.string()};
         for (;;) {
-            zip_int64_t n = zip.zip_fread(in.get(), buffer.data(), buffer.size());
+            zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
             if (n < 0)
                 return {UnpackStatus::BadPackage, "damaged entry " + name};
             if (n == 0)
@@ -245,16 +212,13 @@ UnpackResult unpackPackage(const std::string& zipPath, const std::string& storag
     // libzip opens a file of no bytes as an empty archive; no package is empty.
     if (fs::file_size(zipPath, ec) == 0 || ec)
         return {UnpackStatus::BadPackage, "the package is empty"};
-    const Zip* zip = openZip();
-    if (!zip)
-        return {UnpackStatus::BadPackage, "cannot open the zip library"};
     int err = 0;
-    std::unique_ptr<zip_t, ZipClose> archive(zip->zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+    std::unique_ptr<zip_t, ZipClose> archive(zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!archive) {
         zip_error_t error;
-        zip->zip_error_init_with_code(&error, err);
-        UnpackResult r{UnpackStatus::BadPackage, std::string("not a readable zip: ") + zip->zip_error_strerror(&error)};
-        zip->zip_error_fini(&error);
+        zip_error_init_with_code(&error, err);
+        UnpackResult r{UnpackStatus::BadPackage, std::string("not a readable zip: ") + zip_error_strerror(&error)};
+        zip_error_fini(&error);
         return r;
     }
 
@@ -263,7 +227,7 @@ UnpackResult unpackPackage(const std::string& zipPath, const std::string& storag
     std::vector<std::string> reserved = {stage.filename().string(), backup.filename().string()};
     if ((fs::path(zipPath).parent_path() / "").lexically_normal() == (storage / "").lexically_normal())
         reserved.push_back(fs::path(zipPath).filename().string());
-    UnpackResult result = extract(*zip, archive.get(), stage, reserved);
+    UnpackResult result = extract(archive.get(), stage, reserved);
     archive.reset();
     if (result.status == UnpackStatus::Done)
         result = moveIntoPlace(stage, storage, backup, commit);

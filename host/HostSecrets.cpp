@@ -1,18 +1,17 @@
-// Masking and signing, with the engine's own SHA-256: the game links no crypto library (its pages
-// would keep one resident for a few signatures).
+// Masking, and signing with OpenSSL's libcrypto.
 #include "host/HostSecrets.hpp"
 
 #include "engine/Md5.hpp"
 
 #include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <array>
 #include <cctype>
-#include <cstdint>
-#include <cstring>
 #include <random>
-
-#include <sys/random.h>
 
 namespace host {
 namespace {
@@ -50,12 +49,7 @@ std::string toHex(const unsigned char* data, size_t n)
 // In time that does not depend on where the texts differ.
 bool sameText(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    volatile unsigned char differ = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        differ = differ | static_cast<unsigned char>(a[i] ^ b[i]);
-    return differ == 0;
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // What a receipt signs. The product's length comes first, so no text moved from the product to
@@ -151,32 +145,19 @@ std::string fingerprint(std::string_view secret)
 
 std::string hmacSha256Hex(std::string_view key, std::string_view message)
 {
-    // RFC 2104: a key longer than the block is hashed first, a shorter one padded with zeros.
-    constexpr size_t kBlock = 64;
-    unsigned char padded[kBlock] = {};
-    if (key.size() > kBlock) {
-        const auto hashed = engine::sha256(key);
-        std::memcpy(padded, hashed.data(), hashed.size());
-    } else if (!key.empty()) {
-        std::memcpy(padded, key.data(), key.size());
-    }
-    std::string inner(kBlock, '\0'), outer(kBlock, '\0');
-    for (size_t i = 0; i < kBlock; ++i) {
-        inner[i] = static_cast<char>(padded[i] ^ 0x36);
-        outer[i] = static_cast<char>(padded[i] ^ 0x5c);
-    }
-    inner.append(message);
-    const auto innerDigest = engine::sha256(inner);
-    outer.append(reinterpret_cast<const char*>(innerDigest.data()), innerDigest.size());
-    const auto digest = engine::sha256(outer);
-    return toHex(digest.data(), digest.size());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &length))
+        return {};
+    return toHex(digest, length);
 }
 
 std::string randomHex(int bytes)
 {
     std::string raw(static_cast<size_t>(bytes), '\0');
     auto* data = reinterpret_cast<unsigned char*>(raw.data());
-    if (getrandom(data, raw.size(), 0) != static_cast<ssize_t>(raw.size())) {
+    if (RAND_bytes(data, bytes) != 1) {
         std::random_device device;
         for (auto& c : raw)
             c = static_cast<char>(device());

@@ -26,25 +26,4 @@ TEST(Md5, GivesTheKnownDigestsInLowerCaseHex)
         EXPECT_EQ(engine::md5Hex(text), digest) << text;
 }
 
-TEST(Sha256, GivesTheKnownDigests)
-{
-    auto hex = [](const std::array<unsigned char, 32>& d) {
-        std::string out;
-        for (unsigned char c : d) {
-            out += "0123456789abcdef"[c >> 4];
-            out += "0123456789abcdef"[c & 0x0f];
-        }
-        return out;
-    };
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
-        {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
-        {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
-    };
-    for (const auto& [text, digest] : cases)
-        EXPECT_EQ(hex(engine::sha256(text)), digest) << text.size() << " bytes";
-}
-
 } // namespace
