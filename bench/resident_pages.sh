@@ -1,6 +1,8 @@
 #!/bin/sh
 # The game's own headless pages with their art (a page that takes a screenshot draws every frame
-# with the software renderer), and the most memory each process held resident (VmHWM), in MiB.
+# with the software renderer), and the most memory each process held resident (VmHWM), in MiB,
+# beside the most it held of its own (private clean and dirty pages, from smaps_rollup): the
+# resident figure also counts the shared libraries' clean pages, which every process shares.
 # Each page runs against a local server started with its fixture account, as the pages' test runs
 # them. Run by hand on a Release build, with nothing else heavy running:
 #   bench/resident_pages.sh build/rel/game build/rel/server/localserver [FRAMES]
@@ -11,19 +13,23 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Polls the process's own figures until it ends: VmHWM only grows, so the last reading is its peak.
+# Polls the process's own figures until it ends: VmHWM only grows, so its last reading is the
+# peak; the private pages are a reading of the moment, so the largest reading is kept.
 measure() {
   "$@" >"$work/page.log" 2>&1 &
   pid=$!
   peak=0
+  private=0
   while kill -0 $pid 2>/dev/null; do
     hwm=$(awk '/^VmHWM:/ {print $2}' /proc/$pid/status 2>/dev/null)
     [ -n "$hwm" ] && peak=$hwm
+    own=$(awk '/^Private_(Clean|Dirty):/ {n += $2} END {if (NR) print n}' /proc/$pid/smaps_rollup 2>/dev/null)
+    [ -n "$own" ] && [ "$own" -gt "$private" ] && private=$own
     sleep 0.02
   done
   wait $pid
   code=$?
-  awk -v p="$peak" 'BEGIN { printf "peak %6.1f MiB", p / 1024 }'
+  awk -v p="$peak" -v o="$private" 'BEGIN { printf "peak %6.1f MiB, private %6.1f MiB", p / 1024, o / 1024 }'
   return $code
 }
 
