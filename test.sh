@@ -2,8 +2,9 @@
 # Installs what is missing, then proves the tree in two builds, each warning-free (-Werror) with
 # every target and its whole suite through ctest: the Debug build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the developer panel, and the Release build players get. Each suite
-# replays the fuzz targets' seeds and inputs edited from them; the coverage-guided search is
-# fuzz/build.sh and fuzz/run.sh. Needs no display and no standard input.
+# replays the fuzz targets' seeds and inputs edited from them; last, the fuzz targets are built with
+# clang as fuzz/build.sh builds them (a build only: the coverage-guided search is fuzz/run.sh), so
+# clang's warnings are seen too. Needs no display and no standard input.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -85,5 +86,8 @@ if [ "$release_status" -ne 0 ]; then
   echo "test.sh: the Release suite failed" >&2
   exit "$release_status"
 fi
+
+phase "the fuzz targets, built with clang"
+fuzz/build.sh "$jobs"
 
 phase "done"

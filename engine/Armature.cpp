@@ -173,7 +173,7 @@ void Bone::visit(Renderer& renderer, const DrawState& parent)
 
 bool Bone::poseKeepsCounts(uint8_t parentOpacity) const
 {
-    return armature_ && armature_->poseKeepsCounts(*this, parentOpacity);
+    return armature_ && armature_->bonePoseKeepsCounts(*this, parentOpacity);
 }
 
 void Bone::bringPoseUpToDate() const
@@ -386,7 +386,7 @@ void Armature::applyPose()
     }
 }
 
-bool Armature::poseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const
+bool Armature::bonePoseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const
 {
     const OpacityRange range = keyedOpacity_[bone.index_];
     if (range.low == kUnkeyed)

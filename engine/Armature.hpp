@@ -97,7 +97,7 @@ public:
     // Whether the poses still to come in the movement posed last leave what the bone's subtree
     // counts as it is, under a parent of that opacity. Only its opacity can change that (nothing
     // at 0 draws); its displays change through its children, which say so themselves.
-    bool poseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const;
+    bool bonePoseKeepsCounts(const Bone& bone, uint8_t parentOpacity) const;
 
 protected:
     void draw(Renderer& renderer, const DrawState& state) override;
