@@ -15,9 +15,14 @@ data="${XDG_DATA_HOME:-$HOME/.local/share}/vegdefence"
 mkdir -p "$data"
 port_file="$data/localserver.port"
 rm -f "$port_file"
-"$build/server/localserver" --port 0 --data "$data/server" --port-file "$port_file" &
+# The port reaches the game through the port file; the server's own line of it is for its tests.
+"$build/server/localserver" --port 0 --data "$data/server" --port-file "$port_file" >/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
 if [ ! -s "$port_file" ]; then echo "run.sh: the local server did not start" >&2; exit 1; fi
+case " $* " in
+  *" --language "*) ;;
+  *) echo "run.sh: the game speaks Chinese by default; ./run.sh --language EN plays it in English." ;;
+esac
 "$build/game" --server "http://127.0.0.1:$(cat "$port_file")" "$@"
