@@ -1,9 +1,7 @@
 // Lookups over the data tables that several screens and the battle share.
 #include "data/Lookups.hpp"
 
-#include <array>
 #include <cmath>
-#include <vector>
 
 namespace Global {
 
@@ -53,46 +51,6 @@ const CorpsEquipRecord* corpsEquipBand(int heroType, int corpsLevel) {
     for (const auto& entry : *bands)
         if (entry.record->LevelStart < corpsLevel && corpsLevel <= entry.record->LevelEnd) return entry.record.get();
     return nullptr;
-}
-
-std::optional<std::string> randomRoadGridKey(long long tollgateId, bool endless, int lastUnlocked, int& previousType,
-                                             const UniformInt& uniform) {
-    if (endless || tollgateId < 5) return std::nullopt;
-    int type = 0;
-    if (lastUnlocked >= 102) {
-        // Any kind but the previous one, drawn without retries.
-        if (previousType >= 1 && previousType <= 8) {
-            type = uniform(1, 7);
-            if (type >= previousType) ++type;
-        } else {
-            type = uniform(1, 8);
-        }
-    } else {
-        struct Step {
-            int from;
-            std::vector<int> types;
-        };
-        static const std::array<Step, 7> steps = {{
-            {86, {1, 2, 3, 4, 5, 7, 8}},
-            {72, {1, 2, 3, 4, 7, 8}},
-            {56, {1, 2, 3, 4, 8}},
-            {42, {1, 2, 3, 4}},
-            {26, {1, 2, 3}},
-            {12, {1, 3}},
-            {5, {1}},
-        }};
-        const Step* open = nullptr;
-        for (const auto& step : steps)
-            if (lastUnlocked >= step.from) {
-                open = &step;
-                break;
-            }
-        if (!open) return std::nullopt;
-        type = open->types[static_cast<std::size_t>(uniform(1, static_cast<int>(open->types.size())) - 1)];
-    }
-    previousType = type;
-    const int level = uniform(1, 4);
-    return "rg" + std::to_string(type) + "_" + std::to_string(level);
 }
 
 int roadGridPrice(int price, double effect) {

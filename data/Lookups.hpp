@@ -1,7 +1,6 @@
 // Lookups over the data tables that several screens and the battle share.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,16 +39,6 @@ struct LevelPlace {
 // The corps equipment band of a hero type for a corps level (LevelStart < level <= LevelEnd);
 // nullptr for level 0 and for levels above 90.
 [[nodiscard]] const CorpsEquipRecord* corpsEquipBand(int heroType, int corpsLevel);
-
-// Draws a whole number from lo to hi, both included; the battle passes its seeded generator.
-using UniformInt = std::function<int(int lo, int hi)>;
-
-// The key of a random buff cell (the map code "rg9" and the cells that destroyed random obstacles
-// leave): nothing in endless tollgates and below tollgate 5. The kind comes from those the last
-// unlocked normal tollgate opens; from 102 on any of the eight but the previous random kind of the
-// run. `previousType` carries that kind from one draw to the next (0 at the start of a run).
-[[nodiscard]] std::optional<std::string> randomRoadGridKey(long long tollgateId, bool endless, int lastUnlocked,
-                                                           int& previousType, const UniformInt& uniform);
 
 // A price on a fertile buff cell: price x Effect, rounded up. The product is rounded up as the
 // decimals read (0.55 x 100 is 55), not as binary fractions would make it (55.000000000000007 -> 56).

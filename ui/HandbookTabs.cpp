@@ -9,6 +9,7 @@
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
+#include "data/TextTables.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
@@ -790,8 +791,7 @@ std::vector<std::string> propMembers(const std::string& propId)
 std::string propFamily(const std::string& propId)
 {
     const auto members = propMembers(propId);
-    const std::string& first = members.empty() ? propId : members.front();
-    return first.size() > 3 ? first.substr(0, first.size() - 3) : std::string{};
+    return Global::handbookFamilyKey(members.empty() ? propId : members.front());
 }
 
 std::vector<std::string> propGroups()

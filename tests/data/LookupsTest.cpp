@@ -1,7 +1,6 @@
 // Lookups over the tables: level walks, streak stages, rank and corps bands, buff cells and goods.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 
 #include "core/StringUtil.hpp"
@@ -95,38 +94,6 @@ TEST_F(Lookups, CorpsLevelsPickTheirEquipmentBand) {
     EXPECT_EQ(Global::corpsEquipBand(1, 0), nullptr);
     EXPECT_EQ(Global::corpsEquipBand(1, 91), nullptr);
     EXPECT_EQ(Global::corpsEquipBand(16, 10), nullptr);
-}
-
-TEST_F(Lookups, RandomBuffCellsComeFromTheKindsProgressOpens) {
-    std::mt19937 rng(7);
-    const Global::UniformInt uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    int previous = 0;
-    std::set<int> kinds;
-    for (int i = 0; i < 300; ++i) {
-        const auto key = Global::randomRoadGridKey(30, false, 30, previous, uniform);
-        ASSERT_TRUE(key);
-        const auto* row = Global::RoadGridConfig.find(*key);
-        ASSERT_NE(row, nullptr) << *key;
-        kinds.insert(row->Type);
-    }
-    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3}));
-    kinds.clear();
-    for (int i = 0; i < 300; ++i) kinds.insert(Global::RoadGridConfig.find(*Global::randomRoadGridKey(90, false, 101, previous, uniform))->Type);
-    EXPECT_EQ(kinds.count(6), 0u);
-    EXPECT_EQ(kinds.size(), 7u);
-    // From 102 on every kind can come, never the same twice in a row.
-    kinds.clear();
-    int last = 0;
-    for (int i = 0; i < 300; ++i) {
-        const int type = Global::RoadGridConfig.find(*Global::randomRoadGridKey(90, false, 102, previous, uniform))->Type;
-        EXPECT_NE(type, last);
-        last = type;
-        kinds.insert(type);
-    }
-    EXPECT_EQ(kinds.size(), 8u);
-    EXPECT_FALSE(Global::randomRoadGridKey(10003, true, 102, previous, uniform));
-    EXPECT_FALSE(Global::randomRoadGridKey(4, false, 102, previous, uniform));
-    EXPECT_EQ(Global::randomRoadGridKey(5, false, 5, previous, uniform).value().substr(0, 4), "rg1_");
 }
 
 TEST_F(Lookups, BuffCellBonusesAsTheCellsGiveThem) {
