@@ -41,7 +41,7 @@ enum class HubPage { None, Main, WorldMap, Activity, Bag, Hero, Team, Oil, Enhan
 [[nodiscard]] engine::ScenePtr hubScene(HubPage page);
 // The hub page's screen stands.
 [[nodiscard]] bool hubReady();
-// Where no screen leads to the arena yet: the arena's record as its main screen fetches it
+// For the pages that open an arena screen on their own: the arena's record as its main screen fetches it
 // ("main_pvp_info": the own rank, the opponents) into the player model, then `done`.
 void fetchArena(std::function<void()> done);
 // That, then the first opponent's player card with its fight button pressed, as a player would.

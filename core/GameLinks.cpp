@@ -128,7 +128,7 @@ void install()
     // The arena's tools panel fights the opponent the arena screen chose last.
     PvpToolsUI::links.startBattle = [] { PvpMainUI::startBattle(); };
 
-    // The main hub; panels of later screens are labelled stand-ins, asked for by name.
+    // The main hub; its panels are asked for by name.
     UIHelper::links.createMainScene = [] { return MainUI::create(); };
     UIHelper::links.onSceneLoaded = [] { MainUI::onSceneLoaded(); };
     UIHelper::links.show = [] { MainUI::show(); };

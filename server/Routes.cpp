@@ -109,7 +109,7 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 64> Served{{
     {"get_crusade_reward", getCrusadeReward},
 }};
 
-// Paths of the protocol that later screens bring; each answers a clear error until then.
+// Paths of the protocol the local server does not serve; each answers a clear error.
 constexpr std::string_view NotYetServed[] = {
     "post_behavior", "check_tollgate_gift",
     "iap_buy",

@@ -1,4 +1,5 @@
-// The hub's panels whose screens are not built yet: a labelled stand-in with a way back home.
+// A panel name the hub has no screen for: a labelled stand-in with a way back home, so a wrong
+// name in content shows as such instead of stopping the hub.
 #pragma once
 #include "ui/MainPanel.hpp"
 
