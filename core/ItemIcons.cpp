@@ -90,7 +90,7 @@ ItemIcon makeItemIcon()
     return {CCBNode::create(CCBResource::UI::ICON)};
 }
 
-// Background, picture, highlight and quality frame; the glow on top from quality 4.
+// Background, the glow from quality 4, picture, highlight and quality frame.
 engine::SpritePtr framedPicture(const engine::SpritePtr& picture, int quality, bool fitPicture,
                                 const engine::NodePtr& glow = nullptr)
 {
@@ -101,11 +101,12 @@ engine::SpritePtr framedPicture(const engine::SpritePtr& picture, int quality, b
         if (p.width > 0.f && p.height > 0.f)
             picture->setScale(std::min(b.width / p.width, b.height / p.height));
     }
+    // The glow shines from behind the item, so the item itself reads clear through it.
+    if (glow)
+        centre(bg, glow);
     centre(bg, picture);
     centre(bg, frame(kCharacterSheet, "tower_highlight.png"));
     centre(bg, frame(kCharacterSheet, "Equipmentframe_" + qualityColour(quality) + ".png"));
-    if (glow)
-        centre(bg, glow);
     return bg;
 }
 
@@ -117,11 +118,11 @@ engine::SpritePtr fragment(const engine::SpritePtr& picture, const engine::NodeP
     clip->setAlphaThreshold(0.f);
     clip->addChild(picture);
     clip->addChild(frame(kCharacterSheet, "tower_highlight.png"));
+    if (glow)
+        centre(bg, glow);
     centre(bg, clip);
     centre(bg, frame(kCharacterSheet, "Fragmentframe_anbian.png"));
     centre(bg, frame(kCharacterSheet, "Fragmentframe_blue.png"));
-    if (glow)
-        centre(bg, glow);
     return bg;
 }
 
@@ -185,8 +186,11 @@ struct ResourceLook {
     std::string plain;
     std::string frame;
     std::string picture;
-    float scale;
 };
+
+// The share of its frame a framed resource's picture fills: our pictures are drawn smaller than
+// the frame, each at a size of its own, so they are fitted rather than scaled by a fixed factor.
+constexpr float kResourceFill = 0.75f;
 
 engine::NodePtr resourceIcon(std::optional<long long> amount, const ResourceLook& look)
 {
@@ -195,7 +199,9 @@ engine::NodePtr resourceIcon(std::optional<long long> amount, const ResourceLook
     ItemIcon icon = makeItemIcon();
     auto bg = frame(kMaterialSheet, look.frame);
     auto picture = frameOf({kShopSheet, kMaterialSheet, kCommonIcon}, look.picture);
-    picture->setScale(look.scale);
+    const engine::Size b = bg->getContentSize(), p = picture->getContentSize();
+    if (p.width > 0.f && p.height > 0.f)
+        picture->setScale(kResourceFill * std::min(b.width / p.width, b.height / p.height));
     centre(bg, picture);
     icon.hold(bg);
     icon.show("Quality", false);
@@ -334,7 +340,7 @@ engine::NodePtr showGoldIcon(std::optional<long long> amount, bool shopArt)
     if (amount && shopArt)
         return frame(kShopSheet, kPictures[amountStep(*amount)]);
     const int step = amount ? amountStep(*amount) : 0;
-    return resourceIcon(amount, {"shopGold.png", kFrames[step], kPictures[step], 0.6f});
+    return resourceIcon(amount, {"shopGold.png", kFrames[step], kPictures[step]});
 }
 
 engine::NodePtr showDiamondIcon(std::optional<long long> amount, bool shopArt)
@@ -344,29 +350,29 @@ engine::NodePtr showDiamondIcon(std::optional<long long> amount, bool shopArt)
     if (amount && shopArt)
         return frame(kShopSheet, kPictures[amountStep(*amount)]);
     const int step = amount ? amountStep(*amount) : 0;
-    return resourceIcon(amount, {"shopDiamond.png", kFrames[step], kPictures[step], 0.6f});
+    return resourceIcon(amount, {"shopDiamond.png", kFrames[step], kPictures[step]});
 }
 
 engine::NodePtr showPlayExp(std::optional<long long> amount)
 {
-    return resourceIcon(amount, {"zhuangbeiexp.png", kFrames[0], "zhuangbeiexp.png", 1.f});
+    return resourceIcon(amount, {"zhuangbeiexp.png", kFrames[0], "zhuangbeiexp.png"});
 }
 
 engine::NodePtr sheetPicture(std::initializer_list<std::string> sheets, const std::string& name) { return frameOf(sheets, name); }
 
 engine::NodePtr showPowerIcon(std::optional<long long> amount)
 {
-    return resourceIcon(amount, {"shopDynamic.png", kFrames[0], "shopDynamic.png", 0.6f});
+    return resourceIcon(amount, {"shopDynamic.png", kFrames[0], "shopDynamic.png"});
 }
 
 engine::NodePtr showGameBoxIcon(std::optional<long long> amount)
 {
-    return resourceIcon(amount, {"gameBox.png", kFrames[0], "gameBox.png", 1.f});
+    return resourceIcon(amount, {"gameBox.png", kFrames[0], "gameBox.png"});
 }
 
 engine::NodePtr showSuccessIcon(std::optional<long long> amount)
 {
-    return resourceIcon(amount, {"service.png", kFrames[0], "service.png", 1.f});
+    return resourceIcon(amount, {"service.png", kFrames[0], "service.png"});
 }
 
 }  // namespace Global

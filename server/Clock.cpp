@@ -1,6 +1,7 @@
 // The system clock and the manual clock of the tests.
 #include "server/Clock.hpp"
 
+#include <chrono>
 #include <ctime>
 
 namespace localserver {
@@ -21,6 +22,11 @@ std::int64_t Clock::localDay(std::int64_t moment) const { return floorDiv(moment
 std::int64_t Clock::secondsToNextLocalDay(std::int64_t moment) const {
     std::int64_t local = moment + utcOffset(moment);
     return (floorDiv(local, 86400) + 1) * 86400 - local;
+}
+
+int Clock::localMonthDay(std::int64_t moment) const {
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{localDay(moment)}}};
+    return static_cast<int>(static_cast<unsigned>(date.month())) * 100 + static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
 Clock Clock::system() {

@@ -17,6 +17,8 @@ struct Clock {
     // Local day number (days since the epoch in local time); daily tries and counts reset when it changes.
     [[nodiscard]] std::int64_t localDay(std::int64_t moment) const;
     [[nodiscard]] std::int64_t secondsToNextLocalDay(std::int64_t moment) const;
+    // Month x 100 + day of the local calendar at a moment (1 January: 101).
+    [[nodiscard]] int localMonthDay(std::int64_t moment) const;
 
     // The system clock in the machine's time zone.
     [[nodiscard]] static Clock system();

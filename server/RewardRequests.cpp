@@ -34,6 +34,9 @@ int missionStatus(const TaskRule& task, const MissionState& state) {
     return state.progress >= task.target ? Claimable : InProgress;
 }
 
+// An event task is offered while the day lies in its dates, read in this year.
+bool offeredToday(GameCall& call, const TaskRule& task) { return offeredOn(task, call.ctx.clock.localMonthDay(call.now)); }
+
 // The day's activity points: what the daily tasks done today are worth.
 std::int64_t activityValue(GameCall& call) {
     std::int64_t value = 0;
@@ -91,6 +94,7 @@ bool pay(GameCall& call, PlayerRow& player, const std::vector<RewardItem>& items
 nlohmann::json missionSection(GameCall& call) {
     nlohmann::json missions = nlohmann::json::object();
     for (const auto& [id, task] : call.ctx.rules.rewards.tasks) {
+        if (!offeredToday(call, task)) continue;
         const MissionState state = missionState(call, task);
         missions[std::to_string(id)] = {state.progress, task.system, missionStatus(task, state), 0};
     }
@@ -172,7 +176,8 @@ Answer getMissionReward(GameCall& call) {
     auto id = call.intField("mission_id", 1, 1'000'000);
     if (!id) return Answer::fail(ErrorKey::RequestDataError);
     auto task = call.ctx.rules.rewards.tasks.find(*id);
-    if (task == call.ctx.rules.rewards.tasks.end()) return Answer::fail(ErrorKey::RequestDataError);
+    if (task == call.ctx.rules.rewards.tasks.end() || !offeredToday(call, task->second))
+        return Answer::fail(ErrorKey::RequestDataError);
     // A daily activity task pays in activity points, which the chests are claimed with.
     if (task->second.system == DailyTask) return Answer::fail(RewardKey::NotAllowDraw);
     const int status = missionStatus(task->second, missionState(call, task->second));

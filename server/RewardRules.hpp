@@ -23,7 +23,19 @@ struct TaskRule {
     int system = 0;            // 3: a daily activity task, worth `reward.count` activity points
     std::int64_t target = 0;   // Condition1
     RewardItem reward;
+    // A dated task's first and last day as month x 100 + day (Start and Over without their year:
+    // the events come back every year); 0 for a task offered all year.
+    int firstDay = 0;
+    int lastDay = 0;
 };
+
+// Whether the task is offered on the local day `monthDay` (month x 100 + day). A range may run over
+// the year's end.
+[[nodiscard]] inline bool offeredOn(const TaskRule& task, int monthDay) {
+    if (task.firstDay == 0 || task.lastDay == 0) return true;
+    if (task.firstDay <= task.lastDay) return monthDay >= task.firstDay && monthDay <= task.lastDay;
+    return monthDay >= task.firstDay || monthDay <= task.lastDay;
+}
 
 struct AchievementRule {
     std::int64_t group = 0;

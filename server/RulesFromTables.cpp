@@ -215,13 +215,24 @@ std::vector<std::tuple<int, const std::string*, long long>> packSlots(const Glob
     return filled;
 }
 
+// Month x 100 + day of a task's "2015/6/1" date; 0 for "" or a text that is no date.
+int monthDayOf(const std::string& date) {
+    int year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (std::sscanf(date.c_str(), "%d/%d/%d%c", &year, &month, &day, &tail) != 3) return 0;
+    if (month < 1 || month > 12 || day < 1 || day > 31) return 0;
+    return month * 100 + day;
+}
+
 // The rewards panel's tasks, achievement levels, chests and sign-in days, the treasure draws and
 // the packages tasks give.
 void readRewardRules(RewardRules& out) {
     for (const auto& entry : Global::TaskCsv) {
         const auto& row = *entry.record;
-        out.tasks[row.TaskID] = {row.TaskID, row.TaskSystem, row.Condition1,
-                                 {row.RewardType, row.RewardItemID, row.RewardNumber}};
+        TaskRule& task = out.tasks[row.TaskID];
+        task = {row.TaskID, row.TaskSystem, row.Condition1, {row.RewardType, row.RewardItemID, row.RewardNumber}};
+        task.firstDay = monthDayOf(row.Start);
+        task.lastDay = monthDayOf(row.Over);
     }
     for (const auto& [group, levels] : Global::AchievementCsv)
         for (const auto& entry : levels) {

@@ -43,7 +43,8 @@ std::weak_ptr<engine::Node> mHost;
 std::shared_ptr<engine::TableView> mTable;
 List<BagRowPtr> mSelected;
 long long mTotal = 0;
-int mEquipCount = 0;
+int mEquipCount = 0;  // the rows listed under the filter
+int mBagCount = 0;    // every item in the bag, whatever the filter: what fills it up to its limit
 int mFilter = 0;
 
 const char* const kFilterKeys[] = {"HintBag_1", "HintBag_2", "HintBag_3", "HintBag_4", "HintBag_5"};
@@ -81,7 +82,7 @@ void refreshLabels()
     const bool all = count == mEquipCount && mEquipCount != 0;
     shown("AllSelectYes1", all);
     shown("AllSelectTitle1", !all);
-    setOutletText(mLayout, "TTFTotal", std::to_string(mEquipCount) + "/" + std::to_string(bagLimit()));
+    setOutletText(mLayout, "TTFTotal", std::to_string(mBagCount) + "/" + std::to_string(bagLimit()));
 }
 
 void clearSelection()
@@ -210,10 +211,12 @@ BagRowPtr countRow(BagRow::Kind kind, const std::string& id, long long count)
 void rebuildRows()
 {
     mEquipCount = 0;
+    mBagCount = 0;
     clearSelection();
     shown("NodeQuanXuan", true);
     std::vector<BagRowPtr> equipment;
     for (const auto& [uuid, item] : EquipData::getUnEquipedEquips()) {
+        mBagCount += item != nullptr;
         if (!item || (mFilter > 0 && item->getCsv().Star != mFilter))
             continue;
         equipment.push_back(equipmentRow(uuid, item));
@@ -398,7 +401,6 @@ void bindCallbacks()
         sell();
     });
     mOwner.set("onClickAllSelect1", [] { selectAll(); });
-    mOwner.set("onClickUpdown", [] { Global::playButtonSound(); });
     mOwner.set("onClickBattle", [] {
         Global::playButtonSound();
         MainUI::showUI("TreasureUI");

@@ -48,7 +48,8 @@ constexpr int kDetourZ = 10000;
 // Compose opens at tollgate 5; the toast names the tollgate before it.
 constexpr long long kComposeUnlock = 5;
 constexpr long long kComposeUnlockShown = 4;
-const engine::Color3B kHave{76, 250, 169};
+// The counts' green of the recipe's other labels: a paler green does not read on the cream.
+const engine::Color3B kHave{60, 150, 50};
 const engine::Color3B kLack{217, 32, 0};
 const char* const kChoose[] = {"onClickChooseOnionButton", "onClickChooseMushroomButton", "onClickChooseBroccoliButton",
                                "onClickChoosePeanutButton", "onClickChoosePumpkinButton"};

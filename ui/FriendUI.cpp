@@ -109,6 +109,9 @@ void build()
     mTable = FriendRows::makeList(mLayout, [] { return current().size(); }, buildRow);
 }
 
+// The friends held against the list's limit.
+void showCount() { setOutletText(mLayout, "TTFRefreshTime", std::to_string(mFriendCount) + "/50"); }
+
 }  // namespace
 
 const MainPanel& panel()
@@ -175,7 +178,7 @@ std::shared_ptr<engine::TableView> tableView() { return mTable; }
 void selectTab(int tab)
 {
     mTab = std::clamp(tab, 1, 2);
-    setOutletText(mLayout, "TTFRefreshTime", std::to_string(mFriendCount) + "/50");
+    showCount();
     setOutletShown(mLayout, "TTFRefreshTime", mTab == 1);
     FriendRows::reloadFromTop(mTable);
     for (int t = 1; t <= 2; ++t) {
@@ -252,6 +255,7 @@ void accept(const FriendRowPtr& row)
         r->accept = true;
         paintRow(r);
         ++mFriendCount;
+        showCount();
         if (PlayerData::mFriendCount > 0) {
             --PlayerData::mFriendCount;
             engine::Director::getInstance().getEventDispatcher().dispatchCustomEvent(Global::MSG_FRIEND);

@@ -6,6 +6,7 @@
 #include "account/TowerCollection.hpp"
 #include "core/CCBResource.hpp"
 #include "core/CommonFunc.hpp"
+#include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
 #include "core/ItemIcons.hpp"
@@ -23,6 +24,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace HandbookUI {
 namespace {
@@ -97,6 +99,88 @@ void loadMonsterModel(const std::string& monsterId, MonsterReady ready)
             }
         }
     });
+}
+
+// The rectangle the pictures and texts under `node` cover, in `space`'s coordinates; none when
+// nothing under it shows.
+std::optional<engine::Rect> shownArea(const engine::Node& node, const engine::Node& space)
+{
+    if (!node.isVisible())
+        return std::nullopt;
+    std::optional<engine::Rect> area;
+    if (dynamic_cast<const engine::Sprite*>(&node) || dynamic_cast<const engine::Label*>(&node)) {
+        const engine::Size size = node.getContentSize();
+        for (const engine::Vec2 corner : {engine::Vec2{0.f, 0.f}, engine::Vec2{size.width, 0.f}, engine::Vec2{0.f, size.height},
+                                          engine::Vec2{size.width, size.height}}) {
+            const engine::Vec2 p = space.convertToNodeSpace(node.convertToWorldSpace(corner));
+            const engine::Rect dot(p.x, p.y, 0.f, 0.f);
+            area = area ? area->unionWith(dot) : dot;
+        }
+    }
+    for (const auto& child : node.getChildren())
+        if (auto inner = shownArea(*child, space))
+            area = area ? area->unionWith(*inner) : *inner;
+    return area;
+}
+
+// The share of its own scale a class member's model may keep to stand inside the detail's well:
+// below its top, within its own share of the row (`room` wide) and clear of the movement mark in
+// the corner (1 when it stands there whole). Boss and elite models are drawn larger than the well
+// is high.
+float wellFit(const CCBNodePtr& ccb, const engine::NodePtr& picture, float room)
+{
+    auto base = ccb->outlet("NodeBase");
+    auto holder = picture ? picture->getParent() : nullptr;
+    const auto area = base && holder ? shownArea(*picture, *base) : std::nullopt;
+    if (!area)
+        return 1.f;
+    const float margin = 8.f * Global::scaleFactor;
+    const engine::Vec2 foot = base->convertToNodeSpace(holder->convertToWorldSpace({0.f, 0.f}));
+    // The share of a reach from the foot that ends at `limit`.
+    auto share = [](float limit, float from, float to) { return to != from ? (limit - from) / (to - from) : 1.f; };
+    float fit = 1.f;
+    const float top = base->getContentSize().height - margin;
+    if (area->getMaxY() > top)
+        fit = std::min(fit, share(top, foot.y, area->getMaxY()));
+    const float half = room / 2.f - margin;
+    if (area->getMaxX() > foot.x + half)
+        fit = std::min(fit, share(foot.x + half, foot.x, area->getMaxX()));
+    if (area->getMinX() < foot.x - half)
+        fit = std::min(fit, share(foot.x - half, foot.x, area->getMinX()));
+    for (int t = 1; t <= 4; ++t) {
+        auto mark = ccb->outlet("NodeType" + std::to_string(t));
+        const auto box = mark && mark->isVisible() ? shownArea(*mark, *base) : std::nullopt;
+        if (!box)
+            continue;
+        const engine::Rect scaled(foot.x + (area->getMinX() - foot.x) * fit, foot.y + (area->getMinY() - foot.y) * fit,
+                                  area->size.width * fit, area->size.height * fit);
+        if (scaled.intersection(*box).size.width <= 0.f)
+            continue;
+        // Clear of the mark below it or beside it, whichever keeps the model larger.
+        const float below = share(box->getMinY() - margin, foot.y, area->getMaxY());
+        const float beside = box->getMidX() > foot.x ? share(box->getMinX() - margin, foot.x, area->getMaxX())
+                                                     : share(box->getMaxX() + margin, foot.x, area->getMinX());
+        fit = std::min(fit, std::max(below, beside));
+    }
+    return std::clamp(fit, 0.1f, 1.f);
+}
+
+// The class members placed so far in the detail, each at its type's scale times one share that
+// fits them all, so a boss or elite keeps standing larger than the ordinary member beside it.
+struct Placed {
+    std::weak_ptr<engine::Node> picture;
+    float scale = 1.f;
+};
+std::vector<Placed> mPlaced;
+float mPlacedFit = 1.f;
+
+void placeInWell(const CCBNodePtr& ccb, const engine::NodePtr& picture, float scale, float room)
+{
+    mPlacedFit = std::min(mPlacedFit, wellFit(ccb, picture, room));
+    mPlaced.push_back({picture, scale});
+    for (const auto& placed : mPlaced)
+        if (auto p = placed.picture.lock())
+            p->setScale(placed.scale * mPlacedFit);
 }
 
 // A still of the idle pose.
@@ -247,7 +331,7 @@ void showClass()
     static const std::vector<float> at3 = {0.25f, 0.5f, 0.75f}, at2 = {0.32f, 0.68f}, at1 = {0.5f};
     const std::vector<float>* at = members.size() == 3 ? &at3 : members.size() == 2 ? &at2 : members.size() == 1 ? &at1 : nullptr;
     if (!at) {
-        engine::logDebug("Error-HandBookUI------>showMonsterSelected------>length of classIds = " + std::to_string(members.size()));
+        engine::logWarning("Error-HandBookUI------>showMonsterSelected------>length of classIds = " + std::to_string(members.size()));
         return;
     }
     auto base = ccb->outlet("NodeBase");
@@ -257,6 +341,13 @@ void showClass()
         setOutletShown(ccb, "Label" + std::to_string(i), false);
         enableButton(ccb, "ButtonMonster" + std::to_string(i), false);
     }
+    // The movement mark first: the models placed below keep clear of it.
+    const auto& first = *members.front()->v;
+    const int mark = first.Type == "Boss" ? 1 : first.IsFlight == 1 ? 2 : first.IsFlight == 2 ? 4 : 3;
+    for (int t = 1; t <= 4; ++t)
+        setOutletShown(ccb, "NodeType" + std::to_string(t), t == mark);
+    mPlaced.clear();
+    mPlacedFit = 1.f;
     const auto sel = selection(kMonsterTab);
     const int opening = detail::opening();
     for (size_t i = 0; i < members.size(); ++i) {
@@ -264,7 +355,8 @@ void showClass()
         const float x = width * (*at)[i];
         const std::string& type = members[i]->v->Type;
         const float scale = type == "Boss" ? 1.4f : type == "Elite" ? 1.2f : 1.f;
-        loadMonsterModel(members[i]->k, [s, x, scale, sel, opening](engine::NodePtr picture, bool) {
+        const float room = width * spacing(*at);
+        loadMonsterModel(members[i]->k, [s, x, scale, room, sel, opening](engine::NodePtr picture, bool) {
             if (!detail::stillSelected(kMonsterTab, sel, opening))
                 return;
             auto c = monsterContent();
@@ -275,6 +367,7 @@ void showClass()
             picture->setScale(scale);
             idleStill(picture);
             fill(c, "NodePos_" + s, picture);
+            placeInWell(c, picture, scale, room);
         });
         if (auto label = ccb->outlet("Label" + s)) {
             label->setVisible(true);
@@ -291,11 +384,7 @@ void showClass()
     for (const auto* m : members)
         rows.push_back(m->v);
     showSkills(ccb, rows);
-    const auto& first = *members.front()->v;
     showWeakness(ccb, first);
-    const int mark = first.Type == "Boss" ? 1 : first.IsFlight == 1 ? 2 : first.IsFlight == 2 ? 4 : 3;
-    for (int t = 1; t <= 4; ++t)
-        setOutletShown(ccb, "NodeType" + std::to_string(t), t == mark);
 }
 
 void displayMonsterPage()
@@ -535,6 +624,10 @@ void bindEquipCallbacks()
         setOutletShown(equipContent(), "NodeTab1", true);
     });
     mEquipOwner.set("onClickEquipSkill", [] {});
+    mTipOwner.set("onClickClose", [] {
+        Global::playButtonSound();
+        setOutletShown(equipContent(), "TipsNode", false);
+    });
     for (int m = 1; m <= 2; ++m) {
         for (int s = 1; s <= 3; ++s)
             mTipOwner.set("onClickEquipButton" + std::to_string(m) + "_" + std::to_string(s), [m, s] {
@@ -647,6 +740,11 @@ void displayPropPage()
         auto c = cell(static_cast<int>(j) + 1);
         const auto members = propMembers(mProps[first + j]);
         auto picture = groupPicture(members);
+        // The cells' holder stands low for the feet of monsters and heroes; a prop's picture is
+        // centred on the cell's disc instead.
+        auto holder = c->outlet("NodePos");
+        if (picture && holder && holder->getScaleY() != 0.f)
+            picture->setPositionY(picture->getPositionY() - holder->getPositionY() / holder->getScaleY());
         if (picture && !members.empty() && isSupply(members[0]))
             picture->setPositionY(picture->getPositionY() - 15.f * Global::scaleFactor);
         fill(c, "NodePos", picture);

@@ -84,6 +84,10 @@ void fillPack(std::optional<std::string> goodsId)
         setOutletShown(mLayout, "Ninfo0" + std::to_string(i), i == index);
         setOutletShown(mLayout, "title0" + std::to_string(i), i == index);
     }
+    // The pack's own name and description, as its shop goods show them: a title by the pack's
+    // place in the offer named the second pack a hero pack, which holds no hero.
+    setOutletText(mLayout, "title0" + std::to_string(index), Global::getMessage("ShopItemName_" + id));
+    setOutletText(mLayout, "Ninfo0" + std::to_string(index), Global::getMessage("ShopItemDescription_" + id));
     if (auto bg = mLayout->outlet<engine::Sprite>("Nbg"))
         bg->setTexture("alphabg/Ddlibao_Ditu0" + std::to_string(index) + ".png");
     setOutletText(mLayout, "MoneyBuy", Config::CurrencyType + std::to_string(row ? row->UseNumber : 0));
@@ -148,8 +152,6 @@ void show(std::optional<std::string> goodsId, std::function<void()> done)
     mOwner.set("onClickbuy", [done] { onBuy(done); });
     mLayout = CCBNode::create(CCBResource::UI::NOVICE_PACK, &mOwner);
     for (int i = 1; i <= 4; ++i) {
-        setOutletText(mLayout, "title0" + std::to_string(i), Global::getMessage("HintUiPack_" + std::to_string(i)));
-        setOutletText(mLayout, "Ninfo0" + std::to_string(i), Global::getMessage("HintUiPack_" + std::to_string(i + 4)));
         setOutletShown(mLayout, "Ninfo0" + std::to_string(i), false);
         setOutletShown(mLayout, "title0" + std::to_string(i), false);
     }

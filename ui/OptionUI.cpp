@@ -58,7 +58,7 @@ void paintSwitch(int row)
     setOutletShown(mTabLayout, "ButtonOn" + n, !lit);
 }
 
-// The gift-code field: an edit box the player never sees over "Information2"; the label shows what was typed.
+// The gift-code field: an edit box the player never sees over "Information2"; the label shows what is typed.
 void makeCodeField()
 {
     auto frame = mTabLayout->outlet("Information2");
@@ -81,6 +81,10 @@ void makeCodeField()
             return;
         if (event == engine::EditBoxEvent::Began) {
             l->setString("  ");
+        } else if (event == engine::EditBoxEvent::Changed) {
+            // The box stays unseen as under a phone's keyboard, which shows what is typed; the
+            // desktop has no such keyboard, so the field's label shows it as it comes.
+            l->setString(field.getText());
         } else if (event == engine::EditBoxEvent::Ended) {
             l->setString(field.getText());
             field.setText("  ");

@@ -101,7 +101,8 @@ void selectChest(int chest)
         auto holder = mHeader->outlet(node);
         switch (reward.kind) {
         case 1: putPicture(holder, picture("shopGold.png"), 0.7f); break;
-        case 2: putPicture(holder, picture("shopDiamond.png"), 1.3f); break;
+        // Our diamond is drawn at the coin's size: the same scale keeps the two alike.
+        case 2: putPicture(holder, picture("shopDiamond.png"), 0.7f); break;
         case 4: {
             const auto* tool = Global::ToolCsv.find(reward.id);
             putPicture(holder, tool ? picture(tool->photo) : nullptr, 0.8f);
@@ -245,6 +246,9 @@ void buildHeader(const engine::NodePtr& upNode)
     upNode->addChild(mHeader->node());
     setOutletText(mHeader, "Title", Global::getMessage("HintUiReward_10"));
     setOutletText(mHeader, "NumberUp", std::to_string(static_cast<long long>(PlayerData::mActivity.activity_value)));
+    // The points follow the title, however long the title reads in the player's language.
+    if (auto title = mHeader->outlet("Title"), points = mHeader->outlet("NumberUp"); title && points)
+        points->setPositionX(std::max(points->getPositionX(), title->getPositionX() + title->getContentSize().width * title->getScaleX() + 8.f));
     putBar(mHeader->outlet("BarNode"), "rewardActiveBar.png", "ui/rewardActive.plist",
            static_cast<float>(PlayerData::mActivity.activity_value));
     for (const auto& [name, key] : {std::pair{"huitai", "HintUiReward_12"}, std::pair{"rewardreceive", "HintUiReward_5"},
@@ -418,7 +422,7 @@ void buildSignIn(const engine::NodePtr& holder)
         auto node = mSignIn->outlet("Node" + slot);
         switch (row->RewardType) {
         case 1: putPicture(node, picture("shopGold.png"), 0.8f); break;
-        case 2: putPicture(node, picture("shopDiamond.png"), 1.6f); break;
+        case 2: putPicture(node, picture("shopDiamond.png"), 0.8f); break;
         case 5: putPicture(node, Global::showPowerIcon(), 1.f); break;
         case 8: putPicture(node, Global::showSuccessIcon(), 1.f); break;
         default: putPicture(node, Global::showItemIcon(row->ToolsID), 1.f); break;

@@ -19,6 +19,7 @@
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
 #include "engine/Random.hpp"
+#include "engine/Scale9Sprite.hpp"
 #include "engine/Sprite.hpp"
 #include "guide/GuildHelper.hpp"
 #include "host/Host.hpp"
@@ -33,6 +34,9 @@ namespace {
 
 constexpr float kTick = 0.2f;
 constexpr const char* kReveal = "TreasureRewardUI.reveal";
+// Where the result layouts stand on the panel area, and their size: the result's own panel there.
+constexpr engine::Vec2 kSheetCentre{320.f, 470.f};
+constexpr engine::Size kSheetSize{600.f, 740.f};
 
 struct State {
     std::shared_ptr<engine::LayerColor> back;
@@ -223,6 +227,13 @@ void show(int draws, int pay, const engine::Json& drops, std::function<void()> a
     engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, back.get());
     tab->addChild(back);
     mState.back = back;
+    // The result stands on a panel of its own, under the chest and the items: the hunt's panel
+    // must not show through the dim behind them.
+    auto panel = engine::Scale9Sprite::create("ui/kit/panel.png", {34.f, 34.f, 50.f, 50.f});
+    panel->setPreferredSize({kSheetSize.width * Global::scaleFactor, kSheetSize.height * Global::scaleFactor});
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPosition(back->convertToNodeSpace(tab->convertToWorldSpace(kSheetCentre * Global::scaleFactor)));
+    back->addChild(panel, 1);
 
     auto holder = engine::Node::create();
     // The middle of the panel area.

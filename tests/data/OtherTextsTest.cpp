@@ -36,7 +36,8 @@ TEST_F(OtherTexts, KeysShowTheirRowTheKeyOrAnEmptyText) {
         {"DJ014_Name", "祝福油（中）", "Medium oil"},
         {"MailTimeNMin", "%d分钟前", "%d min ago"},
         {"ToolName_treasurehunt", "寻宝", "Treasure hunt "},
-        {"developers", "Vegdefence\u3000Team", "Vegdefence Team"},
+        // The publisher's name with a plain space, in both languages.
+        {"developers", "Vegdefence Team", "Vegdefence Team"},
         // The world share panel's title and the world it names.
         {"ShareTitleUnlock", "世界通关", "World cleared"},
         {"WorldName2", "芝士沙漠", "Cheese desert"},

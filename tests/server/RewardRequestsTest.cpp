@@ -16,6 +16,8 @@ protected:
         r.tasks[101] = {101, 1, 100, {1, "", 500}};        // gold
         r.tasks[102] = {102, 1, 10, {6, "T0101_pi", 5}};   // hero pieces
         r.tasks[103] = {103, 1, 10, {10, "TaskPakage_1", 1}};
+        r.tasks[104] = {104, 1, 5, {1, "", 700}, 601, 630};  // an event of June, every year
+        r.tasks[105] = {105, 1, 5, {1, "", 800}, 1225, 105};  // Christmas into the new year
         r.tasks[301] = {301, 3, 1, {3, "", 20}};           // daily: 20 activity points
         r.tasks[302] = {302, 3, 5, {3, "", 20}};
         r.packages["TaskPakage_1"] = {{2, "", 30}, {4, "DJ012", 2}};
@@ -29,7 +31,7 @@ protected:
         localserver::AccountFixture account;
         account.gold = 1000;
         account.gem = 0;
-        account.missions = {{101, 100}, {102, 3}, {103, 10}, {301, 1}};
+        account.missions = {{101, 100}, {102, 3}, {103, 10}, {104, 5}, {105, 5}, {301, 1}};
         account.achievements[1000] = 600;
         account.loginTimes = 2;
         fixture = std::make_shared<const localserver::AccountFixture>(account);
@@ -74,6 +76,35 @@ TEST_F(RewardRequests, ATaskPaysOnceAndIsThenRefusedAsClaimed) {
     }
     const auto info = userInfo(client, {"player"});
     EXPECT_EQ(info["player"]["gold"], 1500);
+}
+
+// An event task is offered, and pays, only while the day lies in its dates, whatever the year
+// they were written for; outside them it is not listed and a claim of it is refused.
+TEST_F(RewardRequests, ADatedTaskIsOfferedOnlyWithinItsDatesOfAnyYear) {
+    struct Case {
+        std::int64_t moment;
+        bool june, christmas;
+    };
+    const Case cases[] = {
+        {1799064000, false, true},   // 4 January 2027
+        {1939291200, true, false},   // 15 June 2031
+        {1877562000, false, false},  // 1 July 2029, past the June event's last day
+    };
+    for (const Case& c : cases) {
+        now = c.moment;
+        auto client = player("device-" + std::to_string(c.moment));
+        const auto missions = userInfo(client, {"mission"})["mission"]["mission_list"][0];
+        EXPECT_EQ(missions.contains("104"), c.june) << c.moment;
+        EXPECT_EQ(missions.contains("105"), c.christmas) << c.moment;
+        EXPECT_TRUE(missions.contains("101")) << "an undated task is always offered";
+        auto june = client.request("get_mission_reward", {{"mission_id", "104"}});
+        if (c.june) {
+            ASSERT_TRUE(june.ok()) << june.text;
+            EXPECT_EQ(gold(june), 1700);
+        } else {
+            EXPECT_EQ(june.error, "HintRequestDataError") << c.moment;
+        }
+    }
 }
 
 TEST_F(RewardRequests, APackageTaskHandsOutTheWholePackage) {

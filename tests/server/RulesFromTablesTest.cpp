@@ -144,6 +144,20 @@ TEST(RulesFromTables, AnEscortWinTakesHerWalkAndStopsAndACastleWinItsOpenings) {
     EXPECT_DOUBLE_EQ(installedRules().tollgate(1)->fastestWinSeconds, (3.0 + 2400.0 / 112.0 + 12.0) / 2.0);
 }
 
+// A dated task keeps the month and day of its range, to be offered in them every year.
+TEST(RulesFromTables, ATasksDatesAreReadAsMonthAndDay) {
+    GameRules rules = installedRules();
+    struct Case {
+        std::int64_t id;
+        int first, last;
+    };
+    for (const Case& c : {Case{106, 601, 630}, Case{139, 1125, 1130}, Case{151, 1001, 1030}, Case{101, 0, 0}}) {
+        ASSERT_TRUE(rules.rewards.tasks.count(c.id)) << c.id;
+        EXPECT_EQ(rules.rewards.tasks.at(c.id).firstDay, c.first) << c.id;
+        EXPECT_EQ(rules.rewards.tasks.at(c.id).lastDay, c.last) << c.id;
+    }
+}
+
 TEST(RulesFromTables, TheArenaReadsItsCorpsPricesAndRankRewardsFromTheTables) {
     GameRules rules = installedRules();
     // Raising a corps from 19 to 20 costs that level's gold.

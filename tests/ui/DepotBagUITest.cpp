@@ -11,15 +11,19 @@
 #include "core/TipsLayer.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "engine/Sprite.hpp"
 #include "engine/ResourceMisses.hpp"
 #include "engine/TableView.hpp"
 #include "server/Fixture.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/server/ServerFixture.hpp"
+#include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/PlaceholderPanel.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -265,7 +269,7 @@ TEST_F(DepotBagUITest, TheStarFilterListsOneQualityAndSelectAllTicksEveryRowUnti
     BagView::press("onClickAllSelect1");
     EXPECT_TRUE(BagView::shown("AllSelectYes1"));
     EXPECT_FALSE(BagView::shown("AllSelectTitle1"));
-    EXPECT_EQ(BagView::text("TTFTotal"), "4/200");
+    EXPECT_EQ(BagView::text("TTFTotal"), "6/200") << "the bag's fullness, not the rows the filter lists";
     EXPECT_EQ(BagView::text("Quantity"), "4");
     EXPECT_EQ(BagView::text("AllSellPrice"), "400");
     EXPECT_TRUE(BagView::ticked("b3"));
@@ -458,6 +462,55 @@ TEST_F(DepotBagUITest, AnIconTapOpensItsPopupOnlyInsideTheListAndAPieceOpensItsH
     EXPECT_EQ(popups().front()->getShownNode()->getName(), "VIEW_TOWER");
 }
 
+// The frame's pictures keep off the list: nothing of the panel is drawn over the rows.
+TEST_F(DepotBagUITest, NoPictureOfTheFrameStandsOnTheList)
+{
+    for (int i = 1; i <= 6; ++i)
+        add("e" + std::to_string(i), "1B1S1T1");
+    ASSERT_NO_FATAL_FAILURE(openBag());
+    for (const char* host : {"Size", "Size2"}) {
+        if (std::string(host) == "Size2")
+            BagView::press("onClickT02Button");
+        tick(0.1f);
+        auto list = BagView::ui()->outlet(host);
+        const auto area = dimmed::worldArea(*list);
+        std::vector<std::string> over;
+        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& n) {
+            if (!n->isVisible() || n == list)
+                return;
+            if (std::dynamic_pointer_cast<engine::Sprite>(n)) {
+                const auto box = dimmed::worldArea(*n);
+                if (box.intersection(area).size.width > 0.f)
+                    over.push_back(n->getName());
+            }
+            for (const auto& child : n->getChildren())
+                walk(child);
+        };
+        walk(BagView::ui()->node());
+        EXPECT_EQ(over, std::vector<std::string>{}) << host;
+    }
+}
+
+// The second tab's well is the parchment of the panel's other wells, not a plain grey slab.
+TEST_F(DepotBagUITest, TheMaterialsTabStandsOnAParchmentWell)
+{
+    dimmed::Shots shots;
+    PlayerData::mMaterials = {{Global::Material.begin()->record->ID, 3}};
+    ASSERT_NO_FATAL_FAILURE(openBag());
+    BagView::press("onClickT02Button");
+    tick(0.5f);
+    auto well = BagView::ui()->outlet("BrownBG2");
+    ASSERT_TRUE(well && well->isVisible());
+    auto list = BagView::ui()->outlet("Size2");
+    list->setVisible(false);
+    const auto shown = shots.shoot();
+    list->setVisible(true);
+    const auto area = dimmed::worldArea(*well);
+    const auto mean = shot::mean(shown, {area.getMidX() - 100.f, area.getMidY() - 100.f, 200.f, 200.f});
+    EXPECT_GT(int(mean.r) - int(mean.b), 25) << "a grey well: " << int(mean.r) << "," << int(mean.g) << "," << int(mean.b);
+    EXPECT_GT(int(mean.r) + mean.g + mean.b, 3 * 170) << "a light well, as the cells' counts are dark";
+}
+
 TEST_F(DepotBagUITest, TheOtherButtonsLeadHomeToTheTreasureHuntAndToTheWorldMap)
 {
     ASSERT_NO_FATAL_FAILURE(openBag());
@@ -473,8 +526,6 @@ TEST_F(DepotBagUITest, TheOtherButtonsLeadHomeToTheTreasureHuntAndToTheWorldMap)
 
     MainUI::showUI(DepotBagUI::panel());
     tick(0.5f);
-    BagView::press("onClickUpdown");
-    EXPECT_EQ(MainUI::mShowUI, &DepotBagUI::panel());
     BagView::press("onClickUpgradeButton");
     EXPECT_FALSE(DepotBagUI::getPanel());
     EXPECT_FALSE(MainUI::mShowUI);

@@ -9,6 +9,7 @@
 #include "data/Tables.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/EquipCombineView.hpp"
@@ -18,6 +19,8 @@
 #include "ui/MainUI.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -92,6 +95,44 @@ protected:
         EquipEnhancePanel::onClickTool(k, engine::ControlEvent::TouchDown);
         tick(held);
         EquipEnhancePanel::onClickTool(k, engine::ControlEvent::TouchUpInside);
+    }
+};
+
+// The dialog as the player sees it, drawn by the software renderer.
+class EquipCombineDrawn : public EquipCombineViewTest {
+protected:
+    bool drawn() const override { return true; }
+    // Every plain label shown on `panel` reads against what is drawn under it.
+    void expectLabelsRead(const std::string& panel)
+    {
+        std::vector<std::shared_ptr<engine::Label>> labels;
+        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& n) {
+            if (!n->isVisible())
+                return;
+            if (auto label = std::dynamic_pointer_cast<engine::Label>(n); label && !label->hasOutline() && !label->getString().empty())
+                labels.push_back(label);
+            for (const auto& child : n->getChildren())
+                walk(child);
+        };
+        walk(EquipCombineView::layout()->outlet(panel));
+        EXPECT_FALSE(labels.empty());
+        for (const auto& label : labels)
+            EXPECT_GE(shot::contrastUnder(*shots, *label), 3.0) << panel << ": \"" << label->getString() << "\" (" << label->getName() << ")";
+    }
+    // Nothing of the connector lines is drawn where `name` stands.
+    void expectNoLineUnder(const std::string& name)
+    {
+        auto label = EquipCombineView::layout()->outlet(name);
+        auto lines = EquipCombineView::layout()->outlet("glNode0");
+        ASSERT_TRUE(label && lines);
+        ASSERT_TRUE(label->isVisible()) << name;
+        label->setVisible(false);
+        const auto withLines = shots->shoot();
+        lines->setVisible(false);
+        const auto without = shots->shoot();
+        lines->setVisible(true);
+        label->setVisible(true);
+        EXPECT_EQ(shot::differing(withLines, without, dimmed::worldArea(*label)), 0) << "a line runs under " << name;
     }
 };
 
@@ -254,6 +295,42 @@ TEST_F(EquipCombineViewTest, ADrilledDownLevelWithoutItsMainInputReadsZeroOfOneI
     // The upper target's box leads back to level 1.
     EquipCombineView::onClickBackToFirst();
     EXPECT_EQ(EquipCombineView::path()->size(), 1u);
+}
+
+// The labels under the recipe's boxes read on the cream, and the lines joining the boxes pass clear
+// of them: the worn piece's "Worn", and a drilled-down level's count of its main input.
+TEST_F(EquipCombineDrawn, TheRecipesLabelsReadAndNoLineRunsUnderThem)
+{
+    wear("1B1S2T1", 20);
+    bag({{"9001", "9B1S1T1"}});
+    open(kCompose);
+    ASSERT_TRUE(EquipCombineView::path());
+    tick(0.1f);
+    expectLabelsRead("PO1");
+    expectNoLineUnder("Tzhuangbei");
+    EquipCombineView::onClickInput(1);
+    ASSERT_EQ(EquipCombineView::path()->size(), 2u);
+    tick(0.1f);
+    EXPECT_EQ(text("Ttiaojian5"), "1/1");
+    expectLabelsRead("PO1");
+    expectNoLineUnder("Ttiaojian5");
+}
+
+// The arrows between a value and what the oils make of it stand for gains: they point up.
+TEST_F(EquipCombineDrawn, TheEnhanceArrowsBesideTheGainsPointUpAndItsValuesRead)
+{
+    PlayerData::toolsNumber = {{"DJ013", 5}};
+    open(kEnhance);
+    ASSERT_TRUE(EquipCombineView::isOpen());
+    tick(0.1f);
+    for (const char* name : {"arrow1", "arrow2", "arrow3"}) {
+        auto arrow = engine::findNodeByName(EquipCombineView::layout()->outlet("PO2"), name);
+        ASSERT_TRUE(arrow) << name;
+        const float widest = shot::widestRowDown(*shots, *arrow);
+        EXPECT_GE(widest, 0.f) << name << " draws nothing";
+        EXPECT_LT(widest, 0.5f) << name << ": its head is below its middle";
+    }
+    expectLabelsRead("PO2");
 }
 
 TEST_F(EquipCombineViewTest, TheFirstBreadcrumbOfFourLevelsRemovesLevelsThreeAndFour)

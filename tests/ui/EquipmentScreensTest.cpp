@@ -9,6 +9,7 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "tests/support/DimmedPanel.hpp"
+#include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/CharacterTipsUI.hpp"
@@ -76,6 +77,12 @@ protected:
             n += r.path == path;
         return n;
     }
+};
+
+// The dialogs as the player sees them, drawn by the software renderer.
+class EquipmentDrawn : public EquipmentScreensTest {
+protected:
+    bool drawn() const override { return true; }
 };
 
 TEST_F(EquipmentScreensTest, ThePanelsShowTheWornPiecesAndOneBetterPieceMarkHoweverOftenRefreshed)
@@ -186,6 +193,22 @@ TEST_F(EquipmentScreensTest, AnOilDialogOneHundredFiftyShortCountsUsefulOilsAndS
             EXPECT_EQ(r.field("id"), "1001");
             EXPECT_EQ(r.field("tower_id"), "701");
         }
+}
+
+// The arrows between a value and what the oil makes of it stand for gains: they point up.
+TEST_F(EquipmentDrawn, TheOilDialogsArrowsBesideTheGainsPointUp)
+{
+    PlayerData::toolsNumber = {{"DJ013", 5}};
+    ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+    press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "synthetic"));
+    ASSERT_TRUE(runUntil([] { return CharacterTipsUI::isOpen(); }));
+    for (const char* name : {"arrow1", "arrow2", "arrow3"}) {
+        auto arrow = engine::findNodeByName(CharacterTipsUI::layout()->node(), name);
+        ASSERT_TRUE(arrow) << name;
+        const float widest = shot::widestRowDown(*shots, *arrow);
+        EXPECT_GE(widest, 0.f) << name << " draws nothing";
+        EXPECT_LT(widest, 0.5f) << name << ": its head is below its middle";
+    }
 }
 
 TEST_F(EquipmentScreensTest, HoldingPlusWithThreeOwnedStepsTwoThenThreeAndStops)

@@ -177,6 +177,7 @@ TEST_F(FriendScreens, AcceptingMakesAFriendAndLowersThePendingCountOnlyAboveZero
     EXPECT_EQ(PlayerData::mFriendCount, 0);
     EXPECT_EQ(events.count(Global::MSG_FRIEND), 0) << "nothing to lower, nothing posted";
     EXPECT_EQ(FriendUI::mFriendCount, 4);
+    EXPECT_EQ(text(FriendUI::layout(), "TTFRefreshTime"), "4/50") << "the count follows at once, on the same tab";
     EXPECT_EQ(FriendUI::mDeleteList.back()->disname, "Asker") << "the delete panel offers the new friend";
     EXPECT_TRUE(shown(listed("Asker")->node.lock(), "CCNode1"));
 }

@@ -12,8 +12,11 @@
 #include "core/GlobalText.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/Armature.hpp"
 #include "engine/Label.hpp"
+#include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
+#include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/HandbookUI.hpp"
 #include "ui/HomeUI.hpp"
@@ -22,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <cmath>
 #include <map>
 
@@ -381,6 +387,157 @@ TEST_F(HandbookUITest, TheMetRuleListsOneEntryPerClassAndGroupAndTheTabsPageThem
     EXPECT_EQ(HandbookUI::selection(HandbookUI::kPropTab), (std::pair{1, 1}));
 }
 
+// The handbook as the player sees it, drawn by the software renderer over the built art.
+class HandbookDrawn : public HandbookUITest {
+protected:
+    bool drawn() const override { return true; }
+    void openTab(const char* button, int tab)
+    {
+        ASSERT_NO_FATAL_FAILURE(open());
+        press(HandbookUI::layout()->outlet(button));
+        ASSERT_TRUE(runUntil([tab] { return HandbookUI::openTab() == tab && HandbookUI::pendingLoads() == 0; }));
+        tick(0.5f);
+    }
+};
+
+// However large a class's boss or elite is drawn, its model stands inside the detail's well,
+// clear of the tabs and the title above it.
+TEST_F(HandbookDrawn, EveryMonsterModelOfTheFirstPageStandsInsideTheDetail)
+{
+    TollgateData::init(hubtest::clearedUpTo(30));
+    ASSERT_NO_FATAL_FAILURE(openTab("T02Button", HandbookUI::kMonsterTab));
+    auto tab = HandbookUI::content(HandbookUI::kMonsterTab);
+    const auto well = dimmed::worldArea(*engine::findNodeByName(tab->outlet("NodeBase"), "bg"));
+    const size_t classes = std::min<size_t>(HandbookUI::entries().size(), 10);
+    ASSERT_GE(classes, 9u) << "the bear's class among them";
+    int larger = 0;
+    for (size_t k = 1; k <= classes; ++k) {
+        tap(static_cast<int>(k));
+        ASSERT_TRUE(runUntil([] { return HandbookUI::pendingLoads() == 0; }));
+        tick(0.1f);
+        float smallest = 1e9f, largest = 0.f;
+        for (int i = 1; i <= 3; ++i) {
+            auto holder = tab->outlet("NodePos_" + std::to_string(i));
+            if (holder->getChildren().empty() || !tab->outlet("Label" + std::to_string(i))->isVisible())
+                continue;
+            auto model = holder->getChildren().front();
+            smallest = std::min(smallest, model->getScaleX());
+            largest = std::max(largest, model->getScaleX());
+            const auto area = shot::drawnArea(*shots, *model);
+            ASSERT_TRUE(area) << HandbookUI::entries()[k - 1] << " member " << i << " draws nothing";
+            EXPECT_GE(area->getMinX(), well.getMinX()) << HandbookUI::entries()[k - 1] << " member " << i;
+            EXPECT_LE(area->getMaxX(), well.getMaxX()) << HandbookUI::entries()[k - 1] << " member " << i;
+            EXPECT_LE(area->getMaxY(), well.getMaxY()) << HandbookUI::entries()[k - 1] << " member " << i << " reaches over the well";
+        }
+        larger += largest > 1.1f * smallest;
+    }
+    EXPECT_GT(larger, 0) << "a boss or elite still stands larger than the ordinary member of its class";
+}
+
+// A glowing item's picture reads clear: the glow shines from behind it.
+TEST_F(HandbookDrawn, TheBestItemsPicturesAreDrawnOverTheirGlow)
+{
+    ASSERT_NO_FATAL_FAILURE(openTab("T03Button", HandbookUI::kEquipTab));
+    auto tab = HandbookUI::content(HandbookUI::kEquipTab);
+    for (int i = 1; i <= 3; ++i) {
+        auto holder = tab->outlet("NodeBest" + std::to_string(i));
+        engine::NodePtr glow;
+        std::function<void(const engine::NodePtr&)> find = [&](const engine::NodePtr& n) {
+            if (auto a = std::dynamic_pointer_cast<engine::Armature>(n); a && a->getArmatureName() == "eff_ui_time")
+                glow = a;
+            for (const auto& c : n->getChildren())
+                find(c);
+        };
+        find(holder);
+        ASSERT_TRUE(glow) << "a star-4 item glows";
+        const engine::Vec2 mid = holder->convertToWorldSpace({0.f, 0.f});
+        const engine::Rect middle(mid.x - 8.f, mid.y - 8.f, 16.f, 16.f);
+        const auto with = shots->shoot();
+        glow->setVisible(false);
+        const auto without = shots->shoot();
+        glow->setVisible(true);
+        EXPECT_EQ(shot::differing(with, without, middle), 0) << "slot " << i << ": the glow dims the item";
+    }
+}
+
+// The sets popup has its own way out.
+TEST_F(HandbookDrawn, TheSetsPopupClosesByItsCloseButton)
+{
+    ASSERT_NO_FATAL_FAILURE(openTab("T03Button", HandbookUI::kEquipTab));
+    auto tab = HandbookUI::content(HandbookUI::kEquipTab);
+    press(tab->outlet("SetsButton"));
+    ASSERT_TRUE(tab->outlet("TipsNode")->isVisible());
+    auto tip = tab->outlet("TipsNode")->getChildren().at(0);
+    auto close = engine::findNodeByName(tip, "CloseButton");
+    ASSERT_TRUE(close);
+    const auto area = shot::drawnArea(*shots, *close);
+    ASSERT_TRUE(area) << "the close button is drawn";
+    EXPECT_TRUE(dimmed::worldArea(*engine::findNodeByName(tip, "panel")).containsPoint({area->getMidX(), area->getMidY()}))
+        << "on the popup";
+    press(close);
+    EXPECT_FALSE(tab->outlet("TipsNode")->isVisible());
+    press(tab->outlet("SetsButton"));
+    EXPECT_TRUE(tab->outlet("TipsNode")->isVisible()) << "and opens again";
+}
+
+// Props are no figures standing on the cell's floor: each group's picture sits in the middle of
+// its cell's disc.
+TEST_F(HandbookDrawn, ThePropPicturesSitInTheMiddleOfTheirCells)
+{
+    TollgateData::init(hubtest::clearedUpTo(20));
+    ASSERT_NO_FATAL_FAILURE(openTab("T04Button", HandbookUI::kPropTab));
+    const size_t groups = std::min<size_t>(HandbookUI::entries().size(), 10);
+    ASSERT_GE(groups, 5u);
+    for (size_t k = 1; k <= groups; ++k) {
+        auto c = cell(static_cast<int>(k));
+        const auto disc = dimmed::worldArea(*engine::findNodeByName(c->node(), "disc"));
+        auto holder = c->outlet("NodePos");
+        ASSERT_FALSE(holder->getChildren().empty()) << HandbookUI::entries()[k - 1];
+        const auto area = shot::drawnArea(*shots, *holder->getChildren().front());
+        ASSERT_TRUE(area) << HandbookUI::entries()[k - 1];
+        EXPECT_NEAR(area->getMidY(), disc.getMidY(), 0.15f * disc.size.height) << HandbookUI::entries()[k - 1];
+        EXPECT_NEAR(area->getMidX(), disc.getMidX(), 0.15f * disc.size.width) << HandbookUI::entries()[k - 1];
+    }
+}
+
+// A class of four met members is more than the detail lays out: it says so as a warning, which the
+// game's log keeps, and leaves the detail as it was.
+class HandbookFourMembers : public HandbookUITest {
+protected:
+    Data::TableSource tables() override
+    {
+        return [base = hubtest::hubTables()](std::string_view name) -> std::optional<std::string> {
+            auto text = base(name);
+            if (!text || name != "MonsterCsv")
+                return text;
+            auto doc = nlohmann::json::parse(*text);
+            for (auto& row : doc["rows"])
+                if (row["ID"] == "M00101" || row["ID"] == "M00102")
+                    row["Class"] = 1;
+            return doc.dump();
+        };
+    }
+};
+
+TEST_F(HandbookFourMembers, AClassOfFourIsLoggedAsAWarning)
+{
+    TollgateData::init(hubtest::clearedUpTo(20));
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    engine::setLogSink([&](engine::LogLevel level, std::string_view line) { lines.emplace_back(level, std::string(line)); });
+    struct Unsink {
+        ~Unsink() { engine::setLogSink({}); }
+    } unsink;
+    ASSERT_NO_FATAL_FAILURE(open());
+    press(HandbookUI::layout()->outlet("T02Button"));
+    ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kMonsterTab && HandbookUI::pendingLoads() == 0; }));
+    ASSERT_EQ(HandbookUI::entries().at(0), "M00001");
+    bool warned = false;
+    for (const auto& [level, line] : lines)
+        warned = warned || (level == engine::LogLevel::Warning && line.find("length of classIds = 4") != std::string::npos);
+    EXPECT_TRUE(warned);
+    EXPECT_FALSE(HandbookUI::content(HandbookUI::kMonsterTab)->outlet("Label1")->isVisible()) << "the detail stays as it was";
+}
+
 TEST_F(HandbookUITest, PropFamiliesAreTheFirstMembersIdWithoutItsLastThreeCharacters)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -440,7 +597,10 @@ TEST_F(HandbookUITest, AMonsterClassShowsItsMetMembersSkillsWeaknessAndMovement)
     EXPECT_TRUE(shown(tab, "Label2"));
     EXPECT_FLOAT_EQ(tab->outlet("Label1")->getPositionX(), 0.32f * width);
     EXPECT_FLOAT_EQ(tab->outlet("Label2")->getPositionX(), 0.68f * width);
-    EXPECT_FLOAT_EQ(tab->outlet("NodePos_2")->getChildren().at(0)->getScaleX(), 1.2f) << "an elite";
+    // The pair shrinks alike to stand in the well, the elite 1.2 times the size of the ordinary one.
+    const float normal = tab->outlet("NodePos_1")->getChildren().at(0)->getScaleX();
+    EXPECT_LE(normal, 1.f);
+    EXPECT_FLOAT_EQ(tab->outlet("NodePos_2")->getChildren().at(0)->getScaleX(), 1.2f * normal) << "an elite";
 }
 
 TEST_F(HandbookUITest, TheEquipmentTabShowsTheBestItemsTheSlotChainAndTheSets)

@@ -5,6 +5,7 @@
 #include "account/TollgateData.hpp"
 #include "battle/GameScene.hpp"
 #include "core/CommonFunc.hpp"
+#include "core/Config.hpp"
 #include "core/GameLinks.hpp"
 #include "core/Global.hpp"
 #include "data/Data.hpp"
@@ -12,12 +13,15 @@
 #include "engine/Label.hpp"
 #include "guide/GuildHelper.hpp"
 #include "tests/account/ServerLinkSupport.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMap.hpp"
 
 #include <nlohmann/json.hpp>
+
+#include <memory>
 
 namespace hubtest {
 
@@ -62,6 +66,18 @@ inline engine::Json clearedUpTo(int n, int star = 3)
     return {{"base_tollgate", list}};
 }
 
+// The game's language for the lifetime of the object, the one before it afterwards.
+class InLanguage {
+public:
+    explicit InLanguage(std::string id) { Config::LanguageID = std::move(id); }
+    ~InLanguage() { Config::LanguageID = was_; }
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+
+private:
+    std::string was_ = Config::LanguageID;
+};
+
 // The text of the toast bubble on screen; "" without one.
 inline std::string toastText()
 {
@@ -80,6 +96,8 @@ protected:
     {
         linktest::Fixture::SetUp();
         engine::FileUtils::getInstance().setSearchPaths({"res"});
+        if (drawn())
+            shots = std::make_unique<dimmed::Shots>();
         auto status = Global::load(1.f, tables());
         ASSERT_TRUE(status.ok()) << status.message;
         Global::scaleFactor = 1.f;
@@ -102,6 +120,7 @@ protected:
     }
     void TearDown() override
     {
+        shots.reset();
         game.stop();
         resetHub();
         Data::reset();
@@ -115,6 +134,9 @@ protected:
         GuildHelper::reset();
         GameScene::reset();
     }
+    // A suite that reads what the player sees says so: the software renderer and the built art then
+    // come before the hub, so every picture it loads is the renderer's own.
+    virtual bool drawn() const { return false; }
     // The tables the fixture loads; a suite may change rows of its own.
     virtual Data::TableSource tables() { return hubTables(); }
     virtual std::string answerFor(const linktest::Received& r)
@@ -167,6 +189,7 @@ protected:
 
     std::map<std::string, std::string> answers;
     linktest::RecordingServer game;
+    std::unique_ptr<dimmed::Shots> shots;  // for a suite drawn()
 };
 
 }  // namespace hubtest

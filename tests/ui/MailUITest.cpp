@@ -271,6 +271,42 @@ TEST_F(MailScreen, TakingEveryFriendAttachmentShowsThemAndFetchesAgain)
     EXPECT_FALSE(MailUI::layout());
 }
 
+// The dialog as the player sees it, over the built art.
+class MailDrawn : public MailScreen {
+protected:
+    bool drawn() const override { return true; }
+};
+
+// What "take all" shows: the gold, diamonds and energy each fill their frame as an item's picture
+// does, rather than a speck in its middle.
+TEST_F(MailDrawn, TheTakenCurrenciesFillTheirFramesInTheGoodsDialog)
+{
+    answers["get_mass_attach_mail"] = linktest::signedAnswer(engine::Json::object());
+    setMails(engine::Json::array({mail(11, "Gold", 30, 1, 500), mail(12, "Diamonds", 60, 2, 20), mail(13, "Energy", 90, 3, 2)}),
+             engine::Json::array(), engine::Json::array());
+    ASSERT_NO_FATAL_FAILURE(openMail());
+    const size_t before = dialogs().size();
+    press(MailUI::layout()->outlet("StartButton"));
+    ASSERT_TRUE(runUntil([&] { return dialogs().size() > before; }));
+    auto dialog = dialogs().back()->getDialog();
+    ASSERT_TRUE(dialog);
+    int slots = 0;
+    for (int n = 1; n <= 3; ++n) {
+        auto holder = dialog->outlet("peiceSprite" + std::to_string(n));
+        ASSERT_TRUE(holder && holder->isVisible()) << n;
+        auto frameHolder = engine::findNodeByName(holder, "IconNode");
+        ASSERT_TRUE(frameHolder && !frameHolder->getChildren().empty()) << n;
+        const auto& frame = frameHolder->getChildren().front();
+        ASSERT_FALSE(frame->getChildren().empty()) << n;
+        const auto picture = dimmed::worldArea(*frame->getChildren().front());
+        const auto box = dimmed::worldArea(*frame);
+        EXPECT_GE(picture.size.width, 0.6f * box.size.width) << "slot " << n << ": a speck in its frame";
+        EXPECT_LE(picture.size.width, box.size.width) << n;
+        ++slots;
+    }
+    EXPECT_EQ(slots, 3);
+}
+
 TEST_F(MailScreen, AHeroTakenFromItsMailIsRevealed)
 {
     answers["get_mail_attach"] = linktest::signedAnswer(engine::Json::object());

@@ -139,6 +139,23 @@ TEST_F(OptionScreen, AGiftSwitchTheServerRefusesOrNeverAnswersGoesBackWithItsPic
     EXPECT_EQ(sentTo("sync_user_info").back().field("info_data"), R"({"data":[{"key":"gift_close","val":1}]})");
 }
 
+// The box itself is never seen: its label shows each letter as it is typed, and what is deleted.
+TEST_F(OptionScreen, TheGiftCodeFieldShowsWhatIsTypedWhileItIsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(openOptions(1));
+    auto settings = OptionUI::tabLayout();
+    auto field = OptionUI::giftCodeField();
+    ASSERT_TRUE(field);
+    field->openKeyboard();
+    field->insertText("SPR");
+    EXPECT_EQ(text(settings, "Information_Text2"), "  SPR") << "while the box is open";
+    field->insertText("OUT");
+    field->deleteBackward();
+    EXPECT_EQ(text(settings, "Information_Text2"), "  SPROU");
+    field->pressReturn();
+    EXPECT_EQ(text(settings, "Information_Text2"), "  SPROU") << "and once it closes";
+}
+
 TEST_F(OptionScreen, AGiftCodePackageAppliesItsHeroBeforeTheDialogShowsEveryEntry)
 {
     ASSERT_NO_FATAL_FAILURE(openOptions(1));

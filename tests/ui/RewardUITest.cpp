@@ -227,6 +227,45 @@ TEST_F(RewardUITest, TheActivityHeaderSelectsTheFirstClaimableChestAndItsClaimPl
     EXPECT_TRUE(shown(RewardUI::cell(2, 301), "Finish"));
 }
 
+// The header as the player sees it, in English, whose title is the longer one.
+class RewardDrawn : public RewardUITest {
+protected:
+    bool drawn() const override { return true; }
+};
+
+// Every chest's rewards are drawn at one size, each clear of its amount, and the day's points
+// stand clear of the title.
+TEST_F(RewardDrawn, TheChestPreviewDrawsItsRewardsAlikeBesideTheirAmounts)
+{
+    const hubtest::InLanguage english("EN");
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    auto header = RewardUI::header();
+    ASSERT_TRUE(header);
+    const auto title = dimmed::worldArea(*header->outlet("Title"));
+    const auto points = dimmed::worldArea(*header->outlet("NumberUp"));
+    EXPECT_EQ(title.intersection(points).size.width, 0.f) << "the points print over the title";
+    float lowest = 1e9f, highest = 0.f;
+    std::string kinds;
+    for (int chest = 1; chest <= 5; ++chest) {
+        auto button = std::dynamic_pointer_cast<engine::ControlButton>(header->outlet("ActiveButton" + std::to_string(chest)));
+        ASSERT_TRUE(button);
+        button->sendEvents(engine::ControlEvent::TouchUpInside);
+        ASSERT_EQ(RewardUI::selectedChest(), chest);
+        for (int n = 1; n <= 3; ++n) {
+            auto holder = header->outlet("RewardNode" + std::to_string(n));
+            if (!holder->isVisible() || holder->getChildren().empty())
+                continue;
+            const auto picture = dimmed::worldArea(*holder->getChildren().front());
+            const auto amount = dimmed::worldArea(*header->outlet("RewardNumber" + std::to_string(n)));
+            EXPECT_LE(picture.getMaxX(), amount.getMinX() + 1.f) << "chest " << chest << " reward " << n << " covers its amount";
+            lowest = std::min(lowest, picture.size.height);
+            highest = std::max(highest, picture.size.height);
+        }
+    }
+    ASSERT_GT(lowest, 0.f);
+    EXPECT_LE(highest / lowest, 1.5f) << "from " << lowest << " to " << highest << " points high";
+}
+
 TEST_F(RewardUITest, TheJumpsToLockedModesNameTheirTollgateAndOpenNothing)
 {
     struct Case {

@@ -81,7 +81,7 @@ TEST_F(RewardsRoad, ClaimATaskAChestAnAchievementAndTheSignInDayThenDrawTheFreeS
     fixture.gem = 100;
     fixture.exp = 1500;
     pastTollgates(fixture, 5, {1002, 1003, 1004, 1005, 1006, 1007, 1014, 1015});
-    fixture.missions = {{106, 3}, {301, 50}};  // a gold task done, 20 activity points
+    fixture.missions = {{125, 1}, {301, 50}};  // a gold task done, 20 activity points
     fixture.achievements[1000] = 20000;      // level 1 reached
     fixture.loginTimes = 0;                  // the first login counts day 1
     ASSERT_NO_FATAL_FAILURE(startServer(fixture));
@@ -94,9 +94,9 @@ TEST_F(RewardsRoad, ClaimATaskAChestAnAchievementAndTheSignInDayThenDrawTheFreeS
     ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &RewardUI::panel() && RewardUI::getPanel(); }));
     frames(0.6f);
     ASSERT_FALSE(RewardUI::rows(1).empty());
-    EXPECT_EQ(RewardUI::rows(1).front().id, 106) << "the claimable task first";
-    ASSERT_NO_FATAL_FAILURE(claim(RewardUI::cell(1, 106), "ActiveButton"));
-    const long long taskGold = Global::TaskCsv.find(106)->RewardNumber;
+    EXPECT_EQ(RewardUI::rows(1).front().id, 125) << "the claimable task first";
+    ASSERT_NO_FATAL_FAILURE(claim(RewardUI::cell(1, 125), "ActiveButton"));
+    const long long taskGold = Global::TaskCsv.find(125)->RewardNumber;
     EXPECT_EQ(PlayerData::mGold, gold + taskGold);
     frames(1.5f);
 
@@ -158,7 +158,7 @@ TEST_F(RewardsRoad, ClaimATaskAChestAnAchievementAndTheSignInDayThenDrawTheFreeS
     EXPECT_EQ(server["player"]["gold"], PlayerData::mGold);
     EXPECT_EQ(server["player"]["gem"], PlayerData::mGem);
     EXPECT_EQ(server["lottery"]["single"], 1);
-    EXPECT_EQ(server["mission"]["mission_list"][0]["106"][2], 3);
+    EXPECT_EQ(server["mission"]["mission_list"][0]["125"][2], 3);
     EXPECT_EQ(server["mission"]["activity"]["reward_list"][0]["status"], 3);
     check_->expectNothingMissing(*audio);
 }

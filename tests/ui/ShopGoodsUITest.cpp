@@ -9,12 +9,14 @@
 #include "core/GlobalText.hpp"
 #include "core/StringUtil.hpp"
 #include "core/TipsLayer.hpp"
+#include "data/Tables.hpp"
 #include "engine/Label.hpp"
 #include "engine/TableView.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "account/MonthCard.hpp"
 #include "core/Config.hpp"
 #include "ui/NovicePacksUI.hpp"
+#include "ui/PackSlots.hpp"
 #include "ui/SecretStoreShopUI.hpp"
 #include "tests/support/DimmedPanel.hpp"
 #include "ui/ShopGoodsCells.hpp"
@@ -380,6 +382,43 @@ TEST_F(ShopGoods, StarterPacksMoveOnFromTheHubAndTheLastOneDropsTheIcon)
     EXPECT_EQ(NovicePacksUI::mIndex, 2) << "pack 1 bought already";
     EXPECT_TRUE(NovicePacksUI::layout()->outlet("title02")->isVisible());
     EXPECT_FALSE(NovicePacksUI::layout()->outlet("title01")->isVisible());
+}
+
+// Each pack's title and line are its own goods' name and description, as the shop names it, so
+// the pack called the hero pack is the one with a hero inside.
+TEST_F(ShopGoods, EachStarterPackIsTitledByItsOwnGoodsAndTheHeroPackHoldsAHero)
+{
+    enterHub();
+    const std::vector<std::string> packs = {"NewUserPackage_1", "HeroPackage_1", "EnjoyPackage_1"};
+    int heroPacks = 0;
+    for (size_t p = 0; p < packs.size(); ++p) {
+        const std::string& id = packs[p];
+        ShopData::mCounts = {{"NewUserPackage_1", 1}, {"HeroPackage_1", 1}, {"EnjoyPackage_1", 1}};
+        NovicePacksUI::show(id);
+        ASSERT_EQ(NovicePacksUI::mIndex, static_cast<int>(p) + 1) << id;
+        const std::string n = std::to_string(p + 1);
+        auto title = NovicePacksUI::layout()->outlet<engine::Label>("title0" + n);
+        auto line = NovicePacksUI::layout()->outlet<engine::Label>("Ninfo0" + n);
+        ASSERT_TRUE(title && title->isVisible() && line && line->isVisible()) << id;
+        EXPECT_EQ(title->getString(), Global::getMessage("ShopItemName_" + id)) << id;
+        EXPECT_EQ(line->getString(), Global::getMessage("ShopItemDescription_" + id)) << id;
+        for (const auto& text : line->getLayout().lines)
+            EXPECT_LE(text.width, line->getDimensions().width + 0.5f) << id << ": " << text.text;
+        EXPECT_LE(line->getLayout().lines.size() * line->getLayout().lineHeight, line->getDimensions().height + 0.5f) << id;
+        const auto* gift = Global::GiftPackCsv.find(id);
+        ASSERT_TRUE(gift) << id;
+        const auto* contents = Global::ShopPackageCsv.find(gift->ToolsID);
+        ASSERT_TRUE(contents) << id;
+        bool hero = false;
+        for (const auto& slot : PackSlots::slotsOf(*contents, 5))
+            hero = hero || slot.type == 5;
+        if (title->getString().find("英雄") != std::string::npos) {
+            ++heroPacks;
+            EXPECT_TRUE(hero) << id << " is titled a hero pack";
+        }
+        NovicePacksUI::reset();
+    }
+    EXPECT_EQ(heroPacks, 1) << "one pack is the hero pack";
 }
 
 TEST_F(ShopGoods, TheSecretGiftCountsItsOfferDownAndUncoversItsPrizesOnce)

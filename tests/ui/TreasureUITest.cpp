@@ -150,21 +150,19 @@ TEST_F(TreasureUITest, TheRevealWaitsForEachHeroAndTheScreenClosesOnlyAfterIt)
 // software renderer comes before the hub, so the hub's pictures are its own.
 class TreasureDrawn : public hubtest::HubFixture {
 protected:
+    bool drawn() const override { return true; }
     void SetUp() override
     {
         hubtest::HubFixture::SetUp();
         PlayerData::resetBackpack();
-        shots = std::make_unique<dimmed::Shots>();
         ASSERT_NO_FATAL_FAILURE(enterHub());
     }
     void TearDown() override
     {
         TreasureRewardUI::reset();
         PlayerData::resetBackpack();
-        shots.reset();
         hubtest::HubFixture::TearDown();
     }
-    std::unique_ptr<dimmed::Shots> shots;
 };
 
 TEST_F(TreasureDrawn, TheOpeningChestDimsTheHubAroundAWholeChest)
@@ -183,12 +181,40 @@ TEST_F(TreasureDrawn, TheOpeningChestDimsTheHubAroundAWholeChest)
             if (std::dynamic_pointer_cast<engine::Armature>(child))
                 chest = child;
     ASSERT_TRUE(chest) << "the chest opens on the back";
-    // The bars above and below stay bright: the spots outside are on the panel area.
+    // The hub beside the result's panel is dimmed; the hunt's panel under it does not show
+    // through, around the chest or beside it. (The bars above and below stay bright.)
     const auto middle = chest->getParent()->convertToWorldSpace({});
     dimmed::Spots spots;
-    spots.outside = {{100.f, 300.f}, {540.f, 300.f}, {320.f, 200.f}};
-    spots.inside = {middle, middle + engine::Vec2{-20.f, 0.f}, middle + engine::Vec2{20.f, 0.f}};
+    spots.outside = {{8.f, 300.f}, {632.f, 300.f}, {8.f, 600.f}};
+    spots.inside = {middle, middle + engine::Vec2{-20.f, 0.f}, middle + engine::Vec2{20.f, 0.f},
+                    {100.f, 300.f}, {540.f, 300.f}, {320.f, 200.f}, {120.f, 700.f}};
     dimmed::expectDimUnderWholePanel(*shots, *back, spots);
+}
+
+// The result sheet's title reads whole beside its close button, in the longer English.
+TEST_F(TreasureDrawn, TheResultTitleStandsClearOfTheCloseButton)
+{
+    const hubtest::InLanguage english("EN");
+    MainUI::showUI("TreasureUI");
+    ASSERT_TRUE(runUntil([] { return TreasureUI::getPanel() != nullptr; }));
+    tick(0.5f);
+    for (int draws : {1, 10}) {
+        engine::Json drops = engine::Json::array();
+        for (int i = 0; i < draws; ++i)
+            drops.push_back({{"drop_id", "DJ013"}, {"count", 1}});
+        TreasureRewardUI::show(draws, 1, drops, [] {});
+        ASSERT_TRUE(runUntil([] { return TreasureRewardUI::finished(); })) << draws;
+        auto title = TreasureRewardUI::ccb->outlet<engine::Label>("Label");
+        ASSERT_TRUE(title);
+        const auto text = dimmed::worldArea(*title);
+        const auto close = dimmed::worldArea(*TreasureRewardUI::ccb->outlet("CancelButton"));
+        EXPECT_EQ(text.intersection(close).size.width, 0.f) << draws << ": the title runs under the close button";
+        std::string shown;
+        for (const auto& line : title->getLayout().lines)
+            shown += line.text;
+        EXPECT_EQ(shown, title->getString()) << "nothing of it cut";
+        TreasureRewardUI::close();
+    }
 }
 
 TEST_F(TreasureUITest, OnlyCountsFromTwoToNinetyNineGetABadge)

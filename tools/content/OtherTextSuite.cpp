@@ -217,14 +217,12 @@ void runSuite(Checker& c) {
     if (present.size() == listed) c.count(kTable, "keyed rows with empty English", static_cast<long long>(emptyEnglish), 3);
     if (equipment > 420) c.fail(kTable, "", "", std::to_string(equipment) + " equipment and piece rows, more than 420");
 
-    // The about page names the publisher of the about row, its words parted by ideographic spaces in
-    // Chinese and by plain ones in English.
+    // The about page names the publisher of the about row as it stands.
     if (const auto* about = Global::VersionCsv.find("about")) {
-        std::string name = about->Issuer;
-        for (auto at = name.find(' '); at != std::string::npos; at = name.find(' ', at)) name.replace(at, 1, "\u3000");
+        const std::string& name = about->Issuer;
         for (const char* key : {"developers", "operator"})
-            if (const auto* row = Global::LangOtherCsv.find(key); row && (row->CN != name || row->EN != about->Issuer))
-                c.fail(kTable, key, "CN/EN", "not the publisher \"" + about->Issuer + "\"");
+            if (const auto* row = Global::LangOtherCsv.find(key); row && (row->CN != name || row->EN != name))
+                c.fail(kTable, key, "CN/EN", "not the publisher \"" + name + "\"");
         if (const auto* agreement = Global::LangOtherCsv.find("UserAgreementUI01")) {
             for (const auto& [column, text] : {std::pair<const char*, const std::string&>{"CN", agreement->CN}, {"EN", agreement->EN}}) {
                 if (string::utf8Length(text) < 3000) c.fail(kTable, "UserAgreementUI01", column, "shorter than several thousand characters");
