@@ -165,13 +165,15 @@ double fastestWinOf(const Global::TollgateScvRecord& tollgate, const ResourceSou
     return fastestWaveWinOf(tollgate);
 }
 
-// The goods the random shop and the merit shop draw from: every hero's pieces, the battle tools
-// and refresh cards, gold, diamonds, star-2 equipment and the equipment materials.
+// The goods the random shop and the merit shop draw from: the pieces of every hero the hero table
+// holds, the battle tools and refresh cards, gold, diamonds, star-2 equipment and the equipment
+// materials.
 void drawnShops(GameRules& rules) {
     DrawnShopRule& random = rules.randomShop;
     DrawnShopRule& merit = rules.meritShop;
     for (const auto& entry : Global::TowerPieces) {
         const std::string& id = entry.record->ID;
+        if (!Global::TowerCsv.find(entry.record->Compose)) continue;
         random.pool.push_back({2, id, 10, 1, 12000});
         merit.pool.push_back({2, id, 5, 0, 300});
     }

@@ -194,7 +194,7 @@ TEST_F(LoginSceneTest, TheAgreementShowsWholeInSeveralLabelsAndScrollsToItsLastL
         ASSERT_TRUE(layout);
         const std::pair<const char*, std::string> words[] = {
             {"Heading", std::string(language) == "CN" ? "用户协议" : "User agreement"},
-            {"AcceptText", std::string(language) == "CN" ? "我已阅读并同意以上协议" : "I have read and agree to the agreement above"}};
+            {"AcceptText", std::string(language) == "CN" ? "我已阅读并同意以上协议" : "I agree to the terms above"}};
         for (const auto& [outlet, want] : words) {
             auto label = layout->outlet<engine::Label>(outlet);
             ASSERT_TRUE(label) << outlet;

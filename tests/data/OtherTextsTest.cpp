@@ -55,7 +55,7 @@ TEST_F(OtherTexts, KeysShowTheirRowTheKeyOrAnEmptyText) {
         // Keys the code names have their rows, the price tip's Chinese key among them.
         {"ShareTitleScore", "分享分数", "Share my score"},
         {"售价", "售价", "Selling price"},
-        {"UserAgreementAccept", "我已阅读并同意以上协议", "I have read and agree to the agreement above"},
+        {"UserAgreementAccept", "我已阅读并同意以上协议", "I agree to the terms above"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shown("CN", c.key), c.cn) << c.key;

@@ -49,6 +49,20 @@ TEST(RulesFromTables, ANewAccountStartsWithHeroesTheClientKnows) {
     for (const std::string& hero : rules.newAccount.heroes) EXPECT_NE(Global::TowerCsv.find(hero), nullptr) << hero;
 }
 
+TEST(RulesFromTables, TheDrawnShopsOfferOnlyPiecesOfHeroesTheClientKnows) {
+    GameRules rules = installedRules();
+    std::size_t pieces = 0;
+    for (const auto* shop : {&rules.randomShop, &rules.meritShop})
+        for (const auto& goods : shop->pool) {
+            if (goods.type != 2) continue;
+            ++pieces;
+            const auto* piece = Global::TowerPieces.find(goods.id);
+            ASSERT_NE(piece, nullptr) << goods.id;
+            EXPECT_NE(Global::TowerCsv.find(piece->Compose), nullptr) << goods.id;
+        }
+    EXPECT_EQ(pieces, 2 * 15u) << "the pieces of the fifteen heroes, in both shops";
+}
+
 TEST(RulesFromTables, EveryNameTheTablePartsCanFormKeepsTheNameRules) {
     GameRules rules = installedRules();
     ASSERT_FALSE(rules.names.empty());
