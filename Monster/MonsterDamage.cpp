@@ -348,9 +348,8 @@ void Monster::presentDeath(int dieKind, std::function<void()> finishing)
         finishing();
         return;
     }
-    auto effectThenFinish = [&](const std::string& effect) {
-        // Without the effect's art (or its row) the presentation ends at once.
-        auto node = display->attachCCSEffect(effect, finishing);
+    // Without the effect's art (or its row) the presentation ends at once.
+    auto finishWithout = [&](const engine::NodePtr& node) {
         auto arm = std::dynamic_pointer_cast<engine::Armature>(node);
         if (!arm || arm->getAnimation().getMovementCount() == 0)
             finishing();
@@ -362,13 +361,13 @@ void Monster::presentDeath(int dieKind, std::function<void()> finishing)
     const auto body = display->getMorphSprite() ? display->getMorphSprite() : engine::NodePtr(display->getArmature());
     switch (dieKind) {
     case 2:
-        effectThenFinish("eff_Death_Ice");
+        finishWithout(display->attachCCSEffect("eff_Death_Ice", finishing));
         return;
     case 4:
-        effectThenFinish("eff_Death_Fire");
+        finishWithout(display->attachCCSEffect("eff_Death_Fire", finishing));
         return;
     case 6:
-        effectThenFinish("eff_Death_Liquid");
+        finishWithout(display->attachCCSEffect("eff_Death_Liquid", finishing));
         return;
     case 3: {
         // The shot lands at the effect's frame and leaves a hole for a quarter of a second.
@@ -400,7 +399,7 @@ void Monster::presentDeath(int dieKind, std::function<void()> finishing)
                 entries.push_back(entry);
         for (auto& entry : entries)
             entry->remove();
-        effectThenFinish("eff_Onions_strike_luodi");
+        finishWithout(display->attachCCSEffect("eff_Onions_strike_luodi", finishing));
         return;
     }
     case 1: {

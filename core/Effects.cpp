@@ -15,8 +15,7 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
 #include "engine/Random.hpp"
-
-#include <set>
+#include "engine/ResourceMisses.hpp"
 
 namespace Global {
 namespace {
@@ -102,9 +101,8 @@ EffectArmaturePtr createCCSEffect(std::string_view effectId, const FrameHandlers
 
 void reportMissingFrameEvent(const std::string& what)
 {
-    static std::set<std::string> reported;
-    if (reported.insert(what).second)
-        engine::logWarning("no frame event to wait for, going on without it: " + what);
+    engine::reportMissingResource(engine::ResourceKind::FrameEvent, what,
+                                  "no frame event to wait for, going on without it: " + what);
 }
 
 MovementHandler removeWhenPlayed()

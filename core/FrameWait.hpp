@@ -5,7 +5,8 @@
 namespace Global {
 
 // The event will not come (no registry row, no art, a movement without that event): logs `what`
-// once, and the caller goes on as if it had come.
+// once and keeps it among the missing resources (engine/ResourceMisses.hpp), and the caller goes on
+// as if it had come.
 void reportMissingFrameEvent(const std::string& what);
 
 }  // namespace Global

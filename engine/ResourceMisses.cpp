@@ -51,6 +51,7 @@ std::string_view resourceKindName(ResourceKind kind)
     case ResourceKind::Music: return "music";
     case ResourceKind::Font: return "font";
     case ResourceKind::Layout: return "layout";
+    case ResourceKind::FrameEvent: return "frame event";
     }
     return "resource";
 }

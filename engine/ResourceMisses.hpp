@@ -7,7 +7,8 @@
 
 namespace engine {
 
-enum class ResourceKind { Image, SpriteFrame, SpriteSheet, Armature, Sound, Music, Font, Layout };
+// FrameEvent: an armature's movement that ends without the frame event a caller waits for.
+enum class ResourceKind { Image, SpriteFrame, SpriteSheet, Armature, Sound, Music, Font, Layout, FrameEvent };
 
 struct MissingResource {
     ResourceKind kind;

@@ -34,8 +34,10 @@ void rankEveryone(Database& db) {
 constexpr const char* FullLegion =
     "((SELECT COUNT(*) FROM legion l WHERE l.uin = a.uin) = 5 OR (SELECT COUNT(*) FROM team t WHERE t.uin = a.uin) = 5)";
 
-// The nearest players above with five heroes, best rank first; short of `count`, the nearest below.
-std::vector<std::pair<std::int64_t, std::int64_t>> nearestLegions(Database& db, std::int64_t uin, std::int64_t count) {
+// The nearest players above with five heroes, up to `count`, best rank first; fewer than `least`
+// above (a player at the top), the nearest below make up `least`.
+std::vector<std::pair<std::int64_t, std::int64_t>> nearestLegions(Database& db, std::int64_t uin, std::int64_t count,
+                                                                  std::int64_t least) {
     const std::int64_t own = arenaRank(db, uin);
     std::vector<std::pair<std::int64_t, std::int64_t>> found;  // (rank, uin)
     auto take = [&](const std::string& sql, std::int64_t limit) {
@@ -46,10 +48,10 @@ std::vector<std::pair<std::int64_t, std::int64_t>> nearestLegions(Database& db, 
     take(std::string("SELECT a.rank, a.uin FROM arena a WHERE a.rank < ?1 AND ") + FullLegion +
              " ORDER BY a.rank DESC LIMIT ?2",
          count);
-    if (static_cast<std::int64_t>(found.size()) < count)
+    if (static_cast<std::int64_t>(found.size()) < least)
         take(std::string("SELECT a.rank, a.uin FROM arena a WHERE a.rank > ?1 AND ") + FullLegion +
                  " ORDER BY a.rank LIMIT ?2",
-             count - static_cast<std::int64_t>(found.size()));
+             least - static_cast<std::int64_t>(found.size()));
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -90,7 +92,7 @@ std::vector<std::int64_t> arenaOpponents(Database& db, std::int64_t uin) {
         st.bind(1, uin);
         if (st.step()) offer = st.getText(0);
     }
-    if (offer.empty()) return uinsOf(nearestLegions(db, uin, ArenaOpponents));
+    if (offer.empty()) return uinsOf(nearestLegions(db, uin, ArenaOpponents, ArenaOpponents));
     std::vector<std::pair<std::int64_t, std::int64_t>> ranked;
     const auto list = nlohmann::json::parse(offer, nullptr, false);
     if (list.is_array())
@@ -103,7 +105,8 @@ std::vector<std::int64_t> arenaOpponents(Database& db, std::int64_t uin) {
 }
 
 std::vector<std::int64_t> drawArenaOpponents(Database& db, std::int64_t uin, std::mt19937_64& random) {
-    auto pool = nearestLegions(db, uin, ArenaOpponentPool);
+    // Only players above are worth a challenge while there are enough of them.
+    auto pool = nearestLegions(db, uin, ArenaOpponentPool, ArenaOpponents);
     std::shuffle(pool.begin(), pool.end(), random);
     if (static_cast<std::int64_t>(pool.size()) > ArenaOpponents) pool.resize(ArenaOpponents);
     std::sort(pool.begin(), pool.end());
@@ -116,7 +119,7 @@ std::vector<std::int64_t> drawArenaOpponents(Database& db, std::int64_t uin, std
 }
 
 std::vector<std::int64_t> nearestArenaLegions(Database& db, std::int64_t uin, std::int64_t count) {
-    return uinsOf(nearestLegions(db, uin, count));
+    return uinsOf(nearestLegions(db, uin, count, count));
 }
 
 void dropArenaOffer(Database& db, std::int64_t uin) {

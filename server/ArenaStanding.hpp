@@ -32,7 +32,8 @@ inline constexpr std::int64_t ArenaSettlementSecond = 20 * 3600;
 // The uins one may challenge, best rank first: the set last drawn for the account, else the
 // nearest full legions above (short of five, the nearest below make up the rest).
 [[nodiscard]] std::vector<std::int64_t> arenaOpponents(Database& db, std::int64_t uin);
-// Draws a new set from the nearest full legions and keeps it as the account's offer.
+// Draws a new set from the nearest full legions above (short of five above, the nearest below make
+// up the rest) and keeps it as the account's offer.
 std::vector<std::int64_t> drawArenaOpponents(Database& db, std::int64_t uin, std::mt19937_64& random);
 // The nearest players above (short of `count`, below) with five heroes to field, best rank first.
 [[nodiscard]] std::vector<std::int64_t> nearestArenaLegions(Database& db, std::int64_t uin, std::int64_t count);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -216,8 +217,7 @@ std::vector<std::string> namesInDropTable(const std::string& text, const std::se
     return out;
 }
 
-std::vector<std::string> soundsInTable(const std::string& text, const std::string& column, const std::string& folder,
-                                       const char* onlyWith)
+std::vector<std::string> soundsInTable(const std::string& text, const std::string& column, const std::string& folder)
 {
     std::vector<std::string> out;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -226,12 +226,62 @@ std::vector<std::string> soundsInTable(const std::string& text, const std::strin
     for (const auto& row : j["rows"]) {
         if (!row.is_object() || !row.contains(column) || !row[column].is_string())
             continue;
-        if (onlyWith && (!row.contains(onlyWith) || !row[onlyWith].is_string() || row[onlyWith].get<std::string>().empty()))
-            continue;
         std::stringstream parts(row[column].get<std::string>());
         for (std::string part; std::getline(parts, part, ';');)
             if (part.size() > 1)
                 out.push_back(folder + part + ".mp3");
+    }
+    return out;
+}
+
+std::vector<std::string> effectSounds(const std::string& text, const std::set<std::string>& obstacleIds)
+{
+    std::vector<std::string> out;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("rows") || !j["rows"].is_array())
+        return out;
+    auto textOf = [](const nlohmann::json& row, const char* column) {
+        return row.contains(column) && row[column].is_string() ? row[column].get<std::string>() : std::string();
+    };
+    for (const auto& row : j["rows"]) {
+        if (!row.is_object())
+            continue;
+        const std::string sound = textOf(row, "Sound");
+        const bool soundOnly = textOf(row, "Path").empty() && textOf(row, "Name").empty();
+        if (sound.size() > 1 && (!textOf(row, "SoundEvent").empty() || obstacleIds.count(textOf(row, "ID")) || soundOnly))
+            out.push_back("music/" + sound + ".mp3");
+    }
+    return out;
+}
+
+std::vector<Wait> waitsInCode(const std::string& text)
+{
+    static const std::regex attach(R"re(attachCCSEffect\(\s*"([^"]+)"\s*,)re");
+    static const std::regex create(R"re(createCCSEffect\(\s*"([^"]+)"\s*,\s*\{\s*\{\s*"([^"]+)")re");
+    std::vector<Wait> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), attach), end; it != end; ++it)
+        out.push_back({(*it)[1].str(), "onEffect", true});
+    for (std::sregex_iterator it(text.begin(), text.end(), create), end; it != end; ++it)
+        out.push_back({(*it)[1].str(), (*it)[2].str(), false});
+    return out;
+}
+
+std::vector<Wait> waitsInSkillTable(const std::string& text)
+{
+    std::vector<Wait> out;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("rows") || !j["rows"].is_array())
+        return out;
+    auto textOf = [](const nlohmann::json& row, const char* column) {
+        return row.contains(column) && row[column].is_string() ? row[column].get<std::string>() : std::string();
+    };
+    for (const auto& row : j["rows"]) {
+        if (!row.is_object())
+            continue;
+        const std::string front = textOf(row, "CasterFrontEffect"), back = textOf(row, "CasterBackEffect");
+        const std::string carrier = front.size() > 1 ? front : back;
+        if (carrier.size() > 1)
+            out.push_back({carrier, "onEffect", true});
     }
     return out;
 }
@@ -286,12 +336,20 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
         for (const auto& n : found)
             names[n].insert(fs::relative(file, sourceRoot).string());
     };
+    std::map<Wait, std::set<std::string>> waits;
+    auto addWaits = [&](const std::vector<Wait>& found, const fs::path& file) {
+        for (const auto& w : found)
+            waits[w].insert(fs::relative(file, sourceRoot).string());
+    };
     std::error_code ec;
     for (const char* folder : {"core", "account", "battle", "Monster", "Tower", "Block", "guide", "ui", "PVP", "ClearUp"}) {
         for (const auto& e : fs::recursive_directory_iterator(sourceRoot / folder, ec)) {
             const auto ext = e.path().extension();
-            if (e.is_regular_file() && (ext == ".cpp" || ext == ".hpp"))
-                add(namesInCode(readFile(e.path())), e.path());
+            if (e.is_regular_file() && (ext == ".cpp" || ext == ".hpp")) {
+                const std::string text = readFile(e.path());
+                add(namesInCode(text), e.path());
+                addWaits(waitsInCode(text), e.path());
+            }
         }
     }
     for (const char* folder : {"res/layouts", "res/armature"}) {
@@ -376,20 +434,69 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
     }
 
     // Sounds and music named without folder or extension, joined as the game plays them: the
-    // tollgate's music and boss music, a monster's death sounds (one of a list, by chance) and an
-    // effect's sound at its row's frame event (a row without the event never plays it).
+    // tollgate's music and boss music, a monster's death sounds (one of a list, by chance) and the
+    // effects' sounds that are heard.
     struct SoundColumn {
         const char* table;
         const char* column;
         const char* folder;
-        const char* onlyWith = nullptr;
     };
     for (const SoundColumn& c : {SoundColumn{"TollgateScv.json", "MusicID", "music/"},
                                  SoundColumn{"TollgateScv.json", "BossMusicID", "music/"},
-                                 SoundColumn{"MonsterCsv.json", "Sound", "music/sound_effect/"},
-                                 SoundColumn{"MonsterEffectCsv.json", "Sound", "music/", "SoundEvent"}}) {
+                                 SoundColumn{"MonsterCsv.json", "Sound", "music/sound_effect/"}}) {
         const fs::path file = sourceRoot / "data/tables" / c.table;
-        add(soundsInTable(readFile(file), c.column, c.folder, c.onlyWith), file);
+        add(soundsInTable(readFile(file), c.column, c.folder), file);
+    }
+    const fs::path effectTable = sourceRoot / "data/tables/MonsterEffectCsv.json";
+    const nlohmann::json effectRows = nlohmann::json::parse(readFile(effectTable), nullptr, false);
+    {
+        std::set<std::string> obstacleIds;
+        const nlohmann::json blocks = nlohmann::json::parse(readFile(sourceRoot / "data/tables/BlockCsv.json"), nullptr, false);
+        if (blocks.is_object() && blocks.contains("rows") && blocks["rows"].is_array())
+            for (const auto& row : blocks["rows"])
+                if (row.is_object() && row.contains("ID") && row["ID"].is_string())
+                    obstacleIds.insert(row["ID"].get<std::string>());
+        add(effectSounds(readFile(effectTable), obstacleIds), effectTable);
+    }
+
+    // The frame events waited for on drawn effects.
+    const fs::path skillTable = sourceRoot / "data/tables/MonsterSkillCsv.json";
+    addWaits(waitsInSkillTable(readFile(skillTable)), skillTable);
+    std::vector<Name> missingEvents;
+    for (const auto& [wait, origins] : waits) {
+        const nlohmann::json* row = nullptr;
+        if (effectRows.is_object() && effectRows.contains("rows") && effectRows["rows"].is_array())
+            for (const auto& r : effectRows["rows"])
+                if (r.is_object() && r.value("ID", std::string()) == wait.effect)
+                    row = &r;
+        if (!row)
+            continue;
+        const std::string name = row->value("Name", std::string());
+        const fs::path inside = fs::path(row->value("Path", std::string())) / (name + ".json");
+        fs::path file = sourceRoot / "res/armature" / inside;
+        if (!fs::is_regular_file(file, ec))
+            file = artRoot / "armature" / inside;
+        // Not drawn yet: the census lists its armature as missing.
+        if (!fs::is_regular_file(file, ec))
+            continue;
+        const nlohmann::json j = nlohmann::json::parse(readFile(file), nullptr, false);
+        if (!j.is_object())
+            continue;
+        const nlohmann::json* armature = &j;
+        if (j.contains("armatures") && j["armatures"].is_array())
+            for (const auto& a : j["armatures"])
+                if (a.is_object() && a.value("name", std::string()) == name)
+                    armature = &a;
+        std::set<std::string> events;
+        if (armature->contains("movements") && (*armature)["movements"].is_array() && !(*armature)["movements"].empty())
+            if (const auto& first = (*armature)["movements"][0]; first.is_object() && first.contains("events")
+                                                                  && first["events"].is_array())
+                for (const auto& e : first["events"])
+                    if (e.is_object())
+                        events.insert(e.value("name", std::string()));
+        const bool dieLands = wait.onMonster && row->value("Type", std::string()) == "Once" && events.count("onDie");
+        if (!events.count(wait.event) && !dieLands)
+            missingEvents.push_back({wait.effect + " " + wait.event, origins});
     }
 
     Resolver resolver(sourceRoot, artRoot);
@@ -398,6 +505,12 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
         (resolver.exists(name) ? result.found : result.missing).push_back({name, std::move(origins)});
     std::sort(standIns.begin(), standIns.end(), [](const Name& a, const Name& b) { return a.name < b.name; });
     result.standIns = std::move(standIns);
+    // One entry a waited event, whoever waits for it.
+    std::map<std::string, std::set<std::string>> byEvent;
+    for (auto& n : missingEvents)
+        byEvent[n.name].insert(n.origins.begin(), n.origins.end());
+    for (auto& [name, origins] : byEvent)
+        result.missingEvents.push_back({name, std::move(origins)});
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace census {
@@ -20,7 +21,25 @@ struct Result {
     // Armature descriptions of ours whose bones show no picture: they have a file and still draw a
     // labelled box.
     std::vector<Name> standIns;
+    // Frame events the game waits for on a drawn effect that its first movement never sends, as
+    // "EFFECT EVENT" (the effect's id in the effect table), with who waits.
+    std::vector<Name> missingEvents;
 };
+
+// A frame event waited for on an effect of the effect table. An effect put on a monster with a
+// callback lands at "onEffect", or at "onDie" for a "Once" row; one made with handlers waits for
+// the events its handlers name.
+struct Wait {
+    std::string effect;
+    std::string event;
+    bool onMonster = false;
+    bool operator<(const Wait& o) const { return std::tie(effect, event, onMonster) < std::tie(o.effect, o.event, o.onMonster); }
+};
+// Waits in a text of C++ source on effects named by a literal: `attachCCSEffect("ID", callback)`
+// and `createCCSEffect("ID", {{"EVENT", ...`.
+std::vector<Wait> waitsInCode(const std::string& text);
+// Waits in the monster skill table: a cast lands when its front effect (else its back effect) says.
+std::vector<Wait> waitsInSkillTable(const std::string& text);
 
 // Names in a text of C++ source: string literals ending in a resource extension; pieces of names
 // put together at run time (with a format, or starting with the extension) are left out.
@@ -31,10 +50,13 @@ std::vector<std::string> namesInJson(const std::string& text);
 std::vector<std::string> namesInTable(const std::string& text, const std::set<std::string>& unreadColumns);
 // A drop table's names: a row's ModelID only where the row is a material, the one kind shown by it.
 std::vector<std::string> namesInDropTable(const std::string& text, const std::set<std::string>& unreadColumns);
-// The sounds a table column names by bare name (";" between several), as "FOLDER" + name + ".mp3";
-// with `onlyWith`, only rows whose column of that name is not empty.
-std::vector<std::string> soundsInTable(const std::string& text, const std::string& column, const std::string& folder,
-                                       const char* onlyWith = nullptr);
+// The sounds a table column names by bare name (";" between several), as "FOLDER" + name + ".mp3".
+std::vector<std::string> soundsInTable(const std::string& text, const std::string& column, const std::string& folder);
+// The effect table's sounds that are heard, as "music/" + Sound + ".mp3": a row's at its frame event
+// (a row without the event never plays it through the effect), and the obstacles' own, which their
+// readers play by the obstacle's id (`obstacleIds`) or from a row kept for its sound alone (no
+// armature).
+std::vector<std::string> effectSounds(const std::string& text, const std::set<std::string>& obstacleIds);
 
 // Whether a file of the build answers `name`: a frame of a generated frame list, a file under the
 // art folder or res/ (with their armature and plist folders), a sound's OGG in place of its

@@ -167,6 +167,46 @@ TEST_F(ArenaHubRequestsTest, ANewDrawOfOpponentsIsWhatMayBeChallenged)
     EXPECT_TRUE(challenge(taken).ok()) << "a drawn opponent beyond the nearest five";
 }
 
+// A new draw offers players above the player's rank only, as long as five of them can be fought: a
+// win over a player below gains nothing.
+TEST_F(ArenaHubRequestsTest, ANewDrawOffersOnlyPlayersAboveWhileFiveAreThere)
+{
+    auto p = player("hub-4", "HubDog");
+    const std::int64_t uin = uinOf(p);
+    mainInfo(p);
+    rivals(8);
+    // The player moves to just below the sixth other player with a full legion: about six above, the
+    // rivals below.
+    auto last = player("hub-rival-7", "RivalH");
+    std::vector<std::int64_t> others;
+    for (std::int64_t n : localserver::nearestArenaLegions(*store(), uinOf(last), 100))
+        if (n != uin)
+            others.push_back(n);
+    ASSERT_GE(others.size(), 7u);
+    const std::int64_t place = rankOf(others[5]) + 1, own = rankOf(uin);
+    {
+        auto db = store();
+        db->prepare("UPDATE arena SET rank = -1 WHERE uin = ?1").bind(1, uin).run();
+        db->prepare("UPDATE arena SET rank = ?1 WHERE rank = ?2").bind(1, own).bind(2, place).run();
+        db->prepare("UPDATE arena SET rank = ?2 WHERE uin = ?1").bind(1, uin).bind(2, place).run();
+    }
+    ASSERT_EQ(rankOf(uin), place);
+    std::int64_t above = 0, below = 0;
+    for (std::int64_t n : localserver::nearestArenaLegions(*store(), uin, localserver::ArenaOpponentPool))
+        (rankOf(n) < place ? above : below) += 1;
+    ASSERT_GE(above, localserver::ArenaOpponents) << "five players above can be fought";
+    ASSERT_LT(above, localserver::ArenaOpponentPool);
+    ASSERT_GT(below, 0) << "and players below too";
+    for (int draw = 0; draw < 30; ++draw) {
+        auto reply = p.request("get_pvp_enemy", {});
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        const auto& list = (*reply.data)["pvp_user_data_list"];
+        ASSERT_EQ(list.size(), static_cast<std::size_t>(localserver::ArenaOpponents));
+        for (const auto& enemy : list)
+            ASSERT_LT(enemy["rank"].get<std::int64_t>(), place) << "draw " << draw << " offers " << enemy.dump();
+    }
+}
+
 TEST_F(ArenaHubRequestsTest, ASpentDayIsResetFiveTimesForThirtyDiamondsEach)
 {
     auto p = player("hub-3", "HubCat");

@@ -285,7 +285,8 @@ TEST(ResourceCensus, MonsterEffectsAreTheirPathAndName)
 
 // Sounds the tables name by bare name are asked for as the game plays them: a tollgate's music and
 // boss music from music/, a monster's death sounds (a list) from music/sound_effect/, an effect's
-// sound only when its row names the frame event that plays it.
+// sound when its row names the frame event that plays it, and the obstacles' own sounds, which their
+// readers play by the obstacle's id or from a row kept for its sound alone.
 TEST(ResourceCensus, TableSoundsAreAskedForAsTheyArePlayed)
 {
     const fs::path root = fs::temp_directory_path() / ("census_snd_" + std::to_string(::getpid()));
@@ -297,10 +298,13 @@ TEST(ResourceCensus, TableSoundsAreAskedForAsTheyArePlayed)
     std::ofstream(root / "data/tables/TollgateScv.json")
         << R"({"rows": [{"ID": 1, "MusicID": "Theme_A", "BossMusicID": "Theme_A_Boss"}, {"ID": 2, "MusicID": ""}]})";
     std::ofstream(root / "data/tables/MonsterCsv.json") << R"({"rows": [{"ID": 1, "Sound": "Die01;Die02;"}]})";
+    std::ofstream(root / "data/tables/BlockCsv.json") << R"({"rows": [{"ID": "Spring_1ob"}]})";
     std::ofstream(root / "data/tables/MonsterEffectCsv.json")
         << R"({"rows": [{"ID": "a", "Path": "", "Name": "", "SoundEvent": "onSoundCB", "Sound": "Zap_Hit"},)"
-           R"( {"ID": "b", "Path": "", "Name": "", "SoundEvent": "", "Sound": "Never_Hit"},)"
-           R"( {"ID": "c", "Path": "", "Name": "", "SoundEvent": "onSoundCB", "Sound": "0"}]})";
+           R"( {"ID": "b", "Path": "Eff/b", "Name": "b", "SoundEvent": "", "Sound": "Never_Hit"},)"
+           R"( {"ID": "c", "Path": "", "Name": "", "SoundEvent": "onSoundCB", "Sound": "0"},)"
+           R"( {"ID": "Spring_1ob", "Path": "Wujian/Spring", "Name": "Spring", "SoundEvent": "", "Sound": "Bounce_Hit"},)"
+           R"( {"ID": "rolling", "Path": "", "Name": "", "SoundEvent": "", "Sound": "Rolling"}]})";
     const census::Result result = census::run(root, art);
     std::set<std::string> missing, found;
     for (const auto& n : result.missing)
@@ -309,8 +313,72 @@ TEST(ResourceCensus, TableSoundsAreAskedForAsTheyArePlayed)
         found.insert(n.name);
     EXPECT_EQ(found, (std::set<std::string>{"music/Theme_A.mp3"}));
     EXPECT_EQ(missing, (std::set<std::string>{"music/Theme_A_Boss.mp3", "music/sound_effect/Die01.mp3",
-                                              "music/sound_effect/Die02.mp3", "music/Zap_Hit.mp3"}));
+                                              "music/sound_effect/Die02.mp3", "music/Zap_Hit.mp3", "music/Bounce_Hit.mp3",
+                                              "music/Rolling.mp3", "Eff/b/b.ExportJson",
+                                              "Wujian/Spring/Spring.ExportJson"}));
     fs::remove_all(root);
+}
+
+// The frame events the game waits for on an effect are listed where the effect's drawn first
+// movement never sends them: an effect put on a monster with a callback lands at "onEffect" (a
+// "Once" row also at "onDie"), one made with handlers waits for the events they name, and a monster
+// skill's cast lands with its front effect, else its back one. Undrawn effects are listed as
+// missing armatures instead.
+TEST(ResourceCensus, FrameEventsWaitedForAreListedWhereTheArtNeverSendsThem)
+{
+    const fs::path root = fs::temp_directory_path() / ("census_evt_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path art = root / "art";
+    for (const auto& dir : {root / "data/tables", root / "Monster", art / "armature/Eff/Up"})
+        fs::create_directories(dir);
+    auto armature = [&](const fs::path& file, const std::string& name, const std::string& events) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << R"({"name": ")" << name << R"(", "bones": [{"name": "b"}], "skins": {"b": ["x.png"]},)"
+                            << R"( "movements": [{"name": "play", "duration": 30, "events": [)" << events << "]}]}";
+    };
+    const std::string landsAt = R"({"frame": 10, "name": "onEffect"}, {"frame": 30, "name": "onComplete"})";
+    const std::string endsOnly = R"({"frame": 30, "name": "onComplete"})";
+    armature(root / "res/armature/Eff/Landing/Landing.json", "Landing", landsAt);
+    armature(root / "res/armature/Eff/Silent/Silent.json", "Silent", endsOnly);
+    armature(art / "armature/Eff/Up/Up.json", "Up", endsOnly);
+    armature(root / "res/armature/Eff/Dies/Dies.json", "Dies", R"({"frame": 12, "name": "onDie"})");
+    armature(root / "res/armature/Eff/Back/Back.json", "Back", endsOnly);
+    std::ofstream(root / "Monster/Death.cpp")
+        << "void f() {\n    d->attachCCSEffect(\"landing\", finishing);\n    d->attachCCSEffect(\"silent\", finishing);\n"
+           "    d->attachCCSEffect(\"silent2\");\n    d->attachCCSEffect(\"undrawn\", finishing);\n"
+           "    Global::createCCSEffect(\"up\", {{\"onEffect\", step}}, end);\n}\n";
+    std::ofstream(root / "data/tables/MonsterSkillCsv.json")
+        << R"({"rows": [{"ID": "S1", "CasterFrontEffect": "dies", "CasterBackEffect": "back"},)"
+           R"( {"ID": "S2", "CasterFrontEffect": "", "CasterBackEffect": "back"},)"
+           R"( {"ID": "S3", "CasterFrontEffect": "", "CasterBackEffect": ""}]})";
+    std::ofstream(root / "data/tables/MonsterEffectCsv.json")
+        << R"({"rows": [{"ID": "landing", "Path": "Eff/Landing", "Name": "Landing", "Type": "Once"},)"
+           R"( {"ID": "silent", "Path": "Eff/Silent", "Name": "Silent", "Type": "Once"},)"
+           R"( {"ID": "silent2", "Path": "Eff/Silent", "Name": "Silent", "Type": "Once"},)"
+           R"( {"ID": "undrawn", "Path": "Eff/None", "Name": "None", "Type": "Once"},)"
+           R"( {"ID": "up", "Path": "Eff/Up", "Name": "Up", "Type": "Once"},)"
+           R"( {"ID": "dies", "Path": "Eff/Dies", "Name": "Dies", "Type": "Once"},)"
+           R"( {"ID": "back", "Path": "Eff/Back", "Name": "Back", "Type": "Once"}]})";
+    const census::Result result = census::run(root, art);
+    std::map<std::string, std::set<std::string>> events;
+    for (const auto& n : result.missingEvents)
+        events[n.name] = n.origins;
+    EXPECT_EQ(events, (std::map<std::string, std::set<std::string>>{
+                          {"back onEffect", {"data/tables/MonsterSkillCsv.json"}},
+                          {"silent onEffect", {"Monster/Death.cpp"}},
+                          {"up onEffect", {"Monster/Death.cpp"}}}));
+    fs::remove_all(root);
+}
+
+// Every frame event the code and the monster skills wait for on a drawn effect is sent by its art,
+// so no cast lands and no monster dies only at its effect's end.
+TEST(ResourceCensus, EveryFrameEventWaitedForOnADrawnEffectIsSent)
+{
+    const census::Result result = census::run(GAME_SOURCE_ROOT, GAME_ART_ROOT);
+    std::vector<std::string> unsent;
+    for (const auto& n : result.missingEvents)
+        unsent.push_back(n.name);
+    EXPECT_EQ(unsent, std::vector<std::string>{});
 }
 
 // Every sound and music track the code and the tables name is made by the build.
