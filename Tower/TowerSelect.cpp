@@ -29,6 +29,7 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "Monster/MonsterWave.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -413,7 +414,15 @@ void showTowerSelect()
         chooseEff->node()->setVisible(true);
         chooseEff->playAnimation("Default Timeline");
     }
-    const float w = ccb ? ccb->node()->getContentSize().width * ccb->node()->getScaleX() : 0.f;
+    // The row's frame reaches past its slots: the whole frame is what must stay inside.
+    engine::Size frame = ccb ? ccb->node()->getContentSize() : engine::Size{};
+    if (ccb)
+        for (const auto& part : ccb->node()->getChildren())
+            if (part->isVisible()) {
+                frame.width = std::max(frame.width, part->getBoundingBox().size.width);
+                frame.height = std::max(frame.height, part->getBoundingBox().size.height);
+            }
+    const float w = ccb ? frame.width * ccb->node()->getScaleX() : 0.f;
     const float width = Global::winSize.width;
     if (x + w / 2 >= width - 1) {
         x = width - w / 2;
@@ -423,7 +432,9 @@ void showTowerSelect()
     } else if (x - w / 2 < 0) {
         x = w / 2;
     }
-    if (cell->gridY == 11)
+    // Above a cell of the top rows the row would leave the screen: it opens below instead.
+    const float top = y + Global::gridHeight + 20 + frame.height * (ccb ? ccb->node()->getScaleY() : 1.f) / 2;
+    if (cell->gridY == 11 || top > Global::winSize.height)
         y -= 2 * Global::gridHeight;
     mInstance->setPosition(x, y - Global::gridHeight);
     mInstance->setVisible(true);

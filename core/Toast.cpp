@@ -66,8 +66,10 @@ void showToast(const engine::NodePtr& node, std::string_view text, float dx, std
         centre.x = m + b.width / 2.f;
     else if (lowerLeft.x > window.width - b.width - m)
         centre.x = window.width - b.width - m + b.width / 2.f;
-    if (lowerLeft.y > window.height - b.height - m)
-        centre.y = window.height - b.height - m;
+    if (lowerLeft.y < m)
+        centre.y = m + b.height / 2.f;
+    else if (lowerLeft.y > window.height - b.height - m)
+        centre.y = window.height - b.height - m + b.height / 2.f;
     bubble->setPosition(scene->convertToNodeSpace(centre));
 
     // Leaving with its scene: removal waits for the frame's end, the scene's own exit goes on.

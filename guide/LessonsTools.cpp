@@ -269,8 +269,9 @@ private:
         clearGuildMessageHandlers();
         setGuildMessageHandler("GuildMessageDropBlock", weakly(shared_from_this(), &CastleLesson::onDrop));
     }
-    // The castle's line stays over the battle.
-    static void addHint()
+    // The castle's line stays over the battle while the lesson runs; once the fight is handed back it
+    // fades after a few seconds, so it covers the top row only while the player reads it.
+    void addHint()
     {
         auto hint = hudOutlet("HintNode");
         if (!hint)
@@ -287,19 +288,27 @@ private:
         back->setPreferredSize({size.width + 56.f * s, size.height + 6.f * s});
         hint->addChild(label, 1);
         hint->addChild(back, 0);
+        hintParts = {label, back};
     }
     void onDrop()
     {
         removeSpotlight(clip);
-        showObstacleCard(3, 1, [] {
+        showObstacleCard(3, 1, [parts = hintParts] {
             GameScene::GuildResume();
             DropBlock::setTouched(true);
+            for (const auto& weak : parts)
+                if (auto part = weak.lock())
+                    part->runAction(engine::Sequence::create({engine::DelayTime::create(kHintSeconds),
+                                                              engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
         });
     }
+
+    static constexpr float kHintSeconds = 3.f;
 
     GuideSpotlightPtr clip;
     std::shared_ptr<MaskLayer> intro;
     CCBNodePtr banner, button;
+    std::vector<std::weak_ptr<engine::Node>> hintParts;
 };
 
 }  // namespace

@@ -369,9 +369,11 @@ void drawTabs()
     auto hard = tabs.outlet("HardNode");
     auto normalButton = tabs.outlet("NormalButton");
     auto hardButton = tabs.outlet("HardButton");
+    // The tabs hang from the right edge: the other mode's tab tucks in only so far that its caption
+    // still reads whole.
     auto tuck = [](const engine::NodePtr& node, const engine::NodePtr& button, bool out) {
         if (node && button)
-            node->setPositionX(out ? 0.f : 0.6f * button->getContentSize().width);
+            node->setPositionX(out ? 0.f : 0.2f * button->getContentSize().width);
     };
     const bool locked = TollgateData::getStar(10) == 0;
     if (auto lock = tabs.outlet("LockPurple"))

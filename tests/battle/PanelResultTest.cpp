@@ -8,6 +8,7 @@
 #include "engine/Label.hpp"
 #include "engine/ProgressTimer.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/support/LayoutCheck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,31 @@ TEST_F(PanelResultTest, ALevelGainedIsCelebratedAndTheBarEndsOnTheNewLevelsExper
         EXPECT_EQ(PlayerData::mLevelCompose, 4) << "the level-up was shown";
         EXPECT_EQ(text(mDropPanel, "level"), "4");
         EXPECT_FLOAT_EQ(bar->getPercentage(), 0.f) << "level 4 has just begun, as the hub shows";
+        PanelResult::onClickExit();
+        ASSERT_TRUE(runUntil([] { return WorldMap::mInstance != nullptr && GameScene::mInstance == nullptr; }));
+    }
+}
+
+// The reward panel's gains read apart, each caption beside its number, in both languages.
+TEST_F(PanelResultTest, TheRewardPanelsGainsReadApartInBothLanguages)
+{
+    const layoutcheck::KeepLanguage keep;
+    dimmed::Shots fonts;
+    for (const char* language : {"CN", "EN"}) {
+        SCOPED_TRACE(language);
+        Config::LanguageID = language;
+        enter(2);
+        play();
+        endWith(2, true, engine::Json::array(), record(2, 100, {1, 1, 1}));
+        toReward();
+        std::vector<layoutcheck::Shown> gains;
+        for (const char* outlet : {"goldnumber", "Diamondnumber", "expcaption", "Expnumber", "equipcaption", "EquipExpnumber"}) {
+            auto label = mDropPanel->outlet<engine::Label>(outlet);
+            ASSERT_TRUE(label) << outlet;
+            ASSERT_FALSE(label->getString().empty()) << outlet;
+            gains.push_back({label.get(), dimmed::worldArea(*label)});
+        }
+        EXPECT_EQ(layoutcheck::overlapping(gains), std::vector<std::string>{});
         PanelResult::onClickExit();
         ASSERT_TRUE(runUntil([] { return WorldMap::mInstance != nullptr && GameScene::mInstance == nullptr; }));
     }

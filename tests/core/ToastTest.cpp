@@ -82,7 +82,7 @@ TEST_F(ToastTest, ItSitsAboveTheNodeAndASecondToastReplacesTheFirst)
     EXPECT_TRUE(CommonFunc::Toast.lock()) << "an empty text shows nothing and removes nothing";
 }
 
-TEST_F(ToastTest, ItIsKeptFivePointsInsideTheWindow)
+TEST_F(ToastTest, ItIsKeptFivePointsInsideTheWindowOnEverySide)
 {
     anchor->setPosition(600, 400);
     CommonFunc::showToast(anchor, "a toast near the right edge of the screen");
@@ -94,6 +94,15 @@ TEST_F(ToastTest, ItIsKeptFivePointsInsideTheWindow)
     CommonFunc::showToast(anchor, "a toast near the left edge");
     bubble = CommonFunc::Toast.lock();
     EXPECT_FLOAT_EQ(bubble->getPositionX() - bubble->getContentSize().width / 2.f, 5.f);
+    // Above a node at the top, and below one at the bottom, it stops five points inside too.
+    anchor->setPosition(270, 940);
+    CommonFunc::showToast(anchor, "a toast at the top of the screen");
+    bubble = CommonFunc::Toast.lock();
+    EXPECT_FLOAT_EQ(bubble->getPositionY() + bubble->getContentSize().height / 2.f, 960.f - 5.f);
+    anchor->setPosition(270, 10);
+    CommonFunc::showToast(anchor, "a toast below a node at the bottom", 0.f, -200.f);
+    bubble = CommonFunc::Toast.lock();
+    EXPECT_FLOAT_EQ(bubble->getPositionY() - bubble->getContentSize().height / 2.f, 5.f);
 }
 
 TEST_F(ToastTest, TheNextTouchRemovesItAndStillReachesTheScreen)

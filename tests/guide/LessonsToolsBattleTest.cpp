@@ -7,6 +7,7 @@
 #include "core/GlobalText.hpp"
 #include "engine/Label.hpp"
 #include "tests/guide/LessonRoadSupport.hpp"
+#include "tests/support/DimmedPanel.hpp"
 
 namespace {
 
@@ -172,6 +173,11 @@ TEST_F(LessonRoad, Tollgate9TakesTheSpringOnlyOnCell104AndResumesAfterItsCard)
     auto banner = findNamed(guide, "Sethelp_tab3");
     ASSERT_TRUE(banner);
     EXPECT_EQ(textOf(findNamed(banner, "CCLabelTTF1")), Global::getMessage("HintCGuide"));
+    // The banner and its two lines stand clear above the Continue button.
+    auto continueButton = findNamed(guide, "Sethelp_button");
+    ASSERT_TRUE(continueButton);
+    EXPECT_FALSE(dimmed::worldArea(*banner).intersectsRect(dimmed::worldArea(*continueButton)));
+    EXPECT_GT(dimmed::worldArea(*banner).getMinY(), dimmed::worldArea(*continueButton).getMaxY());
     auto spring = std::dynamic_pointer_cast<TrapBlock>(GridTable[94]->getBlock());
     ASSERT_TRUE(spring);
     const auto home = spring->sprite->convertToWorldSpaceAR({0, 0});
@@ -217,6 +223,10 @@ TEST_F(LessonRoad, Tollgate9TakesTheSpringOnlyOnCell104AndResumesAfterItsCard)
     EXPECT_TRUE(GameScene::isPlaying());
     EXPECT_TRUE(GuildHelper::isShowMonster);
     EXPECT_TRUE(DropBlock::touched);
+    // The castle's line stays a moment into the fight, then leaves the top row free.
+    EXPECT_FALSE(hint->getChildren().empty());
+    script.run(60 * 4);
+    EXPECT_TRUE(hint->getChildren().empty()) << "the hint faded";
 }
 
 }  // namespace

@@ -488,6 +488,31 @@ TEST(ResourceCensus, TheEarlyMonsterEffectsAreDrawn)
     }
 }
 
+// The level-start panel's world pictures are scenes of their worlds: each is laid from the world
+// scene and at least four things of the art kit standing on it, at the panel's 540 x 200.
+TEST(BuiltArt, TheLevelStartWorldPicturesShowTheirWorldsThings)
+{
+    for (int world = 1; world <= 3; ++world) {
+        SCOPED_TRACE(world);
+        const std::string w = std::to_string(world);
+        const nlohmann::json sheet =
+            nlohmann::json::parse(readFile(fs::path(GAME_SOURCE_ROOT) / ("res/art/sheets/level" + w + "/alphabg_info.json")));
+        ASSERT_EQ(sheet.at("frames").size(), 1u);
+        const auto& frame = sheet["frames"][0];
+        ASSERT_TRUE(frame.contains("layers")) << "drawn from layers, not one shape of its own";
+        int things = 0;
+        bool scene = false;
+        for (const auto& layer : frame["layers"]) {
+            const std::string t = layer.value("template", "");
+            scene = scene || t == "worldinfo";
+            things += !t.empty() && t != "worldinfo";
+        }
+        EXPECT_TRUE(scene);
+        EXPECT_GE(things, 4);
+        EXPECT_EQ(pngSize(fs::path(GAME_ART_ROOT) / ("level" + w + "/alphabg/Level" + w + "_Info.png")), std::make_pair(540, 200));
+    }
+}
+
 // The world map's background: the pieces of the worlds shown (two a world, placed at their bottoms,
 // the first lowered 570 points) cover the map from its foot to the top of the last world shown,
 // with no band left bare between them.

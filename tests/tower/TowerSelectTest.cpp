@@ -9,6 +9,7 @@
 #include "core/BattleGold.hpp"
 #include "core/GlobalText.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "tests/tower/TowerMenuSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -220,16 +221,17 @@ TEST_F(BuildMenu, AnEarlyWaveCutsRunningCooldownsAndThePauseHoldsThemUnlessOverr
     GameScene::gameResume();
 }
 
-TEST_F(BuildMenu, TheRowStandsAboveTheCellInsideTheScreenAndBelowItInRowEleven)
+// The row stands above the cell, or below it where the row above would leave the screen (the two
+// top rows), pushed inward at the sides: its whole frame stays inside the design area.
+TEST_F(BuildMenu, TheRowOpensInwardSoItsWholeFrameStaysInsideTheScreen)
 {
     team({"MenuA", "MenuB", "MenuLimit"});
     battle();
-    const float w = TowerSelect::ccb->node()->getContentSize().width;
     const float h = Global::gridHeight;
     struct Case {
         int column, row;
     };
-    for (const Case c : {Case{8, 5}, Case{1, 6}, Case{4, 11}, Case{5, 7}}) {
+    for (const Case c : {Case{8, 5}, Case{1, 6}, Case{4, 11}, Case{5, 7}, Case{1, 10}, Case{8, 11}, Case{8, 1}, Case{5, 12}}) {
         auto grid = GridTable.find(c.column + c.row * 10);
         ASSERT_TRUE(grid);
         grid->setGridType(Grid::TYPE_Build);
@@ -238,14 +240,21 @@ TEST_F(BuildMenu, TheRowStandsAboveTheCellInsideTheScreenAndBelowItInRowEleven)
         const auto at = TowerSelect::mInstance->getPosition();
         const float cx = grid->positionX + Global::diffX;
         const float cy = grid->positionY + Global::diffY;
-        EXPECT_LE(at.x + w / 2, Global::winSize.width) << c.column << "," << c.row;
-        EXPECT_GE(at.x - w / 2, 0.f) << c.column << "," << c.row;
+        for (const auto& part : TowerSelect::ccb->node()->getChildren()) {
+            if (!part->isVisible())
+                continue;
+            const auto area = dimmed::worldArea(*part);
+            EXPECT_GE(area.getMinX(), 0.f) << c.column << "," << c.row << " " << part->getName();
+            EXPECT_LE(area.getMaxX(), Global::winSize.width) << c.column << "," << c.row << " " << part->getName();
+            EXPECT_GE(area.getMinY(), 0.f) << c.column << "," << c.row << " " << part->getName();
+            EXPECT_LE(area.getMaxY(), Global::winSize.height) << c.column << "," << c.row << " " << part->getName();
+        }
         if (c.column == 5) {
             EXPECT_FLOAT_EQ(at.x, cx);
         }
-        // The row's own offset (2 cells + 20) puts it 1 cell + 20 above, or below in row 11.
+        // The row's own offset (2 cells + 20) puts it 1 cell + 20 above, or below at the top.
         const float rowY = at.y + 2 * h + 20;
-        EXPECT_FLOAT_EQ(rowY - cy, c.row == 11 ? -h + 20 : h + 20) << c.row;
+        EXPECT_FLOAT_EQ(rowY - cy, c.row >= 11 ? -h + 20 : h + 20) << c.row;
         EXPECT_TRUE(TowerSelect::chooseEff->node()->isVisible());
         EXPECT_TRUE(TowerSelect::hideTowerSelect());
         EXPECT_FALSE(TowerSelect::hideTowerSelect()) << "already closed";

@@ -11,6 +11,7 @@
 #include "engine/Label.hpp"
 #include "engine/TableView.hpp"
 #include "tests/account/AccountTestSupport.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/FriendAddUI.hpp"
 #include "ui/FriendDelUI.hpp"
@@ -390,6 +391,33 @@ TEST_F(FriendScreens, AProfileShowsItsRecordsAndOnlyTheTeamsSlots)
     EXPECT_EQ(text(panel, "TowerName"), Global::getTowerName(std::string("T0301")));
     press(panel->outlet("CancelButton"));
     EXPECT_FALSE(FriendInfoUI::panel());
+}
+
+// The profile's four records read apart from their values in both languages, the long words
+// ("No ranking" beside the arena's) included.
+TEST_F(FriendScreens, AProfilesRecordsReadApartFromTheirValuesInBothLanguages)
+{
+    const layoutcheck::KeepLanguage keep;
+    dimmed::Shots fonts;
+    answers["get_user_basic_info"] = linktest::signedAnswer(
+        profile(3, {{"max_tollgate", 12}, {"pvp_rank", 0}, {"endless_max_score", 123456}, {"endless_rank", 99999}}));
+    ASSERT_NO_FATAL_FAILURE(openFriends());
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        FriendInfoUI::show(MainUI::tabNode(), Global::centerPoint, {"77", std::nullopt, 2, 5, std::nullopt});
+        ASSERT_TRUE(runUntil([] { return FriendInfoUI::panel() != nullptr; }));
+        auto panel = FriendInfoUI::panel();
+        std::vector<layoutcheck::Shown> records;
+        for (int i = 1; i <= 4; ++i)
+            for (const std::string outlet : {"RecordNameTTF", "TextGreen"}) {
+                auto label = panel->outlet<engine::Label>(outlet + std::to_string(i));
+                ASSERT_TRUE(label);
+                records.push_back({label.get(), dimmed::worldArea(*label)});
+            }
+        EXPECT_EQ(layoutcheck::overlapping(records, 0.f), std::vector<std::string>{}) << language;
+        press(panel->outlet("CancelButton"));
+        ASSERT_FALSE(FriendInfoUI::panel());
+    }
 }
 
 TEST(FriendInfo, TheFirstRecordOnTheEliteMapCountsTheEliteTollgate)

@@ -13,6 +13,7 @@
 #include "engine/ControlButton.hpp"
 #include "guide/GuideSpotlight.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/PvpMainUI.hpp"
 #include "ui/PvpRewardListUI.hpp"
@@ -406,6 +407,37 @@ TEST_F(PvpMainScreen, TheRewardListNamesEachTierByItsRanksAndThePopupsButtonCome
     EXPECT_EQ(text(list, "Tier4"), string::format(Global::getMessage("HintUiRankReward_2"), {4LL, fourth->RankingTag2}));
     EXPECT_EQ(text(list, "Tier5"), Global::getMessage("HintUiRankReward_3"));
     EXPECT_EQ(text(list, "PVPjiangli"), Global::getMessage("HintUiRankReward_4"));
+}
+
+// Each tier's name stands whole inside the list's frame and ends before its first reward, in both
+// languages ("Ranks 4-10" the longest).
+TEST_F(PvpMainScreen, TheRewardListsTierNamesStandWholeBesideTheirRewards)
+{
+    const layoutcheck::KeepLanguage keep;
+    dimmed::Shots fonts;
+    serve();
+    ASSERT_NO_FATAL_FAILURE(openArena());
+    for (const char* language : {"CN", "EN"}) {
+        SCOPED_TRACE(language);
+        Config::LanguageID = language;
+        press(screen()->outlet("chakanjiangli"));
+        ASSERT_TRUE(runUntil([] { return PvpRewardListUI::getPanel() != nullptr && MainUI::mShowUI == &PvpRewardListUI::panel(); }));
+        tick(0.5f);
+        const auto list = PvpRewardListUI::layout();
+        // The frame's wood is 16 points wide.
+        engine::Rect inside = dimmed::worldArea(*list->node());
+        inside = {inside.getMinX() + 16.f, inside.getMinY() + 16.f, inside.size.width - 32.f, inside.size.height - 32.f};
+        for (int tier = 1; tier <= 5; ++tier) {
+            const std::string t = std::to_string(tier);
+            auto name = list->outlet<engine::Label>("Tier" + t);
+            auto slot = list->outlet("Slot1" + t);
+            ASSERT_TRUE(name && slot);
+            EXPECT_EQ(layoutcheck::labelsOutside(*name, inside), std::vector<std::string>{});
+            EXPECT_LT(dimmed::worldArea(*name).getMaxX(), slot->convertToWorldSpace({0.f, 0.f}).x) << "tier " << tier;
+        }
+        press(list->outlet("PvpYes"));
+        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &PvpMainUI::panel() && PvpMainUI::getPanel() != nullptr; }));
+    }
 }
 
 TEST_F(PvpMainScreen, TheCarouselsArenaFigureCarriesTheRewardDotFromTheFlagAndTheNotice)

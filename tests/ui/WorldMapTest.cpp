@@ -1,6 +1,7 @@
 // The world map: its buttons and their states, the marker and the scroll, the modes, and the way a
 // level button and the back button lead on.
 #include "tests/ui/HubTestSupport.hpp"
+#include "tests/support/LayoutCheck.hpp"
 
 #include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
@@ -196,6 +197,43 @@ TEST_F(WorldMapTest, TheEliteModeIsLockedUntilTollgateTenHasAStarThenItsButtonsO
     EXPECT_FALSE(TollgateData::isHardMode());
     ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
     EXPECT_TRUE(WorldMap::button(5)->node()->isVisible());
+}
+
+// Both mode tabs stand inside the screen with their captions whole, whichever mode is out and
+// whether the elite one is locked, in both languages.
+TEST_F(WorldMapTest, BothModeTabsReadWholeInsideTheScreen)
+{
+    const layoutcheck::KeepLanguage keep;
+    dimmed::Shots fonts;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        for (const int cleared : {9, 12}) {
+            TollgateData::init(clearedUpTo(cleared));
+            enterMap();
+            for (const bool elite : {false, true}) {
+                if (elite && cleared < 10)
+                    continue;
+                if (elite)
+                    WorldMap::onClickHardButton();
+                ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
+                auto tabs = WorldMap::modeTabs();
+                ASSERT_TRUE(tabs);
+                EXPECT_EQ(layoutcheck::labelsOutside(*tabs->node(), layoutcheck::screen()), std::vector<std::string>{})
+                    << language << ", " << cleared << " cleared, elite " << elite;
+                EXPECT_EQ(layoutcheck::shownLabels(*tabs->node()).size(), 2u + (cleared < 10 ? 0u : 1u))
+                    << "both captions and, unlocked, the elite tab's arrow";
+                for (const char* mark : {"LockPurple", "ArrowPurple"}) {
+                    if (auto node = tabs->outlet(mark); node && node->isVisibleOnStage()) {
+                        EXPECT_LE(dimmed::worldArea(*node).getMaxX(), layoutcheck::screen().getMaxX()) << mark;
+                    }
+                }
+                if (elite) {
+                    WorldMap::onClickNormalButton();
+                    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
+                }
+            }
+        }
+    }
 }
 
 // A world's television shows its comic over everything, opaque, until a touch ends on it.

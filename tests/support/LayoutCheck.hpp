@@ -1,0 +1,93 @@
+// Where a screen's words stand as the player reads them: the labels shown, their areas in world
+// points measured with the real font (make a dimmed::Shots first, so the software renderer measures
+// them), which of them overlap and which leave the area they belong in.
+#pragma once
+#include "core/Config.hpp"
+#include "engine/Label.hpp"
+#include "tests/support/DimmedPanel.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace layoutcheck {
+
+// The language a test switches to, put back when it goes.
+struct KeepLanguage {
+    std::string was = Config::LanguageID;
+    ~KeepLanguage() { Config::LanguageID = was; }
+};
+
+struct Shown {
+    const engine::Label* label;
+    engine::Rect area;
+};
+
+// Every label with text shown on stage under `root` (root included).
+inline void shownLabels(const engine::Node& root, std::vector<Shown>& out)
+{
+    if (!root.isVisible())
+        return;
+    if (auto* label = dynamic_cast<const engine::Label*>(&root);
+        label && !label->getString().empty() && label->isVisibleOnStage() && label->getDisplayedOpacity() > 0)
+        out.push_back({label, dimmed::worldArea(*label)});
+    for (const auto& child : root.getChildren())
+        shownLabels(*child, out);
+}
+
+inline std::vector<Shown> shownLabels(const engine::Node& root)
+{
+    std::vector<Shown> out;
+    shownLabels(root, out);
+    return out;
+}
+
+inline std::string describe(const Shown& s)
+{
+    const std::string name = s.label->getName().empty() ? "label" : s.label->getName();
+    return name + " \"" + s.label->getString() + "\" at " + std::to_string(static_cast<int>(s.area.getMinX())) + ".." +
+           std::to_string(static_cast<int>(s.area.getMaxX())) + ", " + std::to_string(static_cast<int>(s.area.getMinY())) +
+           ".." + std::to_string(static_cast<int>(s.area.getMaxY()));
+}
+
+// The pairs among `labels` whose areas overlap by more than `slack` points each way.
+inline std::vector<std::string> overlapping(const std::vector<Shown>& labels, float slack = 1.f)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            const engine::Rect& a = labels[i].area;
+            const engine::Rect& b = labels[j].area;
+            const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+            const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+            if (w > slack && h > slack)
+                out.push_back(describe(labels[i]) + " overlaps " + describe(labels[j]));
+        }
+    return out;
+}
+
+// The pairs of shown labels under `root` whose areas overlap.
+inline std::vector<std::string> overlappingLabels(const engine::Node& root, float slack = 1.f)
+{
+    return overlapping(shownLabels(root), slack);
+}
+
+// The shown labels under `root` that reach out of `area` (world points) by more than `slack`.
+inline std::vector<std::string> labelsOutside(const engine::Node& root, engine::Rect area, float slack = 1.f)
+{
+    std::vector<std::string> out;
+    for (const auto& s : shownLabels(root))
+        if (s.area.getMinX() < area.getMinX() - slack || s.area.getMaxX() > area.getMaxX() + slack ||
+            s.area.getMinY() < area.getMinY() - slack || s.area.getMaxY() > area.getMaxY() + slack)
+            out.push_back(describe(s));
+    return out;
+}
+
+// The design area, the window the player sees.
+inline engine::Rect screen()
+{
+    const engine::Size size = engine::Director::getInstance().getWinSize();
+    return {0.f, 0.f, size.width, size.height};
+}
+
+}  // namespace layoutcheck
