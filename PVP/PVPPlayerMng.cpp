@@ -7,6 +7,7 @@
 #include "core/Global.hpp"
 
 #include <algorithm>
+#include <utility>
 
 PVPArmyRegistry& pvpRegistry(int side) { return side == PVPPlayer::PLAYER ? PVPPlayerMng::mInstance : PVPEnemyMng::mInstance; }
 
@@ -16,6 +17,7 @@ void PVPArmyRegistry::create()
 {
     armyData.clear();
     allArmy.clear();
+    falling.clear();
     for (auto& units : bodies)
         units.clear();
     for (auto& order : keyOrder)
@@ -84,8 +86,12 @@ void PVPArmyRegistry::remove(int army, int id)
     if (auto a = armyData.find(army); a != armyData.end()) {
         if (auto u = a->second.find(id); u != a->second.end()) {
             auto unit = u->second;
-            if (unit)
+            std::erase_if(falling, [](const PVPPlayerPtr& f) { return f->isRemoved(); });
+            if (unit) {
                 unit->goToDie();
+                if (!unit->isRemoved())
+                    falling.push_back(unit);
+            }
             --maxNumber;
             a = armyData.find(army);
             if (a != armyData.end()) {
@@ -137,6 +143,8 @@ void PVPArmyRegistry::clear()
         for (const auto& [id, unit] : units)
             if (unit)
                 unit->remove();
+    for (const auto& unit : std::exchange(falling, {}))
+        unit->remove();
     armyData.clear();
     for (auto& units : bodies)
         units.clear();

@@ -23,6 +23,9 @@ struct PVPArmyRegistry {
     std::array<std::vector<PVPPlayer*>, 6> bodies;
     // Each army's id numbers in allArmy's order of keys ("0", "1", "10", "2", ...).
     std::array<std::vector<int>, 6> keyOrder;
+    // Fallen units still playing their fall: held here until they leave the field, since nothing
+    // else holds them once they are off the lists above.
+    std::vector<PVPPlayerPtr> falling;
     int maxNumber = 0;
     double hp = 0;
     double maxHp = 0;

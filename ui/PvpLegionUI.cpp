@@ -40,7 +40,13 @@ std::vector<std::string> mFound;
 
 std::string whole(double value) { return std::to_string(static_cast<long long>(std::floor(value + 1e-9))); }
 
-void showPower() { setOutletText(mRoot, "PowerNumber", std::to_string(legionPower())); }
+// The power's icon and number follow its caption, however long the caption reads.
+void showPower()
+{
+    setOutletText(mRoot, "PowerNumber", std::to_string(legionPower()));
+    placeAfterCaption(mRoot, "zhandouli", "PowerIcon", 8.f);
+    placeAfterCaption(mRoot, "PowerIcon", "PowerNumber", 6.f);
+}
 
 void markGrid(const std::string& no, bool on)
 {

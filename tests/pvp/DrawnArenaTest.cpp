@@ -76,3 +76,23 @@ TEST_F(DrawnArena, TheLoadingABattleToItsEndAndEveryResultPanel)
     check->expectNoColourFaces("the expedition result");
     check->expectNothingMissing(*audio);
 }
+
+// Over the built art a fallen unit plays its fall and then leaves the field, the ring of its side
+// with it, though nothing but the field held it when it fell.
+TEST_F(DrawnArena, AFallenUnitLeavesTheFieldWithItsRingOnceItsFallHasPlayed)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 3), fiveOf("T0101", 10, 5, 3)));
+    PVPControl::beginFight();
+    std::weak_ptr<engine::Node> body;
+    {
+        const auto falling = unit(2, 1, 2);
+        ASSERT_TRUE(falling && falling->getSprite() && falling->getSprite()->getParent());
+        body = falling->getSprite();
+        EXPECT_TRUE(falling->beHurt(10 * falling->hp, ""));
+    }
+    frames(5);
+    EXPECT_TRUE(body.lock() && body.lock()->getParent()) << "its fall plays first";
+    frames(115);
+    const auto left = body.lock();
+    EXPECT_FALSE(left && left->getParent()) << "its ring stays on the field";
+}

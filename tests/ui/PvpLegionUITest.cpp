@@ -6,6 +6,7 @@
 #include "core/GlobalText.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/PvpLegionManagerUI.hpp"
@@ -320,6 +321,28 @@ protected:
         tick(0.6f);
     }
 };
+
+// The legion's power reads after its caption and its icon, apart from both, in both languages.
+TEST_F(PvpLegionTeamTest, ThePowerReadsAfterItsCaptionAndItsIcon)
+{
+    const layoutcheck::KeepLanguage keep;
+    dimmed::Shots fonts;
+    for (const char* language : {"CN", "EN"}) {
+        SCOPED_TRACE(language);
+        Config::LanguageID = language;
+        ASSERT_NO_FATAL_FAILURE(openTeam());
+        const auto root = PvpLegionUI::layout();
+        auto caption = root->outlet<engine::Label>("zhandouli");
+        auto icon = root->outlet("PowerIcon");
+        auto number = root->outlet<engine::Label>("PowerNumber");
+        ASSERT_TRUE(caption && icon && number);
+        const auto c = dimmed::worldArea(*caption), i = dimmed::worldArea(*icon), n = dimmed::worldArea(*number);
+        EXPECT_LT(c.getMaxX(), i.getMinX()) << "the icon after the caption";
+        EXPECT_LT(i.getMaxX(), n.getMinX()) << "the number after the icon";
+        EXPECT_LT(n.getMaxX(), dimmed::worldArea(*root->outlet("juntuanshengji")).getMinX()) << "and before the upgrade button";
+        ASSERT_NO_FATAL_FAILURE(leave());
+    }
+}
 
 TEST_F(PvpLegionTeamTest, TheLegionIsComparedWithTheOneLastSavedNotWithTheLordsOldPositions)
 {
