@@ -121,6 +121,24 @@ void collectFaces(const nlohmann::json& node, const std::string& path, bool inBu
             collectFaces(child, here, button, out);
 }
 
+// A row's text in a column, "" where the row has none.
+std::string textOf(const nlohmann::json& row, const char* column)
+{
+    return row.contains(column) && row[column].is_string() ? row[column].get<std::string>() : std::string();
+}
+
+// The object rows of a table's text, none for a broken one.
+std::vector<nlohmann::json> rowsOf(const std::string& text)
+{
+    std::vector<nlohmann::json> out;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_object() && j.contains("rows") && j["rows"].is_array())
+        for (auto& row : j["rows"])
+            if (row.is_object())
+                out.push_back(std::move(row));
+    return out;
+}
+
 } // namespace
 
 std::vector<std::string> colourFacesInLayout(const std::string& text)
@@ -237,15 +255,7 @@ std::vector<std::string> soundsInTable(const std::string& text, const std::strin
 std::vector<std::string> effectSounds(const std::string& text, const std::set<std::string>& obstacleIds)
 {
     std::vector<std::string> out;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("rows") || !j["rows"].is_array())
-        return out;
-    auto textOf = [](const nlohmann::json& row, const char* column) {
-        return row.contains(column) && row[column].is_string() ? row[column].get<std::string>() : std::string();
-    };
-    for (const auto& row : j["rows"]) {
-        if (!row.is_object())
-            continue;
+    for (const auto& row : rowsOf(text)) {
         const std::string sound = textOf(row, "Sound");
         const bool soundOnly = textOf(row, "Path").empty() && textOf(row, "Name").empty();
         if (sound.size() > 1 && (!textOf(row, "SoundEvent").empty() || obstacleIds.count(textOf(row, "ID")) || soundOnly))
@@ -269,15 +279,7 @@ std::vector<Wait> waitsInCode(const std::string& text)
 std::vector<Wait> waitsInSkillTable(const std::string& text)
 {
     std::vector<Wait> out;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("rows") || !j["rows"].is_array())
-        return out;
-    auto textOf = [](const nlohmann::json& row, const char* column) {
-        return row.contains(column) && row[column].is_string() ? row[column].get<std::string>() : std::string();
-    };
-    for (const auto& row : j["rows"]) {
-        if (!row.is_object())
-            continue;
+    for (const auto& row : rowsOf(text)) {
         const std::string front = textOf(row, "CasterFrontEffect"), back = textOf(row, "CasterBackEffect");
         const std::string carrier = front.size() > 1 ? front : back;
         if (carrier.size() > 1)
@@ -448,14 +450,15 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
         add(soundsInTable(readFile(file), c.column, c.folder), file);
     }
     const fs::path effectTable = sourceRoot / "data/tables/MonsterEffectCsv.json";
-    const nlohmann::json effectRows = nlohmann::json::parse(readFile(effectTable), nullptr, false);
+    std::map<std::string, nlohmann::json> effectRows;
+    for (auto& row : rowsOf(readFile(effectTable))) {
+        const std::string id = textOf(row, "ID");
+        effectRows[id] = std::move(row);
+    }
     {
         std::set<std::string> obstacleIds;
-        const nlohmann::json blocks = nlohmann::json::parse(readFile(sourceRoot / "data/tables/BlockCsv.json"), nullptr, false);
-        if (blocks.is_object() && blocks.contains("rows") && blocks["rows"].is_array())
-            for (const auto& row : blocks["rows"])
-                if (row.is_object() && row.contains("ID") && row["ID"].is_string())
-                    obstacleIds.insert(row["ID"].get<std::string>());
+        for (const auto& row : rowsOf(readFile(sourceRoot / "data/tables/BlockCsv.json")))
+            obstacleIds.insert(textOf(row, "ID"));
         add(effectSounds(readFile(effectTable), obstacleIds), effectTable);
     }
 
@@ -464,15 +467,12 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
     addWaits(waitsInSkillTable(readFile(skillTable)), skillTable);
     std::vector<Name> missingEvents;
     for (const auto& [wait, origins] : waits) {
-        const nlohmann::json* row = nullptr;
-        if (effectRows.is_object() && effectRows.contains("rows") && effectRows["rows"].is_array())
-            for (const auto& r : effectRows["rows"])
-                if (r.is_object() && r.value("ID", std::string()) == wait.effect)
-                    row = &r;
-        if (!row)
+        const auto found = effectRows.find(wait.effect);
+        if (found == effectRows.end())
             continue;
-        const std::string name = row->value("Name", std::string());
-        const fs::path inside = fs::path(row->value("Path", std::string())) / (name + ".json");
+        const nlohmann::json& row = found->second;
+        const std::string name = textOf(row, "Name");
+        const fs::path inside = fs::path(textOf(row, "Path")) / (name + ".json");
         fs::path file = sourceRoot / "res/armature" / inside;
         if (!fs::is_regular_file(file, ec))
             file = artRoot / "armature" / inside;
@@ -494,7 +494,7 @@ Result run(const fs::path& sourceRoot, const fs::path& artRoot)
                 for (const auto& e : first["events"])
                     if (e.is_object())
                         events.insert(e.value("name", std::string()));
-        const bool dieLands = wait.onMonster && row->value("Type", std::string()) == "Once" && events.count("onDie");
+        const bool dieLands = wait.onMonster && textOf(row, "Type") == "Once" && events.count("onDie");
         if (!events.count(wait.event) && !dieLands)
             missingEvents.push_back({wait.effect + " " + wait.event, origins});
     }
