@@ -8,7 +8,6 @@
 #include "account/TollgateData.hpp"
 #include "account/TowerCollection.hpp"
 #include "core/CCBResource.hpp"
-#include "core/CaptionFit.hpp"
 #include "core/CommonFunc.hpp"
 #include "core/Config.hpp"
 #include "core/Dialogs.hpp"
@@ -160,8 +159,6 @@ void build(const engine::NodePtr& parent, engine::Vec2 position, const engine::J
     setOutletText(panel, "TextGreen2", pvpRank == 0 ? Global::getMessage("HintFunctionLocked") : std::to_string(pvpRank));
     setOutletText(panel, "TextGreen3", valueOr(info, "endless_max_score"));
     setOutletText(panel, "TextGreen4", valueOr(info, "endless_rank"));
-    for (int i = 1; i <= 4; ++i)
-        fitCaptionBefore(panel, "RecordNameTTF" + std::to_string(i), "TextGreen" + std::to_string(i), 8.f);
 
     for (const auto& record : *team) {
         if (static_cast<int>(popup->heroes.size()) >= kMaxHeroes)

@@ -9,7 +9,6 @@
 #include "battle/GameScene.hpp"
 #include "core/CCBPool.hpp"
 #include "core/CCBResource.hpp"
-#include "core/CaptionFit.hpp"
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
@@ -363,8 +362,6 @@ void setRankRewardCaptions(const CCBNodePtr& list, const RankTiers& tiers)
         setOutletText(list, "Tier" + std::to_string(t + 1), caption);
     }
     setOutletText(list, "Tier5", Global::getMessage("HintUiRankReward_3"));
-    for (int t = 1; t <= 5; ++t)
-        fitCaptionBefore(list, "Tier" + std::to_string(t), "Slot1" + std::to_string(t), 8.f);
     setOutletText(list, "PVPjiangli", Global::getMessage("HintUiRankReward_4"));
     setOutletText(list, "benzhoujiangli", Global::getMessage("HintUiRankReward_5"));
     setOutletText(list, "StartCaption", Global::getMessage("HintUiRankReward_6"));
