@@ -22,6 +22,7 @@
 #include "engine/ProgressTimer.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+#include "ui/HubFrame.hpp"
 #include "ui/MainUI.hpp"
 
 #include <array>
@@ -136,11 +137,8 @@ void buildChest()
 
 void buildTopBar()
 {
-    setOutletText(mUI, "NumGold", std::to_string(PlayerData::mGold));
-    setOutletText(mUI, "NumDynamic", std::to_string(PlayerData::mGem));
-    if (mUI->outlet("LifeBarNode"))
-        MainUI::createStrengthBar(*mUI)->setPercentage(static_cast<float>(std::clamp(PlayerData::mStrength, 0, 100)));
-    setOutletText(mUI, "NumberLifeBar", std::to_string(PlayerData::mStrength) + "/100");
+    // The chest's answer brings new gold and diamonds: the strip follows the player model.
+    MainUI::followPlayerNumbers(mUI, mUI->outlet("LifeBarNode") ? MainUI::createStrengthBar(*mUI) : nullptr);
     setOutletText(mUI, "Title", Global::getMessage("HintUiExpedition_1"));
     setOutletText(mUI, "BackCaption", Global::getMessage("HintUiMain_Back"));
 }

@@ -23,6 +23,7 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "engine/Sprite.hpp"
+#include "ui/HubFrame.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/MainUIParts.hpp"
 #include "ui/ShopGoodsUI.hpp"
@@ -164,11 +165,35 @@ std::string monthCardText(long long r)
 
 void refreshTopBar()
 {
-    setText(outlet("NumberLifeBar"), std::to_string(PlayerData::mStrength) + "/100");
-    setText(outlet("NumGold"), std::to_string(PlayerData::mGold));
-    setText(outlet("NumDynamic"), std::to_string(PlayerData::mGem));
-    if (mStrengthBar)
-        mStrengthBar->setPercentage(static_cast<float>(std::min(PlayerData::mStrength, 100)));
+    if (UI)
+        showPlayerNumbers(*UI, mStrengthBar.get());
+}
+
+void showPlayerNumbers(const CCBNode& bar, engine::ProgressTimer* strength)
+{
+    setText(bar.outlet("NumberLifeBar"), std::to_string(PlayerData::mStrength) + "/100");
+    setText(bar.outlet("NumGold"), std::to_string(PlayerData::mGold));
+    setText(bar.outlet("NumDynamic"), std::to_string(PlayerData::mGem));
+    if (strength)
+        strength->setPercentage(static_cast<float>(std::clamp(PlayerData::mStrength, 0, 100)));
+}
+
+void followPlayerNumbers(const CCBNodePtr& bar, const std::shared_ptr<engine::ProgressTimer>& strength)
+{
+    if (!bar)
+        return;
+    showPlayerNumbers(*bar, strength.get());
+    // A node of its own holds the listener, so the layout's own enter and exit hooks stay its own.
+    auto holder = engine::Node::create();
+    holder->setName("PlayerNumbers");
+    std::weak_ptr<CCBNode> weakBar = bar;
+    std::weak_ptr<engine::ProgressTimer> weakStrength = strength;
+    CommonFunc::UIRegisterListener(holder, {{Global::MSG_PLAYER, [weakBar, weakStrength] {
+                                                 if (auto shown = weakBar.lock())
+                                                     showPlayerNumbers(*shown, weakStrength.lock().get());
+                                             }}},
+                                   {});
+    bar->node()->addChild(holder);
 }
 
 void refreshMailTip() { showCount(bottomOutlet("TipMail"), bottomOutlet("TipMailNumber"), MailData::NewMailNumber()); }

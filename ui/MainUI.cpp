@@ -33,6 +33,7 @@
 #include "ui/OptionUI.hpp"
 #include "ui/FriendsAssistUI.hpp"
 #include "ui/HomeUI.hpp"
+#include "ui/HubFrame.hpp"
 #include "ui/MailUI.hpp"
 #include "ui/RewardUI.hpp"
 #include "ui/TreasureRewardUI.hpp"
@@ -112,11 +113,7 @@ engine::ActionPtr popIn(std::function<void()> done)
 
 void runPopIn(const MainPanel& panel, const engine::Json& argument, std::function<void()> callback, bool noAnimation)
 {
-    if (UI)
-        if (auto strip = UI->outlet("MainTab"))
-            strip->setVisible(&panel == &HomeUI::panel());
-    mShowUI = &panel;
-    mCurrentPanel = panel.name;
+    setCurrent(panel);
     if (panel.show)
         panel.show(argument);
     if (panel.getPanel && !noAnimation) {
@@ -212,15 +209,14 @@ void show()
         },
         "MainUI.tick", 1.f);
     CommonFunc::UIRegisterListener(UI->node(),
-                                   {{Global::MSG_PLAYER, [] { refreshTopBar(); }},
-                                    {Global::MSG_MAIL, [] { refreshMailTip(); }},
+                                   {{Global::MSG_MAIL, [] { refreshMailTip(); }},
                                     {Global::MSG_EVOLVE, [] { refreshCharacterTip(); }},
                                     {Global::MSG_REWARD, [] { refreshRewardTip(); }},
                                     {Global::MSG_HANDBOOK, [] { refreshAtlasTip(); }},
                                     {Global::MSG_ENERGY, [] { refreshDailyEnergyButton(); }},
                                     {Global::MSG_FRIEND, [] { refreshFriendTip(); }}},
                                    {{"exit", [] { MailData::RmCallback("MainUI"); }}});
-    refreshTopBar();
+    followPlayerNumbers(UI, mStrengthBar);
     // The ranking wall is built anew with every main scene.
     RankUI::hide();
     RankUI::initView(UI->outlet("NodeTopRank"));
@@ -229,8 +225,7 @@ void show()
         // The notices live on the options screen, opened straight on them after each login.
         if (hasScreen("OptionUI")) {
             const MainPanel& options = panelByName("OptionUI");
-            mShowUI = &options;
-            mCurrentPanel = options.name;
+            setCurrent(options);
             options.show(engine::Json{{"tab", 3}, {"fromLogin", true}});
         }
         firstOpenGame = false;
@@ -278,8 +273,7 @@ void showUI(const MainPanel& panel, const engine::Json& argument, std::function<
             if (!target->getPanel || !existing || noAnimation) {
                 runPopIn(*target, argument, callback, noAnimation);
             } else {
-                mShowUI = target;
-                mCurrentPanel = target->name;
+                setCurrent(*target);
                 target->show(argument);
             }
             refreshCharacterTip();
@@ -353,9 +347,31 @@ void mountPanel(const engine::NodePtr& host, const engine::NodePtr& root, bool e
         return;
     if (embedded)
         root->setPosition(host->convertToNodeSpace(Global::centerPoint));
-    host->addChild(root);
-    if (!embedded)
-        mShowUI = &panel;
+    if (!embedded) {
+        host->addChild(root);
+        setCurrent(panel);
+        return;
+    }
+    // Over whatever the host already shows (a map's stage panel, another screen).
+    int top = 0;
+    for (const auto& child : host->getChildren())
+        top = std::max(top, child->getLocalZOrder());
+    host->addChild(root, top + 1);
+}
+
+void setCurrent(const MainPanel& panel)
+{
+    mShowUI = &panel;
+    mCurrentPanel = panel.name;
+    // The side icons and the ranking wall belong to the home view: any other screen folds them away.
+    const bool home = &panel == &HomeUI::panel();
+    if (UI)
+        if (auto strip = UI->outlet("MainTab"))
+            strip->setVisible(home);
+    if (!home) {
+        RankUI::closeView();
+        RankUI::setVisible(false);
+    }
 }
 
 void showClipOnUI(const engine::NodePtr& node)

@@ -22,6 +22,7 @@
 #include "engine/Scale9Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "ui/HomeUI.hpp"
+#include "ui/HubFrame.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/OptionTabs.hpp"
 #include "ui/RewardUI.hpp"
@@ -265,8 +266,7 @@ void onClickCancel()
     if (fromLogin && signInWaiting) {
         // Straight onto the sign-in tab, without the panel's pop-in.
         const MainPanel& rewards = RewardUI::panel();
-        MainUI::mShowUI = &rewards;
-        MainUI::mCurrentPanel = rewards.name;
+        MainUI::setCurrent(rewards);
         RewardUI::show(4);
         return;
     }

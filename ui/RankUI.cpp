@@ -433,8 +433,9 @@ void onClickPlayerInfo(int position)
         return;
     FriendInfoUI::Row row;
     row.uin = it->second.uin;
-    // Our TabNode has its origin at the screen's corner: the popup goes to the screen's centre.
-    FriendInfoUI::show(MainUI::tabNode(), Global::centerPoint, row);
+    // Over the wall and the side icons (the panels' TabNode lies under both); the main layout has
+    // its origin at the screen's corner, so the popup goes to the screen's centre.
+    FriendInfoUI::show(MainUI::UI ? MainUI::UI->node() : nullptr, Global::centerPoint, row);
 }
 
 void onClickSendPhysicalSwitch(int position)

@@ -22,6 +22,7 @@
 #include "engine/TableView.hpp"
 #include "guide/GuildHelper.hpp"
 #include "ui/HomeUI.hpp"
+#include "ui/HubFrame.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/ShopGoodsCells.hpp"
 
@@ -247,7 +248,7 @@ void show(const engine::NodePtr& parent)
     } else {
         if (auto tab = MainUI::tabNode())
             tab->addChild(node);
-        MainUI::mShowUI = &panel();
+        MainUI::setCurrent(panel());
     }
     captions();
     setShown("gongxun", false);

@@ -29,6 +29,7 @@
 #include "engine/Random.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+#include "ui/HubFrame.hpp"
 #include "ui/MainUI.hpp"
 #include "ui/WorldMapArrival.hpp"
 #include "ui/WorldMapFriends.hpp"
@@ -424,8 +425,7 @@ void buildTopBar()
     if (auto node = mUI->outlet("StarCollectNode"))
         node->setVisible(true);
     setText(mUI->outlet("StarCollectNumber"), std::to_string(TollgateData::getTotalStar()));
-    setText(mUI->outlet("NumGold"), std::to_string(PlayerData::mGold));
-    setText(mUI->outlet("NumDynamic"), std::to_string(PlayerData::mGem));
+    MainUI::followPlayerNumbers(mUI);
     setText(mUI->outlet("SkipCaption"), Global::getMessage("HintUiMain_Back"));
     setOutletCaptions(mUI, {{"yuekaCaption", "HintUiMain_MonthCard"}});
     mInstance->addChild(mUI->node(), 10);
@@ -568,15 +568,7 @@ void show(std::optional<long long> tollgateId)
         "WorldMap.energy", 1.f);
     std::weak_ptr<CCBNode> weakBar = mUI;
     CommonFunc::UIRegisterListener(mUI->node(),
-                                   {{Global::MSG_PLAYER, [weakBar] {
-                                         auto bar = weakBar.lock();
-                                         if (!bar)
-                                             return;
-                                         setText(bar->outlet("NumberLifeBar"), std::to_string(PlayerData::mStrength) + "/100");
-                                         setText(bar->outlet("NumGold"), std::to_string(PlayerData::mGold));
-                                         setText(bar->outlet("NumDynamic"), std::to_string(PlayerData::mGem));
-                                     }},
-                                    {Global::MSG_TOLLGATE, [] { onTollgateChosen(); }}},
+                                   {{Global::MSG_TOLLGATE, [] { onTollgateChosen(); }}},
                                    {{"exit", [weakBar] {
                                          if (mUI == weakBar.lock())
                                              mUI.reset();

@@ -19,6 +19,7 @@
 #include "engine/Label.hpp"
 #include "engine/LayoutReader.hpp"
 #include "server/Sqlite.hpp"
+#include "tests/support/DrawOrder.hpp"
 #include "tests/ui/ArenaRoadSupport.hpp"
 #include "ui/PvpLegionManagerUI.hpp"
 #include "ui/PvpLegionUI.hpp"
@@ -366,6 +367,22 @@ protected:
         ASSERT_EQ(ExpeditionMapUI::Enemy.size(), 5u);
         check_->expectNoColourFaces("the expedition map");
     }
+    // The stage panel's legion button: the upgrade screen comes over the panel, and its close
+    // leaves the panel as it was.
+    void legionFromTheStagePanel()
+    {
+        ASSERT_NO_FATAL_FAILURE(touch(ExpeditionMapUI::stageButton(1)->outlet("ButtonAble")));
+        auto panel = ExpeditionInfoUI::layout();
+        ASSERT_TRUE(panel);
+        ASSERT_NO_FATAL_FAILURE(touch(panel->outlet("LegionButton")));
+        ASSERT_TRUE(waitFor([] { return PvpLegionManagerUI::getPanel() != nullptr; })) << dialogsSeen();
+        frames(0.5f);
+        EXPECT_TRUE(draworder::drawnOver(PvpLegionManagerUI::getPanel(), panel->node())) << "the legion screen lies under the panel";
+        ASSERT_NO_FATAL_FAILURE(touch(PvpLegionManagerUI::layout()->outlet("Cancel")));
+        ASSERT_TRUE(waitFor([] { return PvpLegionManagerUI::getPanel() == nullptr; })) << dialogsSeen();
+        EXPECT_TRUE(panel->node()->isVisibleOnStage());
+        ASSERT_NO_FATAL_FAILURE(touch(panel->outlet("CancelButton")));
+    }
     // The first stage's panel and its fight at double speed, won, to the expedition result.
     void winTheFirstStage()
     {
@@ -405,6 +422,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(touch(engine::findNodeByName(ExpeditionMapUI::mUI->node(), "onClickItem1")));
         ASSERT_TRUE(waitFor([] { return ExpeditionMapUI::rewardPopup() != nullptr; })) << dialogsSeen();
         EXPECT_GT(PlayerData::mGold, gold);
+        // The map's strip shows what the chest's answer left.
+        for (const auto& [outlet, value] : {std::pair{"NumGold", PlayerData::mGold}, std::pair{"NumDynamic", PlayerData::mGem}})
+            EXPECT_EQ(ExpeditionMapUI::mUI->outlet<engine::Label>(outlet)->getString(), std::to_string(value)) << outlet;
         auto popup = ExpeditionMapUI::rewardPopup();
         EXPECT_EQ(popup->outlet("Drop2")->getChildren().size(), 1u);
         frames(0.3f);

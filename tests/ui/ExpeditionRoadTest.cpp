@@ -1,6 +1,6 @@
 // The expedition the player's way, against the real local server at a fixed frame time, every
 // frame drawn over the built art: the map opened as its own entry (no hub screen leads there), the
-// first stage's panel, its fight at double speed to the expedition result, whose button brings the
+// first stage's panel with its legion detour, its fight at double speed to the expedition result, whose button brings the
 // map back fetched anew with the second stage open and the first stage's chest, claimed once; the
 // server's account then holds what the player model shows.
 #include "tests/ui/ArenaJourneySupport.hpp"
@@ -25,6 +25,7 @@ TEST_F(ExpeditionRoad, AStageIsFoughtFromItsMapToItsResultAndItsChestIsClaimedOn
     // The arena's record as its main screen fetches it (the lords), then the map on its own.
     ASSERT_NO_FATAL_FAILURE(fetchTheArenaRecord());
     ASSERT_NO_FATAL_FAILURE(openTheMap());
+    ASSERT_NO_FATAL_FAILURE(legionFromTheStagePanel());
     ASSERT_NO_FATAL_FAILURE(winTheFirstStage());
     ASSERT_NO_FATAL_FAILURE(backToTheMapWithTheChest());
     ASSERT_NO_FATAL_FAILURE(claimTheChest());

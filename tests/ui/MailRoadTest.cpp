@@ -88,6 +88,7 @@ TEST_F(MailRoad, OneAttachmentThenEveryFriendGiftAndTheServerPaidEachOnce)
     ASSERT_NO_FATAL_FAILURE(touch(gold->node.lock()->outlet("ReceiveButton")));
     ASSERT_TRUE(waitFor([] { return !listed("Gold") && MailUI::current().size() == 1; })) << dialogsSeen();
     EXPECT_EQ(PlayerData::mGold, 20500);
+    expectTopBarAsTheModel("a mail's gold");
     frames(0.3f);
     check_->expectNoColourFaces("the mailbox's notice tab");
 
@@ -97,6 +98,7 @@ TEST_F(MailRoad, OneAttachmentThenEveryFriendGiftAndTheServerPaidEachOnce)
     ASSERT_NO_FATAL_FAILURE(touch(MailUI::layout()->outlet("StartButton")));
     ASSERT_TRUE(waitFor([this] { return !dialogs().empty() && MailUI::current().empty() && !MailData::isFetching(); })) << dialogsSeen();
     EXPECT_EQ(PlayerData::mStrength, 154);
+    expectTopBarAsTheModel("every friend's energy taken at once");
     frames(0.5f);
     check_->expectNoColourFaces("the friend gifts taken");
     ASSERT_NO_FATAL_FAILURE(touch(dialogs().back()->getDialog()->outlet("MessageYes")));

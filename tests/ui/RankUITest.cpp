@@ -2,14 +2,20 @@
 // of 50 and pages of 10, the 60 s cache, paging past the ends, row filling by kind and mode, and
 // energy given to a friend from the wall.
 #include "account/Lord.hpp"
+#include "account/Missions.hpp"
 #include "core/GlobalText.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "engine/TableView.hpp"
 #include "core/Config.hpp"
 #include "tests/support/DimmedPanel.hpp"
+#include "tests/support/DrawOrder.hpp"
 #include "tests/ui/HubTestSupport.hpp"
+#include "ui/FriendInfoUI.hpp"
+#include "ui/OptionUI.hpp"
+#include "ui/PvpMainUI.hpp"
 #include "ui/RankUI.hpp"
+#include "ui/RewardUI.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +39,11 @@ protected:
     {
         if (r.path == "present_friend_strength")
             return linktest::signedAnswer(engine::Json::object());
+        if (r.path == "get_user_basic_info") {
+            const engine::Json hero = {{"id", 10}, {"no", "T0101"}, {"lvl", 3}, {"equipment", engine::Json::array()}};
+            const engine::Json info = {{"tower", {hero}}, {"dis_name", "P2"}, {"atk", 99}, {"level", 9}, {"max_tollgate", 12}};
+            return linktest::signedAnswer({{"user_info", {{{"id", "5001"}, {"info", info}}}}});
+        }
         if (r.path != "get_ranklist")
             return HubFixture::answerFor(r);
         const long long start = std::stoll(r.field("start")), ending = std::stoll(r.field("ending"));
@@ -236,6 +247,93 @@ TEST_F(RankWall, TheCarouselsModeChoosesTheKindAndFoldingKeepsThePage)
     EXPECT_EQ(game.count("get_ranklist"), before) << "a folded wall fetches nothing";
     RankUI::openView();
     ASSERT_TRUE(runUntil([before, this] { return game.count("get_ranklist") == before + 1; })) << "friend lists are stale once unfolded";
+}
+
+// The wall and the side icons belong to the home view: whatever screen is put over it, by the hub's
+// switch or by a screen that makes itself current, folds the wall away with its handle.
+TEST_F(RankWall, EveryScreenOverTheHomeViewFoldsTheWallAwayAndHomeUnfoldsIt)
+{
+    own = 0;
+    const auto wallOut = [] {
+        auto wall = RankUI::layout();
+        return RankUI::mOpen || (wall && wall->node()->isVisibleOnStage()) || MainUI::UI->outlet("MainTab")->isVisible();
+    };
+    struct Case {
+        const char* screen;
+        std::function<void()> open;
+    } cases[] = {
+        {"the notices after a login",
+         [] {
+             MainUI::firstOpenGame = true;
+             LoadingScene::start(MainUI::create(), [] {
+                 MainUI::onSceneLoaded();
+                 MainUI::show();
+             });
+         }},
+        {"the sign-in tab the notices lead to",
+         [] {
+             MainUI::firstOpenGame = true;
+             PlayerData::mLoginReward.mLoginTimes = 2;
+             PlayerData::mLoginReward.mRewardList = {{2, 1}};
+             LoadingScene::start(MainUI::create(), [] {
+                 MainUI::onSceneLoaded();
+                 MainUI::show();
+                 OptionUI::onClickCancel();
+             });
+         }},
+        {"the arena's main screen after a fight",
+         [] {
+             PvpMainUI::mUpdateFlag = false;
+             LoadingScene::start(MainUI::create(), [] {
+                 MainUI::show();
+                 MainUI::showUI("PvpMainUI");
+             });
+         }},
+        {"the rewards from the home view",
+         [] {
+             LoadingScene::start(MainUI::create(), [] {
+                 MainUI::show();
+                 MainUI::showUI(HomeUI::panel());
+                 MainUI::showUI("RewardUI");
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        c.open();
+        ASSERT_TRUE(runUntil([] { return MainUI::UI && running() == MainUI::mInstance && MainUI::mShowUI; }));
+        tick(0.6f);
+        EXPECT_NE(MainUI::mShowUI, &HomeUI::panel());
+        EXPECT_FALSE(wallOut()) << MainUI::mCurrentPanel;
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+        EXPECT_TRUE(RankUI::mOpen && RankUI::layout()->node()->isVisibleOnStage());
+        EXPECT_TRUE(MainUI::UI->outlet("MainTab")->isVisible());
+    }
+    PlayerData::mLoginReward = {};
+}
+
+// A player's profile opened from a row covers the wall and the side icons: it is drawn over them,
+// and a tap where they lie leaves the wall and the home view as they were.
+TEST_F(RankWall, AProfileFromARowStandsAboveTheWallAndTheSideIcons)
+{
+    own = 0;
+    ASSERT_NO_FATAL_FAILURE(openHome());
+    const std::pair<const char*, engine::NodePtr> under[] = {{"the wall's fold handle", RankUI::layout()->outlet("ListOpen")},
+                                                             {"the shop's side icon", MainUI::UI->outlet("Node1")}};
+    for (const auto& [what, node] : under) {
+        SCOPED_TRACE(what);
+        RankUI::onClickPlayerInfo(1);
+        ASSERT_TRUE(runUntil([] { return FriendInfoUI::panel() != nullptr; }));
+        EXPECT_EQ(game.last("get_user_basic_info").field("users"), R"({"id":[5001]})");
+        tick(0.5f);
+        EXPECT_TRUE(draworder::drawnOver(FriendInfoUI::panel()->node(), node));
+        tapAt(worldOf(node));
+        tick(1.5f);
+        EXPECT_TRUE(RankUI::mOpen) << "the wall was not folded";
+        EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel()) << "the shop was not opened";
+        FriendInfoUI::close();
+    }
 }
 
 // The own-rank line stands inside the wall's frame (its border about 22 points wide) in both

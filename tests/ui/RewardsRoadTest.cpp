@@ -107,12 +107,14 @@ TEST_F(RewardsRoad, ClaimATaskAChestAnAchievementAndTheSignInDayThenDrawTheFreeS
     const auto* chest = Global::ActiveRewardCsv.find(std::string("20"));
     ASSERT_TRUE(chest);
     EXPECT_EQ(PlayerData::mGold, gold + taskGold + chest->RewardNum1);
+    expectTopBarAsTheModel("the activity chest");
     frames(1.5f);
 
     ASSERT_NO_FATAL_FAILURE(touch(RewardUI::layout()->outlet("T03")));
     ASSERT_TRUE(waitFor([] { return RewardUI::cell(3, 1000) != nullptr; }));
     ASSERT_NO_FATAL_FAILURE(claim(RewardUI::cell(3, 1000), "SendPhysical"));
     EXPECT_EQ(PlayerData::mGem, gem + 10);
+    expectTopBarAsTheModel("an achievement's diamonds");
     frames(1.5f);
 
     ASSERT_NO_FATAL_FAILURE(touch(RewardUI::layout()->outlet("T04")));

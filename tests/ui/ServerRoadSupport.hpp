@@ -3,6 +3,7 @@
 // timers and the touch guard follow them, and every frame is drawn over the built art, so nothing
 // on the road may be missing.
 #pragma once
+#include "account/PlayerData.hpp"
 #include "account/Server.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/LevelStartUI.hpp"
@@ -10,6 +11,7 @@
 #include "core/GlobalText.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Director.hpp"
+#include "engine/Label.hpp"
 #include "server/Fixture.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RulesFromTables.hpp"
@@ -186,6 +188,19 @@ protected:
         d.dispatchTouchEnded(1, at);
     }
     std::string dialogsSeen() const { return dialogs().empty() ? std::string() : dialogTexts().back(); }
+    // The hub's top strip shows the energy, gold and diamonds the model holds.
+    static void expectTopBarAsTheModel(const std::string& after)
+    {
+        ASSERT_TRUE(MainUI::UI);
+        const std::pair<const char*, std::string> shown[] = {{"NumberLifeBar", std::to_string(PlayerData::mStrength) + "/100"},
+                                                             {"NumGold", std::to_string(PlayerData::mGold)},
+                                                             {"NumDynamic", std::to_string(PlayerData::mGem)}};
+        for (const auto& [outlet, text] : shown) {
+            auto label = MainUI::UI->outlet<engine::Label>(outlet);
+            ASSERT_TRUE(label) << outlet;
+            EXPECT_EQ(label->getString(), text) << outlet << " after " << after;
+        }
+    }
 
     std::unique_ptr<drawn::Check> check_;
     servertest::TempDir data_;
