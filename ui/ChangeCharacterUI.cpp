@@ -32,7 +32,8 @@ constexpr int kCellTag = 777;
 constexpr long long kHeroPowerCap = 99999;
 constexpr long long kTeamPowerCap = 999999;
 constexpr float kRowHeight = 150.f;
-constexpr float kRowLeft = 5.f;
+// The roster rows are as wide as the roster: flush with its left edge, or the fifth column is cut.
+constexpr float kRowLeft = 0.f;
 const std::string kTeamLayout = "ccbUI/ChangeTower.ccbi";
 // The locked fifth position's own line, also its text key: a single treasure-hunt draw gives the
 // fifth hero.

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace EquipSlotPanel {
 namespace {
@@ -31,6 +32,8 @@ namespace {
 // The oils open at tollgate 2.
 constexpr long long kOilUnlock = 2;
 constexpr long long kReadyUnlock = 4;
+// The one-key flash in a panel's icon holder: a redraw of the icon leaves it to play its course.
+constexpr int kFlashTag = 7301;
 
 struct Panel {
     CCBNodePtr ccb;
@@ -181,7 +184,9 @@ void refresh(int slot)
     setOutletText(p.ccb, "EquipName", Global::getMessage("EquipName_" + row.ID));
     setOutletText(p.ccb, "SkillName", skill ? Global::getMessage("TowerSkillName_" + skill->SkillID) : "");
     if (auto icon = p.ccb->outlet("EqupIcon")) {
-        icon->removeAllChildren();
+        for (const auto& child : std::vector<engine::NodePtr>(icon->getChildren()))
+            if (child->getTag() != kFlashTag)
+                child->removeFromParent();
         if (auto picture = Global::showEquipmentIcon(row.ID)) {
             picture->setScale(0.9f);
             icon->addChild(picture);
@@ -249,7 +254,7 @@ void flash(int slot)
         if (type == engine::MovementEventType::Complete)
             a.removeFromParent();
     });
-    icon->addChild(made, 5);
+    icon->addChild(made, 5, kFlashTag);
 }
 
 void reset()

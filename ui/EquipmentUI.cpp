@@ -21,7 +21,6 @@
 namespace EquipmentUI {
 namespace {
 
-constexpr float kRowWidth = 300.f;
 constexpr float kRowHeight = 127.5f;
 const std::string kLayout = "ccbUI/depot_equipment.ccbi";
 // Tab 2 lists slot 3 and tab 3 slot 2.
@@ -66,7 +65,8 @@ void buildList(int slot)
     host->removeAllChildren();
     engine::TableViewDataSource source;
     source.numberOfCells = [](engine::TableView&) { return mRows.size(); };
-    source.cellSize = [](engine::TableView&, size_t) { return engine::Size{kRowWidth * Global::scaleFactor, kRowHeight * Global::scaleFactor}; };
+    // A row is as wide as the list: its select button stands at the row's right end.
+    source.cellSize = [](engine::TableView& table, size_t) { return engine::Size{table.getViewSize().width, kRowHeight * Global::scaleFactor}; };
     source.cellAtIndex = [](engine::TableView& table, size_t i) {
         auto cell = table.dequeueCell();
         if (!cell)

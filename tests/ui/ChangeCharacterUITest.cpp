@@ -146,6 +146,46 @@ TEST_F(ChangeCharacterUITest, TheRosterMarksExactlyTheHeroesOfTheTeam)
     EXPECT_EQ(marks, (std::vector<bool>{true, true, true, true, false, true}));
 }
 
+// Fifteen heroes, the team in the third row: scrolled down to it, a hero taken out of the team by
+// its position loses its tick at once, and one taken out and put back by taps on the roster shows
+// the tick only while it is in the team.
+TEST_F(ChangeCharacterUITest, ATickFollowsTheTeamOnAScrolledRoster)
+{
+    MainUI::showUI(HomeUI::panel());
+    engine::Json section = {{"hero", engine::Json::array()}, {"select", engine::Json::array()}};
+    for (int n = 1; n <= 15; ++n) {
+        const std::string type = n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+        section["hero"].push_back({{"id", 700 + n}, {"no", "T" + type + "01"}, {"lvl", 3}, {"equipment", engine::Json::array()}});
+        if (n > 10)
+            section["select"].push_back({{"pos", n - 10}, {"id", 700 + n}});
+    }
+    PlayerData::initTower(section);
+    ChangeCharacterUI::show(nullptr);
+    tick(0.6f);
+    auto size = ChangeCharacterUI::layout()->outlet("Size");
+    const auto middle = size->convertToWorldSpace({size->getContentSize().width / 2.f, size->getContentSize().height / 2.f});
+    touch(middle, middle + engine::Vec2{0.f, 300.f}, 20);
+    tick(1.f);
+    auto row = ChangeCharacterUI::rowLayout(2);
+    ASSERT_TRUE(row && row->node()->isVisibleOnStage());
+    const auto ticks = [&row] {
+        std::vector<bool> shown;
+        for (const char* mark : {"Selected1", "Selected2", "Selected3", "Selected4", "Selected"})
+            shown.push_back(row->outlet(mark)->isVisible());
+        return shown;
+    };
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, true, true, true, true}));
+    ChangeCharacterUI::onClickButton(1);
+    EXPECT_EQ(ticks(), (std::vector<bool>{false, true, true, true, true})) << "position 1 emptied";
+    tapAt(worldOf(row->outlet("CCNode2")));
+    tick(0.3f);
+    EXPECT_EQ(ticks(), (std::vector<bool>{false, false, true, true, true})) << "the second taken out by its own tap";
+    tapAt(worldOf(row->outlet("CCNode2")));
+    tick(0.3f);
+    EXPECT_EQ(ticks(), (std::vector<bool>{false, true, true, true, true})) << "and put back";
+    EXPECT_EQ(ChangeCharacterUI::teamEntry(1).id, "T1201");
+}
+
 TEST_F(ChangeCharacterUITest, APickNeverFillsALockedPosition)
 {
     MainUI::showUI(HomeUI::panel());

@@ -11,6 +11,7 @@
 #include "core/Dialogs.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/HomeUI.hpp"
@@ -18,6 +19,8 @@
 #include "ui/TowerPreview.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -223,6 +226,51 @@ TEST_F(CharacterMainUITest, TheButtonsShowTheCapTheGoldShortTheAdvanceAndThePiec
         EXPECT_EQ(shown("FullOrder"), !c.evolveEnabled);
         EXPECT_EQ(CharacterMainUI::outlet("EvolveNode")->getChildrenCount() > 0, c.pieces >= 5) << "the advance glow";
         EXPECT_EQ(text("BlueBarT"), c.piecesText);
+    }
+}
+
+// The level-up price reads on its dark bar: the price's pixels against the bar they cover, drawn
+// over the built art. (Too little gold turns it the plain red the screen has always used.)
+TEST_F(CharacterMainUITest, TheLevelUpPriceStandsOutFromItsBar)
+{
+    dimmed::Shots shots;
+    CharacterMainUI::hide();
+    CharacterMainUI::show(nullptr);
+    CharacterMainUI::afterShowUI();
+    auto price = CharacterMainUI::outlet("UpgradeGold2");
+    ASSERT_TRUE(price && price->isVisibleOnStage());
+    // Relative luminance, as the contrast of text to its ground is judged.
+    const auto luminance = [](engine::Color4B c) {
+        const auto linear = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    {
+        PlayerData::mGold = 100000;
+        CharacterMainUI::refreshTowerInfo(1);
+        const auto shown = shots.shoot();
+        price->setVisible(false);
+        const auto bare = shots.shoot();
+        price->setVisible(true);
+        const auto box = dimmed::worldArea(*price);
+        double text = 0, ground = 0;
+        int pixels = 0;
+        for (float x = box.getMinX(); x < box.getMaxX(); x += 1.f)
+            for (float y = box.getMinY(); y < box.getMaxY(); y += 1.f) {
+                const auto a = dimmed::at(shown, {x, y}), b = dimmed::at(bare, {x, y});
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 90)
+                    continue;  // the glyphs' soft edges and the gaps between them
+                text += luminance(a);
+                ground += luminance(b);
+                ++pixels;
+            }
+        ASSERT_GT(pixels, 20) << "the price draws";
+        text /= pixels;
+        ground /= pixels;
+        const double ratio = (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
+        EXPECT_GE(ratio, 3.0) << "text " << text << " on " << ground;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/Config.hpp"
 #include "core/GlobalText.hpp"
 #include "data/Tables.hpp"
+#include "engine/Armature.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "tests/support/DimmedPanel.hpp"
@@ -152,7 +153,22 @@ TEST_F(EquipmentScreensTest, TheListOpensOnTheWornSlotBestStarFirstAndASwapAsksT
     EquipmentUI::pick("1001");
     tick(0.2f);
     EXPECT_EQ(sent("replace_equipment"), 0u);
-    EquipmentUI::pick("9102");
+    // The best piece, first in the list, from its own select button as a finger taps it.
+    tick(0.6f);
+    std::vector<engine::NodePtr> selects;
+    std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& node) {
+        if (node->getName() == "onClickSelectEquipButton" && node->isVisibleOnStage())
+            selects.push_back(node);
+        for (const auto& child : node->getChildren())
+            walk(child);
+    };
+    walk(EquipmentUI::getPanel());
+    ASSERT_EQ(selects.size(), 2u) << "one select button on each bag piece's row";
+    const auto top = *std::max_element(selects.begin(), selects.end(), [](const auto& a, const auto& b) {
+        return worldOf(a).y < worldOf(b).y;
+    });
+    EXPECT_TRUE(EquipmentUI::ptInView(worldOf(top).x, worldOf(top).y)) << "the button lies inside the list";
+    tapAt(worldOf(top));
     ASSERT_TRUE(runUntil([this] { return sent("replace_equipment") == 1; }));
     for (const auto& r : game.received())
         if (r.path == "replace_equipment") {
@@ -164,6 +180,31 @@ TEST_F(EquipmentScreensTest, TheListOpensOnTheWornSlotBestStarFirstAndASwapAsksT
     CharacterMainUI::FocusedTowerSlot = 1;
     EquipmentUI::onClickCancel();
     ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &CharacterMainUI::panel() && CharacterMainUI::getPanel(); }));
+}
+
+// The one-key run with a better weapon in the bag: the weapon's flash plays its whole course over
+// the panel refresh that follows the answer, and takes itself away at its end.
+TEST_F(EquipmentScreensTest, TheOneKeyFlashOnTheSlotThatGotABetterPiecePlaysItsCourse)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+    const auto flashes = [](int slot) {
+        auto icon = EquipSlotPanel::panel(slot)->outlet("EqupIcon");
+        int n = 0;
+        for (const auto& child : icon->getChildren())
+            if (auto armature = std::dynamic_pointer_cast<engine::Armature>(child))
+                n += armature->getArmatureName() == "eff_ui_Upgrade_righticon";
+        return n;
+    };
+    press(CharacterMainUI::outlet("OneKeyButton"));
+    ASSERT_TRUE(runUntil([this] { return sent("auto_one_character") == 1; }));
+    ASSERT_TRUE(runUntil([&] { return flashes(1) == 1; })) << "the weapon's slot flashes";
+    EXPECT_EQ(flashes(2) + flashes(3), 0) << "no better piece there";
+    tick(0.2f);
+    EXPECT_EQ(flashes(1), 1) << "the refresh after the answer leaves the flash";
+    EXPECT_EQ(EquipSlotPanel::panel(1)->outlet("EqupIcon")->getChildrenCount(), 2u) << "the piece's icon and the flash";
+    tick(2.f);
+    EXPECT_EQ(flashes(1), 0) << "gone at its end";
+    EXPECT_EQ(EquipSlotPanel::panel(1)->outlet("EqupIcon")->getChildrenCount(), 1u);
 }
 
 TEST_F(EquipmentScreensTest, AnOilDialogOneHundredFiftyShortCountsUsefulOilsAndShowsTheGainItCanTake)
