@@ -13,6 +13,7 @@
 #include "battle/UserInterfaceLayer.hpp"
 #include "core/BattleHelpers.hpp"
 #include "core/Global.hpp"
+#include "guide/GuildHelper.hpp"
 
 #include <cmath>
 
@@ -231,12 +232,17 @@ void showSelectRange(engine::Vec2 at)
 
 void useSkill(float x, float y)
 {
-    if (!inRangeFlag)
+    auto tower = aimedTower();
+    if (!inRangeFlag) {
+        if (tower)
+            GuildHelper::skillAimRefused(tower->towerSprite);
         return;
+    }
     clearAllBlock();
     useSkillPoint = engine::Vec2{x, y};
-    if (auto tower = aimedTower())
-        tower->useSkill(angle, useSkillPoint);
+    // A lesson's refused drag says why; the battle stays paused for it.
+    if (tower && !tower->useSkill(angle, useSkillPoint))
+        GuildHelper::skillAimRefused(tower->towerSprite);
 }
 
 void hideRange()

@@ -90,9 +90,11 @@ engine::ArmaturePtr createLockAramate(const engine::NodePtr& parent, int kind, s
 [[nodiscard]] engine::ArmaturePtr createDieEff(std::optional<engine::Vec2> position = std::nullopt,
                                                std::optional<float> scale = std::nullopt);
 
-// The account level-up celebration over the running scene (z 10000): the player's avatar, name,
-// old and new level; a touch skips to its frame 50, and 2.4 s after it completes it goes. The
-// celebration shows once per rise: the old level becomes the new one.
+// The account level-up celebration over the running scene (z 10000, on a dim layer named
+// kLevelUpLayerName): the player's avatar, name, old and new level; the first touch skips it to its
+// frame 50 and goes on to what lies below, and 2.4 s after it completes it goes. The celebration
+// shows once per rise: the old level becomes the new one.
+inline constexpr char kLevelUpLayerName[] = "upGrugeTowerEffect";
 void upGrugeTowerEffect();
 
 // Power recovery with an effect (a tower buff's sustain effect): plays the effect on the unit's

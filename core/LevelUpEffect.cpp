@@ -1,7 +1,6 @@
 // The account level-up celebration.
 #include "account/PlayerData.hpp"
 #include "account/ThirdParty.hpp"
-#include "core/CommonFunc.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "core/HeadData.hpp"
@@ -10,6 +9,8 @@
 #include "engine/ArmatureData.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Director.hpp"
+#include "engine/Events.hpp"
+#include "engine/Layer.hpp"
 #include "engine/Label.hpp"
 #include "engine/Sprite.hpp"
 
@@ -45,23 +46,31 @@ void upGrugeTowerEffect()
     auto armature = engine::Armature::create("eff_ui_upgrade_animation");
     armature->getAnimation().playWithIndex(0);
 
-    auto mask = CommonFunc::createMaskLayer();
-    scene->addChild(mask, 10000);
-    const engine::Size size = mask->getContentSize();
+    // The banner dims the screen but takes no touch: the first tap skips it ahead and still reaches
+    // the panel below, so Leave or Continue answer at once.
+    auto layer = engine::LayerColor::create({0, 0, 0, 128});
+    layer->setName(kLevelUpLayerName);
+    scene->addChild(layer, 10000);
+    const engine::Size size = layer->getContentSize();
     armature->setPosition(size.width / 2.f, size.height / 2.f + 100.f * scaleFactor);
-    mask->addChild(armature);
+    layer->addChild(armature);
     std::weak_ptr<engine::Armature> weakArmature = armature;
-    mask->addTouchFunc("upGrugeTowerEffect", [weakArmature] {
-        if (auto a = weakArmature.lock())
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [weakArmature, skipped = false](engine::Touch&) mutable {
+        if (auto a = weakArmature.lock(); a && !skipped) {
+            skipped = true;
             a->getAnimation().gotoAndPlay(50);
-    });
-    std::weak_ptr<MaskLayer> weakMask = mask;
+        }
+        return false;
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
+    std::weak_ptr<engine::Node> weakLayer = layer;
     armature->getAnimation().setMovementEventCallFunc(
-        [weakMask](engine::Armature&, engine::MovementEventType type, const std::string&) {
-            auto m = weakMask.lock();
-            if (type != engine::MovementEventType::Complete || !m)
+        [weakLayer](engine::Armature&, engine::MovementEventType type, const std::string&) {
+            auto l = weakLayer.lock();
+            if (type != engine::MovementEventType::Complete || !l)
                 return;
-            m->runAction(engine::Sequence::create({engine::DelayTime::create(2.4f), engine::RemoveSelf::create()}));
+            l->runAction(engine::Sequence::create({engine::DelayTime::create(2.4f), engine::RemoveSelf::create()}));
         });
 
     auto [frameName, builtIn] = HeadData::getSpriteFrameName();

@@ -125,19 +125,26 @@ void GuideSpotlight::setClipPosition(engine::Vec2 p)
     placeFinger(p);
 }
 
-void GuideSpotlight::setClipUI(const engine::NodePtr& node, bool fromTopLeft, bool finger)
+void GuideSpotlight::setClipUI(const engine::NodePtr& node, bool finger)
 {
     if (!node)
         return;
+    // The hole covers the node's box as it stands on the screen, whatever its anchor and its
+    // parents' scales: a node anchored at a corner must not put the hole half a size beside it.
     const engine::Size size = node->getContentSize();
-    engine::Vec2 local{size.width * node->getAnchorPoint().x, size.height * node->getAnchorPoint().y};
-    engine::Vec2 p = node->convertToWorldSpace(local);
-    if (fromTopLeft) {
-        p.x += size.width / 2.f;
-        p.y -= size.height / 2.f;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{size.width, 0}, engine::Vec2{0, size.height},
+                                      engine::Vec2{size.width, size.height}}) {
+        const engine::Vec2 w = convertToNodeSpace(node->convertToWorldSpace(corner));
+        minX = first ? w.x : std::min(minX, w.x);
+        minY = first ? w.y : std::min(minY, w.y);
+        maxX = first ? w.x : std::max(maxX, w.x);
+        maxY = first ? w.y : std::max(maxY, w.y);
+        first = false;
     }
-    setClipPosition(p);
-    setClipSize(size.width * node->getScaleX(), size.height * node->getScaleY());
+    setClipPosition(convertToWorldSpace({(minX + maxX) / 2.f, (minY + maxY) / 2.f}));
+    setClipSize(maxX - minX, maxY - minY);
     if (auto f = std::dynamic_pointer_cast<engine::Armature>(GuildHelper::currentFinger())) {
         f->setVisible(finger);
         if (!finger)

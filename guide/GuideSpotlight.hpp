@@ -18,9 +18,10 @@ public:
     void setClipSize(float w, float h);
     // Moves hole, frame and finger to the world point `p`; after setClipNil it shows them again first.
     void setClipPosition(engine::Vec2 p);
-    // Puts the hole over `node` (its anchor point, or its box's centre when `fromTopLeft` is true, for a
-    // node anchored at its top-left corner), sized to its box; the finger shows only when `finger` is true.
-    void setClipUI(const engine::NodePtr& node, bool fromTopLeft, bool finger);
+    // Puts the hole over `node`: centred on its box as drawn on the screen (any anchor, the node's and
+    // its parents' scales) and as large, so a touch anywhere on the node passes; the finger shows only
+    // when `finger` is true.
+    void setClipUI(const engine::NodePtr& node, bool finger);
     // No hole: the whole screen is dimmed and every touch swallowed.
     void setClipNil();
     // The finger hidden and stopped.

@@ -14,7 +14,9 @@
 #include "account/ServerRequests.hpp"
 #include "account/TollgateData.hpp"
 #include "account/TowerCollection.hpp"
+#include "core/CommonFunc.hpp"
 #include "core/Global.hpp"
+#include "core/GlobalText.hpp"
 #include "engine/Armature.hpp"
 #include "engine/Layer.hpp"
 #include "guide/GuideSpotlight.hpp"
@@ -285,6 +287,15 @@ bool skillCastAllowed(double angle, int endGridId)
     else if (off <= -180)
         off += 360;
     return std::fabs(off) < 15;
+}
+
+void skillAimRefused(const engine::NodePtr& hero)
+{
+    if (mUserSkillGrid == 0 || !hero)
+        return;
+    // Below the hero: above it lie the marked cell and the arrow the toast is about.
+    const float below = -hero->getContentSize().height - 70.f * Global::scaleFactor;
+    CommonFunc::showToast(hero, Global::getMessage(mUserSkillGrid < 1000 ? "HintGuideSkillCell" : "HintGuideSkillArrow"), 0.f, below);
 }
 
 bool getIsAddPower(int /*heroType*/) { return false; }

@@ -87,6 +87,9 @@ void setUserSkillGrid(int value);
 // Whether a cast dragged at `angle` (degrees clockwise from up, -180..180) ending on the cell
 // `endGridId` (0 for none) meets the target.
 [[nodiscard]] bool skillCastAllowed(double angle, int endGridId);
+// A lesson's drag that cast nothing: a toast over the dragged hero's node says where the lesson
+// wants it (onto the marked cell, or along the arrow). Nothing while no lesson aims.
+void skillAimRefused(const engine::NodePtr& hero);
 // No lesson adds extra skill power.
 [[nodiscard]] bool getIsAddPower(int heroType);
 

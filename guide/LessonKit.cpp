@@ -105,7 +105,7 @@ void pointAtMarker(const GuideSpotlightPtr& clip, bool finger)
 {
     if (clip)
         if (auto sprite = markerSprite())
-            clip->setClipUI(sprite, false, finger);
+            clip->setClipUI(sprite, finger);
 }
 
 void pointAtBuildIcon(const GuideSpotlightPtr& clip, int index)
@@ -117,7 +117,7 @@ void pointAtBuildIcon(const GuideSpotlightPtr& clip, int index)
         return;
     // The icon's button is what takes the tap.
     auto button = node->getChildByName("clickmage");
-    clip->setClipUI(button ? button : node, false, true);
+    clip->setClipUI(button ? button : node, true);
 }
 
 void pointAtUpgradeButton(const GuideSpotlightPtr& clip)
@@ -125,7 +125,7 @@ void pointAtUpgradeButton(const GuideSpotlightPtr& clip)
     if (!clip || !TowerSell::upBtn)
         return;
     auto button = TowerSell::upBtn->outlet("TowerUpgradeButton");
-    clip->setClipUI(button ? button : TowerSell::upBtn->node(), false, true);
+    clip->setClipUI(button ? button : TowerSell::upBtn->node(), true);
 }
 
 void pointAtBlock(const GuideSpotlightPtr& clip, int gridId)
@@ -137,7 +137,7 @@ void pointAtBlock(const GuideSpotlightPtr& clip, int gridId)
     if (auto seal = std::dynamic_pointer_cast<SealTower>(block))
         sprite = seal->getSprite();
     if (sprite)
-        clip->setClipUI(sprite, false, true);
+        clip->setClipUI(sprite, true);
     else
         clip->setClipPosition(cellWorldPosition(gridId));
 }
@@ -367,7 +367,7 @@ TrapPrompt showTrapDragPrompt(const GuideSpotlightPtr& clip, int trapCell, engin
     out.grid->setScaleY(stretch.y);
     clip->addChild(out.grid, 1);
     placeAt(out.grid, *clip, holePoint);
-    clip->setClipUI(out.grid, false, false);
+    clip->setClipUI(out.grid, false);
 
     const auto from = clip->convertToNodeSpace(cellWorldPosition(trapCell));
     out.ripple = engine::Sprite::createWithSpriteFrameName("eff_Course_Ripple_2.png");
@@ -471,7 +471,7 @@ void SkillDragHint::showUserSkill()
     hole->setScaleX(config.alapteScale.x);
     hole->setScaleY(config.alapteScale.y);
     hole->setVisible(false);
-    clip->setClipUI(hole, false, false);
+    clip->setClipUI(hole, false);
 
     const engine::Vec2 markStart{p.x, p.y - 70 * s};
     marker = add(engine::Sprite::createWithSpriteFrameName("guild_mubiao.png"),
@@ -486,17 +486,10 @@ void SkillDragHint::showUserSkill()
     ripple = add(engine::Sprite::createWithSpriteFrameName("eff_Course_Ripple_2.png"), r0, 1106);
     ripple->setScale(0.6f);
 
-    float n = 0;
-    engine::Vec2 rippleGoal, markGoal;
-    if (config.dir == 1) {
-        n = std::fabs(q.x - p.x) / 20.f;
-        rippleGoal = {q.x, p.y - 20 * s};
-        markGoal = {q.x, p.y - 70 * s};
-    } else {
-        n = std::fabs(q.y - p.y) / 20.f;
-        rippleGoal = {q.x, q.y - 20 * s};
-        markGoal = {q.x, q.y - 70 * s};
-    }
+    // The ripple and the target end where the drag must end: on the target cell itself, or for a
+    // sideways drag straight beside the hero at the target's column.
+    const float n = config.dir == 1 ? std::fabs(q.x - p.x) / 20.f : std::fabs(q.y - p.y) / 20.f;
+    const engine::Vec2 goal = config.dir == 1 ? engine::Vec2{q.x, p.y} : q;
     const auto local = [&clip](engine::Vec2 world) { return clip->convertToNodeSpace(world); };
 
     const int from = config.fromGridId;
@@ -506,14 +499,14 @@ void SkillDragHint::showUserSkill()
             hero->increasePower(10000);
     };
     ripple->runAction(engine::RepeatForever::create(engine::Sequence::create({
-        engine::MoveTo::create(1.3f, local(rippleGoal)),
+        engine::MoveTo::create(1.3f, local(goal)),
         engine::FadeOut::create(0.2f),
         engine::Place::create(local(r0)),
         engine::FadeIn::create(0.f),
         engine::CallFunc::create(topUp),
     })));
     marker->runAction(engine::RepeatForever::create(engine::Sequence::create({
-        engine::MoveTo::create(1.3f, local(markGoal)),
+        engine::MoveTo::create(1.3f, local(goal)),
         engine::FadeOut::create(0.2f),
         engine::Place::create(local(markStart)),
         engine::FadeIn::create(0.f),

@@ -67,7 +67,7 @@ private:
             return;
         }
         clearGuildMessageHandlers();
-        clip->setClipUI(node, false, true);
+        clip->setClipUI(node, true);
         setGuildMessageHandler("WaitRemoveMap", weakly(shared_from_this(), &LevelUpLesson::onRemoveMap));
         states->set("WaitHeroTap");
     }
@@ -106,7 +106,7 @@ private:
             end();
             return;
         }
-        clip->setClipUI(CharacterMainUI::upBtn, false, true);
+        clip->setClipUI(CharacterMainUI::upBtn, true);
         states->set("WaitLevelUp");
         setGuildMessageHandler("GuildMessageTowerLevelup", weakly(shared_from_this(), &LevelUpLesson::onLevelUp));
     }

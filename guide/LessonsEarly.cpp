@@ -266,12 +266,12 @@ void EarlyLesson::onCardButton()
     const float s = Global::scaleFactor;
     const engine::Vec2 c = cellWorldPosition(blockCell);
     if (tollgate == 12) {
-        clip->setClipUI(holeShape(clip, {c.x + 30 * s, c.y + 30 * s}, {4.f, 1.5f}), false, true);
+        clip->setClipUI(holeShape(clip, {c.x + 30 * s, c.y + 30 * s}, {4.f, 1.5f}), true);
         setBlockHp(blockCell, 20);
         obstacle = blockOn(blockCell);
     } else {
         setBlockHp(blockCell, 4);
-        clip->setClipUI(holeShape(clip, {c.x, c.y + 37 * s}, {1.f, 1.5f}), false, true);
+        clip->setClipUI(holeShape(clip, {c.x, c.y + 37 * s}, {1.f, 1.5f}), true);
     }
     states->set("WaitAttackBlock");
 }

@@ -124,7 +124,7 @@ private:
         const auto p = cellWorldPosition(kPotionCell);
         const float w = Global::gridWidth;
         auto grid = holePicture(clip, "guide_grid.png", {p.x, p.y + w / 2}, {1, 4});
-        clip->setClipUI(grid, false, true);
+        clip->setClipUI(grid, true);
         const char* keys[] = {"HintGuildInfo14", "HintGuildInfo15"};
         const float below[] = {1.5f, 2.f};
         for (int i = 0; i < 2; ++i) {
@@ -217,7 +217,7 @@ private:
             if (auto* parent = supply->sprite->getParent())
                 supply->pos = parent->convertToNodeSpace(q);
         auto grid = holePicture(clip, "guide_grid.png", q, {1, 6});
-        clip->setClipUI(grid, false, true);
+        clip->setClipUI(grid, true);
         auto label = lessonLabel(Global::getMessage("HintGuildInfo26"));
         clip->addChild(label, 1);
         label->setPosition(clip->convertToNodeSpace({p.x, p.y - w}));
@@ -295,7 +295,7 @@ private:
         const float s = Global::scaleFactor;
         if (!BlockMng::towerPosAll.empty() && BlockMng::towerPosAll.front().cart) {
             const auto& cart = BlockMng::towerPosAll.front().cart;
-            clip->setClipUI(cart, false, true);
+            clip->setClipUI(cart, true);
             clip->setClipSize(Global::gridWidth + 10 * s, Global::gridHeight + 15 * s);
             showLabel(1, worldPosition(cart) + engine::Vec2{125 * s, -70 * s});
         }
@@ -316,7 +316,7 @@ private:
         if (TowerMng::towers.size() < 1)
             return;
         if (auto lever = blockOn(kLeverCell); lever && lever->sprite) {
-            clip->setClipUI(lever->sprite, true, true);
+            clip->setClipUI(lever->sprite, true);
             const float s = Global::scaleFactor;
             showLabel(2, worldPosition(lever->sprite) + engine::Vec2{80 * s, -70 * s});
         }
@@ -334,7 +334,7 @@ private:
         const float s = Global::scaleFactor;
         auto shape = holePicture(clip, "block_guild_shape.png", cellWorldPosition(kRideCell), {2, 3.5f}, 0);
         shape->setVisible(false);
-        clip->setClipUI(shape, false, false);
+        clip->setClipUI(shape, false);
         clip->VisibleBg(true);
         button = loadLessonLayout("ccbUI/Sethelp_button", weakly(shared_from_this(), &CartLesson::onContinue));
         clip->addChild(button->node(), 2);

@@ -191,7 +191,7 @@ private:
         ToolManager::setGuildCanUser(true);
         clip->setVisible(true);
         if (auto button = hudOutlet(kind.toolButton))
-            clip->setClipUI(button, false, true);
+            clip->setClipUI(button, true);
         GameScene::GuildPause();
         setGuildMessageHandler("userToolsSpeed", weakly(shared_from_this(), &ToolLesson::onToolUsed));
     }

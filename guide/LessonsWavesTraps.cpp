@@ -63,7 +63,7 @@ private:
             return;
         }
         if (auto marker = GameBattleMain::mNextWaveActivate[0])
-            clip->setClipUI(marker->node(), false, true);
+            clip->setClipUI(marker->node(), true);
         setGuildMessageHandler("GuildMessageClickNext", weakly(shared_from_this(), &NextWaveLesson::onClickNext));
     }
     void onClickNext()
@@ -106,7 +106,7 @@ private:
         card->node()->removeFromParent();
         card.reset();
         if (auto button = hudOutlet("FeverButton"))
-            clip->setClipUI(button, false, true);
+            clip->setClipUI(button, true);
         setGuildMessageHandler("GuildMessageFeverClick", weakly(shared_from_this(), &NextWaveLesson::onFeverClick));
     }
     void onFeverClick()

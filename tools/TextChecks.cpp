@@ -122,7 +122,7 @@ const std::vector<Family>& hintFamilies() {
          join({numbered("HintGuildInfo", 9, 52),
                {"HintGuideBoss01", "HintGuideButton01", "HintGuideButton02", "HintGuideCastle01", "HintGuideCastle02", "HintGuideFreeze",
                 "HintGuideObstacle01", "HintGuideObstacle02"},
-               numbered("HintGuideSkill0", 1, 3), {"HintGuideSkillUp", "HintGuideSlideUpgrade", "HintGuideTime"},
+               numbered("HintGuideSkill0", 1, 3), {"HintGuideSkillArrow", "HintGuideSkillCell", "HintGuideSkillUp", "HintGuideSlideUpgrade", "HintGuideTime"},
                numbered("HintGuideVimble0", 1, 3),
                {"HintGuild", "HintCGuide", "HintYGuide", "HintClickGround", "HintChooseTower", "HintNext", "HintUibuddle_1"}})},
         {"screen labels",

@@ -23,6 +23,8 @@
 #include "engine/Audio.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Director.hpp"
+#include "engine/Events.hpp"
+#include "engine/Layer.hpp"
 #include "engine/DrawNode.hpp"
 #include "engine/Label.hpp"
 #include "engine/LayoutReader.hpp"
@@ -72,6 +74,9 @@ OwnedTowerPtr mHero;
 bool mBusy = false;
 bool mKeepOnce = false;     // the opening's kept recipe survives the first selection only
 std::array<std::weak_ptr<engine::Node>, 2> mMarkers;  // input 1 (Box4), input 2 (Box3)
+// Over the oil lesson's spotlight (z 1001 of the scene): the locked compose tab still answers.
+constexpr int kOverSpotlightZ = 1002;
+std::weak_ptr<engine::Node> mComposeTabAnswer;
 
 void playAudio(const char* name)
 {
@@ -434,8 +439,42 @@ void applyMode(int m)
     refreshFor(mTeamSlot);
 }
 
+void dropComposeTabAnswer()
+{
+    if (auto layer = mComposeTabAnswer.lock())
+        layer->removeFromParent();
+    mComposeTabAnswer.reset();
+}
+
+// While the oil lesson holds the dialog, a tap on the compose tab before tollgate 5 still says why
+// it does not open (the spotlight swallows every other touch).
+void answerComposeTabUnderTheLesson(const engine::NodePtr& scene)
+{
+    dropComposeTabAnswer();
+    auto layer = engine::Layer::create();
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    const auto onTab = [](engine::Vec2 p) {
+        auto tab = at("MainBt1");
+        if (!mRoot || !tab || !GuildHelper::needGuildEquipAddExp())
+            return false;
+        const auto size = tab->getContentSize();
+        const auto a = tab->convertToWorldSpace({0.f, 0.f}), b = tab->convertToWorldSpace({size.width, size.height});
+        return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
+    };
+    listener->onTouchBegan = [onTab](engine::Touch& t) { return onTab(t.getLocation()); };
+    listener->onTouchEnded = [onTab](engine::Touch& t) {
+        if (onTab(t.getLocation()))
+            onClickMainButton(kCompose);
+    };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
+    scene->addChild(layer, kOverSpotlightZ);
+    mComposeTabAnswer = layer;
+}
+
 void close(bool callOnClose)
 {
+    dropComposeTabAnswer();
     auto onClose = mOpened.onClose;
     if (mMask)
         mMask->removeFromParent();
@@ -535,6 +574,7 @@ void show(int equipSlot, const OwnedTowerPtr& hero, bool keepRecipe, std::functi
     std::weak_ptr<engine::Node> weakRoot = mRoot->node();
     mRoot->node()->setOnExitCallback([weakRoot] {
         if (mRoot && mRoot->node() == weakRoot.lock() && !mRoot->node()->getParent()) {
+            dropComposeTabAnswer();
             mRoot.reset();
             mMask.reset();
             mBusy = false;
@@ -568,10 +608,16 @@ void show(int equipSlot, const OwnedTowerPtr& hero, bool keepRecipe, std::functi
     if (chosen == kCompose && !hasNextGrade(itemOf(PlayerData::getMainTowerBySlot(mTeamSlot), mEquipSlot)))
         chosen = kEnhance;
     applyMode(chosen);
-    if (GuildHelper::needGuildEquipCompose())
+    if (GuildHelper::needGuildEquipCompose()) {
         MainUI::showClipOnUI(at("StartGame"));
-    else if (GuildHelper::needGuildEquipAddExp())
-        MainUI::showClipOnUI(at("HQBox2"));
+    } else if (GuildHelper::needGuildEquipAddExp()) {
+        // The oil lesson points at an oil the player can feed (boxes 2 to 4 hold oils 1 to 3); with
+        // none held the hero screen's hole goes too, and the lesson waits for an oil.
+        const int oil = EquipEnhancePanel::firstHeldOil();
+        MainUI::showClipOnUI(oil > 0 ? at("HQBox" + std::to_string(oil + 1)) : nullptr);
+        if (oil > 0 && TollgateData::getLastUnlock() < kComposeUnlock)
+            answerComposeTabUnderTheLesson(scene);
+    }
 }
 
 bool isOpen() { return mRoot != nullptr; }

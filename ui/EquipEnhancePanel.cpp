@@ -329,7 +329,8 @@ void onClickTool(int k, int controlEvent)
     if (down && mBatch > 0 && mBatchOil != 0 && mBatchOil != k)
         send();
     if (GuildHelper::needGuildEquipAddExp()) {
-        if (!down)
+        // The lesson is learnt by a feed: an oil the player holds none of teaches nothing.
+        if (!down || slot(k).num < 1)
             return;
         feed(k);
         send();
@@ -349,6 +350,14 @@ void onClickTool(int k, int controlEvent)
 }
 
 const std::array<OilSlot, 3>& oils() { return mOils; }
+
+int firstHeldOil()
+{
+    for (int k = 1; k <= 3; ++k)
+        if (slot(k).num > 0)
+            return k;
+    return 0;
+}
 long long pending() { return mPending; }
 long long batch() { return mBatch; }
 int batchOil() { return mBatchOil; }

@@ -35,6 +35,8 @@ void onClickTool(int k, int controlEvent);
 [[nodiscard]] float holdDelay(int fed);
 
 [[nodiscard]] const std::array<OilSlot, 3>& oils();
+// The first oil (1 to 3) the last rebuild found held, 0 when the player holds none.
+[[nodiscard]] int firstHeldOil();
 // Experience fed since the rebuild, oils fed and not sent yet and the oil they are.
 [[nodiscard]] long long pending();
 [[nodiscard]] long long batch();

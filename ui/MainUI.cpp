@@ -396,7 +396,7 @@ void showClipOnUI(const engine::NodePtr& node)
         });
         mClip = clip;
     }
-    clip->setClipUI(node, false, true);
+    clip->setClipUI(node, true);
 }
 
 void showClipNilUI()

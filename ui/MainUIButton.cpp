@@ -68,6 +68,14 @@ size_t insertionPosition(const std::vector<SideButton>& column, int ptag)
     return p;
 }
 
+// Where an icon sits in its slot: the middle of the slot's box, so the box (what the lessons' hole
+// covers) lies round the icon.
+engine::Vec2 middleOf(const engine::NodePtr& slotNode)
+{
+    const auto size = slotNode->getContentSize();
+    return {size.width / 2.f, size.height / 2.f};
+}
+
 void moveInto(const std::shared_ptr<engine::Armature>& effect, const engine::NodePtr& target)
 {
     if (!effect || !target)
@@ -76,7 +84,7 @@ void moveInto(const std::shared_ptr<engine::Armature>& effect, const engine::Nod
         effect->removeFromParentAndCleanup(false);
         target->addChild(effect);
     }
-    effect->setPosition(0.f, 0.f);
+    effect->setPosition(middleOf(target));
 }
 
 // Every entry from `from` on (0-based) into the slot of its position.
@@ -210,8 +218,8 @@ void pushAnimated(SideButton entry)
             if (!target || !above || !mButtons[j].effect)
                 continue;
             moveInto(mButtons[j].effect, target);
-            mButtons[j].effect->setPosition(above->getPosition() - target->getPosition());
-            mButtons[j].effect->runAction(engine::MoveTo::create(0.4f, {0.f, 0.f}));
+            mButtons[j].effect->setPosition(above->getPosition() - target->getPosition() + middleOf(target));
+            mButtons[j].effect->runAction(engine::MoveTo::create(0.4f, middleOf(target)));
         }
         auto holder = slot(false, p + 1);
         auto effect = entry.effect;

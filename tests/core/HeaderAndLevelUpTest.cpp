@@ -14,7 +14,9 @@
 #include "engine/Clock.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
+#include "engine/Events.hpp"
 #include "engine/Label.hpp"
+#include "engine/Layer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +119,7 @@ TEST_F(HeaderTest, MonthCardMarksFollowTheCard)
     EXPECT_TRUE(shown(ui, "yuekaButton"));
 }
 
-TEST_F(HeaderTest, TheLevelUpCelebrationShowsBothLevelsOnceAndATouchSkipsAhead)
+TEST_F(HeaderTest, TheLevelUpCelebrationShowsBothLevelsOnceAndATouchSkipsAheadAndReachesThePanelBelow)
 {
     engine::ArmatureData celebration;
     celebration.name = "eff_ui_upgrade_animation";
@@ -129,13 +131,22 @@ TEST_F(HeaderTest, TheLevelUpCelebrationShowsBothLevelsOnceAndATouchSkipsAhead)
     celebration.movements = {{"play", 120, false, {}}};
     engine::ArmatureDataManager::getInstance().addArmatureData(
         {celebration}, "Eff/UI/eff_ui_upgrade_animation/eff_ui_upgrade_animation.ExportJson");
+    // The result panel's Leave under it.
+    int leaves = 0;
+    auto leave = engine::Layer::create();
+    auto below = engine::EventListenerTouchOneByOne::create();
+    below->setSwallowTouches(true);
+    below->onTouchBegan = [&](engine::Touch&) { return true; };
+    below->onTouchEnded = [&](engine::Touch&) { ++leaves; };
+    engine::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(below, leave.get());
+    scene->addChild(leave, 5);
     PlayerData::mLevelCompose = 4;
     PlayerData::mLevel = 5;
     Global::upGrugeTowerEffect();
-    ASSERT_EQ(CommonFunc::MaskLayers.size(), 1u);
-    auto mask = std::static_pointer_cast<MaskLayer>(CommonFunc::MaskLayers.first()->mValue->shared_from_this());
-    EXPECT_EQ(mask->getLocalZOrder(), 10000);
-    auto armature = std::dynamic_pointer_cast<engine::Armature>(mask->getChildren().front());
+    auto layer = scene->getChildByName(Global::kLevelUpLayerName);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->getLocalZOrder(), 10000);
+    auto armature = std::dynamic_pointer_cast<engine::Armature>(layer->getChildren().front());
     ASSERT_TRUE(armature);
     auto levelOf = [&](const char* bone) {
         auto label = std::dynamic_pointer_cast<engine::Label>(armature->getBone(bone)->getDisplay());
@@ -148,14 +159,16 @@ TEST_F(HeaderTest, TheLevelUpCelebrationShowsBothLevelsOnceAndATouchSkipsAhead)
     d.getEventDispatcher().dispatchTouchBegan(1, {320, 480});
     d.getEventDispatcher().dispatchTouchEnded(1, {320, 480});
     EXPECT_NEAR(armature->getAnimation().getCurrentFrame(), 50.f, 1.f);
+    EXPECT_EQ(leaves, 1) << "the first tap on Leave leaves";
     d.tick(1.f / 60.f);
-    d.getEventDispatcher().dispatchTouchBegan(1, {320, 480});   // a second tap does nothing more
+    d.getEventDispatcher().dispatchTouchBegan(1, {320, 480});   // a second tap skips nothing more
     d.getEventDispatcher().dispatchTouchEnded(1, {320, 480});
     EXPECT_GT(armature->getAnimation().getCurrentFrame(), 50.f);
+    EXPECT_EQ(leaves, 2);
     for (int i = 0; i < 80; ++i)
         d.tick(1.f / 60.f);   // the movement completes
-    EXPECT_TRUE(mask->getParent());
+    EXPECT_TRUE(layer->getParent());
     for (int i = 0; i < 25; ++i)
         d.tick(0.1f);
-    EXPECT_FALSE(mask->getParent()) << "2.4 s after it completes";
+    EXPECT_FALSE(layer->getParent()) << "2.4 s after it completes";
 }

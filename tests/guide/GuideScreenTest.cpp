@@ -165,21 +165,57 @@ TEST_F(GuideScreenTest, SetClipUiCoversTheNodeAndReopensAClosedHole)
     EXPECT_FALSE(finger->isVisible());
     EXPECT_FALSE(s->frame()->isVisible());
 
-    s->setClipUI(button, false, false);
+    s->setClipUI(button, false);
     EXPECT_FALSE(s->isClipNil());
     EXPECT_TRUE(s->hole()->isVisible());
     EXPECT_TRUE(s->frame()->isVisible());
     EXPECT_FALSE(finger->isVisible()) << "the finger flag was false";
-    // The button's own scale is taken, its anchor point in world space is the centre.
+    // The button's own scale is taken; its box is centred on its anchor point.
     EXPECT_EQ(s->holeRect(), (engine::Rect{110, 262.5f, 180, 75}));
 
-    s->setClipUI(button, true, true);
+    s->setClipUI(button, true);
     EXPECT_TRUE(finger->isVisible());
-    EXPECT_EQ(s->holeRect().getMidX(), 260.f);
-    EXPECT_EQ(s->holeRect().getMidY(), 270.f);
-    EXPECT_EQ(finger->getPosition(), (engine::Vec2{260, 270}));
+    EXPECT_EQ(finger->getPosition(), (engine::Vec2{200, 300}));
     s->setArrawPos(10, -5);
-    EXPECT_EQ(finger->getPosition(), (engine::Vec2{270, 265}));
+    EXPECT_EQ(finger->getPosition(), (engine::Vec2{210, 295}));
+}
+
+TEST_F(GuideScreenTest, TheHoleLiesOnTheNodeWhateverItsAnchorAndItsParentsScale)
+{
+    auto s = spotlight();
+    // A layout's plain node: anchored at its bottom-left corner, in a row laid at half scale.
+    auto row = engine::Node::create();
+    row->setPosition(100, 200);
+    row->setScale(0.5f);
+    scene->addChild(row);
+    struct Case {
+        const char* what;
+        engine::Vec2 anchor;
+        engine::Vec2 position;
+        engine::Rect drawn;  // the node's box on the screen
+    } cases[] = {
+        {"bottom-left anchor", {0, 0}, {-52, -70}, {74, 165, 52, 70}},
+        {"top-left anchor", {0, 1}, {40, 300}, {120, 280, 52, 70}},
+        {"centred", {0.5f, 0.5f}, {400, 0}, {274, 165, 52, 70}},
+    };
+    for (const Case& c : cases) {
+        auto node = engine::Node::create();
+        node->setContentSize({104, 140});
+        node->setAnchorPoint(c.anchor);
+        node->setPosition(c.position);
+        row->addChild(node);
+        s->setClipUI(node, true);
+        const engine::Rect hole = s->holeRect();
+        EXPECT_EQ(hole.getMidX(), c.drawn.getMidX()) << c.what;
+        EXPECT_EQ(hole.getMidY(), c.drawn.getMidY()) << c.what;
+        EXPECT_GE(hole.size.width, c.drawn.size.width) << c.what;
+        EXPECT_GE(hole.size.height, c.drawn.size.height) << c.what;
+        // A touch anywhere on the node passes, its corners too.
+        for (const engine::Vec2 p : {engine::Vec2{c.drawn.getMinX(), c.drawn.getMinY()}, engine::Vec2{c.drawn.getMaxX(), c.drawn.getMaxY()},
+                                     engine::Vec2{c.drawn.getMidX(), c.drawn.getMidY()}})
+            EXPECT_TRUE(tapReachesBelow(p)) << c.what << " at " << p.x << "," << p.y;
+        EXPECT_EQ(GuildHelper::currentFinger()->getPosition(), (engine::Vec2{c.drawn.getMidX(), c.drawn.getMidY()})) << c.what;
+    }
 }
 
 TEST_F(GuideScreenTest, ASecondSpotlightTakesTheOneFinger)
@@ -221,8 +257,9 @@ TEST_F(GuideScreenTest, TheMenuSpotlightIsOneOverTheLoadingScenesSceneAndGoesWit
         }
     ASSERT_EQ(spotlights, 1);
     EXPECT_EQ(held->getLocalZOrder(), 1001);
-    EXPECT_EQ(held->holeRect().getMidX(), 400.f);
-    EXPECT_EQ(held->holeRect().getMidY(), 600.f);
+    // On b's box, not on its corner.
+    EXPECT_EQ(held->holeRect().getMidX(), 450.f);
+    EXPECT_EQ(held->holeRect().getMidY(), 650.f);
     MainUI::showClipNilUI();
     EXPECT_TRUE(held->isClipNil());
     MainUI::showClipOnUI(a);
@@ -504,7 +541,7 @@ TEST_F(OnionDialogTest, TheMenuEntriesOpenOverTheRunningSceneAndMoveTheSpotlight
         if (auto s = std::dynamic_pointer_cast<GuideSpotlight>(child))
             held = s;
     ASSERT_TRUE(held);
-    EXPECT_EQ(held->holeRect(), (engine::Rect{60, 60, 80, 80}));
+    EXPECT_EQ(held->holeRect(), (engine::Rect{100, 100, 80, 80})) << "the weapon's box";
 
     int called = 0;
     OnionDialog::diaLogChangeCharacter([&] { ++called; });

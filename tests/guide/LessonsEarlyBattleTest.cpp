@@ -13,9 +13,12 @@
 #include "battle/Grid.hpp"
 #include "battle/TerminalMng.hpp"
 #include "core/CCBNode.hpp"
+#include "core/CommonFunc.hpp"
 #include "core/GlobalText.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/SpriteFrameCache.hpp"
 #include "guide/GuildHelper.hpp"
 #include "guide/LessonKit.hpp"
 #include "guide/OnionDialog.hpp"
@@ -146,6 +149,16 @@ protected:
         return true;
     }
     static int monsters() { return static_cast<int>(MonsterManager::mAllMonsters.size()); }
+    // The toast's text, "" without one.
+    static std::string toastText()
+    {
+        auto bubble = CommonFunc::Toast.lock();
+        if (bubble)
+            for (const auto& child : bubble->getChildren())
+                if (auto label = std::dynamic_pointer_cast<engine::Label>(child))
+                    return label->getString();
+        return {};
+    }
     // The lesson's monsters that stand still facing left.
     static int standing()
     {
@@ -244,11 +257,42 @@ TEST_F(EarlyLessons, ThreeHoldsTheMonstersAndWantsTheDragToEndOnItsCell)
     EXPECT_EQ(standing(), 5);
     ASSERT_NO_FATAL_FAILURE(tapDialog(19));
 
-    // A drag that ends on 74 is refused; one onto 75 casts.
-    drag(65, GuildHelper::cellWorldPosition(74));
-    script.run(10);
-    EXPECT_TRUE(GameScene::isPause());
-    EXPECT_EQ(GuildHelper::getUserSkillGrid(), 75);
+    // The hint shows where it aims: its ripple and its target marker end on cell 75.
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    const auto sprite = [&](const char* frame) {
+        engine::NodePtr found;
+        walkSpotlight([&](const engine::NodePtr& n) {
+            if (auto sp = std::dynamic_pointer_cast<engine::Sprite>(n); sp && sp->getSpriteFrame() == frames.getSpriteFrame(frame))
+                found = n;
+        });
+        return found;
+    };
+    auto marker = sprite("guild_mubiao.png");
+    auto ripple = sprite("eff_Course_Ripple_2.png");
+    ASSERT_TRUE(marker && ripple);
+    script.run(79);  // both moves take 1.3 s
+    const auto target = GuildHelper::cellWorldPosition(75);
+    for (const auto& [what, node] : {std::pair{"target marker", marker}, std::pair{"ripple", ripple}}) {
+        const auto at = node->getParent()->convertToWorldSpace(node->getPosition());
+        EXPECT_NEAR(at.x, target.x, 3) << what;
+        EXPECT_NEAR(at.y, target.y, 3) << what;
+    }
+
+    // The natural drags, towards the lined-up monsters and beside the cell, are refused and say why;
+    // the battle stays paused. One onto 75 casts.
+    std::vector<engine::Vec2> refused{GuildHelper::cellWorldPosition(74), GuildHelper::cellWorldPosition(76)};
+    for (const auto& [uuid, m] : MonsterManager::mAllMonsters)
+        if (!m->isMoving() && refused.size() < 3)
+            refused.push_back(GameScene::mLayerUnderMain->convertToWorldSpace(m->getPosition()));
+    ASSERT_EQ(refused.size(), 3u);
+    for (const auto& to : refused) {
+        drag(65, to);
+        EXPECT_EQ(toastText(), Global::getMessage("HintGuideSkillCell")) << "a drag to " << to.x << "," << to.y;
+        script.run(10);
+        EXPECT_TRUE(GameScene::isPause());
+        EXPECT_EQ(GuildHelper::getUserSkillGrid(), 75);
+    }
+    EXPECT_FALSE(Global::getMessage("HintGuideSkillCell").empty());
     drag(65, GuildHelper::cellWorldPosition(75));
     script.run(10);
     EXPECT_TRUE(GameScene::isPlaying());

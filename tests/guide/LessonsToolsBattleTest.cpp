@@ -5,6 +5,7 @@
 #include "Tower/TowerSelect.hpp"
 #include "battle/ToolManager.hpp"
 #include "core/GlobalText.hpp"
+#include "data/Tables.hpp"
 #include "engine/Label.hpp"
 #include "tests/guide/LessonRoadSupport.hpp"
 #include "tests/support/DimmedPanel.hpp"
@@ -44,6 +45,14 @@ TEST_P(ToolLessonRoad, TheToolIsUnlockedAndItsFirstUseAtTheFirstNextWaveIsFree)
     ASSERT_TRUE(card);
     if (c.dialog) {
         EXPECT_FALSE(card->isVisible()) << "the card waits for the line";
+        // The line speaks of the tool the card teaches, not of a time limit the tollgate lacks.
+        const auto* line = Global::GuildDialogCsv.find("GuildLog_4");
+        ASSERT_TRUE(line);
+        EXPECT_NE(line->EN.find("time tool"), std::string::npos) << line->EN;
+        EXPECT_NE(line->CN.find("时间道具"), std::string::npos) << line->CN;
+        ASSERT_TRUE(Global::TollgateScv.find(c.tollgate));
+        EXPECT_EQ(Global::TollgateScv.find(c.tollgate)->TimeOut, 0) << "a tollgate without a timer";
+        EXPECT_EQ(line->EN.find("time limit"), std::string::npos) << line->EN;
         ASSERT_NO_FATAL_FAILURE(tapDialog(4));
     }
     EXPECT_TRUE(card->isVisible());

@@ -39,14 +39,23 @@ protected:
             out.push_back(entry.name);
         return out;
     }
-    // Each icon sits at the origin of the slot of its position.
+    // Each icon sits in the middle of the slot of its position: the slot's box lies round it.
     static void expectSettled(const std::vector<SideButton>& column, const std::string& prefix)
     {
         for (size_t i = 0; i < column.size(); ++i) {
             const auto expected = slot(prefix + std::to_string(i + 1));
             EXPECT_EQ(column[i].effect->getParent(), expected.get()) << column[i].name;
-            EXPECT_EQ(column[i].effect->getPosition(), (engine::Vec2{0.f, 0.f})) << column[i].name;
+            EXPECT_EQ(column[i].effect->getPosition(), middle(expected)) << column[i].name;
+            const auto size = expected->getContentSize();
+            EXPECT_EQ(expected->convertToWorldSpace({size.width / 2.f, size.height / 2.f}),
+                      expected->getParent()->convertToWorldSpace(expected->getPosition()))
+                << "the slot's box is centred on its place";
         }
+    }
+    static engine::Vec2 middle(const engine::NodePtr& node)
+    {
+        const auto size = node->getContentSize();
+        return {size.width / 2.f, size.height / 2.f};
     }
     static std::shared_ptr<engine::Armature> icon(const std::string& name)
     {
@@ -182,11 +191,11 @@ TEST_F(MainUIButtonTest, AnAnimatedPushBlocksTouchesSlidesTheOthersAndEndsUnderT
     const auto rewards = icon("eff_ui_Interface_haoyou");
     const auto fresh = icon("eff_ui_Interface_Geocaching");
     EXPECT_EQ(rewards->getParent(), slot("Node3").get());
-    EXPECT_NE(rewards->getPosition(), (engine::Vec2{0.f, 0.f})) << "it slides from the slot above";
+    EXPECT_NE(rewards->getPosition(), middle(slot("Node3"))) << "it slides from the slot above";
     EXPECT_EQ(fresh->getOpacity(), 0);
     EXPECT_FLOAT_EQ(slot("TipReward")->getPositionX(), slot("Node3")->getPositionX() + 29.3f);
     tick(0.5f);
-    EXPECT_EQ(rewards->getPosition(), (engine::Vec2{0.f, 0.f}));
+    EXPECT_EQ(rewards->getPosition(), middle(slot("Node3")));
     EXPECT_EQ(blockers(), 1);
     tick(0.6f);
     EXPECT_EQ(fresh->getOpacity(), 255);
