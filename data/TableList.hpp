@@ -50,7 +50,7 @@
     X(LangMonsterCsv, LangCsvRecord, TEXT, ID, _, 297)                              \
     X(globalCsv, globalCsvRecord, NUMBER, key, _, 1)                                \
     X(Material, MaterialRecord, TEXT, ID, _, 184)                                   \
-    X(LangHintCsv, LangCsvRecord, TEXT, ID, _, 687)                                 \
+    X(LangHintCsv, LangCsvRecord, TEXT, ID, _, 689)                                 \
     X(LangEquipCsv, LangCsvRecord, TEXT, ID, _, 2341)                               \
     X(KillPropCsv, KillPropCsvRecord, TEXT, ID, _, 20)                              \
     X(KilltypeCsv, KilltypeCsvRecord, TEXT, ID, _, 10)                              \

@@ -485,6 +485,9 @@ void SkillDragHint::showUserSkill()
     const engine::Vec2 r0{p.x, p.y - 20 * s};
     ripple = add(engine::Sprite::createWithSpriteFrameName("eff_Course_Ripple_2.png"), r0, 1106);
     ripple->setScale(0.6f);
+    // Named, so a look at the stage can tell the two moving marks from the other sprites.
+    marker->setName("SkillDragTarget");
+    ripple->setName("SkillDragRipple");
 
     // The ripple and the target end where the drag must end: on the target cell itself, or for a
     // sideways drag straight beside the hero at the target's column.
