@@ -28,10 +28,11 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "TestPaths.hpp"
 
 namespace battletest {
 
-inline const std::string kFixtures = GAME_TEST_FIXTURES "/maps";
+inline const std::string kFixtures = std::string(GAME_TEST_FIXTURES) + "/maps";
 
 // The row of `rows` whose "ID" is `id`, null when there is none.
 inline nlohmann::json rowWithId(const nlohmann::json& rows, std::string_view id)

@@ -14,6 +14,7 @@
 #include "tests/support/Tollgate1Script.hpp"
 
 #include <gtest/gtest.h>
+#include "TestPaths.hpp"
 
 namespace {
 

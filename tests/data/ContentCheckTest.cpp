@@ -10,6 +10,7 @@
 
 #include "tests/data/TablesFixture.hpp"
 #include "tools/content/ContentCheck.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(ContentCheck, CommandLineAnswers) {
     std::ostringstream out2, err2;
     EXPECT_EQ(ContentCheck::run({"--tables"}, out2, err2), 2);
     std::ostringstream out3, err3;
-    EXPECT_EQ(ContentCheck::run({"--tables", GAME_TEST_FIXTURES "/content/not_json"}, out3, err3), 2);
+    EXPECT_EQ(ContentCheck::run({"--tables", (std::string(GAME_TEST_FIXTURES) + "/content/not_json").c_str()}, out3, err3), 2);
     EXPECT_NE(err3.str().find("do not load"), std::string::npos) << err3.str();
     Data::reset();
 }

@@ -4,6 +4,7 @@
 #include "PVP/PVPHeadless.hpp"
 #include "server/ArenaRequests.hpp"
 #include "tests/server/ArenaServerFixture.hpp"
+#include "TestPaths.hpp"
 
 using namespace servertest;
 using testsupport::LoopbackClient;

@@ -7,6 +7,7 @@
 #include "data/Data.hpp"
 #include "engine/Director.hpp"
 #include "engine/FileUtils.hpp"
+#include "TestPaths.hpp"
 
 namespace servertest {
 

@@ -19,6 +19,7 @@
 #include <set>
 #include <sys/wait.h>
 #include <thread>
+#include "TestPaths.hpp"
 
 using servertest::ServerProcess;
 using servertest::TempDir;

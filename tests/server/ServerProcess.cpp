@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "TestPaths.hpp"
 
 extern char** environ;
 

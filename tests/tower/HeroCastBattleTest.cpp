@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include "TestPaths.hpp"
 
 namespace {
 

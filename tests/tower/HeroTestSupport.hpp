@@ -13,10 +13,11 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "TestPaths.hpp"
 
 namespace herotest {
 
-inline const std::string kTables = GAME_TEST_FIXTURES "/tables";
+inline const std::string kTables = std::string(GAME_TEST_FIXTURES) + "/tables";
 
 // The hero rows of tests/fixtures/tables over `base`.
 inline Data::TableSource heroTables(Data::TableSource base)

@@ -39,10 +39,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "TestPaths.hpp"
 
 namespace towertest {
 
-inline const std::string kFixtures = GAME_TEST_FIXTURES "/tower";
+inline const std::string kFixtures = std::string(GAME_TEST_FIXTURES) + "/tower";
 
 // The tables of `base`, each with the test rows of the file of its name in `folder`, when there is
 // one: each row is filled in from the file's "base" row over the first row of its table.

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include "TestPaths.hpp"
 
 namespace roadtest {
 
