@@ -84,6 +84,7 @@ Answer startBattle(GameCall& call) {
         .bind(6, first ? 1 : 0)
         .bind(7, call.now)
         .run();
+    forgetRefusedReports(call.db, call.uin, "arena");
     return Answer::ok({{"self", std::move(*self)}, {"enemy", std::move(*enemy)}, {"seed", seed}});
 }
 
@@ -111,8 +112,15 @@ Answer pvpResult(GameCall& call) {
         return Answer::fail(ErrorKey::SystemError);
     }
     const bool won = (*verdict)["win"] == 1;
-    // A report that disagrees with the server's own fight is refused and changes nothing.
-    if (won != (*win == 1)) return Answer::fail(ErrorKey::BattleVerifyError);
+    // A report that disagrees with the server's own fight is refused and changes nothing; the last
+    // one the battle takes closes it as lost, with nothing paid.
+    if (won != (*win == 1)) {
+        call.onRefused = [&call] {
+            if (lastRefusedReport(call.db, call.uin, "arena"))
+                call.db.prepare("UPDATE arena_battle SET open = 0 WHERE uin = ?1").bind(1, call.uin).run();
+        };
+        return Answer::fail(ErrorKey::BattleVerifyError);
+    }
     call.db.prepare("UPDATE arena_battle SET open = 0 WHERE uin = ?1").bind(1, call.uin).run();
     // The ranks of the 20:00 just past are kept before this battle moves any.
     settleArena(call.db, call.ctx.clock, call.now);

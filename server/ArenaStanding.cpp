@@ -126,6 +126,19 @@ void dropArenaOffer(Database& db, std::int64_t uin) {
     db.prepare("DELETE FROM arena_offer WHERE uin = ?1").bind(1, uin).run();
 }
 
+bool lastRefusedReport(Database& db, std::int64_t uin, std::string_view kind) {
+    auto st = db.prepare("INSERT INTO refused_report(uin, kind, count) VALUES(?1, ?2, 1) "
+                         "ON CONFLICT(uin, kind) DO UPDATE SET count = count + 1 RETURNING count");
+    st.bind(1, uin).bind(2, kind);
+    const std::int64_t count = st.step() ? st.getInt(0) : MostBattleReports;
+    st.run();
+    return count >= MostBattleReports;
+}
+
+void forgetRefusedReports(Database& db, std::int64_t uin, std::string_view kind) {
+    db.prepare("DELETE FROM refused_report WHERE uin = ?1 AND kind = ?2").bind(1, uin).bind(2, kind).run();
+}
+
 std::int64_t arenaSettlement(const Clock& clock, std::int64_t now) {
     return floorDiv(now + clock.utcOffset(now) - ArenaSettlementSecond, 86400);
 }

@@ -12,9 +12,18 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace localserver {
+
+// Reports a battle takes: the last refused one closes it, so a client repeating a forged report
+// spends its battle instead of the server's time.
+inline constexpr std::int64_t MostBattleReports = 3;
+// Counts a refused report of the account's open battle of a kind ("arena", "crusade") and tells
+// whether it was the last one the battle takes; a new battle of the kind starts the count again.
+[[nodiscard]] bool lastRefusedReport(Database& db, std::int64_t uin, std::string_view kind);
+void forgetRefusedReports(Database& db, std::int64_t uin, std::string_view kind);
 
 // The opponents offered: the players just above one's rank.
 inline constexpr std::int64_t ArenaOpponents = 5;

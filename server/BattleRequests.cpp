@@ -3,9 +3,13 @@
 #include "server/BattleRequests.hpp"
 
 #include "server/Rewards.hpp"
+#include "server/Social.hpp"
 #include "server/Tollgates.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 #include <limits>
 
 namespace localserver {
@@ -168,6 +172,92 @@ std::optional<Report> readReport(GameCall& call, const Battle& battle, const Tol
     return Report{*success, *gainStar, *addition, *score, *waves};
 }
 
+// The most damage a second one tower of the hero can do: its attack at its level with its items'
+// and fates', x 1.05 for the damage roll, 1.5 for a critical, 2 for the fever and 2 for the buffs
+// and skills that speed or strengthen it; nothing when the account has no such hero.
+std::optional<double> towerDamagePerSecond(Database& db, const GameRules& rules, std::int64_t uin, std::int64_t heroId,
+                                           double& cooldown) {
+    constexpr double BestHitFactor = 1.05 * 1.5 * 2 * 2;
+    auto st = db.prepare("SELECT no, lvl FROM tower WHERE uin = ?1 AND id = ?2");
+    st.bind(1, uin).bind(2, heroId);
+    if (!st.step()) return std::nullopt;
+    const HeroRule* hero = rules.hero(st.getText(0));
+    if (!hero) return std::nullopt;
+    double attack = hero->attack + hero->attackPerLevel * static_cast<double>(st.getInt(1) - 1);
+    auto items = db.prepare("SELECT equip_id, exp FROM item WHERE uin = ?1 AND tower_id = ?2");
+    items.bind(1, uin).bind(2, heroId);
+    while (items.step()) {
+        const std::string id = items.getText(0);
+        const auto found = rules.equipAttack.find(id);
+        if (found == rules.equipAttack.end()) continue;
+        const auto level = rules.upgrade.equipLevel(id, items.getInt(1));
+        attack += found->second.base + found->second.perLevel * static_cast<double>(std::max<std::int64_t>(level, 1) - 1);
+    }
+    cooldown = hero->towerCd;
+    return std::max(0.0, attack) * hero->fateAttack * BestHitFactor / hero->atkTime;
+}
+
+} // namespace
+
+double fastestCastleWin(Database& db, const GameRules& rules, const TollgateRule& rule, std::int64_t uin) {
+    if (rule.fortressHp <= 0) return 0;
+    constexpr double MapCells = 96;  // a hero without a rest could stand on every cell
+    struct Striker {
+        double perSecond = 0, cooldown = 0;
+    };
+    std::vector<Striker> strikers;
+    {
+        std::vector<std::int64_t> team;
+        auto st = db.prepare("SELECT tower_id FROM team WHERE uin = ?1");
+        st.bind(1, uin);
+        while (st.step()) team.push_back(st.getInt(0));
+        for (std::int64_t hero : team) {
+            Striker s;
+            if (auto dps = towerDamagePerSecond(db, rules, uin, hero, s.cooldown)) {
+                s.perSecond = *dps;
+                strikers.push_back(s);
+            }
+        }
+    }
+    // A friend lends the strongest hero of their team (as the assist list offers it).
+    Striker lent;
+    for (std::int64_t friendUin : friendsOf(db, uin)) {
+        const auto hero = lentHero(db, friendUin);
+        double cooldown = 0;
+        if (!hero) continue;
+        if (auto dps = towerDamagePerSecond(db, rules, friendUin, *hero, cooldown); dps && *dps > lent.perSecond)
+            lent = {*dps, cooldown};
+    }
+    if (lent.perSecond > 0) strikers.push_back(lent);
+    double strongest = 0;
+    for (const Striker& s : strikers) strongest = std::max(strongest, s.perSecond);
+    // Heroes the tables give no attack leave nothing to bound the fall by.
+    if (strongest <= 0) return 0;
+    // Damage dealt in the first `t` seconds of the battle's clock after the countdown.
+    auto damageBy = [&](double t) {
+        double total = rule.presetTowers * strongest * t;
+        for (const Striker& s : strikers) {
+            if (s.cooldown <= 0) {
+                total += s.perSecond * t * MapCells;
+                continue;
+            }
+            for (double built = 0; built <= t; built += s.cooldown) total += s.perSecond * (t - built);
+        }
+        return total;
+    };
+    const double opening = rule.fortressOpeningSeconds;
+    constexpr double LongestBattle = 3600;
+    // The damage only grows with time, so halving finds when it first covers every fortress.
+    double low = opening, high = LongestBattle;
+    for (int step = 0; step < 60; ++step) {
+        const double mid = (low + high) / 2;
+        (damageBy(mid) - damageBy(opening) >= rule.fortressHp ? high : low) = mid;
+    }
+    return (StartCountdownSeconds + low) / FastestBattleSpeed;
+}
+
+namespace {
+
 // A bonus pays its reward the first time its flag turns to achieved; later wins of it pay nothing.
 void payFirstBonuses(GameCall& call, const TollgateRule& rule, const TollgateRow& before, const Report& report,
                      PlayerRow& player, Reward& reward) {
@@ -217,10 +307,13 @@ Answer finishBattle(GameCall& call, TollgateKind expected) {
     // A win sooner than the waves can come is no win. The clock counts whole seconds, so the
     // battle may have lasted up to one second more than it shows.
     const double lasted = static_cast<double>(call.now - battle->startedAt + 1);
-    if (won && kind != TollgateKind::Endless && lasted < rule->fastestWinSeconds)
+    if (won && kind != TollgateKind::Endless &&
+        lasted < std::max(rule->fastestWinSeconds, fastestCastleWin(call.db, call.ctx.rules, *rule, call.uin)))
         return Answer::fail(ErrorKey::BattleVerifyError);
-    // An endless run reaches no wave sooner than its spawns and boss warnings allow.
-    if (kind == TollgateKind::Endless && lasted < fastestEndlessRunTo(report->waves))
+    // An endless run reaches no wave sooner than its spawns and boss warnings allow, and scores no
+    // more than the spawns it had time for.
+    if (kind == TollgateKind::Endless && (lasted < fastestEndlessRunTo(report->waves) ||
+                                          report->score > call.ctx.rules.endlessScoreLimit(report->waves, lasted)))
         return Answer::fail(ErrorKey::BattleVerifyError);
     if (kind == TollgateKind::Endless) {
         saveEndlessBest(call.db, call.uin, report->score);

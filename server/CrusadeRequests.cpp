@@ -119,6 +119,28 @@ nlohmann::json dropIdOf(const RewardItem& item) {
     }
 }
 
+// Closes the open stage battle with the server's own fight's outcome `verdict`, taken as `won`:
+// each side keeps what that fight left it, and a won stage's chest waits.
+void closeStage(GameCall& call, Crusade& c, const nlohmann::json& verdict, bool won) {
+    c.open = false;
+    for (const auto& [lord, hp] : verdict["self_hp"].items()) c.lordHp[lord] = hp;
+    if (won) {
+        c.chest = c.step;
+        c.step = c.step == CrusadeStages ? -1 : c.step + 1;
+        if (c.step == -1) {
+            c.enemyUin = 0;
+            c.enemy = nullptr;
+        } else {
+            pickOpponent(call, c);
+        }
+        return;
+    }
+    for (auto& army : c.enemy["formation"]) {
+        const std::string lord = army["lord_id"].get<std::string>();
+        if (verdict["enemy_hp"].contains(lord)) army["hp"] = std::to_string(verdict["enemy_hp"][lord].get<std::int64_t>());
+    }
+}
+
 } // namespace
 
 double crusadeCoefficient(std::int64_t stage) { return static_cast<double>(15 + stage) / 20.0; }
@@ -155,6 +177,10 @@ Answer startCrusade(GameCall& call) {
     auto c = currentCrusade(call);
     if (!c || c->step != *id) return Answer::fail(ErrorKey::RequestDataError);
     if (c->chest != 0) return Answer::fail(ChestFirst);
+    // Starting an open stage again is the same battle: a new seed each time would let a client try
+    // seeds with the server's own simulator and report only a winning one.
+    if (c->open && c->self.is_object())
+        return Answer::ok({{"self", c->self}, {"enemy", c->enemy}, {"coe", crusadeCoefficient(*id)}, {"seed", c->seed}});
     auto self = arenaSide(call.db, call.ctx.rules, call.uin);
     if (!self || !c->enemy.is_object()) return Answer::fail(BattleDataError);
     // Each lord starts with what it kept from the stages before; the others are whole.
@@ -166,6 +192,7 @@ Answer startCrusade(GameCall& call) {
     c->open = true;
     c->self = *self;
     saveCrusade(call.db, call.uin, *c);
+    forgetRefusedReports(call.db, call.uin, "crusade");
     return Answer::ok({{"self", std::move(*self)},
                        {"enemy", c->enemy},
                        {"coe", crusadeCoefficient(*id)},
@@ -204,27 +231,17 @@ Answer endCrusade(GameCall& call) {
         return Answer::fail(ErrorKey::SystemError);
     }
     const bool won = (*verdict)["win"] == 1;
-    // A report that disagrees with the server's own fight is refused and changes nothing.
-    if (won != (*win == 1)) return Answer::fail(ErrorKey::BattleVerifyError);
-    c->open = false;
-    // What each side kept is the server's own fight's, not the report's.
-    for (const auto& [lord, hp] : (*verdict)["self_hp"].items()) c->lordHp[lord] = hp;
-    if (won) {
-        c->chest = c->step;
-        c->step = c->step == CrusadeStages ? -1 : c->step + 1;
-        if (c->step == -1) {
-            c->enemyUin = 0;
-            c->enemy = nullptr;
-        } else {
-            pickOpponent(call, *c);
-        }
-    } else {
-        for (auto& army : c->enemy["formation"]) {
-            const std::string lord = army["lord_id"].get<std::string>();
-            if ((*verdict)["enemy_hp"].contains(lord))
-                army["hp"] = std::to_string((*verdict)["enemy_hp"][lord].get<std::int64_t>());
-        }
+    // A report that disagrees with the server's own fight is refused and changes nothing; the last
+    // one the stage takes closes it as lost, each side keeping what the server's fight left it.
+    if (won != (*win == 1)) {
+        call.onRefused = [&call, c = *c, verdict = *verdict]() mutable {
+            if (!lastRefusedReport(call.db, call.uin, "crusade")) return;
+            closeStage(call, c, verdict, false);
+            saveCrusade(call.db, call.uin, c);
+        };
+        return Answer::fail(ErrorKey::BattleVerifyError);
     }
+    closeStage(call, *c, *verdict, won);
     saveCrusade(call.db, call.uin, *c);
     return Answer::ok();
 }

@@ -163,10 +163,7 @@ Answer deleteFriend(GameCall& call) {
             .bind(1, call.uin)
             .bind(2, other)
             .run();
-        call.db.prepare("DELETE FROM friend_gift WHERE (uin = ?1 AND friend_uin = ?2) OR (uin = ?2 AND friend_uin = ?1)")
-            .bind(1, call.uin)
-            .bind(2, other)
-            .run();
+        // The day's gifts stay with the pair: deleting and adding a friend again gives no new one.
     }
     return Answer::ok(nlohmann::json::object());
 }

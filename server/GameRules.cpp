@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace localserver {
 
@@ -12,6 +13,30 @@ double fastestEndlessRunTo(std::int64_t waves) {
     constexpr double BossWarning = 1.5;
     // Waves 3, 6, 9 ... before the one reached have each shown their warning.
     return (FirstSpawns + BossWarning * static_cast<double>((waves - 1) / 3)) / FastestBattleSpeed;
+}
+
+std::int64_t GameRules::endlessScoreLimit(std::int64_t waves, double lastedSeconds) const {
+    if (endlessKill.normal <= 0) return fallbackScoreLimit;
+    // One spawn a second of the battle's clock once the countdown and the first wait are over (the
+    // boss warnings' pauses left out); 30 a wave, two of them elites and a boss wave's first a boss.
+    constexpr double FirstSpawn = StartCountdownSeconds + 1.0;
+    constexpr std::int64_t WaveSize = 30, Elites = 2;
+    const double clock = lastedSeconds * FastestBattleSpeed;
+    if (clock < FirstSpawn) return 0;
+    std::int64_t spawns = static_cast<std::int64_t>(std::floor(clock - FirstSpawn)) + 1;
+    spawns = std::min(spawns, WaveSize * std::max<std::int64_t>(waves, 1));
+    double score = 0;
+    std::size_t stage = 0;
+    double bonus = 1;
+    for (std::int64_t kill = 1; kill <= spawns; ++kill) {
+        while (stage < endlessKill.streak.size() && endlessKill.streak[stage].first <= kill)
+            bonus = std::max(bonus, endlessKill.streak[stage++].second);
+        const std::int64_t wave = (kill - 1) / WaveSize + 1, inWave = (kill - 1) % WaveSize;
+        const bool boss = wave % 3 == 0 && inWave == 0;
+        const bool elite = inWave < Elites + (wave % 3 == 0 ? 1 : 0);
+        score += bonus * (boss ? endlessKill.boss : elite ? endlessKill.elite : endlessKill.normal);
+    }
+    return static_cast<std::int64_t>(std::ceil(score));
 }
 
 TollgateKind tollgateKindOf(std::int64_t id) {

@@ -58,6 +58,12 @@ struct TollgateRule {
     double fastestWinSeconds = 0;
     // Activity tollgates: the local weekdays they open on, bit 0 Sunday to bit 6 Saturday.
     std::uint8_t openDays = 0x7F;
+    // Castles: the hit points of all the fortresses together, the battle-clock seconds their
+    // openings take (each fortress after the first opens once the one above it has fallen), and
+    // the towers the map stands on its cells from the start. 0 for other tollgates.
+    double fortressHp = 0;
+    double fortressOpeningSeconds = 0;
+    int presetTowers = 0;
 };
 
 struct EnergyRow {
@@ -83,6 +89,13 @@ struct HeroRule {
     std::string upgradeTower{};   // the next form an advance gives, "" or "0" for none
     int upgradeMaterialNumbers = 0;  // pieces an advance spends
     int madeUp = 0;                  // pieces that make the hero (prototypes)
+    // As a tower: physical and magic attack together at level 1 and what each level adds, the
+    // seconds between its attacks, the seconds its build button rests after a build, and the most
+    // its fates can raise its attack by (1 + their percentages together).
+    double attack = 0, attackPerLevel = 0;
+    double atkTime = 1;
+    double towerCd = 0;
+    double fateAttack = 1;
 };
 
 // How an equipment item is made: the next grades it turns into, and for this row the main input it
@@ -251,6 +264,24 @@ public:
     UpgradeRules upgrade;
     // Used when a tollgate's score bound cannot be worked out from the wave tables.
     std::int64_t fallbackScoreLimit = 5'000'000;
+    // An equipment item's physical and magic attack together at level 1 and what each level adds.
+    struct EquipAttack {
+        double base = 0, perLevel = 0;
+    };
+    std::map<std::string, EquipAttack, std::less<>> equipAttack;
+    // Endless runs: the most one kill of the normal, elite and boss spawns can score before the
+    // kill streak's bonus (from the monster table's endless pools, with room for the fever, the kill
+    // awards and summons), and the streak's bonus from the kill that reaches each of its stages on.
+    // No kill scores: no bound.
+    struct EndlessKills {
+        double normal = 0, elite = 0, boss = 0;
+        std::vector<std::pair<std::int64_t, double>> streak;  // kills, bonus; by kills
+    };
+    EndlessKills endlessKill;
+    // The highest believable score of an endless run that reached wave `waves` in `lastedSeconds`
+    // of the wall clock: what that many spawns can score, the spawns coming no faster than the
+    // scheduler lets them at the fastest speed.
+    [[nodiscard]] std::int64_t endlessScoreLimit(std::int64_t waves, double lastedSeconds) const;
     // The friend mail of an energy gift: its text, "#" where the amount goes. The server cannot
     // tell the player's language, so it writes the game's own, Chinese (MailTemplate_T001).
     std::string giftMailText = "你的好友赠送了你#点体力";

@@ -233,6 +233,12 @@ CREATE TABLE IF NOT EXISTS arena_battle(
   first INTEGER NOT NULL,
   open INTEGER NOT NULL,
   started_at INTEGER NOT NULL);
+-- The refused reports of the open arena or expedition battle.
+CREATE TABLE IF NOT EXISTS refused_report(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  kind TEXT NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY(uin, kind));
 CREATE TABLE IF NOT EXISTS corps(
   uin INTEGER NOT NULL REFERENCES account(uin),
   tower_id INTEGER NOT NULL,

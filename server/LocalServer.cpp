@@ -275,7 +275,10 @@ LocalServer::Reply LocalServer::Impl::runGame(std::string_view path, const Envel
     GameCall call{ctx, db, session.uin, now, envelope.form};
     Answer answer = handler(call);
     // A refused request changes nothing, whatever the handler wrote before it refused.
-    if (!answer.succeeded()) db.prepare("ROLLBACK TO request").run();
+    if (!answer.succeeded()) {
+        db.prepare("ROLLBACK TO request").run();
+        if (call.onRefused) call.onRefused();
+    }
     db.prepare("RELEASE request").run();
     std::string text = answer.text();
     if (envelope.counter) rememberAnswer(db, session.uin, *envelope.counter, bodyHash, text, now);

@@ -47,6 +47,28 @@ std::int64_t scoreLimitOf(long long tollgateId) {
     return static_cast<std::int64_t>(std::ceil(total * ScoreSlack)) + 10000;
 }
 
+// The most one kill of each endless pool scores before the streak: 2 x 0.1 x the monster's base hit
+// points (the battle passes no killer's power to it), times the slack the wave tollgates' bound
+// takes for the fever, the kill awards and summons.
+GameRules::EndlessKills endlessKills() {
+    GameRules::EndlessKills kills;
+    for (const auto& entry : Global::SerialKillCsv)
+        kills.streak.emplace_back(entry.record->MonsterNumber, static_cast<double>(entry.record->Bonues));
+    std::sort(kills.streak.begin(), kills.streak.end());
+    const double factor = 0.2 * ScoreSlack;
+    for (const auto& entry : Global::MonsterCsv) {
+        const auto& type = entry.record->InfType;
+        const double score = factor * static_cast<double>(entry.record->HP);
+        if (type.rfind("Normal;", 0) == 0) kills.normal = std::max(kills.normal, score);
+        else if (type.rfind("Elite;", 0) == 0) kills.elite = std::max(kills.elite, score);
+        else if (type.rfind("Boss;", 0) == 0 || type.rfind("Eboss;", 0) == 0) kills.boss = std::max(kills.boss, score);
+    }
+    // A kind the pools lack is spawned from a weaker one.
+    kills.elite = std::max(kills.elite, kills.normal);
+    kills.boss = std::max(kills.boss, kills.elite);
+    return kills;
+}
+
 // The wave scheduler's timetable at the design scale: in each wave the first monster comes at 0 and
 // each later one a spacing later; a boss wave shows its warning for 3 s first. A win needs every
 // monster to have come, so no win comes sooner than the latest end of a wave with each wave started
@@ -150,6 +172,26 @@ std::optional<TollgateMapFile::MapData> mapOf(const Global::TollgateScvRecord& t
     auto read = TollgateMapFile::parse(*text, name);
     if (!read.ok()) return std::nullopt;
     return std::move(read.map);
+}
+
+// A castle's fortresses as the battle builds them: the big one on path 1, a small one at the start
+// of every other path, each with (its row's hit points + a level's more for each block level) x the
+// tollgate's obstacle factor. The block level is the tollgate's number (hard: less 2000), else the
+// number its unlock names.
+void readCastle(const Global::TollgateScvRecord& tollgate, const TollgateMapFile::MapData* map, TollgateRule& rule) {
+    const int paths = map ? std::max<int>(1, static_cast<int>(map->pathPoints.size())) : 1;
+    double level = 0;
+    if (tollgate.ID > 2000 && tollgate.ID < 10000) level = static_cast<double>(tollgate.ID - 2000);
+    else if (tollgate.ID >= 0 && tollgate.ID < 2000) level = static_cast<double>(tollgate.ID);
+    else level = static_cast<double>(string::toWhole(tollgate.Unlock).value_or(0));
+    auto hpOf = [&](const char* size) {
+        const auto* row = Global::BlockCsv.find("Ex_Level" + tollgate.MapID + "_Fortress_" + size);
+        return row ? (row->HP + row->HPperLevel * level) * tollgate.ObstacleHP : 0.0;
+    };
+    rule.fortressHp = std::max(0.0, hpOf("4ob") + (paths - 1) * hpOf("1ob"));
+    rule.fortressOpeningSeconds = (paths - 1) * FortressOpeningSeconds;
+    if (map)
+        for (const auto& cell : map->records) rule.presetTowers += cell.Tower ? 1 : 0;
 }
 
 double fastestWinOf(const Global::TollgateScvRecord& tollgate, const ResourceSource& resources) {
@@ -344,6 +386,10 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
         rule.scoreLimit = scoreLimitOf(row.ID);
         rule.maxDrop = std::max(0, row.MaxDrop);
         rule.fastestWinSeconds = fastestWinOf(row, resources);
+        if (row.Classification == Global::TollgateTypeCastle) {
+            const auto map = mapOf(row, resources);
+            readCastle(row, map ? &*map : nullptr, rule);
+        }
         rules.tollgates[rule.id] = std::move(rule);
     }
     for (const auto& entry : Global::TollgateEnergy) {
@@ -395,6 +441,8 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
         for (std::size_t n = 0; n < 2; ++n)
             if (inputs[n].id.size() >= 2 && inputs[n].need > 0) recipe.inputs[n] = inputs[n];
         if (row.SellPrice >= 0) rules.equipSellPrice[row.ID] = row.SellPrice;
+        rules.equipAttack[row.ID] = {static_cast<double>(row.PAttack + row.MAttack),
+                                     static_cast<double>(row.PAttackPer + row.MAttackPer)};
     }
     for (const auto& entry : Global::fateCsv) {
         const auto& row = *entry.record;
@@ -412,8 +460,21 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     }
     for (const auto& entry : Global::TowerCsv) {
         const auto& row = *entry.record;
-        rules.heroes[row.ID] = {row.ID,          row.Prototype,    row.Type, row.UpgradeMaterial, row.RegetTowerPieces,
-                                 row.UpgradeTower, row.UpgradeMaterialNumbers, row.MadeUp};
+        HeroRule& hero = rules.heroes[row.ID];
+        hero = {row.ID,          row.Prototype,    row.Type, row.UpgradeMaterial, row.RegetTowerPieces,
+                row.UpgradeTower, row.UpgradeMaterialNumbers, row.MadeUp};
+        hero.attack = row.PAttack + row.MAttack;
+        hero.attackPerLevel = row.PAttackPer + row.MAttackPer;
+        hero.atkTime = row.AtkTime > 0 ? row.AtkTime : 1.0;
+        hero.towerCd = std::max(0.0, static_cast<double>(row.TowerCD));
+        for (const auto& fate : Global::fateCsv) {
+            const auto& f = *fate.record;
+            const bool names = f.Tower1 == row.Prototype || f.Tower2 == row.Prototype || f.Tower3 == row.Prototype ||
+                               f.Tower4 == row.Prototype || f.Tower5 == row.Prototype;
+            if (!names) continue;
+            if (f.Prop1 == "atk") hero.fateAttack += f.Number1 / 100.0;
+            if (f.Prop2 == "atk") hero.fateAttack += f.Number2 / 100.0;
+        }
     }
     for (const auto& entry : Global::NameCsv) {
         const auto& row = *entry.record;
@@ -512,6 +573,7 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     for (const auto& entry : Global::CorpsExp)
         rules.corpsLevelCost[entry.record->CorpsLevel] = entry.record->LevelExp;
     readArenaRankRewards(rules);
+    rules.endlessKill = endlessKills();
     return rules;
 }
 

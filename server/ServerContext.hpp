@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -55,6 +56,9 @@ struct GameCall {
     std::int64_t uin;
     std::int64_t now;
     const SignedForm& form;
+    // Set by a handler whose refusal must still leave a mark (a battle's refused reports are
+    // counted): run after the refusal's own writes were rolled back, inside the same transaction.
+    std::function<void()> onRefused{};
 
     // A whole number field within [min, max]; nothing when missing or not a plain decimal number.
     [[nodiscard]] std::optional<std::int64_t> intField(std::string_view key, std::int64_t min, std::int64_t max) const;

@@ -134,19 +134,22 @@ nlohmann::json friendSection(Database& db, const GameRules& rules, std::int64_t 
     return {{"friend", std::move(friends)}, {"unaccepted", std::move(unaccepted)}};
 }
 
+std::optional<std::int64_t> lentHero(Database& db, std::int64_t friendUin) {
+    auto st = db.prepare(
+        "SELECT t.id FROM team m JOIN tower t ON t.uin = m.uin AND t.id = m.tower_id WHERE m.uin = ?1 "
+        "ORDER BY t.lvl DESC, m.pos LIMIT 1");
+    st.bind(1, friendUin);
+    if (!st.step()) return std::nullopt;
+    return st.getInt(0);
+}
+
 nlohmann::json cobattleSection(Database& db, const GameRules& rules, std::int64_t uin) {
     nlohmann::json rows = nlohmann::json::array();
     for (std::int64_t other : friendsOf(db, uin)) {
         auto s = standingOf(db, rules, other);
         if (!s) continue;
-        // A friend lends the strongest hero of their team.
-        auto st = db.prepare(
-            "SELECT t.id FROM team m JOIN tower t ON t.uin = m.uin AND t.id = m.tower_id WHERE m.uin = ?1 "
-            "ORDER BY t.lvl DESC, m.pos LIMIT 1");
-        st.bind(1, other);
-        if (!st.step()) continue;
-        const std::int64_t hero = st.getInt(0);
-        rows.push_back({std::to_string(other), s->disName, s->icon, 0, towerRecord(db, other, hero)});
+        if (auto hero = lentHero(db, other))
+            rows.push_back({std::to_string(other), s->disName, s->icon, 0, towerRecord(db, other, *hero)});
     }
     return rows;
 }

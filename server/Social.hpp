@@ -52,6 +52,8 @@ struct Standing {
 [[nodiscard]] nlohmann::json friendSection(Database& db, const GameRules& rules, std::int64_t uin, std::int64_t now);
 // Requests waiting for this player's answer.
 [[nodiscard]] std::int64_t pendingRequests(Database& db, std::int64_t uin);
+// The hero a friend lends as an assistant: the strongest of their team; nothing without a team.
+[[nodiscard]] std::optional<std::int64_t> lentHero(Database& db, std::int64_t friendUin);
 // The friends' heroes offered as assistants: [uid, name, icon, 0, TowerRecord] per friend.
 [[nodiscard]] nlohmann::json cobattleSection(Database& db, const GameRules& rules, std::int64_t uin);
 

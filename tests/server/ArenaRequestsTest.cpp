@@ -129,6 +129,27 @@ TEST_F(ArenaRequestsTest, AForgedWinIsRefusedAndTheHonestReportStillCounts)
     EXPECT_TRUE(report(p, win).ok());
 }
 
+TEST_F(ArenaRequestsTest, ABattleTakesAFewForgedReportsAndTheLastClosesItAsLostWithNothingPaid)
+{
+    auto p = player("arena-3", "ArenaCat");
+    const auto s = standingOf(p);
+    // Twice, so the second battle shows a new one counts its own reports.
+    for (int battle = 0; battle < 2; ++battle) {
+        SCOPED_TRACE(battle);
+        auto start = challenge(p, s.eid, rankOf(s.eid), rankOf(s.uin));
+        ASSERT_TRUE(start.ok()) << start.text;
+        const int win = clientWin(*start.data);
+        const auto before = userInfo(p, {"player"});
+        for (std::int64_t n = 1; n <= localserver::MostBattleReports; ++n) {
+            EXPECT_EQ(report(p, 1 - win).error, "HintBattleVerifyError") << n;
+            EXPECT_EQ(storedFirst(s.uin).has_value(), n < localserver::MostBattleReports) << "open after " << n;
+        }
+        EXPECT_EQ(report(p, win).error, "HintBattleVerifyError") << "closed: even the honest report comes too late";
+        EXPECT_EQ(userInfo(p, {"player"}), before) << "a battle closed as lost pays nothing";
+        EXPECT_EQ(rankOf(s.uin), s.own);
+    }
+}
+
 TEST_F(ArenaRequestsTest, AChallengeIsCheckedBeforeItIsSpent)
 {
     auto p = player("arena-3", "ArenaCat");

@@ -2,6 +2,7 @@
 // server's own fight of the same battle and closes it once, the lords carry what that fight left
 // them, and a won stage's chest is taken once. A refusal grants and changes nothing.
 #include "PVP/PVPHeadless.hpp"
+#include "server/ArenaStanding.hpp"
 #include "server/CrusadeRequests.hpp"
 #include "tests/server/ArenaServerFixture.hpp"
 
@@ -105,6 +106,36 @@ TEST_F(CrusadeRequestsTest, AStageIsFoughtOnceAndItsLordsCarryWhatTheServersFigh
         for (const auto& army : map["enemy_formation"])
             EXPECT_EQ(army["hp"], std::to_string(honest["enemy_hp"][army["lord_id"].get<std::string>()].get<std::int64_t>()));
     }
+}
+
+TEST_F(CrusadeRequestsTest, AnOpenStageStartedAgainIsTheSameBattleAndForgeriesCloseItAsLost)
+{
+    auto p = player("crusade-3", "TrekCat");
+    crusade(p);
+    auto begun = start(p, 1);
+    ASSERT_TRUE(begun.ok()) << begun.text;
+    for (int again = 0; again < 3; ++again) {
+        auto restarted = start(p, 1);
+        ASSERT_TRUE(restarted.ok()) << restarted.text;
+        EXPECT_EQ(*restarted.data, *begun.data) << "the same seed and sides while the battle is open";
+    }
+    const auto honest = clientReport(*begun.data);
+    auto forged = honest;
+    forged["win"] = 1 - honest["win"].get<int>();
+    for (std::int64_t n = 1; n <= localserver::MostBattleReports; ++n)
+        EXPECT_EQ(report(p, 1, forged).error, "HintBattleVerifyError") << n;
+    EXPECT_EQ(report(p, 1, honest).error, "HintBattleVerifyError") << "closed after its last report";
+    const auto map = crusade(p);
+    EXPECT_EQ(map["step"], 1) << "closed as lost";
+    EXPECT_EQ(map["is_reward"], 1) << "no chest";
+    nlohmann::json carried = nlohmann::json::object();
+    for (const auto& entry : map["lord_hp"])
+        carried[entry["lord_id"].get<std::string>()] = entry["hp"];
+    EXPECT_EQ(carried, honest["self_hp"]) << "the lords keep what the server's fight left them";
+    // A closed stage starts a new battle.
+    auto next = start(p, 1);
+    ASSERT_TRUE(next.ok()) << next.text;
+    EXPECT_NE((*next.data)["seed"], (*begun.data)["seed"]);
 }
 
 TEST_F(CrusadeRequestsTest, AChestIsTakenOnceAndOnlyForTheLastStageWon)

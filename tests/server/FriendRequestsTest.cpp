@@ -84,6 +84,31 @@ TEST_F(FriendRequests, AGiftGoesToAFriendOnceADayAndNeverToOneWhoClosedGiftsOrAS
     EXPECT_TRUE(give(nlohmann::json::array({bob})).ok());
 }
 
+TEST_F(FriendRequests, ADeletedAndReAddedFriendGetsNoSecondGiftThatDay)
+{
+    auto alice = player("device-1", "Alice");
+    auto bob = player("device-2", "Carol");
+    auto befriend = [&] {
+        ASSERT_TRUE(alice.request("add_friend", {{"friends", ids({bob.uin})}}).ok());
+        ASSERT_TRUE(bob.request("update_unaccepted_friend", {{"id", alice.uin}, {"state", "0"}}).ok());
+    };
+    ASSERT_NO_FATAL_FAILURE(befriend());
+    auto give = [&] { return alice.request("present_friend_strength", {{"friend_id", ids({bob.uin})}}); };
+    ASSERT_TRUE(give().ok());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(alice.request("delete_friend", {{"ids", ids({bob.uin})}}).ok());
+        ASSERT_NO_FATAL_FAILURE(befriend());
+        EXPECT_EQ(give().error, "HintHaveGiftEnergy") << "round " << round;
+        EXPECT_EQ(uinOf(friends(alice)["friend"], "Carol"), bob.uin);
+    }
+    auto mails = bob.request("get_mail", {});
+    ASSERT_TRUE(mails.ok()) << mails.text;
+    EXPECT_EQ((*mails.data)["friend_mail"].size(), 1u) << mails.data->dump();
+    now += 86400;
+    alice = player("device-1");
+    EXPECT_TRUE(give().ok()) << "the next day gives again";
+}
+
 TEST_F(FriendRequests, ARequestIsAnsweredOnceAndNeverSentToOneselfOrAFriend)
 {
     ASSERT_NO_FATAL_FAILURE(withRivals(R"([{"dis_name": "Asker", "request": true, "best": []},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -170,6 +171,34 @@ TEST(RulesFromTables, ATasksDatesAreReadAsMonthAndDay) {
         EXPECT_EQ(rules.rewards.tasks.at(c.id).firstDay, c.first) << c.id;
         EXPECT_EQ(rules.rewards.tasks.at(c.id).lastDay, c.last) << c.id;
     }
+}
+
+TEST(RulesFromTables, ACastleSumsItsFortressesHitPointsAndCountsTheTowersItsMapStands) {
+    GameRules rules = installedRules();
+    // Map 1's big fortress 200 + 5000 a level and small one 200 + 2000, times the obstacle factor;
+    // tollgate 9 has one path, 30 three, 51 a tower on its map.
+    EXPECT_DOUBLE_EQ(rules.tollgate(9)->fortressHp, (200.0 + 5000 * 9) * 0.4);
+    EXPECT_DOUBLE_EQ(rules.tollgate(9)->fortressOpeningSeconds, 0.0);
+    EXPECT_DOUBLE_EQ(rules.tollgate(30)->fortressHp, ((200.0 + 5000 * 30) + 2 * (200.0 + 2000 * 30)) * 0.8);
+    EXPECT_DOUBLE_EQ(rules.tollgate(30)->fortressOpeningSeconds, 3.0);
+    EXPECT_EQ(rules.tollgate(51)->presetTowers, 1);
+    EXPECT_EQ(rules.tollgate(1)->fortressHp, 0.0) << "an escort tollgate has no castle";
+    EXPECT_EQ(rules.tollgate(2)->fortressHp, 0.0);
+    // The swordsman's attack and rests, and an item's attack growth.
+    const auto* swordsman = rules.hero("T0101");
+    ASSERT_NE(swordsman, nullptr);
+    EXPECT_DOUBLE_EQ(swordsman->attack, 63);
+    EXPECT_DOUBLE_EQ(swordsman->attackPerLevel, 10);
+    EXPECT_DOUBLE_EQ(swordsman->atkTime, 0.7);
+    EXPECT_DOUBLE_EQ(swordsman->towerCd, 30);
+    EXPECT_GT(swordsman->fateAttack, 1.0) << "its team fate raises its attack";
+    EXPECT_GT(rules.equipAttack.at("1B1S1T1").base, 0);
+    // Endless kills score more the stronger the pool, and the streak grows with the kills.
+    EXPECT_GT(rules.endlessKill.normal, 0);
+    EXPECT_GE(rules.endlessKill.elite, rules.endlessKill.normal);
+    EXPECT_GE(rules.endlessKill.boss, rules.endlessKill.elite);
+    ASSERT_FALSE(rules.endlessKill.streak.empty());
+    EXPECT_TRUE(std::is_sorted(rules.endlessKill.streak.begin(), rules.endlessKill.streak.end()));
 }
 
 TEST(RulesFromTables, TheArenaReadsItsCorpsPricesAndRankRewardsFromTheTables) {

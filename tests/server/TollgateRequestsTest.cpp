@@ -3,6 +3,7 @@
 #include "tests/server/ServerFixture.hpp"
 
 #include "GamePaths.hpp"
+#include "server/BattleRequests.hpp"
 #include "server/Fixture.hpp"
 #include "server/RulesFromTables.hpp"
 
@@ -39,6 +40,34 @@ protected:
         if (data.is_object()) body.update(data);
         nlohmann::json gameData = {{"success", success}, {"data", body}};
         return client.request(path, {{"ts", std::to_string(now)}, {"game_data", gameData.dump()}});
+    }
+
+    // Endless reports on runs in turn: a refused one leaves its run open for the next, a kept one
+    // ends it.
+    struct EndlessCase {
+        std::int64_t waves;
+        std::int64_t after;  // seconds since the run began
+        long score;
+        bool kept;
+    };
+    void reportRuns(LoopbackClient& client, const std::vector<EndlessCase>& cases) {
+        bool open = false;
+        std::int64_t began = now;
+        for (const EndlessCase& c : cases) {
+            if (!open) {
+                ASSERT_TRUE(endlessSeed(client).ok());
+                began = now;
+                open = true;
+            }
+            now = began + c.after;
+            auto reply = report(client, 10001, 0, {0, 0, 0}, c.score, {{"enddless_tollgate_count", c.waves}}, "endless_game_end");
+            if (c.kept) {
+                EXPECT_TRUE(reply.ok()) << c.waves << " waves, " << c.score << " after " << c.after << " s: " << reply.text;
+                open = false;
+            } else {
+                EXPECT_EQ(reply.error, "HintBattleVerifyError") << c.waves << " waves, " << c.score << " after " << c.after << " s";
+            }
+        }
     }
 
     ServerReply win(LoopbackClient& client, int tollgate, std::vector<int> gainStar = {0, 0, 0}, long score = 1000) {
@@ -344,36 +373,14 @@ TEST_F(TollgateRequests, TheEndlessRunKeepsItsBestScore) {
 
 TEST_F(TollgateRequests, AnEndlessRunFartherThanItsTimeAllowsIsRefused) {
     auto client = player("device-1", "Alice");
-    // Reports on runs in turn; a refused one leaves its run open for the next, a kept one ends it.
-    struct Case {
-        std::int64_t waves;
-        std::int64_t after;  // seconds since the run began
-        bool kept;
-    } cases[] = {
-        {100000, 0, false},
-        {7, 0, false},
-        {7, 1, true},  // the first second and two boss warnings of 1.5 s, at twice the speed
-        {100000, 3600, false},
-        {100000, 25000, true},  // 33,333 warnings
-        {1, 0, true},
-    };
-    bool open = false;
-    std::int64_t began = now;
-    for (const Case& c : cases) {
-        if (!open) {
-            ASSERT_TRUE(endlessSeed(client).ok());
-            began = now;
-            open = true;
-        }
-        now = began + c.after;
-        auto reply = report(client, 10001, 0, {0, 0, 0}, 100, {{"enddless_tollgate_count", c.waves}}, "endless_game_end");
-        if (c.kept) {
-            EXPECT_TRUE(reply.ok()) << c.waves << " waves after " << c.after << " s: " << reply.text;
-            open = false;
-        } else {
-            EXPECT_EQ(reply.error, "HintBattleVerifyError") << c.waves << " waves after " << c.after << " s";
-        }
-    }
+    reportRuns(client, {
+                           {100000, 0, 100, false},
+                           {7, 0, 100, false},
+                           {7, 1, 100, true},  // the first second and two boss warnings of 1.5 s, at twice the speed
+                           {100000, 3600, 100, false},
+                           {100000, 25000, 100, true},  // 33,333 warnings
+                           {1, 0, 100, true},
+                       });
 }
 
 TEST_F(TollgateRequests, TheEndlessRankRewardsNameTheAskersOwnRankAmongBestScores) {
@@ -541,7 +548,7 @@ TEST_F(TollgateRequests, AWinSoonerThanTheWavesCanComeIsRefusedAndALossIsNot) {
 
 TEST_F(TollgateRequests, EscortAndCastleWinsSoonerThanTheirOwnRulesAllowAreRefused) {
     // The installed rules and maps, for a player past tollgates 1 to 29: the escort tollgate 1, the
-    // one-path castle 9 and the three-path castle 30.
+    // one-path castles 9, 10 and 11 and the three-path castle 30.
     stopServer();
     std::string message;
     auto installed = localserver::loadGameRules({}, message);
@@ -552,14 +559,23 @@ TEST_F(TollgateRequests, EscortAndCastleWinsSoonerThanTheirOwnRulesAllowAreRefus
     fixture = std::make_shared<const localserver::AccountFixture>(std::move(*account));
     startServer();
     auto client = player("device-1", "Alice");
-    for (int id : {1, 9, 30}) {
-        const double fastest = rules.tollgate(id)->fastestWinSeconds;
-        ASSERT_GT(fastest, 1.0) << id;
+    const std::int64_t uin = std::stoll(client.uin);
+    for (int id : {1, 9, 10, 11, 30}) {
+        const auto* rule = rules.tollgate(id);
+        // A castle falls no sooner than this team's towers can bring its fortresses down.
+        const double fastest =
+            std::max(rule->fastestWinSeconds, localserver::fastestCastleWin(*store(), rules, *rule, uin));
+        if (id != 1) {
+            EXPECT_GT(rule->fortressHp, 0) << id;
+            EXPECT_GT(fastest, rule->fastestWinSeconds) << id << ": the fortresses take longer than their openings";
+        }
+        // An instant win, up to 2 s after the entry, is refused.
+        ASSERT_GT(fastest, 3.0) << id;
         ASSERT_TRUE(enter(client, id).ok()) << id;
         // The clock counts whole seconds, so a report `after` seconds on may have come after + 1.
         const auto last = static_cast<std::int64_t>(std::ceil(fastest)) - 1;
         const std::int64_t entered = now;
-        for (std::int64_t after : {std::int64_t{0}, last - 1, last}) {
+        for (std::int64_t after : {std::int64_t{0}, std::int64_t{2}, last - 1, last}) {
             now = entered + std::max<std::int64_t>(after, 0);
             auto reply = report(client, id, 0, {0, 0, 0}, 1000);
             if (after < last)
@@ -568,4 +584,28 @@ TEST_F(TollgateRequests, EscortAndCastleWinsSoonerThanTheirOwnRulesAllowAreRefus
                 EXPECT_TRUE(reply.ok()) << id << " after " << after << " s: " << reply.text;
         }
     }
+}
+
+TEST_F(TollgateRequests, AnEndlessScoreAboveWhatItsSpawnsCouldKillIsRefused) {
+    stopServer();
+    std::string message;
+    auto installed = localserver::loadGameRules({}, message);
+    ASSERT_TRUE(installed) << message;
+    rules = std::move(*installed);
+    startServer();
+    auto client = player("device-1", "Alice");
+    // Sent at once no monster has come yet; five minutes of double speed make room for a real run,
+    // never for the old limit of every tollgate without wave rows.
+    EXPECT_EQ(rules.endlessScoreLimit(0, 1), 0);
+    const std::int64_t run = rules.endlessScoreLimit(20, 301);
+    EXPECT_GT(run, 18400) << "the best computer player's score";
+    EXPECT_LT(run, rules.fallbackScoreLimit);
+    reportRuns(client, {
+                           {0, 0, 5'000'000, false},
+                           {0, 0, 1, false},
+                           {0, 0, 0, true},
+                           {20, 300, static_cast<long>(run + 1), false},
+                           {20, 300, static_cast<long>(run), true},
+                           {20, 300, 5'000'000, false},
+                       });
 }

@@ -6,6 +6,8 @@
 // tollgate 30, whose caged hero goes free before world 2 opens. Every step is a touch where the player
 // touches, and every frame is drawn over the built art: nothing on the road may be missing.
 #include "battle/GameScene.hpp"
+#include "server/BattleRequests.hpp"
+#include "server/Sqlite.hpp"
 #include "battle/GameSceneEntry.hpp"
 #include "battle/LevelStartUI.hpp"
 #include "core/GameLinks.hpp"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -37,15 +40,27 @@ protected:
         ServerRoadTest::startServer(fixture, 12 * 3600 + 30 * 60);
     }
     // From the objectives panel, the battle of `id` is won by its game over once the clock (the
-    // server reads the same one) has gone on as long as the waves take, rather than played out (its
-    // lesson does not run); the report and its answer are the real ones, up to the ready drop panel.
+    // server reads the same one) has gone on as long as the waves take (in a castle, as long as the
+    // player's towers take to bring its fortresses down), rather than played out (its lesson does
+    // not run); the report and its answer are the real ones, up to the ready drop panel.
     void winByTheClock(long long id)
     {
         GuildHelper::TollgateFunc().erase(id);
         Condition::onClickContinue();
         ASSERT_TRUE(waitFor([] { return GameScene::isPlaying(); }));
-        ASSERT_TRUE(rules_->tollgate(id));
-        now_ += rules_->tollgate(id)->fastestWinSeconds;
+        const auto* rule = rules_->tollgate(id);
+        ASSERT_TRUE(rule);
+        double fastest = rule->fastestWinSeconds;
+        {
+            // The player is the store's newest account.
+            auto store = localserver::Database::open((data_.path() / "accounts.db").string());
+            auto newest = store->prepare("SELECT MAX(uin) FROM account");
+            ASSERT_TRUE(newest.step());
+            const std::int64_t uin = newest.getInt(0);
+            newest.reset();
+            fastest = std::max(fastest, localserver::fastestCastleWin(*store, *rules_, *rule, uin));
+        }
+        now_ += fastest;
         frame();
         GameSceneEntry::endBattle(true, 1500);
         ASSERT_TRUE(waitFor([id] { return TollgateData::getLastUnlock() == id + 1; })) << dialogsSeen();
