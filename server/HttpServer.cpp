@@ -196,13 +196,14 @@ std::map<std::size_t, HttpServer::Open>::iterator HttpServer::slowest(const Choi
     const auto now = Steady::now();
     const auto spared = std::chrono::milliseconds(250);
     auto chosen = open_.end();
-    // An idle connection first, the longest open; its client reconnects when it needs to. One
-    // whose next request has arrived but is not read yet is not idle; one its client has closed
-    // is, until its thread has noticed.
+    // An idle connection first, the longest open, that has not sent a whole request yet: one kept
+    // between whole requests is its client's, however many others come. Its client reconnects when
+    // it needs to. One whose next request has arrived but is not read yet is not idle; one its
+    // client has closed is, until its thread has noticed.
     if (choice.idleFirst)
         for (auto it = open_.begin(); it != open_.end(); ++it) {
             const Open& open = it->second;
-            if (open.evicted || !open.idle || now - open.began < spared || it->first == choice.except ||
+            if (open.evicted || !open.idle || !open.fresh || now - open.began < spared || it->first == choice.except ||
                 (choice.sameAddress && open.address != choice.address) || (choice.givesRoom && open.held == 0))
                 continue;
             char byte = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using testsupport::RawConnection;
 using namespace std::chrono_literals;
@@ -118,12 +119,15 @@ TEST_F(Connections, AtTheConnectionLimitAnIdleOrStalledConnectionMakesRoomAndFre
     struct Case {
         const char* what;
         const char* opening;  // what the four held connections send
+        bool answered;        // each had a request answered first
         std::chrono::milliseconds wait;  // before a fifth client comes
         int status;           // what the fifth then gets
     } cases[] = {
-        {"four idle connections", "", 400ms, 200},
-        {"four requests stalled half sent", "POST /check_version HTTP/1.1\r\n", 400ms, 200},
-        {"four requests just begun", "POST /check_version HTTP/1.1\r\n", 0ms, 503},
+        {"four idle connections", "", false, 400ms, 200},
+        {"four requests stalled half sent", "POST /check_version HTTP/1.1\r\n", false, 400ms, 200},
+        {"four requests just begun", "POST /check_version HTTP/1.1\r\n", false, 0ms, 503},
+        // Clients that keep their connections between whole requests are never closed for another.
+        {"four kept connections between requests", "", true, 400ms, 503},
     };
     for (const Case& c : cases) {
         // A server of its own for each case, with no connections left over from the one before.
@@ -134,8 +138,7 @@ TEST_F(Connections, AtTheConnectionLimitAnIdleOrStalledConnectionMakesRoomAndFre
         for (int i = 0; i < 4; ++i) {
             held.push_back(std::make_unique<RawConnection>(port));
             ASSERT_TRUE(held.back()->send(c.opening));
-            // Let the server take each before the next, so the limit counts them all.
-            if (*c.opening == '\0') {
+            if (c.answered) {
                 EXPECT_EQ(held.back()->post("check_version", VersionBody).status, 200);
             }
         }
@@ -233,4 +236,42 @@ TEST_F(Connections, AThousandLargeSlowBodiesStayWithinTheMemoryBudget) {
     RawConnection game(port);
     auto client = player("device-1");
     EXPECT_EQ(game.post("get_user_info", client.gameBody({{"info_type", R"({"type":["stage"]})"}}, true), 5s).status, 200);
+}
+
+TEST_F(Connections, AClientKeepingItsConnectionIsNeverRefusedInAnotherClientsReconnectStorm) {
+    http.maxConnections = 16;
+    http.maxPerAddress = 8;
+    http.idleTimeout = 10s;
+    http.requestDeadline = 10s;
+    stopServer();
+    startServer();
+    const int port = server->loginPort();
+    // Storms from the client's own address and from another: connections that come, wait half a
+    // second without a word, and go.
+    std::atomic<bool> done{false};
+    std::atomic<int> stormed{0};
+    std::vector<std::thread> storms;
+    for (const char* from : {"127.0.0.1", "127.0.0.2"})
+        storms.emplace_back([&, from] {
+            std::vector<std::unique_ptr<RawConnection>> open;
+            while (!done) {
+                open.push_back(std::make_unique<RawConnection>(port, from));
+                ++stormed;
+                if (open.size() > 24) open.erase(open.begin());
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+    // The kept client rests between its requests, long enough to look idle to the server.
+    RawConnection kept(port);
+    ASSERT_EQ(kept.post("check_version", VersionBody, 10s).status, 200);
+    std::vector<int> statuses;
+    for (int i = 0; i < 12; ++i) {
+        std::this_thread::sleep_for(300ms);
+        statuses.push_back(kept.post("check_version", VersionBody, 10s).status);
+    }
+    done = true;
+    for (auto& storm : storms) storm.join();
+    EXPECT_GT(stormed.load(), 100);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 12) << testing::PrintToString(statuses);
+    EXPECT_GT(server->httpCounts().evicted, 0u) << "the storms made room with their own idle connections";
 }
