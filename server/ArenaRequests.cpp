@@ -88,21 +88,31 @@ Answer startBattle(GameCall& call) {
     return Answer::ok({{"self", std::move(*self)}, {"enemy", std::move(*enemy)}, {"seed", seed}});
 }
 
-Answer pvpResult(GameCall& call) {
+namespace {
+
+// The reported outcome of a "pvp_result", nothing when the fields are not of their form.
+std::optional<std::int64_t> reportedWin(GameCall& call) {
     const auto gs = call.intField("gs", 0, 1);
     const auto result = call.jsonField("result", 4096);
-    if (!gs || !result || !result->is_object()) return Answer::fail(ErrorKey::RequestDataError);
-    const auto win = jsonWhole(result->value("win", nlohmann::json()), 0, 1);
-    if (!win) return Answer::fail(ErrorKey::RequestDataError);
+    if (!gs || !result || !result->is_object()) return std::nullopt;
+    return jsonWhole(result->value("win", nlohmann::json()), 0, 1);
+}
+
+Fight pvpFight(GameCall& call) {
+    if (!reportedWin(call)) return {Answer::fail(ErrorKey::RequestDataError), {}};
     auto battle = openBattle(call.db, call.uin);
-    if (!battle) return Answer::fail(ErrorKey::BattleVerifyError);
-    std::string error;
-    const auto verdict = runArenaSimulator(call.ctx.rules.arenaSimulator, call.ctx.rules.arenaTables,
-                                           {{"self", battle->self},
-                                            {"enemy", battle->enemySide},
-                                            {"seed", battle->seed},
-                                            {"first", battle->first}},
-                                           error);
+    if (!battle) return {Answer::fail(ErrorKey::BattleVerifyError), {}};
+    return {std::nullopt,
+            {{"self", battle->self}, {"enemy", battle->enemySide}, {"seed", battle->seed}, {"first", battle->first}}};
+}
+
+Answer pvpSettle(GameCall& call, const nlohmann::json& fought, const Verdict& fight) {
+    const auto win = reportedWin(call);
+    auto battle = openBattle(call.db, call.uin);
+    // Another report of the same battle came first.
+    if (!win || !battle || battle->seed != fought["seed"]) return Answer::fail(ErrorKey::BattleVerifyError);
+    const auto& verdict = fight.outcome;
+    std::string error = fight.error;
     if (verdict && !verdict->contains("win"))
         error = "the arena simulator fought no battle: " +
                 ((*verdict)["error"].is_string() ? (*verdict)["error"].get<std::string>() : verdict->dump());
@@ -147,6 +157,12 @@ Answer pvpResult(GameCall& call) {
                        {"enemy_rank", theirs},
                        {"player", playerRecord(player, call.ctx.clock, call.now)}});
 }
+
+} // namespace
+
+const CheckedHandler PvpResult{pvpFight, pvpSettle};
+
+Answer pvpResult(GameCall& call) { return runChecked(call, PvpResult); }
 
 Answer refreshDailyTimes(GameCall& call) {
     settleArena(call.db, call.ctx.clock, call.now);

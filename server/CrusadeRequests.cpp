@@ -199,27 +199,54 @@ Answer startCrusade(GameCall& call) {
                        {"seed", c->seed}});
 }
 
-Answer endCrusade(GameCall& call) {
+namespace {
+
+// The open stage battle an "end_crusade" reports on, with its report checked: nothing, with the
+// refusal, when the report is not of its form or of another stage.
+std::optional<Crusade> reportedStage(GameCall& call, std::int64_t& win, Answer& refusal) {
     const auto id = call.intField("Id", 1, CrusadeStages);
     const auto result = call.jsonField("result", 4096);
-    if (!id || !result || !result->is_object()) return Answer::fail(ErrorKey::RequestDataError);
-    const auto win = jsonWhole(result->value("win", nlohmann::json()), 0, 1);
-    if (!win) return Answer::fail(ErrorKey::RequestDataError);
+    refusal = Answer::fail(ErrorKey::RequestDataError);
+    if (!id || !result || !result->is_object()) return std::nullopt;
+    const auto reported = jsonWhole(result->value("win", nlohmann::json()), 0, 1);
+    if (!reported) return std::nullopt;
     auto c = loadCrusade(call.db, call.uin);
-    if (!c || !c->open) return Answer::fail(ErrorKey::BattleVerifyError);
-    if (c->step != *id) return Answer::fail(ErrorKey::RequestDataError);
+    if (!c || !c->open) {
+        refusal = Answer::fail(ErrorKey::BattleVerifyError);
+        return std::nullopt;
+    }
+    if (c->step != *id) return std::nullopt;
     if (!hitPointsOfSide(result->value("self_hp", nlohmann::json()), c->self) ||
         !hitPointsOfSide(result->value("enemy_hp", nlohmann::json()), c->enemy))
-        return Answer::fail(ErrorKey::RequestDataError);
-    std::string error;
-    const auto verdict = runArenaSimulator(call.ctx.rules.arenaSimulator, call.ctx.rules.arenaTables,
-                                           {{"self", c->self},
-                                            {"enemy", c->enemy},
-                                            {"seed", c->seed},
-                                            {"first", false},
-                                            {"mode", 2},
-                                            {"coe", crusadeCoefficient(*id)}},
-                                           error);
+        return std::nullopt;
+    win = *reported;
+    return c;
+}
+
+Fight crusadeFight(GameCall& call) {
+    std::int64_t win = 0;
+    Answer refusal;
+    auto c = reportedStage(call, win, refusal);
+    if (!c) return {std::move(refusal), {}};
+    return {std::nullopt,
+            {{"self", c->self},
+             {"enemy", c->enemy},
+             {"seed", c->seed},
+             {"first", false},
+             {"mode", 2},
+             {"coe", crusadeCoefficient(c->step)}}};
+}
+
+Answer crusadeSettle(GameCall& call, const nlohmann::json& fought, const Verdict& fight) {
+    std::int64_t win = 0;
+    Answer refusal;
+    auto c = reportedStage(call, win, refusal);
+    if (!c) return refusal;
+    // Another report of the same battle came first.
+    if (c->seed != fought["seed"] || c->self != fought["self"] || c->enemy != fought["enemy"])
+        return Answer::fail(ErrorKey::BattleVerifyError);
+    const auto& verdict = fight.outcome;
+    std::string error = fight.error;
     if (verdict && !(verdict->contains("win") && (*verdict)["self_hp"].is_object() && (*verdict)["enemy_hp"].is_object()))
         error = "the arena simulator fought no expedition battle: " +
                 ((*verdict)["error"].is_string() ? (*verdict)["error"].get<std::string>() : verdict->dump());
@@ -233,7 +260,7 @@ Answer endCrusade(GameCall& call) {
     const bool won = (*verdict)["win"] == 1;
     // A report that disagrees with the server's own fight is refused and changes nothing; the last
     // one the stage takes closes it as lost, each side keeping what the server's fight left it.
-    if (won != (*win == 1)) {
+    if (won != (win == 1)) {
         call.onRefused = [&call, c = *c, verdict = *verdict]() mutable {
             if (!lastRefusedReport(call.db, call.uin, "crusade")) return;
             closeStage(call, c, verdict, false);
@@ -245,6 +272,12 @@ Answer endCrusade(GameCall& call) {
     saveCrusade(call.db, call.uin, *c);
     return Answer::ok();
 }
+
+} // namespace
+
+const CheckedHandler EndCrusade{crusadeFight, crusadeSettle};
+
+Answer endCrusade(GameCall& call) { return runChecked(call, EndCrusade); }
 
 Answer getCrusadeReward(GameCall& call) {
     const auto id = call.intField("Id", 1, CrusadeStages);

@@ -14,7 +14,14 @@ namespace localserver {
 // "self_rank" is the player's own rank, 0 when unranked.
 [[nodiscard]] Answer getRankList(GameCall& call);
 
-// The player's rank among every player in that ranking, 0 when unranked.
-[[nodiscard]] std::int64_t worldRank(Database& db, const GameRules& rules, std::string_view type, std::int64_t uin);
+// Keeps the account's values in the world rankings as they stand now (a player without a name, or
+// with 0, ranks nowhere); every transaction that may change them calls it.
+void refreshStanding(Database& db, const GameRules& rules, std::int64_t uin);
+// Works every named player's values out afresh (a store of an older server, seeded players).
+void rebuildStandings(Database& db, const GameRules& rules);
+
+// The player's rank among every player in that ranking, 0 when unranked; ties go to the earlier
+// account.
+[[nodiscard]] std::int64_t worldRank(Database& db, std::string_view type, std::int64_t uin);
 
 } // namespace localserver

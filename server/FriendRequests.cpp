@@ -190,7 +190,7 @@ Answer getUserBasicInfo(GameCall& call) {
         if (s->level2 > 0) info["elite_max_tollgate"] = s->level2 - 2000;
         if (s->endless > 0) {
             info["endless_max_score"] = s->endless;
-            info["endless_rank"] = worldRank(call.db, call.ctx.rules, "endless", uin);
+            info["endless_rank"] = worldRank(call.db, "endless", uin);
         }
         list.push_back({{"id", std::to_string(uin)}, {"info", std::move(info)}});
     }

@@ -279,6 +279,14 @@ CREATE TABLE IF NOT EXISTS crusade(
 CREATE TABLE IF NOT EXISTS arena_offer(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   list TEXT NOT NULL);
+-- Every named player's value in each world ranking (0 tollgate stars, 1 team power, 2 best endless
+-- score, 3 activity scores), kept by the transaction that changes it; a value of 0 ranks nowhere.
+CREATE TABLE IF NOT EXISTS standing(
+  type INTEGER NOT NULL,
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  value INTEGER NOT NULL,
+  PRIMARY KEY(type, uin)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS standing_by_value ON standing(type, value DESC, uin);
 CREATE TABLE IF NOT EXISTS computer_player(
   uin INTEGER PRIMARY KEY REFERENCES account(uin),
   last_login INTEGER NOT NULL,
@@ -333,11 +341,32 @@ std::unique_ptr<GameStore> GameStore::open(const std::filesystem::path& dataDir)
     }
     db->exec("PRAGMA wal_autocheckpoint=0");
     auto checkpointDb = Database::open((dataDir / "accounts.db").string());
-    return std::unique_ptr<GameStore>(new GameStore(std::move(db), std::move(checkpointDb)));
+    return std::unique_ptr<GameStore>(new GameStore(dataDir / "accounts.db", std::move(db), std::move(checkpointDb)));
 }
 
-GameStore::GameStore(std::unique_ptr<Database> db, std::unique_ptr<Database> checkpointDb)
-    : db_(std::move(db)), checkpointDb_(std::move(checkpointDb)) {
+GameStore::GameStore(std::filesystem::path file, std::unique_ptr<Database> db, std::unique_ptr<Database> checkpointDb)
+    : file_(std::move(file)), db_(std::move(db)), checkpointDb_(std::move(checkpointDb)) {
+    std::int64_t pageBytes = 4096;
+    {
+        auto st = db_->prepare("PRAGMA page_size");
+        if (st.step()) pageBytes = st.getInt(0);
+    }
+    // Each page in the log is a frame: the page and its 24-byte header.
+    const auto frameBytes = static_cast<std::uintmax_t>(pageBytes) + 24;
+    // Writers that never pause leave the background passes no moment when all of the log is
+    // copied, so past LogRestartBytes the committing writer, still holding the store's lock, copies
+    // the rest and empties the log (most of it is in the file already: the passes copied it). Readers
+    // in its way are waited for a moment, and a later commit tries again; near the bound they are
+    // waited for as long as it takes.
+    db_->onCommit([this, frameBytes, lastTry = std::chrono::steady_clock::time_point{}](int pages) mutable {
+        const auto bytes = static_cast<std::uintmax_t>(pages) * frameBytes;
+        if (bytes < LogRestartBytes) return;
+        const bool pressing = bytes >= MaxLogBytes / 4 * 3;
+        const auto now = std::chrono::steady_clock::now();
+        if (!pressing && now - lastTry < std::chrono::milliseconds(50)) return;
+        lastTry = now;
+        (void)db_->truncateLog(pressing ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(20));
+    });
     checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 
@@ -348,6 +377,25 @@ GameStore::~GameStore() {
     }
     stopSignal_.notify_all();
     checkpointer_.join();
+}
+
+GameStore::Reader GameStore::reader() {
+    {
+        std::lock_guard<std::mutex> lock(readersMutex_);
+        if (!idleReaders_.empty()) {
+            auto db = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return Reader(*this, std::move(db));
+        }
+    }
+    return Reader(*this, Database::openForReading(file_.string()));
+}
+
+GameStore::Reader::~Reader() {
+    if (!db_) return;
+    std::lock_guard<std::mutex> lock(store_->readersMutex_);
+    // Kept for the next reader; a burst's extra connections close.
+    if (store_->idleReaders_.size() < 64) store_->idleReaders_.push_back(std::move(db_));
 }
 
 void GameStore::checkpointLoop() {

@@ -1,14 +1,17 @@
-// The server's account store: one SQLite file in the data folder, its schema, and the lock that
-// serialises every request's work on it.
+// The server's account store: one SQLite file in the data folder, its schema, the lock that
+// serialises the writing requests' transactions, and the connections reading requests read through
+// beside them.
 #pragma once
 
 #include "server/Sqlite.hpp"
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace localserver {
 
@@ -18,20 +21,47 @@ public:
     // cannot be opened or is not a database of ours.
     [[nodiscard]] static std::unique_ptr<GameStore> open(const std::filesystem::path& dataDir);
 
-    // Callers hold `mutex()` for the whole of a request, so requests never interleave.
+    // The write-ahead log never grows past this, however long writers keep coming.
+    static constexpr std::uintmax_t MaxLogBytes = 64 * 1024 * 1024;
+
+    // Callers hold `mutex()` for the whole of a writing request's transaction, so writes never
+    // interleave (and a commit that empties a long log does so before the next writer comes).
     [[nodiscard]] Database& db() { return *db_; }
     [[nodiscard]] std::mutex& mutex() { return mutex_; }
+
+    // A connection of its own for one reading request, taken without the lock: it sees the store as
+    // the last commit left it and cannot write. Given back when the lease ends.
+    class Reader {
+    public:
+        Reader(GameStore& store, std::unique_ptr<Database> db) : store_(&store), db_(std::move(db)) {}
+        ~Reader();
+        Reader(Reader&& other) noexcept = default;
+        Reader& operator=(Reader&&) = delete;
+        [[nodiscard]] Database& db() { return *db_; }
+
+    private:
+        GameStore* store_;
+        std::unique_ptr<Database> db_;
+    };
+    [[nodiscard]] Reader reader();
 
     ~GameStore();
     GameStore(const GameStore&) = delete;
     GameStore& operator=(const GameStore&) = delete;
 
 private:
-    GameStore(std::unique_ptr<Database> db, std::unique_ptr<Database> checkpointDb);
+    GameStore(std::filesystem::path file, std::unique_ptr<Database> db, std::unique_ptr<Database> checkpointDb);
     void checkpointLoop();
+    // Past this the commit that finds the log so long copies it whole and empties it, while the
+    // other writers wait at the store's lock: well under the bound, so nothing can reach it.
+    static constexpr std::uintmax_t LogRestartBytes = 16 * 1024 * 1024;
 
+    std::filesystem::path file_;
     std::unique_ptr<Database> db_;
     std::mutex mutex_;
+    // Reading connections not in use; as many are opened as requests read at once.
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Database>> idleReaders_;
     // The log is copied into the file on a connection and thread of its own, so no request waits
     // for the disk flush that copying ends with.
     std::unique_ptr<Database> checkpointDb_;

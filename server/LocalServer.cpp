@@ -1,7 +1,9 @@
 // The local server's HTTP side and the request envelope every game request passes through.
 #include "server/LocalServer.hpp"
 
+#include "server/ArenaSimulator.hpp"
 #include "server/Digest.hpp"
+#include "server/FriendRanking.hpp"
 #include "server/LoginRequests.hpp"
 #include "server/PayOrders.hpp"
 #include "server/Routes.hpp"
@@ -10,7 +12,10 @@
 
 #include <algorithm>
 #include <iostream>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace localserver {
 
@@ -45,6 +50,15 @@ std::optional<Envelope> readEnvelope(std::string_view body) {
     envelope.sessionId = form->signedPairs[0].value;
     envelope.form = std::move(*form);
     return envelope;
+}
+
+// What tells a retry from another request of the same counter: the digest of its path and body,
+// taken from one copy of them.
+std::string retryKey(std::string_view path, std::string_view body) {
+    std::string text;
+    text.reserve(path.size() + 1 + body.size());
+    text.append(path).append("\n").append(body);
+    return md5Hex(text);
 }
 
 // The answers kept for retries: the last of the live session's requests, by counter. A client
@@ -97,16 +111,33 @@ struct LocalServer::Impl {
     ServerContext ctx;
     std::unique_ptr<HttpServer> login;
     std::unique_ptr<HttpServer> game;
+    std::unique_ptr<ArenaCheckers> checkers;
 
     Impl(LocalServerOptions opts, std::unique_ptr<GameStore> openedStore)
         : options(std::move(opts)),
           store(std::move(openedStore)),
           random(options.seed ? options.seed : std::random_device{}()),
           ctx{*store, *options.rules, options.clock, random, options.version, 0, options.fixture.get(),
-              options.platformKey} {}
+              options.platformKey} {
+        // As many kept simulators as the machine runs threads at once: a fight keeps one busy.
+        if (!options.rules->arenaSimulator.empty()) {
+            checkers = std::make_unique<ArenaCheckers>(options.rules->arenaSimulator, options.rules->arenaTables,
+                                                       std::max(2u, std::thread::hardware_concurrency()));
+            ctx.checkers = checkers.get();
+        }
+    }
 
     Reply gameRequest(std::string_view path, std::string_view body);
-    Reply runGame(std::string_view path, const Envelope& envelope, std::string_view body);
+    // One transaction of a request: the session, the retry cache, `handler`. With `keep` false a
+    // refusal is answered, any other answer kept back (nothing: go on), and nothing remembered.
+    std::optional<Reply> runGame(std::string_view path, const Envelope& envelope, std::string_view body,
+                                 const std::function<Answer(GameCall&)>& handler, bool keep = true);
+    Reply runChecked(std::string_view path, const Envelope& envelope, std::string_view body,
+                     const CheckedHandler& handler);
+    // A reading request through a reading connection, without the lock; nothing when it turned out
+    // to need a write (a session to touch, an ended one to drop), which the writing way then does.
+    std::optional<Reply> readGame(std::string_view path, const Envelope& envelope, std::string_view body,
+                                  GameHandler handler);
 };
 
 std::unique_ptr<LocalServer> LocalServer::create(LocalServerOptions options, std::string& error) {
@@ -125,6 +156,21 @@ std::unique_ptr<LocalServer> LocalServer::create(LocalServerOptions options, std
         if (options.fixture) {
             Transaction tx(store->db());
             seedRivals(store->db(), *options.rules, options.clock, options.clock.now(), *options.fixture);
+            tx.commit();
+        }
+        // The world rankings are kept as scores change; a store of an older server, or one whose
+        // seeded players just came, has them worked out afresh once.
+        {
+            Transaction tx(store->db());
+            bool built = false;
+            {
+                auto st = store->db().prepare("SELECT 1 FROM meta WHERE key = 'standings'");
+                built = st.step();
+            }
+            if (options.fixture || !built) {
+                rebuildStandings(store->db(), *options.rules);
+                store->db().prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('standings', '1')").run();
+            }
             tx.commit();
         }
         auto impl = std::make_unique<Impl>(std::move(options), std::move(store));
@@ -238,17 +284,70 @@ LocalServer::Reply LocalServer::Impl::gameRequest(std::string_view path, std::st
     if (!isGamePath(path)) return {404, failText(ErrorKey::InvalidRequest)};
     auto envelope = readEnvelope(body);
     if (!envelope) return {200, failText(ErrorKey::InvalidRequest)};
-    std::lock_guard<std::mutex> lock(store->mutex());
     try {
-        return runGame(path, *envelope, body);
+        if (const CheckedHandler* checked = findCheckedHandler(path)) return runChecked(path, *envelope, body, *checked);
+        GameHandler handler = findGameHandler(path);
+        if (handler && isReadingPath(path))
+            if (auto read = readGame(path, *envelope, body, handler)) return *read;
+        std::lock_guard<std::mutex> lock(store->mutex());
+        return *runGame(path, *envelope, body, handler ? std::function<Answer(GameCall&)>(handler) : nullptr);
     } catch (const std::exception& e) {
         std::cerr << "localserver: " << path << " failed: " << e.what() << '\n';
         return {200, failText(ErrorKey::SystemError)};
     }
 }
 
-LocalServer::Reply LocalServer::Impl::runGame(std::string_view path, const Envelope& envelope, std::string_view body) {
-    GameHandler handler = findGameHandler(path);
+LocalServer::Reply LocalServer::Impl::runChecked(std::string_view path, const Envelope& envelope, std::string_view body,
+                                                 const CheckedHandler& handler) {
+    // The report is read, and the battle to fight taken, under the lock; the fight itself, which
+    // takes far longer than any request, holds nothing; its outcome is taken under the lock again.
+    nlohmann::json battle;
+    {
+        std::lock_guard<std::mutex> lock(store->mutex());
+        auto early = runGame(path, envelope, body, [&](GameCall& call) {
+            Fight fight = handler.fight(call);
+            if (fight.answer) return std::move(*fight.answer);
+            battle = std::move(fight.battle);
+            return Answer::ok();
+        }, false);
+        if (early) return *early;
+    }
+    const Verdict verdict = fightBattle(ctx, battle);
+    std::lock_guard<std::mutex> lock(store->mutex());
+    return *runGame(path, envelope, body, [&](GameCall& call) { return handler.settle(call, battle, verdict); });
+}
+
+std::optional<LocalServer::Reply> LocalServer::Impl::readGame(std::string_view path, const Envelope& envelope,
+                                                              std::string_view body, GameHandler handler) {
+    try {
+        auto reader = store->reader();
+        Database& db = reader.db();
+        const std::int64_t now = ctx.clock.now();
+        Transaction tx(db, Transaction::Kind::Reading);
+        SessionCheck session = checkSession(db, envelope.sessionId, now);
+        if (!session.error.empty()) return Reply{200, failText(session.error)};
+        // A retry of a reading request may be read again; one of a request that wrote gets its kept answer.
+        if (envelope.counter) {
+            Replayed replayed = replayedAnswer(db, session.uin, *envelope.counter, retryKey(path, body));
+            if (replayed.answer) return Reply{200, *replayed.answer};
+            if (replayed.tooOld) return Reply{200, failText(ErrorKey::InvalidRequest)};
+        }
+        // The shared random source is the writers'; a reading request draws nothing from it.
+        thread_local std::mt19937_64 ownRandom{std::random_device{}()};
+        ServerContext reading{ctx.store, ctx.rules,    ctx.clock,       ownRandom, ctx.version,
+                              ctx.gamePort, ctx.fixture, ctx.platformKey, ctx.checkers};
+        GameCall call{reading, db, session.uin, now, envelope.form};
+        Answer answer = handler(call);
+        tx.commit();
+        return Reply{200, answer.text()};
+    } catch (const ReadOnlyAttempt&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<LocalServer::Reply> LocalServer::Impl::runGame(std::string_view path, const Envelope& envelope,
+                                                             std::string_view body,
+                                                             const std::function<Answer(GameCall&)>& handler, bool keep) {
     Database& db = store->db();
     std::int64_t now = ctx.clock.now();
     Transaction tx(db);
@@ -256,34 +355,43 @@ LocalServer::Reply LocalServer::Impl::runGame(std::string_view path, const Envel
     if (!session.error.empty()) {
         // What the check dropped of an ended session stays dropped.
         tx.commit();
-        return {200, failText(session.error)};
+        return Reply{200, failText(session.error)};
     }
     if (!handler) {
         tx.commit();
-        return {200, failText(ErrorKey::InvalidOperation)};
+        return Reply{200, failText(ErrorKey::InvalidOperation)};
     }
     // A retry re-sends the identical request with the same counter: it gets the answer the first
     // one got instead of spending energy or taking rewards twice.
-    std::string bodyHash = md5Hex(std::string(path) + "\n" + std::string(body));
+    const std::string bodyHash = retryKey(path, body);
     if (envelope.counter) {
         Replayed replayed = replayedAnswer(db, session.uin, *envelope.counter, bodyHash);
-        if (replayed.answer) return {200, *replayed.answer};
-        if (replayed.tooOld) return {200, failText(ErrorKey::InvalidRequest)};
+        if (replayed.answer) return Reply{200, *replayed.answer};
+        if (replayed.tooOld) return Reply{200, failText(ErrorKey::InvalidRequest)};
     }
 
     db.prepare("SAVEPOINT request").run();
     GameCall call{ctx, db, session.uin, now, envelope.form};
+    const std::int64_t changesBefore = db.totalChanges();
     Answer answer = handler(call);
+    if (!keep && answer.succeeded()) {
+        db.prepare("RELEASE request").run();
+        tx.commit();
+        return std::nullopt;
+    }
     // A refused request changes nothing, whatever the handler wrote before it refused.
     if (!answer.succeeded()) {
         db.prepare("ROLLBACK TO request").run();
         if (call.onRefused) call.onRefused();
+    } else if (db.totalChanges() != changesBefore) {
+        // Whatever the request changed, the player's place in the world rankings follows it.
+        refreshStanding(db, ctx.rules, session.uin);
     }
     db.prepare("RELEASE request").run();
     std::string text = answer.text();
     if (envelope.counter) rememberAnswer(db, session.uin, *envelope.counter, bodyHash, text, now);
     tx.commit();
-    return {200, text};
+    return Reply{200, text};
 }
 
 } // namespace localserver

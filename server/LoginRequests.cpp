@@ -1,6 +1,8 @@
 // The login server and the game server's login.
 #include "server/LoginRequests.hpp"
 
+#include "server/FriendRanking.hpp"
+
 #include "server/Heroes.hpp"
 #include "server/Names.hpp"
 #include "server/Sessions.hpp"
@@ -78,6 +80,7 @@ std::int64_t createAccount(ServerContext& ctx, std::string_view loginKey, std::s
     setTeam(db, player.uin, team);
     if (ctx.fixture) applyFixture(db, ctx.rules, ctx.clock, now, *ctx.fixture, player);
     savePlayer(db, player);
+    refreshStanding(db, ctx.rules, player.uin);
     return player.uin;
 }
 

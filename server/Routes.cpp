@@ -21,7 +21,9 @@
 #include "server/Tollgates.hpp"
 #include "server/UserRequests.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace localserver {
@@ -124,6 +126,20 @@ GameHandler findGameHandler(std::string_view path) {
     for (const auto& [name, handler] : Served)
         if (name == path) return handler;
     return nullptr;
+}
+
+const CheckedHandler* findCheckedHandler(std::string_view path) {
+    if (path == "pvp_result") return &PvpResult;
+    if (path == "end_crusade") return &EndCrusade;
+    return nullptr;
+}
+
+bool isReadingPath(std::string_view path) {
+    constexpr std::string_view Reading[] = {
+        "get_user_info", "get_mail",  "get_ranklist", "get_tollgate_rank", "get_endless_rank_reward_config",
+        "get_user_basic_info", "query_user", "get_notice",
+    };
+    return std::find(std::begin(Reading), std::end(Reading), path) != std::end(Reading);
 }
 
 bool isGamePath(std::string_view path) {

@@ -1,6 +1,7 @@
 // Field readers of game requests and the version-check settings file.
 #include "server/ServerContext.hpp"
 
+#include "server/ArenaSimulator.hpp"
 #include "server/Sqlite.hpp"
 
 #include <charconv>
@@ -53,6 +54,19 @@ std::optional<nlohmann::json> GameCall::jsonField(std::string_view key, std::siz
     auto parsed = nlohmann::json::parse(*text, nullptr, false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
+}
+
+Verdict fightBattle(const ServerContext& ctx, const nlohmann::json& battle) {
+    Verdict verdict;
+    verdict.outcome = ctx.checkers ? ctx.checkers->check(battle, verdict.error)
+                                   : runArenaSimulator(ctx.rules.arenaSimulator, ctx.rules.arenaTables, battle, verdict.error);
+    return verdict;
+}
+
+Answer runChecked(GameCall& call, const CheckedHandler& handler) {
+    Fight fight = handler.fight(call);
+    if (fight.answer) return std::move(*fight.answer);
+    return handler.settle(call, fight.battle, fightBattle(call.ctx, fight.battle));
 }
 
 PlayerRow GameCall::player() const {

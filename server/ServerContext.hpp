@@ -38,6 +38,8 @@ struct VersionSettings {
     [[nodiscard]] static std::optional<VersionSettings> load(const std::filesystem::path& file, std::string& message);
 };
 
+class ArenaCheckers;
+
 struct ServerContext {
     GameStore& store;
     const GameRules& rules;
@@ -47,6 +49,9 @@ struct ServerContext {
     int gamePort = 0;         // named in the login answer's server list
     const AccountFixture* fixture = nullptr;  // the progress every new account starts with
     std::string platformKey;  // signs the desktop platform's payment notices
+    // The kept arena simulators that fight reported battles again; none: a simulator is started
+    // for each (as the rules name it).
+    ArenaCheckers* checkers = nullptr;
 };
 
 // One game request after its envelope and session were checked; runs inside the request's transaction.
@@ -72,6 +77,27 @@ struct GameCall {
 };
 
 using GameHandler = Answer (*)(GameCall&);
+
+// A request whose battle the server fights again, outside the store's lock. `fight`, in the
+// request's transaction, checks the report and reads the battle to fight, or answers at once;
+// `settle`, in a second transaction once the fight is over, takes its outcome (the battle may have
+// been closed meanwhile, so it reads it again).
+struct Fight {
+    std::optional<Answer> answer;
+    nlohmann::json battle;
+};
+struct Verdict {
+    std::optional<nlohmann::json> outcome;  // nothing: the fight could not be fought, for `error`
+    std::string error;
+};
+struct CheckedHandler {
+    Fight (*fight)(GameCall&);
+    Answer (*settle)(GameCall&, const nlohmann::json& battle, const Verdict& verdict);
+};
+// Fights a battle with the kept simulators, or a simulator of its own without them.
+[[nodiscard]] Verdict fightBattle(const ServerContext& ctx, const nlohmann::json& battle);
+// The whole of a checked request in the caller's one transaction.
+[[nodiscard]] Answer runChecked(GameCall& call, const CheckedHandler& handler);
 
 // Reads a plain decimal whole number ("-12", "300"); nothing for anything else.
 [[nodiscard]] std::optional<std::int64_t> parseWhole(std::string_view text);

@@ -7,6 +7,9 @@ namespace localserver {
 
 namespace {
 
+// How long a statement waits for a lock another connection holds.
+constexpr int BusyTimeoutMs = 5000;
+
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
     std::string message(what);
     if (db) {
@@ -32,7 +35,7 @@ std::unique_ptr<Database> Database::open(const std::string& path) {
         throw SqliteError(message);
     }
     std::unique_ptr<Database> db(new Database(raw));
-    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
     db->exec("PRAGMA journal_mode=WAL");
     // With the write-ahead log, NORMAL writes each transaction to the log before its answer goes
     // out and syncs at checkpoints: a killed or crashed server loses no answered write (the log is
@@ -40,6 +43,12 @@ std::unique_ptr<Database> Database::open(const std::string& path) {
     // no disk flush.
     db->exec("PRAGMA synchronous=NORMAL");
     db->exec("PRAGMA foreign_keys=ON");
+    return db;
+}
+
+std::unique_ptr<Database> Database::openForReading(const std::string& path) {
+    auto db = open(path);
+    db->exec("PRAGMA query_only=1");
     return db;
 }
 
@@ -72,11 +81,32 @@ int Database::checkpoint() {
     return frames > copied ? frames - copied : 0;
 }
 
+bool Database::truncateLog(std::chrono::milliseconds wait) {
+    sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+    const bool done = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    return done;
+}
+
+void Database::onCommit(std::function<void(int pages)> hook) {
+    commitHook_ = std::move(hook);
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            auto& hook = static_cast<Database*>(self)->commitHook_;
+            if (hook) hook(pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
 Statement Database::prepare(std::string_view sql) { return Statement(*this, sql); }
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 int Database::changes() const { return sqlite3_changes(db_); }
+
+std::int64_t Database::totalChanges() const { return sqlite3_total_changes64(db_); }
 
 Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
     auto& entry = db.cacheEntry(sql);
@@ -126,6 +156,7 @@ bool Statement::step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
+    if ((rc & 0xff) == SQLITE_READONLY) throw ReadOnlyAttempt(std::string("write on a reading connection: ") + sqlite3_errmsg(db_->handle()));
     fail(db_->handle(), "step failed");
 }
 
@@ -150,7 +181,9 @@ std::string Statement::getText(int column) const {
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 // Transaction statements are prepared once like any other; every request runs several.
-Transaction::Transaction(Database& db) : db_(db) { db_.prepare("BEGIN IMMEDIATE").run(); }
+Transaction::Transaction(Database& db, Kind kind) : db_(db) {
+    db_.prepare(kind == Kind::Writing ? "BEGIN IMMEDIATE" : "BEGIN").run();
+}
 
 Transaction::~Transaction() {
     if (!done_) {

@@ -1,6 +1,7 @@
 // Thin RAII wrapper over SQLite for the local server: one connection, prepared statements, transactions.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Thrown when a connection opened for reading is asked to write: the caller goes the writing way.
+class ReadOnlyAttempt : public SqliteError {
+public:
+    using SqliteError::SqliteError;
+};
+
 class Statement;
 
 // One open database file. Not thread-safe: the server serialises all use behind one lock.
@@ -29,6 +36,8 @@ class Database {
 public:
     // Opens (creating if needed) the file, turns on the write-ahead log and foreign keys.
     [[nodiscard]] static std::unique_ptr<Database> open(const std::string& path);
+    // Opens the file for reading beside the writer: any write through it throws ReadOnlyAttempt.
+    [[nodiscard]] static std::unique_ptr<Database> openForReading(const std::string& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -38,11 +47,19 @@ public:
     [[nodiscard]] Statement prepare(std::string_view sql);
     [[nodiscard]] std::int64_t lastInsertId() const;
     [[nodiscard]] int changes() const;
+    // Rows changed by every statement since the connection opened.
+    [[nodiscard]] std::int64_t totalChanges() const;
     [[nodiscard]] sqlite3* handle() const { return db_; }
     // Copies what the write-ahead log holds into the file as far as readers allow, without waiting
     // for writers; a failure only leaves the log longer until the next time. Returns the frames
     // the log still holds that are not copied yet.
     int checkpoint();
+    // Copies the whole log into the file and empties it, waiting up to `wait` for another writer to
+    // finish and for readers to leave the log; new writers wait for it meanwhile. False when it
+    // could not finish, which leaves the log as it was.
+    bool truncateLog(std::chrono::milliseconds wait);
+    // Called on the committing thread after each commit with the pages the log holds.
+    void onCommit(std::function<void(int pages)> hook);
 
 private:
     friend class Statement;
@@ -57,6 +74,7 @@ private:
     Idle::value_type& cacheEntry(std::string_view sql);
     sqlite3* db_ = nullptr;
     Idle idle_;
+    std::function<void(int)> commitHook_;
 };
 
 // A prepared statement. Values are always bound, never spliced into the SQL text.
@@ -93,10 +111,12 @@ private:
     std::vector<sqlite3_stmt*>* idle_ = nullptr;  // where it goes back to when done
 };
 
-// Begins an immediate transaction; rolls it back on destruction unless commit() was called.
+// Begins an immediate transaction (a reading one sees one moment of the store and takes no write
+// lock); rolls it back on destruction unless commit() was called.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    enum class Kind { Writing, Reading };
+    explicit Transaction(Database& db, Kind kind = Kind::Writing);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <iostream>
-#include <iterator>
 #include <string_view>
 #include <pthread.h>
 
@@ -23,13 +22,21 @@ int main(int argc, char** argv) {
             std::cerr << "localserver: --arena-battle takes only --tables DIR\n";
             return 2;
         }
-        const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-        const auto battle = engine::parseJson(text);
-        if (!battle || !PVPHeadless::setUp(message, tables)) {
-            std::cerr << "localserver: " << (battle ? message : "the battle is no JSON") << '\n';
+        // One battle a line, each answered on a line, until the input ends: the server keeps a few
+        // of these running with the tables loaded.
+        if (!PVPHeadless::setUp(message, tables)) {
+            std::cerr << "localserver: " << message << '\n';
             return 1;
         }
-        std::cout << engine::toJsonText(PVPHeadless::run(*battle)) << std::endl;
+        for (std::string line; std::getline(std::cin, line);) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            const auto battle = engine::parseJson(line);
+            if (!battle) {
+                std::cerr << "localserver: the battle is no JSON\n";
+                return 1;
+            }
+            std::cout << engine::toJsonText(PVPHeadless::run(*battle)) << std::endl;
+        }
         return 0;
     }
     auto options = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), message);

@@ -266,6 +266,57 @@ TEST_F(FriendRequests, ANewServerFillsTheWorldRankingsWithItsComputerPlayers)
     EXPECT_EQ((*after.data)["rank_list"].size(), before);
 }
 
+TEST_F(FriendRequests, AScoreMovesItsPlayerInTheWorldRankingInTheRequestThatChangesIt)
+{
+    auto alice = player("device-1", "Alice");
+    auto bob = player("device-2", "Bob");
+    auto guest = player("device-3");
+    // An endless run reported a minute after it began.
+    auto run = [&](LoopbackClient& client, long score) {
+        auto start = client.postGame("get_endless_germ", "session_id=" + client.session);
+        EXPECT_TRUE(start.ok()) << start.text;
+        now += 60;
+        nlohmann::json data = {{"tollgate_id", 10001}, {"gain_star", {0, 0, 0}}, {"gain_score", score},
+                               {"enddless_tollgate_count", 3}, {"germ", start.ok() ? (*start.data)["germ"] : nlohmann::json()}};
+        return client.request("endless_game_end",
+                              {{"ts", std::to_string(now)}, {"game_data", nlohmann::json{{"success", 0}, {"data", data}}.dump()}});
+    };
+    auto page = [&](LoopbackClient& client, const char* start, const char* ending) {
+        auto reply = client.request("get_ranklist", {{"type", "endless"}, {"mode", "world"}, {"start", start}, {"ending", ending}});
+        EXPECT_TRUE(reply.ok()) << reply.text;
+        return reply.data.value_or(nlohmann::json::object());
+    };
+    // Above every computer player, a tie goes to the earlier account, a better score goes first.
+    ASSERT_TRUE(run(alice, 30000).ok());
+    EXPECT_EQ(page(alice, "1", "10")["rank_list"][0][2], "Alice");
+    EXPECT_EQ(page(alice, "1", "10")["self_rank"], 1);
+    ASSERT_TRUE(run(bob, 30000).ok());
+    EXPECT_EQ(page(bob, "1", "10")["self_rank"], 2);
+    ASSERT_TRUE(run(bob, 40000).ok());
+    const auto top = page(alice, "1", "2");
+    ASSERT_EQ(top["rank_list"].size(), 2u);
+    EXPECT_EQ(top["rank_list"][0][2], "Bob");
+    EXPECT_EQ(top["rank_list"][0][4], 40000);
+    EXPECT_EQ(top["rank_list"][1][2], "Alice");
+    EXPECT_EQ(top["self_rank"], 2);
+    // A later page counts on from where it starts.
+    const auto later = page(alice, "2", "3");
+    ASSERT_EQ(later["rank_list"].size(), 2u);
+    EXPECT_EQ(later["rank_list"][0][1], 2);
+    EXPECT_EQ(later["rank_list"][0][2], "Alice");
+    EXPECT_EQ(later["rank_list"][1][1], 3);
+    // A player without a name ranks nowhere, whatever the score; named, at once.
+    ASSERT_TRUE(run(guest, 45000).ok());
+    EXPECT_EQ(page(guest, "1", "10")["self_rank"], 0);
+    EXPECT_EQ(page(guest, "1", "1")["rank_list"][0][2], "Bob");
+    ASSERT_TRUE(guest.request("commit_disname_icon", {{"dis_name", "Carol"}, {"icon", "3"}}).ok());
+    EXPECT_EQ(page(guest, "1", "10")["self_rank"], 1);
+    // The profile's endless rank is the same ranking's.
+    auto profile = alice.request("get_user_basic_info", {{"users", nlohmann::json{{"id", {alice.uin}}}.dump()}});
+    ASSERT_TRUE(profile.ok()) << profile.text;
+    EXPECT_EQ((*profile.data)["user_info"][0]["info"]["endless_rank"], 3);
+}
+
 TEST_F(FriendRequests, AProfileHoldsTheTeamAndTheRecordsAndTheAssistOffersAFriendsHero)
 {
     for (const char* id : {"T0201", "T0301"})

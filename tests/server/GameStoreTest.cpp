@@ -3,9 +3,11 @@
 #include "server/Sqlite.hpp"
 #include "tests/server/ServerFixture.hpp"
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,4 +92,53 @@ TEST(GameStore, TheLogIsCopiedIntoTheFileWhileARequestHoldsTheStore) {
             std::this_thread::sleep_for(20ms);
         EXPECT_GE(std::filesystem::file_size(file), want) << "round " << round;
     }
+}
+
+// Writers that never stop leave the copier no moment when the whole log is in the file; past its
+// bound the log is copied and started again from nothing while they wait, so it never grows past
+// it. (A long test: a minute of writing, the time the unbounded log took to reach gigabytes.)
+TEST(GameStore, TheLogStaysUnderItsBoundWhileWritersNeverStop) {
+    using namespace std::chrono_literals;
+    servertest::TempDir dir;
+    auto store = localserver::GameStore::open(dir.path());
+    {
+        std::lock_guard<std::mutex> request(store->mutex());
+        store->db().exec("CREATE TABLE filler(n INTEGER PRIMARY KEY, page BLOB)");
+    }
+    const std::filesystem::path log = dir.path() / "accounts.db-wal";
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> writes{0};
+    std::atomic<std::uintmax_t> longest{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([&, w] {
+            for (std::int64_t i = 0; !done; ++i) {
+                std::lock_guard<std::mutex> request(store->mutex());
+                localserver::Transaction tx(store->db());
+                // Rows replaced in turn keep the file small while every write still logs its pages.
+                store->db().prepare("INSERT OR REPLACE INTO filler(n, page) VALUES(?1, zeroblob(4000))")
+                    .bind(1, w * 1000 + i % 1000)
+                    .run();
+                tx.commit();
+                ++writes;
+            }
+        });
+    std::thread watcher([&] {
+        while (!done) {
+            std::error_code missing;
+            const auto size = std::filesystem::file_size(log, missing);
+            if (!missing && size > longest) longest = size;
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    std::this_thread::sleep_for(60s);
+    done = true;
+    for (auto& writer : writers) writer.join();
+    watcher.join();
+    EXPECT_GT(writes.load(), 1000);
+    EXPECT_LT(longest.load(), localserver::GameStore::MaxLogBytes) << writes.load() << " writes";
+    std::lock_guard<std::mutex> request(store->mutex());
+    auto check = store->db().prepare("PRAGMA quick_check");
+    ASSERT_TRUE(check.step());
+    EXPECT_EQ(check.getText(0), "ok");
 }
