@@ -9,6 +9,7 @@
 #include "Monster/MonsterManager.hpp"
 #include "account/Formula.hpp"
 #include "account/TollgateData.hpp"
+#include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
@@ -296,7 +297,8 @@ void checkBlomAllBlock()
                 if (std::find(area.begin(), area.end(), cellOf(*m)) == area.end())
                     continue;
                 const int kind = m->getType() == "Boss" ? 1 : 0;
-                (void)m->beAttackByHurt(kTrap, 5, hurt(kind, m->mHp, bomb->getDamage()) * (small ? 0.2 : 1.0), "");
+                if (m->beAttackByHurt(kTrap, 5, hurt(kind, m->mHp, bomb->getDamage()) * (small ? 0.2 : 1.0), "").value_or(false))
+                    GameData::addBombKill();
                 if (bomb->ID == "Level1_Bomb_dasuan1ob" && !m->mDeleted && m->mHp > 0) {
                     const auto slow = Formula::getBlomEffect(1);
                     m->propertyChange("MSubSpeed", -slow.speed.value_or(0.34), slow.time.value_or(5), "", "", 0, "", 3);

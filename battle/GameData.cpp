@@ -77,6 +77,7 @@ engine::Json GameReport::toJson() const
     out["jelly_consume_count"] = d.jelly_consume_count;
     out["obstacle_clear"] = d.obstacle_clear;
     out["con_kill"] = d.con_kill;
+    out["bomb_kill"] = d.bomb_kill;
     out["germ"] = d.germ;
     out["use_props"] = idNums(d.use_props);
     engine::Json rows = engine::Json::array();
@@ -187,6 +188,7 @@ void setJellyConsume(long long gold) { mReq.data.jelly_consume_count = gold; }
 void addFeverUse() { ++mReq.data.fever_use; }
 void addNextWave() { ++mReq.data.next_wave; }
 void setSerialKillNumber(long long count) { mReq.data.con_kill = std::max(mReq.data.con_kill, count); }
+void addBombKill() { ++mReq.data.bomb_kill; }
 void setMissMonster(std::string_view monsterId) { mReq.data.miss_mon.emplace_back(monsterId); }
 
 void setDropGerm()

@@ -53,6 +53,7 @@ struct ReportData {
     long long jelly_consume_count = 0;
     long long obstacle_clear = 0;
     long long con_kill = 0;
+    long long bomb_kill = 0;                        // monsters the bomb traps killed
     long long germ = 0;
     std::vector<IdNum> use_props;
     std::vector<TowerStatistics> data_statistics;   // rows in the order their ids were first counted
@@ -110,6 +111,8 @@ void addFeverUse();
 void addNextWave();
 // con_kill becomes the larger of the two.
 void setSerialKillNumber(long long count);
+// One monster killed by a bomb trap's blast (bomb_kill + 1).
+void addBombKill();
 void setMissMonster(std::string_view monsterId);
 // germ: the endless drop seed in endless tollgates, the normal one otherwise.
 void setDropGerm();

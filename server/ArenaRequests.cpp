@@ -8,6 +8,7 @@
 #include "server/Rewards.hpp"
 #include "server/ShopRequests.hpp"
 #include "server/Social.hpp"
+#include "server/TaskCounts.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -174,6 +175,7 @@ Answer refreshDailyTimes(GameCall& call) {
     PlayerRow player = call.player();
     if (player.gem < ArenaRefreshPrice) return Answer::fail(InsufficientDiamond);
     player.gem -= ArenaRefreshPrice;
+    countTask(countingOf(call), TaskCode::DiamondsSpent, ArenaRefreshPrice);
     savePlayer(call.db, player);
     const std::int64_t today = call.ctx.clock.localDay(call.now);
     call.db.prepare("UPDATE arena SET day = ?2, challenges = ?3 WHERE uin = ?1")

@@ -69,8 +69,6 @@ std::optional<std::int64_t> metaNumber(Database& db, const char* key) {
     return parseWhole(st.getText(0));
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-
 } // namespace
 
 std::int64_t arenaRank(Database& db, std::int64_t uin) {
@@ -140,7 +138,7 @@ void forgetRefusedReports(Database& db, std::int64_t uin, std::string_view kind)
 }
 
 std::int64_t arenaSettlement(const Clock& clock, std::int64_t now) {
-    return floorDiv(now + clock.utcOffset(now) - ArenaSettlementSecond, 86400);
+    return clock.settlementDay(now);
 }
 
 void settleArena(Database& db, const Clock& clock, std::int64_t now) {

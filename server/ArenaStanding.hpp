@@ -31,8 +31,6 @@ inline constexpr std::int64_t ArenaOpponents = 5;
 inline constexpr std::int64_t ArenaOpponentPool = 10;
 // Challenges a day.
 inline constexpr std::int64_t ArenaDailyChallenges = 5;
-// The rank rewards are settled every day at this local second (20:00).
-inline constexpr std::int64_t ArenaSettlementSecond = 20 * 3600;
 
 // The account's arena rank, every named player (the computer-made first) ranked on first need.
 [[nodiscard]] std::int64_t arenaRank(Database& db, std::int64_t uin);

@@ -2,8 +2,10 @@
 // one game-end report, which is checked against what the server handed out when it opened.
 #include "server/BattleRequests.hpp"
 
+#include "server/Heroes.hpp"
 #include "server/Rewards.hpp"
 #include "server/Social.hpp"
+#include "server/TaskCounts.hpp"
 #include "server/Tollgates.hpp"
 
 #include <algorithm>
@@ -137,6 +139,21 @@ std::optional<std::int64_t> wholeOf(const nlohmann::json& data, const char* key,
 
 int zeros(const std::array<int, 3>& flags) { return static_cast<int>(std::count(flags.begin(), flags.end(), 0)); }
 
+// Kills of one monster id.
+struct KillCount {
+    std::string monster;
+    std::int64_t count = 0;
+};
+
+// One hero tower id's row of a report's statistics ("ZD" for what no tower did).
+struct TowerCounts {
+    std::string towerId;
+    std::int64_t skills = 0;
+    std::int64_t builds = 0;
+    std::int64_t obstacles = 0;
+    std::vector<KillCount> normal, elite, boss;
+};
+
 // The checked content of a game-end report.
 struct Report {
     std::int64_t success = 0;
@@ -144,7 +161,84 @@ struct Report {
     std::array<int, 3> addition{1, 1, 1};
     std::int64_t score = 0;
     std::int64_t waves = 0;  // endless: the wave the run reached
+    std::vector<TowerCounts> towers;
+    std::int64_t toolsUsed = 0;
+    std::int64_t streak = 0;
+    std::int64_t bombKills = 0;
+    double remainHp = 0;
 };
+
+// A report's counts are read up to these sizes; bigger numbers are refused by the battle's bounds.
+constexpr std::size_t MaxRows = 64;
+constexpr std::size_t MaxEntries = 512;
+constexpr std::size_t MaxIdBytes = 32;
+constexpr std::int64_t MaxCount = 1'000'000'000;
+
+std::optional<std::string> idOf(const nlohmann::json& value) {
+    if (!value.is_string() || value.get_ref<const std::string&>().size() > MaxIdBytes) return std::nullopt;
+    return value.get<std::string>();
+}
+
+// A list of {id, num}; absent is empty.
+std::optional<std::vector<KillCount>> countsOf(const nlohmann::json& data, const char* key) {
+    std::vector<KillCount> out;
+    if (!data.contains(key)) return out;
+    const auto& list = data[key];
+    // An empty list may come as an empty object.
+    if (list.is_object() && list.empty()) return out;
+    if (!list.is_array() || list.size() > MaxEntries) return std::nullopt;
+    for (const auto& entry : list) {
+        if (!entry.is_object() || !entry.contains("id") || !entry.contains("num")) return std::nullopt;
+        auto id = idOf(entry["id"]);
+        auto num = jsonWhole(entry["num"], 0, MaxCount);
+        if (!id || !num) return std::nullopt;
+        out.push_back({*id, *num});
+    }
+    return out;
+}
+
+std::optional<std::vector<TowerCounts>> towersOf(const nlohmann::json& data) {
+    std::vector<TowerCounts> out;
+    if (!data.contains("data_statistics")) return out;
+    const auto& rows = data["data_statistics"];
+    if (rows.is_object() && rows.empty()) return out;
+    if (!rows.is_array() || rows.size() > MaxRows) return std::nullopt;
+    for (const auto& row : rows) {
+        if (!row.is_object() || !row.contains("tower_id")) return std::nullopt;
+        auto id = idOf(row["tower_id"]);
+        auto skills = wholeOf(row, "use_skill", 0, 0, MaxCount);
+        auto builds = wholeOf(row, "build_count", 0, 0, MaxCount);
+        auto obstacles = wholeOf(row, "kill_obstacle", 0, 0, MaxCount);
+        auto normal = countsOf(row, "normal_monster");
+        auto elite = countsOf(row, "elite_monster");
+        auto boss = countsOf(row, "boss_monster");
+        if (!id || !skills || !builds || !obstacles || !normal || !elite || !boss) return std::nullopt;
+        out.push_back({*id, *skills, *builds, *obstacles, std::move(*normal), std::move(*elite), std::move(*boss)});
+    }
+    return out;
+}
+
+std::int64_t killsOf(const TowerCounts& row) {
+    std::int64_t kills = 0;
+    for (const auto* list : {&row.normal, &row.elite, &row.boss})
+        for (const KillCount& kill : *list) kills += kill.count;
+    return kills;
+}
+
+// Whether a report counts no more than its battle could hold.
+bool withinBounds(const Report& report, const TollgateRule& rule, double lastedSeconds) {
+    const BattleBounds bounds = battleBounds(rule, lastedSeconds);
+    std::int64_t kills = 0, skills = 0, builds = 0, obstacles = 0;
+    for (const TowerCounts& row : report.towers) {
+        kills += killsOf(row);
+        skills += row.skills;
+        builds += row.builds;
+        obstacles += row.obstacles;
+    }
+    return kills <= bounds.kills && report.streak <= bounds.kills && report.bombKills <= bounds.kills &&
+           skills <= bounds.doings && builds <= bounds.doings && obstacles <= bounds.doings &&
+           report.toolsUsed <= bounds.doings;
+}
 
 std::optional<Report> readReport(GameCall& call, const Battle& battle, const TollgateRule& rule) {
     if (!call.intField("ts", 0, std::numeric_limits<std::int64_t>::max())) return std::nullopt;
@@ -158,8 +252,14 @@ std::optional<Report> readReport(GameCall& call, const Battle& battle, const Tol
     auto addition = flagsOf(data, "addition");
     auto score = wholeOf(data, "gain_score", 0, 0, call.ctx.rules.scoreLimit(rule));
     auto waves = wholeOf(data, "enddless_tollgate_count", 0, 0, MaxEndlessWaves);
+    auto towers = towersOf(data);
+    auto tools = countsOf(data, "use_props");
+    auto streak = wholeOf(data, "con_kill", 0, 0, MaxCount);
+    auto bombKills = wholeOf(data, "bomb_kill", 0, 0, MaxCount);
+    // A lost battle's pool may have gone below 0.
+    const bool hitPoints = !data.contains("remain_hp") || data["remain_hp"].is_number();
     if (!success || *success == -99 || !tollgateId || *tollgateId != battle.tollgateId || !gainStar || !addition ||
-        !score || !waves)
+        !score || !waves || !towers || !tools || !streak || !bombKills || !hitPoints)
         return std::nullopt;
     // The report is of the battle this server opened: it echoes the seed its boxes were drawn from.
     auto germ = data.contains("germ") ? jsonWhole(data["germ"], std::numeric_limits<std::int64_t>::min(),
@@ -169,7 +269,81 @@ std::optional<Report> readReport(GameCall& call, const Battle& battle, const Tol
     // The thief boss a report names must be the one this battle was given.
     if (data.contains("bear") && (!data["bear"].is_string() || battle.thief.empty() || data["bear"] != battle.thief))
         return std::nullopt;
-    return Report{*success, *gainStar, *addition, *score, *waves};
+    Report read{*success, *gainStar, *addition, *score, *waves, std::move(*towers), 0, *streak, *bombKills,
+                data.value("remain_hp", 0.0)};
+    for (const KillCount& tool : *tools) read.toolsUsed += tool.count;
+    return read;
+}
+
+// What a closed battle counts for the tasks and achievements: its kills, doings and score whatever
+// its end, and its pass, stars and the escort's hit points on a win.
+void countBattle(GameCall& call, const TollgateRule& rule, TollgateKind kind, const Report& report, bool won) {
+    const Counting counting = countingOf(call);
+    auto task = [&](int code, std::int64_t amount, std::int64_t type2 = 0, std::int64_t type3 = 0,
+                    std::int64_t condition2 = 0, std::string_view monster = {}) {
+        countTask(counting, CountEvent{code, amount, type2, type3, condition2, monster});
+    };
+    auto achievement = [&](int code, std::int64_t amount, std::int64_t type2 = 0, std::int64_t type3 = 0,
+                           std::string_view monster = {}) {
+        countAchievement(counting, CountEvent{code, amount, type2, type3, 0, monster});
+    };
+    std::int64_t obstacles = 0;
+    for (const TowerCounts& row : report.towers) {
+        const int heroType = heroTypeOf(row.towerId);
+        const bool byHero = heroType > 0;
+        for (const auto* list : {&row.normal, &row.elite, &row.boss})
+            for (const KillCount& kill : *list) task(TaskCode::KindKills, kill.count, 0, 0, 0, kill.monster);
+        for (const KillCount& kill : row.elite) {
+            task(TaskCode::EliteKills, kill.count);
+            if (byHero) achievement(AchievementCode::HeroEliteKills, kill.count);
+        }
+        for (const KillCount& kill : row.boss) {
+            task(TaskCode::BossKills, kill.count, 0, 0, 0, kill.monster);
+            achievement(AchievementCode::BossKills, kill.count, 0, 0, kill.monster);
+        }
+        if (byHero)
+            for (const KillCount& kill : row.normal) achievement(AchievementCode::HeroKills, kill.count);
+        task(TaskCode::Kills, killsOf(row), 0, heroType);
+        if (byHero) {
+            achievement(AchievementCode::KillsByType, killsOf(row), 0, heroType);
+            achievement(AchievementCode::TowersBuilt, row.builds, 0, heroType);
+            achievement(AchievementCode::SkillsUsed, row.skills, 0, heroType);
+        }
+        obstacles += row.obstacles;
+    }
+    task(TaskCode::TrapKills, report.bombKills, 0, BombTraps);
+    task(TaskCode::ObstaclesDestroyed, obstacles);
+    achievement(AchievementCode::ObstaclesDestroyed, obstacles);
+    task(TaskCode::ToolsUsed, report.toolsUsed);
+    task(TaskCode::KillStreak, report.streak);
+    achievement(AchievementCode::KillStreak, report.streak);
+    task(TaskCode::ScoreSum, report.score);
+    if (kind == TollgateKind::Endless) {
+        task(TaskCode::EndlessScore, report.score);
+        achievement(AchievementCode::EndlessScoreSum, report.score);
+    }
+    noteRecordCounts(counting);
+    if (!won || kind == TollgateKind::Endless) return;
+    task(TaskCode::TollgatesPassed, 1);
+    task(TaskCode::GoldEarned, rule.money);
+    if (kind == TollgateKind::Activity) {
+        task(TaskCode::ActivityPassed, 1);
+        return;
+    }
+    task(TaskCode::CampaignPassed, 1);
+    if (kind == TollgateKind::Hard) task(TaskCode::HardPassed, 1, 0, 1);
+    if (zeros(report.gainStar) == 3) {
+        task(TaskCode::ThreeStars, 1, 1, rule.id);
+        if (rule.bossWave) achievement(AchievementCode::BossThreeStars, 1);
+        achievement(AchievementCode::ClassThreeStars, 1, rule.classification);
+    }
+    // The princess's hit points at the end: untouched, or one left (a lesson may give her more than
+    // the tollgate's, which is neither).
+    const std::int64_t escortClass = rule.classification == EscortClass ? EscortClass : 0;
+    if (rule.runOut > 0 && report.remainHp == rule.runOut)
+        task(TaskCode::EscortUnhurt, 1, escortClass, 0, EscortUntouched);
+    else if (report.remainHp == 1)
+        task(TaskCode::EscortUnhurt, 1, escortClass, 0, EscortOneHitPoint);
 }
 
 // The most damage a second one tower of the hero can do: its attack at its level with its items'
@@ -315,6 +489,7 @@ Answer finishBattle(GameCall& call, TollgateKind expected) {
     if (kind == TollgateKind::Endless && (lasted < fastestEndlessRunTo(report->waves) ||
                                           report->score > call.ctx.rules.endlessScoreLimit(report->waves, lasted)))
         return Answer::fail(ErrorKey::BattleVerifyError);
+    if (!withinBounds(*report, *rule, lasted)) return Answer::fail(ErrorKey::BattleVerifyError);
     if (kind == TollgateKind::Endless) {
         saveEndlessBest(call.db, call.uin, report->score);
         row.maxScore = std::max(row.maxScore, report->score);
@@ -329,6 +504,7 @@ Answer finishBattle(GameCall& call, TollgateKind expected) {
     }
     saveTollgate(call.db, call.uin, row);
     savePlayer(call.db, player);
+    countBattle(call, *rule, kind, *report, won);
     battle->open = false;
     battle->endedWith = report->success;
     saveBattle(call.db, call.uin, *battle, call.now);
@@ -430,6 +606,8 @@ Answer tollgateSweep(GameCall& call) {
             if (grantDrop(call.db, call.ctx.rules, player, drop, reward)) granted.push_back(drop);
         sweeps.push_back(dropList(granted));
     }
+    countTask(countingOf(call), TaskCode::Sweeps, *count);
+    countTask(countingOf(call), TaskCode::GoldEarned, rule->money * *count);
     saveTollgate(call.db, call.uin, row);
     savePlayer(call.db, player);
     nlohmann::json data = {{"drop_list", std::move(sweeps)},
@@ -450,6 +628,7 @@ Answer buyGold(GameCall& call) {
     if (price == call.ctx.rules.goldPerPurchase.end()) return Answer::fail(ErrorKey::InvalidOperation);
     if (player.gem < *times * GoldPurchasePrice) return Answer::fail(InsufficientDiamond);
     player.gem -= *times * GoldPurchasePrice;
+    countTask(countingOf(call), TaskCode::DiamondsSpent, *times * GoldPurchasePrice);
     player.gold += *times * price->second;
     savePlayer(call.db, player);
     return Answer::ok({{"player", playerRecord(player, call.ctx.clock, call.now)}});
@@ -471,6 +650,8 @@ Answer buyEnergy(GameCall& call) {
     if (player.gem < next.price) return Answer::fail(InsufficientDiamond);
     player.gem -= next.price;
     player.energy.strength += next.energy;
+    countTask(countingOf(call), TaskCode::DiamondsSpent, next.price);
+    countTask(countingOf(call), TaskCode::EnergyBought);
     ++player.strengthBuyTimes;
     savePlayer(call.db, player);
     return Answer::ok({{"player", playerRecord(player, call.ctx.clock, call.now)},
@@ -498,6 +679,7 @@ Answer fastPurchase(GameCall& call) {
     if (row.additionTimes <= 0) return Answer::fail(ErrorKey::TollgateNoTimes);
     if (player.gem < AttemptsPrice) return Answer::fail(InsufficientDiamond);
     player.gem -= AttemptsPrice;
+    countTask(countingOf(call), TaskCode::DiamondsSpent, AttemptsPrice);
     --row.additionTimes;
     row.remainTimes = rule->restrictions;
     saveTollgate(call.db, call.uin, row);

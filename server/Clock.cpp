@@ -29,6 +29,10 @@ int Clock::localMonthDay(std::int64_t moment) const {
     return static_cast<int>(static_cast<unsigned>(date.month())) * 100 + static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
+std::int64_t Clock::settlementDay(std::int64_t moment) const {
+    return floorDiv(moment + utcOffset(moment) - DailySettlementSecond, 86400);
+}
+
 Clock Clock::system() {
     Clock clock;
     clock.now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };

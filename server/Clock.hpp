@@ -6,6 +6,9 @@
 
 namespace localserver {
 
+// The daily settlement comes at this local second (20:00).
+inline constexpr std::int64_t DailySettlementSecond = 20 * 3600;
+
 // Seconds since the epoch. Tests hand the server a clock of their own, so no test waits on the wall clock.
 struct Clock {
     std::function<std::int64_t()> now;
@@ -19,6 +22,9 @@ struct Clock {
     [[nodiscard]] std::int64_t secondsToNextLocalDay(std::int64_t moment) const;
     // Month x 100 + day of the local calendar at a moment (1 January: 101).
     [[nodiscard]] int localMonthDay(std::int64_t moment) const;
+    // The number of the last daily settlement (20:00 local) at a moment: the day the daily tasks,
+    // the activity points and the arena's ranks are counted in.
+    [[nodiscard]] std::int64_t settlementDay(std::int64_t moment) const;
 
     // The system clock in the machine's time zone.
     [[nodiscard]] static Clock system();

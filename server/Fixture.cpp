@@ -4,6 +4,7 @@
 #include "server/Backpack.hpp"
 #include "server/Heroes.hpp"
 #include "server/ShopRequests.hpp"
+#include "server/TaskCounts.hpp"
 #include "server/Tollgates.hpp"
 #include "server/UserRequests.hpp"
 
@@ -359,7 +360,7 @@ void applyFixture(Database& db, const GameRules& rules, const Clock& clock, std:
             .bind(1, player.uin)
             .bind(2, id)
             .bind(3, progress)
-            .bind(4, today)
+            .bind(4, taskDay(clock, now))
             .run();
     for (const auto& [group, stat] : fixture.achievements)
         db.prepare("INSERT OR REPLACE INTO achievement(uin, group_id, stat) VALUES(?1, ?2, ?3)")

@@ -4,6 +4,7 @@
 #include "server/Heroes.hpp"
 #include "server/Mail.hpp"
 #include "server/Social.hpp"
+#include "server/TaskCounts.hpp"
 
 #include <algorithm>
 #include <random>
@@ -82,6 +83,7 @@ Answer presentFriendStrength(GameCall& call) {
             .run();
         sendGiftMail(call.db, call.ctx.rules, other, giver, call.now);
     }
+    countTask(countingOf(call), TaskCode::EnergyGifts, static_cast<std::int64_t>(ids->size()));
     return Answer::ok(nlohmann::json::object());
 }
 

@@ -39,6 +39,23 @@ std::int64_t GameRules::endlessScoreLimit(std::int64_t waves, double lastedSecon
     return static_cast<std::int64_t>(std::ceil(score));
 }
 
+BattleBounds battleBounds(const TollgateRule& rule, double lastedSeconds) {
+    constexpr std::int64_t MonsterSlack = 4;
+    // At the fastest speed, per second the battle lasted; and what any battle may hold besides.
+    constexpr double MonstersPerSecond = 10;
+    constexpr double DoingsPerSecond = 10;
+    constexpr std::int64_t Floor = 200;
+    const double lasted = std::max(0.0, lastedSeconds);
+    const auto byTime = [&](double perSecond) { return static_cast<std::int64_t>(lasted * perSecond) + Floor; };
+    const bool wavesBound = rule.waveMonsters > 0 && tollgateKindOf(rule.id) != TollgateKind::Endless &&
+                            rule.classification != CastleClass && rule.classification != EscortClass;
+    BattleBounds bounds;
+    bounds.kills = byTime(MonstersPerSecond);
+    if (wavesBound) bounds.kills = std::min(bounds.kills, rule.waveMonsters * MonsterSlack + Floor);
+    bounds.doings = byTime(DoingsPerSecond);
+    return bounds;
+}
+
 TollgateKind tollgateKindOf(std::int64_t id) {
     if (id >= 0 && id < 2000) return TollgateKind::Normal;
     if (id > 2000 && id < 10000) return TollgateKind::Hard;

@@ -28,6 +28,22 @@ inline constexpr double FortressOpeningSeconds = 1.5;
 // first spawns wait 1 s, and every third wave's boss warning 1.5 s, of the battle's clock.
 [[nodiscard]] double fastestEndlessRunTo(std::int64_t waves);
 
+// The tollgate classes whose battles the waves do not end: a castle of fortresses, and the escort
+// of the princess (who walks path 1 herself) through one.
+inline constexpr int CastleClass = 5;
+inline constexpr int EscortClass = 6;
+
+// The most one battle's report can count. Kills: its waves' monsters several times over (for the
+// summoned, split and revived), or, where the waves do not bound them (castles, escorts, endless
+// runs, waves not known), as many as can come in the time it lasted; the same time bounds the
+// player's doings, each counted alone: towers built, skills fired, tools used, obstacles destroyed.
+struct BattleBounds {
+    std::int64_t kills = 0;
+    std::int64_t doings = 0;
+};
+struct TollgateRule;
+[[nodiscard]] BattleBounds battleBounds(const TollgateRule& rule, double lastedSeconds);
+
 // The tollgate_id ranges: normal 1-90 (and the test row 0), hard 2001-2090, endless 10001-10009,
 // activity above 20000. 2000, 10000 and 20000 belong to no kind.
 enum class TollgateKind { Normal, Hard, Endless, Activity, None };
@@ -35,7 +51,7 @@ enum class TollgateKind { Normal, Hard, Endless, Activity, None };
 
 struct TollgateRule {
     int id = 0;
-    int classification = 0;
+    int classification = 0;    // CastleClass, EscortClass or another class
     int tollgateTap = 1;       // energy-cost group
     std::string unlock;        // "0", a list text of tollgate ids, or a bare number on activity rows
     int restrictions = 3;      // tries per day
@@ -49,6 +65,9 @@ struct TollgateRule {
     std::vector<int> sweepPro;             // per 10000, paired with sweepDrop
     std::int64_t scoreLimit = 0;           // highest believable battle score; 0 when unknown
     int maxDrop = 0;                       // endless: the boxes a run shows at most
+    std::int64_t waveMonsters = 0;         // the monsters its waves bring (0 when unknown)
+    bool bossWave = false;                 // a boss comes in one of its waves
+    int runOut = 0;                        // the end points' hit points at the start
     // The BonusCsv ids of the three bonuses, by slot ("" for none).
     std::array<std::string, 3> bonuses{};
     // The least time a win takes at the fastest speed: the waves' timetable with every next wave

@@ -7,6 +7,7 @@
 #include "server/Fates.hpp"
 #include "server/Heroes.hpp"
 #include "server/Rewards.hpp"
+#include "server/TaskCounts.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -105,6 +106,12 @@ Plan makePlan(GameCall& call, const PlayerRow& player, std::vector<PlannedHero> 
     return plan;
 }
 
+// Hero levels raised count for the upgrade task and achievement.
+void countUpgrades(GameCall& call, std::int64_t levels) {
+    countTask(countingOf(call), TaskCode::HeroUpgrades, levels);
+    countAchievement(countingOf(call), AchievementCode::HeroUpgrades, levels);
+}
+
 // Writes a plan's oils, levels and item experience; returns the records of the heroes it changed.
 nlohmann::json carryOut(GameCall& call, const Plan& plan, Reward& reward) {
     for (const auto& [id, count] : plan.oilsLeft) {
@@ -112,13 +119,18 @@ nlohmann::json carryOut(GameCall& call, const Plan& plan, Reward& reward) {
         if (held != count) addCounter(call.db, call.uin, CounterKind::Tool, id, count - held, reward.backpack);
     }
     nlohmann::json towers = nlohmann::json::array();
+    std::int64_t raised = 0;
     for (const PlannedHero& hero : plan.heroes) {
-        if (hero.changed)
+        if (hero.changed) {
+            auto was = call.db.prepare("SELECT lvl FROM tower WHERE uin = ?1 AND id = ?2");
+            was.bind(1, call.uin).bind(2, hero.id);
+            if (was.step()) raised += std::max<std::int64_t>(0, hero.level - was.getInt(0));
             call.db.prepare("UPDATE tower SET lvl = ?3 WHERE uin = ?1 AND id = ?2")
                 .bind(1, call.uin)
                 .bind(2, hero.id)
                 .bind(3, hero.level)
                 .run();
+        }
         bool itemChanged = false;
         for (const PlannedItem& item : hero.items) {
             if (!item.changed) continue;
@@ -131,6 +143,7 @@ nlohmann::json carryOut(GameCall& call, const Plan& plan, Reward& reward) {
         }
         if (hero.changed || itemChanged) towers.push_back(towerRecord(call.db, call.uin, hero.id));
     }
+    countUpgrades(call, raised);
     return towers;
 }
 
@@ -211,6 +224,7 @@ Answer upgradeCharacter(GameCall& call) {
         ++level;
     }
     call.db.prepare("UPDATE tower SET lvl = ?3 WHERE uin = ?1 AND id = ?2").bind(1, call.uin).bind(2, *id).bind(3, level).run();
+    countUpgrades(call, *count);
     savePlayer(call.db, player);
     return Answer::ok({{"update_tower", nlohmann::json::array({towerRecord(call.db, call.uin, *id)})},
                        {"player", playerRecord(player, call.ctx.clock, call.now)}});
@@ -253,6 +267,7 @@ Answer advanceCharacter(GameCall& call) {
     if (rule->upgradeMaterialNumbers > 0)
         addCounter(call.db, call.uin, CounterKind::Piece, rule->upgradeMaterial, -rule->upgradeMaterialNumbers, reward.backpack);
     call.db.prepare("UPDATE tower SET no = ?3 WHERE uin = ?1 AND id = ?2").bind(1, call.uin).bind(2, *id).bind(3, next->id).run();
+    countAchievement(countingOf(call), AchievementCode::HeroAdvances);
     nlohmann::json data = {{"update_tower", nlohmann::json::array({towerRecord(call.db, call.uin, *id)})}};
     addRewardSections(data, call.db, call.uin, reward);
     return Answer::ok(std::move(data));

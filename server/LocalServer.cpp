@@ -6,6 +6,7 @@
 #include "server/FriendRanking.hpp"
 #include "server/LoginRequests.hpp"
 #include "server/PayOrders.hpp"
+#include "server/RewardRequests.hpp"
 #include "server/Routes.hpp"
 #include "server/Sessions.hpp"
 #include "server/Social.hpp"
@@ -383,9 +384,10 @@ std::optional<LocalServer::Reply> LocalServer::Impl::runGame(std::string_view pa
     if (!answer.succeeded()) {
         db.prepare("ROLLBACK TO request").run();
         if (call.onRefused) call.onRefused();
-    } else if (db.totalChanges() != changesBefore) {
+    } else {
         // Whatever the request changed, the player's place in the world rankings follows it.
-        refreshStanding(db, ctx.rules, session.uin);
+        if (db.totalChanges() != changesBefore) refreshStanding(db, ctx.rules, session.uin);
+        if (answer.data) addCountedSections(countingOf(call), *answer.data);
     }
     db.prepare("RELEASE request").run();
     std::string text = answer.text();

@@ -4,6 +4,7 @@
 #include "server/Backpack.hpp"
 #include "server/PlayerRecord.hpp"
 #include "server/RewardRequests.hpp"
+#include "server/TaskCounts.hpp"
 
 namespace localserver {
 
@@ -18,6 +19,9 @@ constexpr std::string_view TreasureStep = "Tollgate1003";
 constexpr std::string_view SecretGift = "Lottery_31";
 // The refusal of a store-paid row sent as a plain draw.
 constexpr std::string_view StorePaid = "HintNotAllowPurchase";
+// The treasure task's TaskType2 of a draw.
+constexpr std::int64_t SingleDraw = 1;
+constexpr std::int64_t TenDraws = 2;
 
 std::int64_t singles(Database& db, std::int64_t uin) {
     auto st = db.prepare("SELECT single FROM lottery_state WHERE uin = ?1");
@@ -42,8 +46,11 @@ const LotteryRule* moneyLottery(const GameRules& rules, std::string_view goodsId
     return &it->second;
 }
 
-void drawLottery(Database& db, const GameRules& rules, std::mt19937_64& random, PlayerRow& player, const LotteryRule& rule,
+void drawLottery(const Counting& counting, std::mt19937_64& random, PlayerRow& player, const LotteryRule& rule,
                  Reward& reward, nlohmann::json& data) {
+    Database& db = counting.db;
+    const GameRules& rules = counting.rules;
+    countTask(counting, CountEvent{TaskCode::TreasureDraws, 1, rule.draws == 1 ? SingleDraw : TenDraws, 0, 0, {}});
     const auto& pool = rules.rewards.treasurePool;
     std::vector<DropEntry> drops;
     if (!pool.empty()) {
@@ -90,7 +97,7 @@ Answer lottery(GameCall& call) {
             .bind(2, TreasureStep)
             .run();
     nlohmann::json data = nlohmann::json::object();
-    drawLottery(call.db, call.ctx.rules, call.ctx.random, player, rule, reward, data);
+    drawLottery(countingOf(call), call.ctx.random, player, rule, reward, data);
     data["player"] = playerRecord(player, call.ctx.clock, call.now);
     return Answer::ok(std::move(data));
 }

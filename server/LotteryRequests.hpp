@@ -4,6 +4,7 @@
 
 #include "server/Rewards.hpp"
 #include "server/ServerContext.hpp"
+#include "server/TaskCounts.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +17,8 @@ namespace localserver {
 [[nodiscard]] nlohmann::json lotterySection(Database& db, std::int64_t uin);
 
 // A draw of that rule handed out: its drops granted into `reward` (which may already hold what
-// was spent) and listed, the player saved and the answer's sections added to `data`.
-void drawLottery(Database& db, const GameRules& rules, std::mt19937_64& random, PlayerRow& player, const LotteryRule& rule,
+// was spent) and listed, the draw counted, the player saved and the answer's sections added to `data`.
+void drawLottery(const Counting& counting, std::mt19937_64& random, PlayerRow& player, const LotteryRule& rule,
                  Reward& reward, nlohmann::json& data);
 
 // The money draws the test store sells (Treasure rows of CostType 3 with a draw count).

@@ -6,6 +6,7 @@
 #include "server/Packs.hpp"
 #include "server/PlayerRecord.hpp"
 #include "server/Rewards.hpp"
+#include "server/TaskCounts.hpp"
 
 namespace localserver {
 
@@ -110,6 +111,8 @@ Answer queryOrder(GameCall& call) {
     if (!order->delivery.empty()) {
         data = nlohmann::json::parse(order->delivery);
         closeOrder(call.db, order->billNo, Delivered, "");
+        // The payment moved the money tasks; the answer carries them with the goods.
+        call.counted.tasks = true;
     }
     const PackGoodsRule* pack = call.ctx.rules.pack(order->goodsId);
     if (pack && packLimited(*pack))
@@ -138,11 +141,13 @@ Answer payNotice(ServerContext& ctx, Database& db, std::int64_t now, std::string
     const LotteryRule* draw = moneyLottery(ctx.rules, order->goodsId);
     auto player = loadPlayer(db, order->uin);
     if (!paid || *paid != order->price || (!pack && !draw) || !player) return Answer::fail(InvalidPurchase);
+    const Counting counting{db, ctx.rules, ctx.clock, order->uin, now};
     if (draw) {
         settleEnergy(*player, ctx.clock, now);
         Reward reward;
         nlohmann::json delivery = nlohmann::json::object();
-        drawLottery(db, ctx.rules, ctx.random, *player, *draw, reward, delivery);
+        countTask(counting, TaskCode::MoneyPaid, order->price);
+        drawLottery(counting, ctx.random, *player, *draw, reward, delivery);
         closeOrder(db, order->billNo, Delivered, delivery.dump());
         return Answer::ok({{"state", Delivered}});
     }
@@ -154,6 +159,7 @@ Answer payNotice(ServerContext& ctx, Database& db, std::int64_t now, std::string
     }
     settleEnergy(*player, ctx.clock, now);
     Reward reward;
+    countTask(counting, TaskCode::MoneyPaid, order->price);
     nlohmann::json delivery = {{"update_shop", deliverPack(db, ctx.rules, *player, *pack, day, reward)}};
     if (pack->secretGift) drawSecretGift(ctx, db, *player, reward, delivery);
     savePlayer(db, *player);

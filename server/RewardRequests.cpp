@@ -4,6 +4,7 @@
 
 #include "server/Backpack.hpp"
 #include "server/PlayerRecord.hpp"
+#include "server/TaskCounts.hpp"
 
 namespace localserver {
 
@@ -20,12 +21,12 @@ struct MissionState {
     bool claimed = false;
 };
 
-// A daily task's record counts only on the local day it was written.
-MissionState missionState(GameCall& call, const TaskRule& task) {
-    auto st = call.db.prepare("SELECT progress, claimed, day FROM mission WHERE uin = ?1 AND id = ?2");
-    st.bind(1, call.uin).bind(2, task.id);
+// A daily task's record counts only until the next daily settlement.
+MissionState missionState(const Counting& c, const TaskRule& task) {
+    auto st = c.db.prepare("SELECT progress, claimed, day FROM mission WHERE uin = ?1 AND id = ?2");
+    st.bind(1, c.uin).bind(2, task.id);
     if (!st.step()) return {};
-    if (task.system == DailyTask && st.getInt(2) != call.ctx.clock.localDay(call.now)) return {};
+    if (task.system == DailyTask && st.getInt(2) != taskDay(c.clock, c.now)) return {};
     return {st.getInt(0), st.getInt(1) != 0};
 }
 
@@ -35,43 +36,37 @@ int missionStatus(const TaskRule& task, const MissionState& state) {
 }
 
 // An event task is offered while the day lies in its dates, read in this year.
-bool offeredToday(GameCall& call, const TaskRule& task) { return offeredOn(task, call.ctx.clock.localMonthDay(call.now)); }
+bool offeredToday(const Counting& c, const TaskRule& task) { return offeredOn(task, c.clock.localMonthDay(c.now)); }
 
 // The day's activity points: what the daily tasks done today are worth.
-std::int64_t activityValue(GameCall& call) {
+std::int64_t activityValue(const Counting& c) {
     std::int64_t value = 0;
-    for (const auto& [id, task] : call.ctx.rules.rewards.tasks)
-        if (task.system == DailyTask && missionStatus(task, missionState(call, task)) != InProgress)
+    for (const auto& [id, task] : c.rules.rewards.tasks)
+        if (task.system == DailyTask && missionStatus(task, missionState(c, task)) != InProgress)
             value += task.reward.count;
     return value;
 }
 
-bool chestClaimed(GameCall& call, std::int64_t points) {
-    auto st = call.db.prepare("SELECT 1 FROM activity_chest WHERE uin = ?1 AND day = ?2 AND points = ?3");
-    st.bind(1, call.uin).bind(2, call.ctx.clock.localDay(call.now)).bind(3, points);
+bool chestClaimed(const Counting& c, std::int64_t points) {
+    auto st = c.db.prepare("SELECT 1 FROM activity_chest WHERE uin = ?1 AND day = ?2 AND points = ?3");
+    st.bind(1, c.uin).bind(2, taskDay(c.clock, c.now)).bind(3, points);
     return st.step();
 }
 
-int chestStatus(GameCall& call, std::int64_t points, std::int64_t value) {
-    if (chestClaimed(call, points)) return Claimed;
+int chestStatus(const Counting& c, std::int64_t points, std::int64_t value) {
+    if (chestClaimed(c, points)) return Claimed;
     return value >= points ? Claimable : InProgress;
 }
 
-std::int64_t achievementStat(GameCall& call, std::int64_t group) {
-    auto st = call.db.prepare("SELECT stat FROM achievement WHERE uin = ?1 AND group_id = ?2");
-    st.bind(1, call.uin).bind(2, group);
-    return st.step() ? st.getInt(0) : 0;
-}
-
-bool levelClaimed(GameCall& call, std::int64_t group, int level) {
-    auto st = call.db.prepare("SELECT 1 FROM achievement_claim WHERE uin = ?1 AND group_id = ?2 AND level = ?3");
-    st.bind(1, call.uin).bind(2, group).bind(3, level);
+bool levelClaimed(const Counting& c, std::int64_t group, int level) {
+    auto st = c.db.prepare("SELECT 1 FROM achievement_claim WHERE uin = ?1 AND group_id = ?2 AND level = ?3");
+    st.bind(1, c.uin).bind(2, group).bind(3, level);
     return st.step();
 }
 
-int levelStatus(GameCall& call, const AchievementRule& level, std::int64_t stat) {
-    if (levelClaimed(call, level.group, level.level)) return Claimed;
-    return stat >= level.target ? Claimable : InProgress;
+int levelStatus(const Counting& c, const AchievementRule& level, std::int64_t stat) {
+    if (levelClaimed(c, level.group, level.level)) return Claimed;
+    return achievementReached(level, stat) ? Claimable : InProgress;
 }
 
 nlohmann::json claimAnswer(GameCall& call, const PlayerRow& player, const Reward& reward) {
@@ -91,33 +86,47 @@ bool pay(GameCall& call, PlayerRow& player, const std::vector<RewardItem>& items
 
 } // namespace
 
-nlohmann::json missionSection(GameCall& call) {
+nlohmann::json missionSection(const Counting& c) {
     nlohmann::json missions = nlohmann::json::object();
-    for (const auto& [id, task] : call.ctx.rules.rewards.tasks) {
-        if (!offeredToday(call, task)) continue;
-        const MissionState state = missionState(call, task);
+    for (const auto& [id, task] : c.rules.rewards.tasks) {
+        if (!offeredToday(c, task)) continue;
+        const MissionState state = missionState(c, task);
         missions[std::to_string(id)] = {state.progress, task.system, missionStatus(task, state), 0};
     }
-    const std::int64_t value = activityValue(call);
+    const std::int64_t value = activityValue(c);
     nlohmann::json chests = nlohmann::json::array();
-    for (const auto& [points, rewards] : call.ctx.rules.rewards.chests)
-        chests.push_back({{"id", points}, {"status", chestStatus(call, points, value)}});
+    for (const auto& [points, rewards] : c.rules.rewards.chests)
+        chests.push_back({{"id", points}, {"status", chestStatus(c, points, value)}});
     return {{"mission_list", nlohmann::json::array({std::move(missions)})},
             {"activity", {{"activity_value", value}, {"reward_list", std::move(chests)}}}};
 }
 
-nlohmann::json achievementSection(GameCall& call, std::int64_t onlyGroup) {
+nlohmann::json missionSection(GameCall& call) { return missionSection(countingOf(call)); }
+
+nlohmann::json achievementSection(const Counting& c, const std::set<std::int64_t>* onlyGroups) {
     nlohmann::json groups = nlohmann::json::array();
-    for (const auto& [group, levels] : call.ctx.rules.rewards.achievements) {
-        if (onlyGroup != 0 && group != onlyGroup) continue;
-        const std::int64_t stat = achievementStat(call, group);
+    for (const auto& [group, levels] : c.rules.rewards.achievements) {
+        if (onlyGroups && !onlyGroups->count(group)) continue;
         nlohmann::json entry = {{"group_id", group}};
-        for (const auto& [number, level] : levels)
-            entry[std::to_string(number)] = {
-                {level.achievementId, {stat, level.target, stat, levelStatus(call, level, stat)}}};
+        for (const auto& [number, level] : levels) {
+            const std::int64_t stat = achievementStat(c, level);
+            entry[std::to_string(number)] = {{level.achievementId, {stat, level.target, stat, levelStatus(c, level, stat)}}};
+        }
         groups.push_back(std::move(entry));
     }
     return groups;
+}
+
+nlohmann::json achievementSection(GameCall& call, std::int64_t onlyGroup) {
+    const std::set<std::int64_t> only{onlyGroup};
+    return achievementSection(countingOf(call), onlyGroup != 0 ? &only : nullptr);
+}
+
+void addCountedSections(const Counting& c, nlohmann::json& data) {
+    if (!c.log || !data.is_object()) return;
+    if (c.log->tasks && !data.contains("update_mission")) data["update_mission"] = missionSection(c);
+    if (!c.log->groups.empty() && !data.contains("update_achievement"))
+        data["update_achievement"] = achievementSection(c, &c.log->groups);
 }
 
 std::int64_t meritOf(Database& db, std::int64_t uin) {
@@ -176,11 +185,11 @@ Answer getMissionReward(GameCall& call) {
     auto id = call.intField("mission_id", 1, 1'000'000);
     if (!id) return Answer::fail(ErrorKey::RequestDataError);
     auto task = call.ctx.rules.rewards.tasks.find(*id);
-    if (task == call.ctx.rules.rewards.tasks.end() || !offeredToday(call, task->second))
+    if (task == call.ctx.rules.rewards.tasks.end() || !offeredToday(countingOf(call), task->second))
         return Answer::fail(ErrorKey::RequestDataError);
     // A daily activity task pays in activity points, which the chests are claimed with.
     if (task->second.system == DailyTask) return Answer::fail(RewardKey::NotAllowDraw);
-    const int status = missionStatus(task->second, missionState(call, task->second));
+    const int status = missionStatus(task->second, missionState(countingOf(call), task->second));
     if (status == Claimed) return Answer::fail(RewardKey::MissionDrawn);
     if (status != Claimable) return Answer::fail(RewardKey::MissionUnfinish);
     PlayerRow player = call.player();
@@ -202,7 +211,8 @@ Answer getActivityReward(GameCall& call) {
     if (!points) return Answer::fail(ErrorKey::RequestDataError);
     auto chest = call.ctx.rules.rewards.chests.find(*points);
     if (chest == call.ctx.rules.rewards.chests.end()) return Answer::fail(ErrorKey::RequestDataError);
-    const int status = chestStatus(call, *points, activityValue(call));
+    const Counting counting = countingOf(call);
+    const int status = chestStatus(counting, *points, activityValue(counting));
     if (status == Claimed) return Answer::fail(RewardKey::ActivityDrawn);
     if (status != Claimable) return Answer::fail(RewardKey::ActivityUnfinish);
     PlayerRow player = call.player();
@@ -210,7 +220,7 @@ Answer getActivityReward(GameCall& call) {
     if (!pay(call, player, {chest->second.begin(), chest->second.end()}, reward)) return Answer::fail(ErrorKey::SystemError);
     call.db.prepare("INSERT INTO activity_chest(uin, day, points) VALUES(?1, ?2, ?3)")
         .bind(1, call.uin)
-        .bind(2, call.ctx.clock.localDay(call.now))
+        .bind(2, taskDay(call.ctx.clock, call.now))
         .bind(3, *points)
         .run();
     nlohmann::json answer = claimAnswer(call, player, reward);
@@ -228,13 +238,14 @@ Answer getAchievementReward(GameCall& call) {
     for (const auto& [number, rule] : levels->second)
         if (rule.achievementId == *achievementId) level = &rule;
     if (!level) return Answer::fail(ErrorKey::RequestDataError);
-    const std::int64_t stat = achievementStat(call, *group);
-    const int status = levelStatus(call, *level, stat);
+    const std::int64_t stat = achievementStat(countingOf(call), *level);
+    const int status = levelStatus(countingOf(call), *level, stat);
     if (status == Claimed) return Answer::fail(RewardKey::AchievementDrawn);
     if (status != Claimable) return Answer::fail(RewardKey::AchievementUnfinish);
     // Levels are taken in order: the panel shows one level a group at a time.
     for (const auto& [number, rule] : levels->second)
-        if (number < level->level && !levelClaimed(call, *group, number)) return Answer::fail(RewardKey::NotAllowDraw);
+        if (number < level->level && !levelClaimed(countingOf(call), *group, number))
+            return Answer::fail(RewardKey::NotAllowDraw);
     PlayerRow player = call.player();
     Reward reward;
     if (!pay(call, player, {level->reward}, reward)) return Answer::fail(ErrorKey::SystemError);

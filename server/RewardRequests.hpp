@@ -4,10 +4,12 @@
 
 #include "server/Rewards.hpp"
 #include "server/ServerContext.hpp"
+#include "server/TaskCounts.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <set>
 
 namespace localserver {
 
@@ -25,11 +27,17 @@ inline constexpr std::string_view SignInDrawn = "HintSignInDrawn";
 
 // The `mission` section: {mission_list: [{id: [progress, system, status, 0]}], activity:
 // {activity_value, reward_list: [{id, status}]}}. Every task of the table is offered; the daily
-// activity tasks and chests count the local day only.
+// activity tasks and chests count since the last daily settlement only.
+[[nodiscard]] nlohmann::json missionSection(const Counting& counting);
 [[nodiscard]] nlohmann::json missionSection(GameCall& call);
 // The `achievement` section: every group {group_id, level: {id: [stat, target, stat, status]}};
-// with `onlyGroup`, that group alone (a claim's update).
+// with `onlyGroups`, those groups alone.
+[[nodiscard]] nlohmann::json achievementSection(const Counting& counting, const std::set<std::int64_t>* onlyGroups);
+// With `onlyGroup`, that group alone (a claim's update).
 [[nodiscard]] nlohmann::json achievementSection(GameCall& call, std::int64_t onlyGroup = 0);
+// Adds `update_mission` when the counting's request counted a task, and `update_achievement` with
+// the groups it counted, so the rewards panel follows every request that moves a count.
+void addCountedSections(const Counting& counting, nlohmann::json& data);
 
 // Hands out one reward of a `RewardType` kind; false for an id the rules cannot give (nothing given).
 bool grantRewardItem(Database& db, const GameRules& rules, PlayerRow& player, const RewardItem& item, Reward& reward);

@@ -23,6 +23,12 @@ struct TaskRule {
     int system = 0;            // 3: a daily activity task, worth `reward.count` activity points
     std::int64_t target = 0;   // Condition1
     RewardItem reward;
+    // What it counts (TaskType1, the task table's own codes: TaskCounts.hpp) and the parameters
+    // that narrow it (TaskType2, TaskType3, Condition2).
+    int code = 0;
+    std::int64_t type2 = 0;
+    std::int64_t type3 = 0;
+    std::int64_t condition2 = 0;
     // A dated task's first and last day as month x 100 + day (Start and Over without their year:
     // the events come back every year); 0 for a task offered all year.
     int firstDay = 0;
@@ -43,6 +49,11 @@ struct AchievementRule {
     std::string achievementId;
     std::int64_t target = 0;
     RewardItem reward;
+    // What the level counts (TaskType1, the achievement table's own codes: TaskCounts.hpp) and
+    // the parameters that narrow it (AchievementType2, AchievementType3).
+    int code = 0;
+    std::int64_t type2 = 0;
+    std::int64_t type3 = 0;
 };
 
 // One draw of the treasure hunt (Treasure): CostType 3 real money, 4 a tool.

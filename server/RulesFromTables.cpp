@@ -69,6 +69,29 @@ GameRules::EndlessKills endlessKills() {
     return kills;
 }
 
+// The monsters the waves bring and whether one of them is a boss.
+struct WaveMonsters {
+    std::int64_t count = 0;
+    bool boss = false;
+};
+
+WaveMonsters waveMonstersOf(long long tollgateId) {
+    WaveMonsters out;
+    const auto* waves = Global::WaveCsv.find(tollgateId);
+    if (!waves) return out;
+    for (const auto& entry : *waves) {
+        const auto* group = Global::MonsterGroupCsv.find(entry.record->Name);
+        if (!group) continue;
+        for (const auto& kind : SpawnList::kindsOf(*group)) {
+            const auto* monster = kind.id->empty() ? nullptr : Global::MonsterCsv.find(*kind.id);
+            if (!monster || kind.count <= 0) continue;
+            out.count += kind.count;
+            if (SpawnList::isBossType(monster->Type)) out.boss = true;
+        }
+    }
+    return out;
+}
+
 // The wave scheduler's timetable at the design scale: in each wave the first monster comes at 0 and
 // each later one a spacing later; a boss wave shows its warning for 3 s first. A win needs every
 // monster to have come, so no win comes sooner than the latest end of a wave with each wave started
@@ -275,14 +298,21 @@ void readRewardRules(RewardRules& out) {
         const auto& row = *entry.record;
         TaskRule& task = out.tasks[row.TaskID];
         task = {row.TaskID, row.TaskSystem, row.Condition1, {row.RewardType, row.RewardItemID, row.RewardNumber}};
+        task.code = static_cast<int>(row.TaskType1);
+        task.type2 = row.TaskType2;
+        task.type3 = row.TaskType3;
+        task.condition2 = row.Condition2;
         task.firstDay = monthDayOf(row.Start);
         task.lastDay = monthDayOf(row.Over);
     }
     for (const auto& [group, levels] : Global::AchievementCsv)
         for (const auto& entry : levels) {
             const auto& row = *entry.record;
-            out.achievements[group][row.Level] = {group, row.Level, row.AchievementID, row.Condition1,
-                                                  {row.RewardType, row.RewardItemID, row.RewardNumber}};
+            AchievementRule& level = out.achievements[group][row.Level];
+            level = {group, row.Level, row.AchievementID, row.Condition1, {row.RewardType, row.RewardItemID, row.RewardNumber}};
+            level.code = static_cast<int>(row.TaskType1);
+            level.type2 = row.AchievementType2;
+            level.type3 = row.AchievementType3;
         }
     for (const auto& entry : Global::ActiveRewardCsv) {
         const auto& row = *entry.record;
@@ -384,6 +414,10 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
             rule.sweepPro.push_back(value ? static_cast<int>(*value) : 0);
         }
         rule.scoreLimit = scoreLimitOf(row.ID);
+        const WaveMonsters monsters = waveMonstersOf(row.ID);
+        rule.waveMonsters = monsters.count;
+        rule.bossWave = monsters.boss;
+        rule.runOut = row.runOut;
         rule.maxDrop = std::max(0, row.MaxDrop);
         rule.fastestWinSeconds = fastestWinOf(row, resources);
         if (row.Classification == Global::TollgateTypeCastle) {

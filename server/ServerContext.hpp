@@ -9,6 +9,7 @@
 #include "server/GameRules.hpp"
 #include "server/GameStore.hpp"
 #include "server/PlayerRecord.hpp"
+#include "server/TaskCounts.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,8 @@ struct GameCall {
     // Set by a handler whose refusal must still leave a mark (a battle's refused reports are
     // counted): run after the refusal's own writes were rolled back, inside the same transaction.
     std::function<void()> onRefused{};
+    // What the request counted of the tasks and achievements.
+    CountLog counted{};
 
     // A whole number field within [min, max]; nothing when missing or not a plain decimal number.
     [[nodiscard]] std::optional<std::int64_t> intField(std::string_view key, std::int64_t min, std::int64_t max) const;

@@ -5,6 +5,7 @@
 #include "server/Packs.hpp"
 #include "server/PlayerRecord.hpp"
 #include "server/Rewards.hpp"
+#include "server/TaskCounts.hpp"
 #include "server/Tollgates.hpp"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ constexpr std::string_view MeritPointNotEnough = "HintMeritPointNotEnough";
 // A goods not offered to this player, or none of it left.
 constexpr std::string_view NotAllowPurchase = "HintNotAllowPurchase";
 constexpr std::string_view RefreshCard = "DJ011";
+// A drawn goods of RandomShopItemType 5, and a pack's slot of kind 3: a battle tool.
+constexpr int ToolGoods = 5;
+constexpr int ToolSlot = 3;
 
 // The last tollgate the account may play: the one after its highest with a star.
 std::int64_t lastUnlocked(Database& db, std::int64_t uin) {
@@ -198,6 +202,7 @@ Answer buyDrawn(GameCall& call, Drawn kind, std::int64_t typeId, bool guided) {
     } else {
         std::string_view key;
         if (!spend(player, entry.value("price_type", 0), price, key)) return Answer::fail(key);
+        if (entry.value("price_type", 0) == 2) countTask(countingOf(call), TaskCode::DiamondsSpent, price);
     }
     // RandomShopItemType to the pack item kinds.
     static constexpr int PackKind[] = {0, 5, 6, 1, 7, 3, 2, 8};
@@ -205,6 +210,7 @@ Answer buyDrawn(GameCall& call, Drawn kind, std::int64_t typeId, bool guided) {
     Reward reward;
     if (type >= 1 && type <= 7)
         deliverItem(call.db, call.ctx.rules, player, {PackKind[type], entry.value("id", ""), count}, reward);
+    if (type == ToolGoods) countTask(countingOf(call), TaskCode::ToolsBought);
     entry["count"] = -count;
     saveList(call.db, call.uin, kind, call.ctx.clock.localDay(call.now), list);
     savePlayer(call.db, player);
@@ -232,6 +238,9 @@ Answer buyGoods(GameCall& call) {
     PlayerRow player = call.player();
     std::string_view key;
     if (!spend(player, pack->useType == 1 ? 2 : 1, pack->price, key)) return Answer::fail(key);
+    if (pack->useType == 1) countTask(countingOf(call), TaskCode::DiamondsSpent, pack->price);
+    if (std::any_of(pack->items.begin(), pack->items.end(), [](const PackItem& item) { return item.type == ToolSlot; }))
+        countTask(countingOf(call), TaskCode::ToolsBought);
     Reward reward;
     nlohmann::json shop = deliverPack(call.db, call.ctx.rules, player, *pack, day, reward);
     savePlayer(call.db, player);

@@ -39,7 +39,7 @@ TEST_F(GameDataTest, AFreshReportHasTheStartValuesAndNoUnsetField)
     const auto d = j["data"];
     EXPECT_EQ(d, engine::Json::parse(R"({
         "tollgate_id": 2, "gain_gold": 1, "fever_use": 0, "remain_hp": 0, "remain_ts": 0, "next_wave": 0,
-        "jelly_remain": 0, "jelly_consume_count": 0, "obstacle_clear": 0, "con_kill": 0, "germ": 4242,
+        "jelly_remain": 0, "jelly_consume_count": 0, "obstacle_clear": 0, "con_kill": 0, "bomb_kill": 0, "germ": 4242,
         "use_props": [], "data_statistics": [], "miss_mon": []})"));
     EXPECT_EQ(GameData::getTollgateRank(), std::nullopt);
 }

@@ -5,6 +5,7 @@
 #include "Monster/Monster.hpp"
 #include "Monster/MonsterManager.hpp"
 #include "account/Formula.hpp"
+#include "battle/GameData.hpp"
 #include "battle/GameScene.hpp"
 #include "guide/GuildHelper.hpp"
 #include "tests/block/BlockTestSupport.hpp"
@@ -217,6 +218,30 @@ TEST_F(TrapTest, TheFirstBlastSetsOffEveryArmedBombAndHitsABigObstacleOncePerCel
     EXPECT_EQ(plain->getState(), 2) << "both went off at once";
     DropBlockMng::checkBlomAllBlock();
     EXPECT_DOUBLE_EQ(full - big->getHp(), 2 * blow) << "a spent bomb is skipped";
+}
+
+TEST_F(TrapTest, TheReportCountsTheMonstersABombBlastKillsAndNotThoseItSpares)
+{
+    // Two monsters on the bomb's cell: one the blast kills, one too strong for it.
+    layOutTraps({{87, "Level1_Bomb_1ob"}});
+    MonsterManager::reset();
+    GameData::reset();
+    auto weak = MonsterManager::spawnMonster("M00101", 1, 2, 0, 1);
+    auto strong = MonsterManager::spawnMonster("M00101", 1, 2, 0, 1);
+    ASSERT_TRUE(weak && strong);
+    const auto cell = GameMap::getGrid(weak->getPosition());
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(GameMap::getGrid(strong->getPosition()), cell);
+    weak->mHp = 1;
+    strong->mHp = strong->mMaxHp = 1e9;
+    auto bomb = trap(87);
+    bomb->grid = cell;
+    bomb->setState(1);
+    DropBlockMng::checkBlomAllBlock();
+    EXPECT_TRUE(weak->mHp <= 0);
+    EXPECT_GT(strong->mHp, 0);
+    EXPECT_EQ(GameData::mReq.data.bomb_kill, 1);
+    EXPECT_EQ(GameData::mReq.toJson()["data"]["bomb_kill"], 1);
 }
 
 }  // namespace

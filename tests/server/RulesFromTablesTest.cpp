@@ -224,3 +224,21 @@ TEST(RulesFromTables, TheArenaReadsItsCorpsPricesAndRankRewardsFromTheTables) {
     EXPECT_EQ(rules.arenaRankReward(0), nullptr);
     EXPECT_NE(rules.arenaRankReward(999999), nullptr);
 }
+
+TEST(RulesFromTables, TasksAndAchievementsCarryWhatTheyCount) {
+    GameRules rules = installedRules();
+    const auto& tasks = rules.rewards.tasks;
+    ASSERT_TRUE(tasks.count(143) && tasks.count(124) && tasks.count(301));
+    EXPECT_EQ(tasks.at(143).code, 30001);
+    EXPECT_EQ(tasks.at(124).code, 10005);
+    EXPECT_EQ(tasks.at(124).type3, 1000);
+    const auto& levels = rules.rewards.achievements.at(1028);
+    EXPECT_EQ(levels.at(1).code, 20002);
+    EXPECT_EQ(levels.at(2).code, 20005);
+    EXPECT_EQ(levels.at(3).code, 20003);
+    EXPECT_EQ(rules.rewards.achievements.at(1039).at(1).type2, 5);
+    const auto* first = rules.tollgate(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->runOut, Global::TollgateScv.find(1)->runOut);
+    EXPECT_GT(first->waveMonsters, 0);
+}

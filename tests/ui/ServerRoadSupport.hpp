@@ -12,6 +12,7 @@
 #include "engine/Clock.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
+#include "engine/TableView.hpp"
 #include "server/Fixture.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RulesFromTables.hpp"
@@ -22,6 +23,7 @@
 #include "ui/MainUI.hpp"
 #include "ui/OptionUI.hpp"
 #include "ui/RewardUI.hpp"
+#include "ui/ShopGoodsUI.hpp"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,24 @@ protected:
             ASSERT_TRUE(label) << outlet;
             EXPECT_EQ(label->getString(), text) << outlet << " after " << after;
         }
+    }
+    // The buy button of a goods on the shop's shown tab, scrolled into view.
+    engine::NodePtr buyButtonOf(const std::string& id)
+    {
+        constexpr float cellsHeight = 252.f;
+        const auto& rows = ShopGoodsUI::mRows[ShopGoodsUI::mTabIndex];
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].view->data.size(); ++c) {
+                const auto& g = rows[r].view->data[c];
+                if ((g.ID.empty() ? g.id : g.ID) != id)
+                    continue;
+                auto table = ShopGoodsUI::tableView();
+                table->setContentOffset(engine::Vec2{0.f, 0.f} - table->offsetFromIndex(r) +
+                                        engine::Vec2{0.f, table->getViewSize().height - cellsHeight});
+                frames(0.2f);
+                return rows[r].view->ccb ? rows[r].view->ccb->outlet("BuyButton_" + std::to_string(c + 1)) : nullptr;
+            }
+        return nullptr;
     }
 
     std::unique_ptr<drawn::Check> check_;

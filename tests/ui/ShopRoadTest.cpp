@@ -39,24 +39,6 @@ protected:
         d.dispatchTouchBegan(1, at);
         d.dispatchTouchEnded(1, at);
     }
-    // The buy button of a goods on the shown tab, scrolled into view.
-    engine::NodePtr buyButtonOf(const std::string& id)
-    {
-        const auto& rows = ShopGoodsUI::mRows[ShopGoodsUI::mTabIndex];
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].view->data.size(); ++c) {
-                const auto& g = rows[r].view->data[c];
-                if ((g.ID.empty() ? g.id : g.ID) != id)
-                    continue;
-                auto table = ShopGoodsUI::tableView();
-                table->setContentOffset(engine::Vec2{0.f, 0.f} - table->offsetFromIndex(r) +
-                                        engine::Vec2{0.f, table->getViewSize().height - cellsHeight()});
-                frames(0.2f);
-                return rows[r].view->ccb ? rows[r].view->ccb->outlet("BuyButton_" + std::to_string(c + 1)) : nullptr;
-            }
-        return nullptr;
-    }
-    static float cellsHeight() { return 252.f; }
     void closeDialogs()
     {
         while (!dialogs().empty()) {
