@@ -16,8 +16,8 @@ protected:
         r.tasks[101] = {101, 1, 100, {1, "", 500}};        // gold
         r.tasks[102] = {102, 1, 10, {6, "T0101_pi", 5}};   // hero pieces
         r.tasks[103] = {103, 1, 10, {10, "TaskPakage_1", 1}};
-        r.tasks[104] = {104, 1, 5, {1, "", 700}, 601, 630};  // an event of June, every year
-        r.tasks[105] = {105, 1, 5, {1, "", 800}, 1225, 105};  // Christmas into the new year
+        r.tasks[104] = {.id = 104, .system = 1, .target = 5, .reward = {1, "", 700}, .firstDay = 601, .lastDay = 630};  // an event of June, every year
+        r.tasks[105] = {.id = 105, .system = 1, .target = 5, .reward = {1, "", 800}, .firstDay = 1225, .lastDay = 105};  // Christmas into the new year
         r.tasks[301] = {301, 3, 1, {3, "", 20}};           // daily: 20 activity points
         r.tasks[302] = {302, 3, 5, {3, "", 20}};
         r.packages["TaskPakage_1"] = {{2, "", 30}, {4, "DJ012", 2}};
