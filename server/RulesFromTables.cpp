@@ -230,15 +230,30 @@ double fastestWinOf(const Global::TollgateScvRecord& tollgate, const ResourceSou
     return fastestWaveWinOf(tollgate);
 }
 
-// The goods the random shop and the merit shop draw from: the pieces of every hero the hero table
-// holds, the battle tools and refresh cards, gold, diamonds, star-2 equipment and the equipment
-// materials.
+// Whether the client has the rows a drawn goods needs to show and give it: a piece's row and its
+// hero's (the piece table also holds the pieces of hero types that have no hero rows), the hero,
+// the equipment, the tool or the material.
+bool goodsHasRows(const RandomGoodsRule& goods) {
+    switch (goods.type) {
+    case 1: return Global::TowerCsv.find(goods.id) != nullptr;
+    case 2: {
+        const auto* piece = Global::TowerPieces.find(goods.id);
+        return piece && Global::TowerCsv.find(piece->Compose);
+    }
+    case 4: return Global::EquipCsv.find(goods.id) != nullptr;
+    case 5: return Global::ToolCsv.find(goods.id) != nullptr;
+    case 7: return Global::Material.find(goods.id) != nullptr;
+    default: return true;
+    }
+}
+
+// The goods the random shop and the merit shop draw from: every hero's pieces, the battle tools
+// and refresh cards, gold, diamonds, star-2 equipment and the equipment materials.
 void drawnShops(GameRules& rules) {
     DrawnShopRule& random = rules.randomShop;
     DrawnShopRule& merit = rules.meritShop;
     for (const auto& entry : Global::TowerPieces) {
         const std::string& id = entry.record->ID;
-        if (!Global::TowerCsv.find(entry.record->Compose)) continue;
         random.pool.push_back({2, id, 10, 1, 12000});
         merit.pool.push_back({2, id, 5, 0, 300});
     }
@@ -263,6 +278,8 @@ void drawnShops(GameRules& rules) {
     // The tutorial's goods are free, so the step can always be done.
     random.guideGoods = {5, "DJ202", 1, 2, 0};
     merit.guideGoods = {5, "DJ003", 1, 0, 0};
+    for (DrawnShopRule* shop : {&random, &merit})
+        std::erase_if(shop->pool, [](const RandomGoodsRule& goods) { return !goodsHasRows(goods); });
 }
 
 // The filled slots of a package row, up to its first empty one.

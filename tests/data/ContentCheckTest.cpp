@@ -25,7 +25,7 @@ std::string withCell(const std::string& table, const Json& key, const std::strin
     Json doc = shippedFile(table);
     bool found = false;
     for (auto& row : doc["rows"])
-        if (row.value("ID", row.value("id", Json())) == key) {
+        if (row.value("ID", row.value("id", row.value("PackageID", Json()))) == key) {
             row[column] = value;
             found = true;
         }
@@ -82,6 +82,14 @@ const BadCell kBadCells[] = {
     {"MonsterEffectCsv", "eff_peach_BasicAttack02", "Path", "Eff/Tower/peach/eff_peach_BasicAttack"},
     {"AfterSkill", "Pholdstep1", "effectName", "eff_nowhere"},
     {"TowerBuff", "TB00001", "SustainEffect", "eff_nowhere"},
+    // A goods whose item has no row: the shop and the bag would show its raw key.
+    {"ShopPackageCsv", "GiftPakage_3", "Tools1ID", "T1901_pi"},
+    {"ShopPackageCsv", "GiftPakage_3", "Tools1ID", "T0199_pi"},
+    {"ShopPackageCsv", "GiftPakage_1", "Tools1ID", "T1901"},
+    {"ShopPackageCsv", "GiftPakage_2", "Tools5ID", "DJ999"},
+    {"NormalShop", "Freeze_1", "ToolsID", "DJ999"},
+    {"SalesShop", "Freeze_10", "ToolsID", "Package_None"},
+    {"GiftPackCsv", "HeroPackage_1", "ToolsID", "GiftPakage_9"},
 };
 
 TEST_P(ContentCheckBadCell, IsRefusedNamingTableKeyAndColumn) {

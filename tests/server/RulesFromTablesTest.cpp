@@ -242,3 +242,33 @@ TEST(RulesFromTables, TasksAndAchievementsCarryWhatTheyCount) {
     EXPECT_EQ(first->runOut, Global::TollgateScv.find(1)->runOut);
     EXPECT_GT(first->waveMonsters, 0);
 }
+
+// The piece table holds the pieces of hero types with no hero rows; the client shows such a goods
+// by its raw key, so neither shop draws one, nor any goods whose item the tables lack.
+TEST(RulesFromTables, TheDrawnShopsOfferOnlyGoodsWhoseItemsHaveRows) {
+    GameRules rules = installedRules();
+    for (const auto* shop : {&rules.randomShop, &rules.meritShop}) {
+        std::size_t pieces = 0;
+        for (const auto& goods : shop->pool) {
+            switch (goods.type) {
+            case 1: EXPECT_NE(Global::TowerCsv.find(goods.id), nullptr) << goods.id; break;
+            case 2: {
+                ++pieces;
+                const auto* piece = Global::TowerPieces.find(goods.id);
+                ASSERT_NE(piece, nullptr) << goods.id;
+                EXPECT_NE(Global::TowerCsv.find(piece->Compose), nullptr) << goods.id;
+                EXPECT_NE(Global::LangTowerCsv.find("TowerName_" + piece->Compose + "_pi"), nullptr) << goods.id;
+                break;
+            }
+            case 4: EXPECT_NE(Global::EquipCsv.find(goods.id), nullptr) << goods.id; break;
+            case 5: EXPECT_NE(Global::ToolCsv.find(goods.id), nullptr) << goods.id; break;
+            case 7: EXPECT_NE(Global::Material.find(goods.id), nullptr) << goods.id; break;
+            default: break;
+            }
+        }
+        // Every hero type the hero table holds still has its pieces on offer.
+        std::size_t types = 0;
+        for (const auto& [id, hero] : rules.heroes) types += hero.id == hero.prototype ? 1 : 0;
+        EXPECT_EQ(pieces, types);
+    }
+}
