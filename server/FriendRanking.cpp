@@ -1,5 +1,6 @@
 #include "server/FriendRanking.hpp"
 
+#include "server/ComputerFriends.hpp"
 #include "server/Social.hpp"
 #include "server/Sqlite.hpp"
 
@@ -96,6 +97,7 @@ Answer getRankList(GameCall& call) {
     std::int64_t selfRank = 0;
     std::int64_t firstRank = 1;
     if (friends) {
+        settleComputerFriends(call.db, call.ctx.rules, call.uin, call.now);
         if (auto self = standingOf(call.db, call.ctx.rules, call.uin)) standings.push_back(std::move(*self));
         for (std::int64_t uin : friendsOf(call.db, call.uin))
             if (auto s = standingOf(call.db, call.ctx.rules, uin)) standings.push_back(std::move(*s));

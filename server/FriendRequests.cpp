@@ -1,8 +1,8 @@
 #include "server/FriendRequests.hpp"
 
+#include "server/ComputerFriends.hpp"
 #include "server/FriendRanking.hpp"
 #include "server/Heroes.hpp"
-#include "server/Mail.hpp"
 #include "server/Social.hpp"
 #include "server/TaskCounts.hpp"
 
@@ -38,13 +38,6 @@ std::optional<std::vector<std::int64_t>> idField(GameCall& call, std::string_vie
     return idList(*field, allowEmpty);
 }
 
-void dropRequests(Database& db, std::int64_t a, std::int64_t b) {
-    db.prepare("DELETE FROM friend_request WHERE (from_uin = ?1 AND to_uin = ?2) OR (from_uin = ?2 AND to_uin = ?1)")
-        .bind(1, a)
-        .bind(2, b)
-        .run();
-}
-
 // `%`, `_` and the escape itself stand for themselves in a LIKE pattern escaped with `\`.
 std::string likeLiteral(std::string_view text) {
     std::string out;
@@ -75,14 +68,7 @@ Answer presentFriendStrength(GameCall& call) {
         if (!friendRow || friendRow->giftClose != 0) return Answer::fail(ErrorKey::ClosedEnergyGift);
     }
     const std::string giver = call.player().disName.value_or("");
-    for (std::int64_t other : *ids) {
-        call.db.prepare("INSERT OR REPLACE INTO friend_gift(uin, friend_uin, sent_at) VALUES(?1, ?2, ?3)")
-            .bind(1, call.uin)
-            .bind(2, other)
-            .bind(3, call.now)
-            .run();
-        sendGiftMail(call.db, call.ctx.rules, other, giver, call.now);
-    }
+    for (std::int64_t other : *ids) giveEnergy(call.db, call.ctx.rules, call.uin, giver, other, call.now);
     countTask(countingOf(call), TaskCode::EnergyGifts, static_cast<std::int64_t>(ids->size()));
     return Answer::ok(nlohmann::json::object());
 }
@@ -97,9 +83,7 @@ Answer updateUnacceptedFriend(GameCall& call) {
     if (*state == 0) {
         if (friendCount(call.db, call.uin) >= MaxFriends || friendCount(call.db, *other) >= MaxFriends)
             return Answer::fail(ErrorKey::FriendListFull);
-        for (auto [a, b] : {std::pair{call.uin, *other}, std::pair{*other, call.uin}})
-            call.db.prepare("INSERT OR IGNORE INTO friend(uin, friend_uin) VALUES(?1, ?2)").bind(1, a).bind(2, b).run();
-        dropRequests(call.db, call.uin, *other);
+        makeFriends(call.db, call.uin, *other);
     } else {
         call.db.prepare("DELETE FROM friend_request WHERE from_uin = ?1 AND to_uin = ?2").bind(1, *other).bind(2, call.uin).run();
     }
@@ -144,7 +128,9 @@ Answer addFriend(GameCall& call) {
         if (other == call.uin) return Answer::fail(ErrorKey::AddSelf);
         if (!isNamedPlayer(call.db, other)) return Answer::fail(ErrorKey::RequestDataError);
         if (isFriend(call.db, call.uin, other)) return Answer::fail(ErrorKey::AlreadyFriends);
-        if (friendCount(call.db, other) >= MaxFriends) return Answer::fail(ErrorKey::FriendListFull);
+        // The computer players befriend every player who asks; nobody reads their own lists.
+        if (!isComputerPlayer(call.db, other) && friendCount(call.db, other) >= MaxFriends)
+            return Answer::fail(ErrorKey::FriendListFull);
     }
     for (std::int64_t other : *ids)
         call.db.prepare("INSERT OR IGNORE INTO friend_request(from_uin, to_uin, created_at) VALUES(?1, ?2, ?3)")

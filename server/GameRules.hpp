@@ -165,6 +165,8 @@ struct PackGoodsRule {
     bool listed = true;
     // The secret gift: besides its items a hero and an equipment item drawn for the buyer.
     bool secretGift = false;
+    // The month card: its days instead of items.
+    bool monthCard = false;
 };
 
 // A goods the random shop or the merit shop may draw (RandomShopItemType 1 hero, 2 hero piece,
@@ -214,6 +216,32 @@ struct NamePart {
     std::string lastName, midName, firstName;
 };
 
+// A limited-time offer the hub shows by its icon while it runs: it starts the first time the
+// server sees the player past its tollgate and runs its seconds, once; the goods sells only then.
+struct LimitOfferRule {
+    std::string icon;        // the offer's name in the pro_state section
+    std::string goods;       // what it sells
+    std::int64_t tollgate = 0;
+    std::int64_t seconds = 0;
+};
+
+// The month card: bought as its goods, it runs `days` days (a purchase while it runs adds them to
+// its end); on each local day it runs, the first time its holder comes that day, each of `daily`
+// arrives as a system mail.
+struct MonthCardRule {
+    std::string goods;  // the catalogue goods that sells it, "" for none
+    std::int64_t days = 30;
+    struct Daily {
+        int attachType = 0;  // a mail attachment: 2 diamonds, 4 the tool `attachId`
+        std::string attachId;
+        std::int64_t count = 0;
+    };
+    // What its description promises each day: diamonds, sweep cards and treasure coupons.
+    std::vector<Daily> daily{{2, "", 50}, {4, "DJ012", 2}, {4, "DJ016", 3}};
+    // The mails' title: the card's name in the game's own language, as the gift mails are written.
+    std::string mailTitle = "月卡礼包";
+};
+
 class GameRules {
 public:
     std::map<int, TollgateRule> tollgates;
@@ -225,6 +253,9 @@ public:
     DrawnShopRule randomShop, meritShop;
     // What the secret gift draws from: heroes and equipment items by id.
     std::vector<std::string> giftHeroes, giftEquipment;
+    MonthCardRule monthCard;
+    // The secret gift's offer: a day from the first clear of tollgate 5.
+    std::vector<LimitOfferRule> limitOffers{{"LimitPackage", "Lottery_31", 5, 86400}};
     std::map<std::string, BonusRule, std::less<>> bonuses;
     // The gold one quick purchase of 100 diamonds buys at a player level (GoldPriceCsv Cost x 100).
     std::map<std::int64_t, std::int64_t> goldPerPurchase;

@@ -297,6 +297,22 @@ CREATE TABLE IF NOT EXISTS computer_player(
   activity_score INTEGER NOT NULL);
 )sql";
 
+// The limited-time offers each player met (one row an offer, kept once it is over, so it runs
+// once) and the month cards.
+constexpr const char* OfferSchema = R"sql(
+CREATE TABLE IF NOT EXISTS limit_offer(
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  icon TEXT NOT NULL,
+  started_at INTEGER NOT NULL,
+  ends_at INTEGER NOT NULL,
+  PRIMARY KEY(uin, icon));
+-- A player's month card: when it runs out, and the last local day whose goods were mailed.
+CREATE TABLE IF NOT EXISTS month_card(
+  uin INTEGER PRIMARY KEY REFERENCES account(uin),
+  ends_at INTEGER NOT NULL,
+  paid_day INTEGER NOT NULL);
+)sql";
+
 // The answers a retry may still ask for again (schema 1 kept only the last 16 of an account).
 constexpr const char* ReplaySchema = R"sql(
 CREATE TABLE IF NOT EXISTS replay(
@@ -319,6 +335,7 @@ std::unique_ptr<GameStore> GameStore::open(const std::filesystem::path& dataDir)
         Transaction tx(*db);
         db->exec(Schema);
         db->exec(SocialSchema);
+        db->exec(OfferSchema);
         std::optional<std::string> stored;
         {
             auto select = db->prepare("SELECT value FROM meta WHERE key = 'schema'");

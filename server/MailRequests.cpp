@@ -1,5 +1,8 @@
 #include "server/MailRequests.hpp"
 
+#include "server/ComputerFriends.hpp"
+#include "server/MonthCard.hpp"
+
 #include "server/Energy.hpp"
 #include "server/PlayerRecord.hpp"
 #include "server/RewardRequests.hpp"
@@ -71,6 +74,8 @@ nlohmann::json takenAnswer(GameCall& call, const PlayerRow& player, const Reward
 } // namespace
 
 Answer getMail(GameCall& call) {
+    settleComputerFriends(call.db, call.ctx.rules, call.uin, call.now);
+    settleMonthCard(call.db, call.ctx.rules, call.ctx.clock, call.uin, call.now);
     nlohmann::json friends = nlohmann::json::array(), notices = nlohmann::json::array(), system = nlohmann::json::array();
     for (const StoredMail& mail : listedMails(call)) {
         switch (mail.entry.kind) {

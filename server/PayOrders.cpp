@@ -2,7 +2,9 @@
 #include "server/PayOrders.hpp"
 
 #include "server/Digest.hpp"
+#include "server/LimitOffers.hpp"
 #include "server/LotteryRequests.hpp"
+#include "server/MonthCard.hpp"
 #include "server/Packs.hpp"
 #include "server/PlayerRecord.hpp"
 #include "server/Rewards.hpp"
@@ -94,6 +96,9 @@ Answer getBillNo(GameCall& call) {
     // shop comes with its screen.
     if (draw) return openOrder(call, draw->id, draw->costCount);
     if (!pack || pack->useType != 3 || !pack->listed) return Answer::fail(ErrorKey::InvalidOperation);
+    if (const LimitOfferRule* offer = offerSelling(call.ctx.rules, pack->id);
+        offer && !offerRunning(call.db, call.ctx.rules, call.uin, *offer, call.now))
+        return Answer::fail(NotAllowPurchase);
     const std::int64_t day = call.ctx.clock.localDay(call.now);
     if (!packListed(call.db, call.uin, *pack) || packRemaining(call.db, call.uin, *pack, day) <= 0)
         return Answer::fail(NotAllowPurchase);
@@ -162,6 +167,7 @@ Answer payNotice(ServerContext& ctx, Database& db, std::int64_t now, std::string
     countTask(counting, TaskCode::MoneyPaid, order->price);
     nlohmann::json delivery = {{"update_shop", deliverPack(db, ctx.rules, *player, *pack, day, reward)}};
     if (pack->secretGift) drawSecretGift(ctx, db, *player, reward, delivery);
+    if (pack->monthCard) extendMonthCard(db, ctx.rules, ctx.clock, order->uin, now);
     savePlayer(db, *player);
     addRewardSections(delivery, db, order->uin, reward);
     closeOrder(db, order->billNo, Delivered, delivery.dump());

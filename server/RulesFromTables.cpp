@@ -540,7 +540,7 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
         return items;
     };
     // The shop's catalogue: what a goods gives by its BuyType (1 diamonds with the bonus, 2 gold,
-    // 3 a package, 4 a tool, 10 the month card, which hands out nothing here).
+    // 3 a package, 4 a tool, 10 the month card, whose days the month card's rule gives).
     auto catalogueGoods = [&](const std::string& id, int buyType, long long buyNumber, long long giftNumber,
                               const std::string& toolsId, int useType, long long price) {
         PackGoodsRule goods{id, useType, price, 0, {}, {}, 0};
@@ -548,6 +548,7 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
         else if (buyType == 2) goods.items.push_back({1, "", buyNumber});
         else if (buyType == 3) goods.items = packItems(toolsId);
         else if (buyType == 4 && !toolsId.empty()) goods.items.push_back({3, toolsId, buyNumber});
+        goods.monthCard = buyType == 10;
         return goods;
     };
     std::set<std::string, std::less<>> standIns;
@@ -566,9 +567,13 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
         }
     };
     addCatalogue(Global::NormalShop, [](const auto&, PackGoodsRule&) {});
-    addCatalogue(Global::SalesShop, [](const auto& row, PackGoodsRule& goods) {
+    addCatalogue(Global::SalesShop, [&rules](const auto& row, PackGoodsRule& goods) {
         goods.restriction = row.Restriction;
         goods.refresh = row.Refresh;
+        if (!goods.monthCard) return;
+        rules.monthCard.goods = goods.id;
+        if (const auto* name = Global::LangOtherCsv.find("ShopItemName_" + goods.id); name && !name->CN.empty())
+            rules.monthCard.mailTitle = name->CN;
     });
     // The packs of the world map: each tollgate's gift, and the energy pack.
     for (const auto& entry : Global::TollgateScv) {

@@ -2,6 +2,7 @@
 #include "server/ShopRequests.hpp"
 
 #include "server/Backpack.hpp"
+#include "server/MonthCard.hpp"
 #include "server/Packs.hpp"
 #include "server/PlayerRecord.hpp"
 #include "server/Rewards.hpp"
@@ -243,6 +244,7 @@ Answer buyGoods(GameCall& call) {
         countTask(countingOf(call), TaskCode::ToolsBought);
     Reward reward;
     nlohmann::json shop = deliverPack(call.db, call.ctx.rules, player, *pack, day, reward);
+    if (pack->monthCard) extendMonthCard(call.db, call.ctx.rules, call.ctx.clock, call.uin, call.now);
     savePlayer(call.db, player);
     return Answer::ok(playerAnswer(call, player, reward, {{"update_shop", std::move(shop)}}));
 }

@@ -1,6 +1,7 @@
 #include "server/Social.hpp"
 
 #include "server/Heroes.hpp"
+#include "server/Mail.hpp"
 #include "server/Names.hpp"
 #include "server/PlayerRecord.hpp"
 
@@ -40,6 +41,25 @@ std::optional<std::int64_t> lastGift(Database& db, std::int64_t uin, std::int64_
     st.bind(1, uin).bind(2, other);
     if (!st.step()) return std::nullopt;
     return st.getInt(0);
+}
+
+void makeFriends(Database& db, std::int64_t a, std::int64_t b) {
+    for (auto [one, other] : {std::pair{a, b}, std::pair{b, a}})
+        db.prepare("INSERT OR IGNORE INTO friend(uin, friend_uin) VALUES(?1, ?2)").bind(1, one).bind(2, other).run();
+    db.prepare("DELETE FROM friend_request WHERE (from_uin = ?1 AND to_uin = ?2) OR (from_uin = ?2 AND to_uin = ?1)")
+        .bind(1, a)
+        .bind(2, b)
+        .run();
+}
+
+void giveEnergy(Database& db, const GameRules& rules, std::int64_t from, const std::string& fromName, std::int64_t to,
+                std::int64_t now) {
+    db.prepare("INSERT OR REPLACE INTO friend_gift(uin, friend_uin, sent_at) VALUES(?1, ?2, ?3)")
+        .bind(1, from)
+        .bind(2, to)
+        .bind(3, now)
+        .run();
+    sendGiftMail(db, rules, to, fromName, now);
 }
 
 std::int64_t teamPower(Database& db, std::int64_t uin) {

@@ -28,6 +28,12 @@ inline constexpr std::int64_t GiftInterval = 86400;
 // When this player last gave `other` energy, if ever.
 [[nodiscard]] std::optional<std::int64_t> lastGift(Database& db, std::int64_t uin, std::int64_t other);
 
+// The two players become friends; the requests either sent the other are answered by it.
+void makeFriends(Database& db, std::int64_t a, std::int64_t b);
+// `from` gives `to` energy now: remembered for the once-a-day rule, and sent as a friend mail.
+void giveEnergy(Database& db, const GameRules& rules, std::int64_t from, const std::string& fromName, std::int64_t to,
+                std::int64_t now);
+
 // One player as the rankings and lists see them.
 struct Standing {
     std::int64_t uin = 0;

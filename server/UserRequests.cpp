@@ -3,8 +3,11 @@
 
 #include "server/ArenaStanding.hpp"
 #include "server/Backpack.hpp"
+#include "server/ComputerFriends.hpp"
 #include "server/Fates.hpp"
 #include "server/Heroes.hpp"
+#include "server/LimitOffers.hpp"
+#include "server/MonthCard.hpp"
 #include "server/Names.hpp"
 #include "server/LotteryRequests.hpp"
 #include "server/Packs.hpp"
@@ -43,8 +46,6 @@ nlohmann::json competitiveSection(GameCall& call) {
     return {{"corps", std::move(corps)}, {"is_reward_ready", arenaRewardReady(call.db, call.ctx.rules, call.uin) ? 1 : 0}};
 }
 
-// The other shops and month cards are served by their own
-// screens' requests; until then their sections say "nothing yet" in the form the client reads.
 std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, std::string_view name) {
     if (name == "stage") return stageSection(call.db, call.uin, call.ctx.rules, call.ctx.clock, call.now);
     if (name == "backpack") return backpackSection(call.db, call.uin);
@@ -59,8 +60,12 @@ std::optional<nlohmann::json> section(GameCall& call, const PlayerRow& player, s
         for (const std::string& id : heldFates(call.db, call.uin, call.ctx.rules)) held.push_back(id);
         return held;
     }
-    if (name == "month_card" || name == "pro_state")
-        return nlohmann::json::array();
+    if (name == "month_card") {
+        // The login asks for it before the mail sync, which then finds the day's goods.
+        settleMonthCard(call.db, call.ctx.rules, call.ctx.clock, call.uin, call.now);
+        return monthCardSection(call.db, call.ctx.rules, call.uin, call.now);
+    }
+    if (name == "pro_state") return limitOfferSection(call.db, call.ctx.rules, call.uin, call.now);
     if (name == "step_guide") return guideSteps(call.db, call.uin);
     if (name == "gift_close") return player.giftClose;
     if (name == "rank_reward_show") return player.rankRewardShow;
@@ -91,10 +96,16 @@ Answer getUserInfo(GameCall& call) {
     if (!info || !info->is_object() || !info->contains("type") || !(*info)["type"].is_array() ||
         (*info)["type"].size() > MaxSections)
         return Answer::fail(ErrorKey::RequestDataError);
+    for (const auto& entry : (*info)["type"]) {
+        if (!entry.is_string()) return Answer::fail(ErrorKey::RequestDataError);
+        if (entry == "friend" || entry == "unfd_cnt" || entry == "cobattle") {
+            settleComputerFriends(call.db, call.ctx.rules, call.uin, call.now);
+            break;
+        }
+    }
     PlayerRow player = call.player();
     nlohmann::json data = nlohmann::json::object();
     for (const auto& entry : (*info)["type"]) {
-        if (!entry.is_string()) return Answer::fail(ErrorKey::RequestDataError);
         const std::string& name = entry.get_ref<const std::string&>();
         if (auto value = section(call, player, name)) data[name] = std::move(*value);
         if (name == "daily_energy") data["player"] = playerRecord(player, call.ctx.clock, call.now);

@@ -3,7 +3,10 @@
 // rankings in both modes and another player's profile. Every refusal changes nothing.
 #include <fstream>
 
+#include "server/ComputerFriends.hpp"
 #include "server/Fixture.hpp"
+#include "server/Mail.hpp"
+#include "server/Social.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 using servertest::ServerFixture;
@@ -348,6 +351,70 @@ TEST_F(FriendRequests, AProfileHoldsTheTeamAndTheRecordsAndTheAssistOffersAFrien
     EXPECT_EQ(cobattle[0][0], bob);
     EXPECT_EQ(cobattle[0][1], "Bob");
     EXPECT_EQ(cobattle[0][4]["lvl"], 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The computer players answer a new player as the server's players would: a request is accepted
+// a minute after it was sent, and each computer friend gives energy once a day, the first time
+// with its acceptance, but never to a player who refuses friends' gifts.
+TEST_F(FriendRequests, AComputerPlayerAcceptsARequestAfterAMinuteAndGivesEnergyOnceADay)
+{
+    auto alice = player("device-1", "Alice");
+    const std::string sprout = uinOf(alice.request("query_user", {{"name", "Sprout"}}).data.value()["user"], "Sprout");
+    ASSERT_FALSE(sprout.empty()) << "a computer player of every new server";
+    ASSERT_TRUE(alice.request("add_friend", {{"friends", ids({sprout})}}).ok());
+    auto giftsFrom = [&](const std::string& name) {
+        auto box = alice.request("get_mail", {});
+        EXPECT_TRUE(box.ok()) << box.text;
+        int count = 0;
+        for (const auto& mail : (*box.data)["friend_mail"])
+            count += mail["source_name"] == name && mail["attach_type"] == 3 && mail["attach_count"] == localserver::GiftEnergy;
+        return count;
+    };
+
+    now += localserver::ComputerAcceptDelay - 1;
+    EXPECT_TRUE(uinOf(friends(alice)["friend"], "Sprout").empty()) << "still thinking it over";
+    EXPECT_EQ(giftsFrom("Sprout"), 0);
+    now += 1;
+    EXPECT_EQ(uinOf(friends(alice)["friend"], "Sprout"), sprout);
+    EXPECT_EQ(giftsFrom("Sprout"), 1) << "a gift with the acceptance";
+    EXPECT_EQ(userInfo(alice, {"cobattle"})["cobattle"].size(), 1u) << "Sprout lends a hero";
+    auto ranked = alice.request("get_ranklist", {{"type", "pvp"}, {"mode", "friend"}, {"start", "1"}, {"ending", "50"}});
+    ASSERT_TRUE(ranked.ok());
+    EXPECT_EQ((*ranked.data)["rank_list"].size(), 2u) << "Alice and Sprout";
+
+    now += 3600;
+    EXPECT_EQ(giftsFrom("Sprout"), 1) << "once a day";
+    now += localserver::GiftInterval - 3600;
+    alice = player("device-1");  // a day idle ends the session
+    EXPECT_EQ(giftsFrom("Sprout"), 2);
+    EXPECT_TRUE(alice.request("present_friend_strength", {{"friend_id", ids({sprout})}}).ok()) << "and takes energy back";
+
+    store()->prepare("UPDATE player SET gift_close = 1 WHERE uin = ?1").bind(1, static_cast<std::int64_t>(std::stoll(alice.uin))).run();
+    now += localserver::GiftInterval;
+    alice = player("device-1");
+    EXPECT_EQ(giftsFrom("Sprout"), 2) << "a player who refuses gifts gets none";
+}
+
+// Everyone may befriend a computer player: its own list is never shown, so it has no cap.
+TEST_F(FriendRequests, AComputerPlayerTakesRequestsPastFiftyFriends)
+{
+    auto alice = player("device-1", "Alice");
+    const std::string sprout = uinOf(alice.request("query_user", {{"name", "Sprout"}}).data.value()["user"], "Sprout");
+    ASSERT_FALSE(sprout.empty());
+    {
+        auto db = store();
+        for (int n = 0; n < localserver::MaxFriends; ++n) {
+            db->prepare("INSERT INTO account(login_key, created_at) VALUES(?1, 0)").bind(1, "filler-" + std::to_string(n)).run();
+            db->prepare("INSERT INTO friend(uin, friend_uin) VALUES(?1, ?2)").bind(1, static_cast<std::int64_t>(std::stoll(sprout))).bind(2, db->lastInsertId()).run();
+        }
+    }
+    ASSERT_TRUE(alice.request("add_friend", {{"friends", ids({sprout})}}).ok());
+    now += localserver::ComputerAcceptDelay;
+    EXPECT_EQ(uinOf(friends(alice)["friend"], "Sprout"), sprout);
 }
 
 }  // namespace

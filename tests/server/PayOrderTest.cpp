@@ -127,13 +127,52 @@ protected:
         rules.giftHeroes = {"T0601"};
         rules.giftEquipment = {"1B1S2T1"};
         rules.packs["Dmd_101"] = localserver::PackGoodsRule{"Dmd_101", 3, 2, 1, {{2, "", 40}}, {}, 2};
+        rules.limitOffers = {{"LimitPackage", "Lottery_31", 2, 3600}};
+        localserver::PackGoodsRule card{"MonthCard", 3, 25, 0, {}, {}, 0};
+        card.monthCard = true;
+        rules.packs["MonthCard"] = card;
+        rules.monthCard.goods = "MonthCard";
         startServer();
     }
+    // The player's first clear of the offer's tollgate, as a won battle stores it.
+    void clearTollgateTwo(const testsupport::LoopbackClient& client)
+    {
+        store()
+            ->prepare("INSERT INTO tollgate(uin, id, max_score, max_star, star_seq, addition, remain_times, addition_times, day) "
+                      "VALUES(?1, 2, 1000, 1, '[0,1,1]', '[1,1,1]', 3, 0, 0)")
+            .bind(1, static_cast<std::int64_t>(std::stoll(client.uin)))
+            .run();
+    }
+    nlohmann::json offers(testsupport::LoopbackClient& client) { return userInfo(client, {"pro_state"})["pro_state"]; }
 };
+
+TEST_F(MoneyGoods, TheSecretGiftsOfferRunsItsTimeFromTheFirstClearOfItsTollgateOnce)
+{
+    auto client = player("device-1", "Alice");
+    EXPECT_EQ(offers(client), nlohmann::json::array());
+    EXPECT_EQ(order(client, "Lottery_31").error, "HintNotAllowPurchase") << "no offer runs yet";
+
+    clearTollgateTwo(client);
+    EXPECT_EQ(offers(client), nlohmann::json::parse(R"([{"icon": "LimitPackage", "state": 1, "time_state": 1, "time_offset": 3600}])"));
+    now += 600;
+    EXPECT_EQ(offers(client)[0]["time_offset"], 3000) << "the time counts from the first sight of the clear";
+    EXPECT_TRUE(order(client, "Lottery_31").ok());
+
+    now += 3000;
+    EXPECT_EQ(offers(client), nlohmann::json::parse(R"([{"icon": "LimitPackage", "state": 0, "time_state": 1, "time_offset": 0}])"));
+    EXPECT_EQ(order(client, "Lottery_31").error, "HintNotAllowPurchase");
+    now += 3 * 86400;
+    client = player("device-1");  // days idle end the session
+    EXPECT_EQ(offers(client)[0]["state"], 0) << "an offer runs once";
+
+    auto other = player("device-2", "Bob");
+    EXPECT_EQ(offers(other), nlohmann::json::array()) << "each player meets the offer by their own progress";
+}
 
 TEST_F(MoneyGoods, TheSecretGiftIsDrawnOnlyThroughItsPaidOrderAndOncePerOrder)
 {
     auto client = player("device-1", "Alice");
+    clearTollgateTwo(client);
     EXPECT_NE(client.request("lottery", {{"id", "Lottery_31"}}).error, "") << "a plain draw of the gift is refused";
     const std::string bill = (*order(client, "Lottery_31").data)["bill_no"];
     ASSERT_TRUE(notice(client, bill, "8").ok());
@@ -161,6 +200,66 @@ TEST_F(MoneyGoods, AFirstPurchasePackPaysItsDiamondsOnceAndIsSoldOutAfter)
     EXPECT_EQ(notice(client, bill, "2").error, "HintAlreadyDelivery");
     EXPECT_EQ(order(client, "Dmd_101").error, "HintNotAllowPurchase");
     EXPECT_EQ(userInfo(client, {"player"})["player"]["gem"], 40) << "nothing doubled";
+}
+
+// The month card runs thirty days from its purchase, a second purchase adding thirty to its end;
+// each day it runs the first look at the mailbox (or the login) brings the day's goods as mails.
+TEST_F(MoneyGoods, TheMonthCardMailsItsGoodsOnceEachDayItRunsAndTheSectionSaysHowLong)
+{
+    auto client = player("device-1", "Alice");
+    const auto uin = static_cast<std::int64_t>(std::stoll(client.uin));
+    auto section = [&] { return userInfo(client, {"month_card"})["month_card"]; };
+    // The card's mails on the server: diamonds, sweep cards and coupons, by attachment.
+    auto cardMails = [&] {
+        auto db = store();
+        auto st = db->prepare("SELECT attach_type, attach_id, attach_count FROM mail WHERE uin = ?1 AND title = ?2 ORDER BY id");
+        st.bind(1, uin).bind(2, rules.monthCard.mailTitle);
+        std::vector<std::string> out;
+        while (st.step()) out.push_back(std::to_string(st.getInt(0)) + " " + st.getText(1) + " " + std::to_string(st.getInt(2)));
+        return out;
+    };
+    const std::vector<std::string> day = {"2  50", "4 DJ012 2", "4 DJ016 3"};
+    auto days = [&](int n) {
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i) out.insert(out.end(), day.begin(), day.end());
+        return out;
+    };
+    auto buy = [&] {
+        const std::string bill = (*order(client, "MonthCard").data)["bill_no"];
+        ASSERT_TRUE(notice(client, bill, "25").ok());
+        ASSERT_TRUE(query(client, bill).ok());
+    };
+
+    EXPECT_EQ(section(), nlohmann::json::array()) << "never bought";
+    ASSERT_NO_FATAL_FAILURE(buy());
+    EXPECT_EQ(section(), nlohmann::json::parse(R"([{"MonthCard": 2592000}])"));
+    EXPECT_EQ(cardMails(), days(1)) << "the first day's goods with the purchase";
+    ASSERT_TRUE(client.request("get_mail", {}).ok());
+    EXPECT_EQ(cardMails(), days(1)) << "once a day";
+
+    now += 86400;
+    client = player("device-1");
+    EXPECT_EQ(section()[0]["MonthCard"], 29 * 86400);
+    EXPECT_EQ(cardMails(), days(2)) << "the login's section brings the second day's";
+    // The mailbox lists them, and a mail's diamonds are taken as any system mail's.
+    auto box = client.request("get_mail", {});
+    ASSERT_TRUE(box.ok());
+    std::string diamonds;
+    for (const auto& mail : (*box.data)["system_mail"])
+        if (mail["attach_type"] == 2 && mail["title"] == rules.monthCard.mailTitle) diamonds = mail["mail_id"].dump();
+    ASSERT_FALSE(diamonds.empty()) << box.text;
+    const long long gem = userInfo(client, {"player"})["player"]["gem"];
+    ASSERT_TRUE(client.request("get_mail_attach", {{"mail_id", diamonds}}).ok());
+    EXPECT_EQ(userInfo(client, {"player"})["player"]["gem"], gem + 50);
+    ASSERT_NO_FATAL_FAILURE(buy());
+    EXPECT_EQ(section()[0]["MonthCard"], 59 * 86400) << "a second card adds its days to the end";
+    EXPECT_EQ(cardMails(), days(2));
+
+    now += 59 * 86400;
+    client = player("device-1");
+    ASSERT_TRUE(client.request("get_mail", {}).ok());
+    EXPECT_EQ(section()[0]["MonthCard"], 0) << "run out, still known";
+    EXPECT_EQ(cardMails(), days(2)) << "no goods once over";
 }
 
 }  // namespace

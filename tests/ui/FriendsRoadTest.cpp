@@ -6,7 +6,12 @@
 #include "core/GameLinks.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/TableView.hpp"
+#include "account/MailCache.hpp"
+#include "account/PlayerData.hpp"
+#include "server/ComputerFriends.hpp"
+#include "server/Mail.hpp"
 #include "server/Sqlite.hpp"
+#include "ui/MailUI.hpp"
 #include "ui/FriendAddUI.hpp"
 #include "ui/FriendDelUI.hpp"
 #include "ui/FriendInfoUI.hpp"
@@ -31,6 +36,7 @@ protected:
         FriendInfoUI::reset();
         FriendsAssistUI::reset();
         RankUI::reset();
+        MailUI::reset();
         ServerRoadTest::TearDown();
     }
     static localserver::FixtureRival rival(const std::string& name, bool friendOf, bool asks, std::vector<std::string> team)
@@ -191,6 +197,66 @@ TEST_F(FriendsRoad, TheWallTheListAndTheAddAndDeletePanelsKeepTheServerInStep)
         if (row->accept)
             shownFriends.insert(row->disname);
     EXPECT_EQ(shownFriends, (std::set<std::string>{"Tomato Tom", "Bean Bea"}));
+    check_->expectNothingMissing(*audio);
+}
+
+// A new guest asks a computer player from the add panel's recommendations; a minute later the
+// friend list shows it as a friend, and its energy waits in the mailbox and is taken from there.
+TEST_F(FriendsRoad, ANewGuestsRequestToAComputerPlayerIsAcceptedAndBringsAGift)
+{
+    localserver::AccountFixture fixture;
+    fixture.gold = 20000;
+    fixture.strength = 150;  // above the cap, so no point comes back while the road runs
+    pastTollgates(fixture, 8, {1002, 1003, 1004, 1005, 1006, 1007, 1010, 1011, 1012, 1014, 1015});
+    ASSERT_NO_FATAL_FAILURE(startServer(fixture));
+    ASSERT_NO_FATAL_FAILURE(loginToTheHub());
+
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("RewardBTN")));
+    ASSERT_TRUE(waitFor([] { return FriendUI::getPanel() && FriendUI::tableView(); })) << dialogsSeen();
+    frames(0.6f);
+    EXPECT_TRUE(FriendUI::mLists[0].empty()) << "a new guest has no friends";
+    ASSERT_NO_FATAL_FAILURE(touch(FriendUI::layout()->outlet("StartButton")));
+    ASSERT_TRUE(waitFor([] { return FriendAddUI::layout() && !FriendAddUI::mRows.empty(); })) << dialogsSeen();
+    frames(0.5f);
+    const std::string name = FriendAddUI::mRows[0]->disname;
+    const size_t listed = FriendAddUI::mRows.size();
+    ASSERT_NO_FATAL_FAILURE(touch(FriendAddUI::mRows[0]->node.lock()->outlet("AddFriendButton")));
+    ASSERT_TRUE(waitFor([&] { return FriendAddUI::mRows.size() == listed - 1; })) << dialogsSeen();
+    ASSERT_NO_FATAL_FAILURE(touch(FriendAddUI::layout()->outlet("CancelButton")));
+    ASSERT_NO_FATAL_FAILURE(touch(FriendUI::layout()->outlet("CancelButton")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &HomeUI::panel() && !FriendUI::getPanel(); }));
+
+    // A minute later the request is answered.
+    now_ += static_cast<double>(localserver::ComputerAcceptDelay);
+    frames(0.6f);
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("RewardBTN")));
+    ASSERT_TRUE(waitFor([&] { return FriendUI::getPanel() && FriendUI::tableView() && FriendUI::mLists[0].size() == 1; }))
+        << dialogsSeen();
+    frames(0.6f);
+    EXPECT_EQ(FriendUI::mLists[0][0]->disname, name);
+    EXPECT_TRUE(FriendUI::mLists[0][0]->accept) << "a friend, no longer a request";
+    check_->expectNoColourFaces("the friend list with a computer friend");
+    ASSERT_NO_FATAL_FAILURE(touch(FriendUI::layout()->outlet("CancelButton")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &HomeUI::panel() && !FriendUI::getPanel(); }));
+
+    // Its gift is a friend mail, taken with the tab's button.
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("MailBTN")));
+    ASSERT_TRUE(waitFor([] { return MailUI::getPanel() && MailUI::tableView() && MailUI::current().size() == 1; })) << dialogsSeen();
+    frames(0.6f);
+    EXPECT_EQ(MailUI::current()[0]->record["source_name"], name);
+    ASSERT_NO_FATAL_FAILURE(touch(MailUI::layout()->outlet("StartButton")));
+    ASSERT_TRUE(waitFor([this] { return !dialogs().empty() && MailUI::current().empty() && !MailData::isFetching(); })) << dialogsSeen();
+    EXPECT_EQ(PlayerData::mStrength, 150 + localserver::GiftEnergy);
+    ASSERT_NO_FATAL_FAILURE(touch(dialogs().back()->getDialog()->outlet("MessageYes")));
+    frames(0.3f);
+
+    const std::string me = Server::Uin;
+    EXPECT_EQ(namesIn("SELECT p.dis_name FROM friend f JOIN player p ON p.uin = f.friend_uin WHERE f.uin = ?1", me),
+              (std::set<std::string>{name}));
+    EXPECT_EQ(namesIn("SELECT CAST(strength AS TEXT) FROM player WHERE uin = ?1", me),
+              (std::set<std::string>{std::to_string(150 + localserver::GiftEnergy)}));
+    ASSERT_NO_FATAL_FAILURE(touch(MailUI::layout()->outlet("CancelButton")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &HomeUI::panel() && !MailUI::layout(); }));
     check_->expectNothingMissing(*audio);
 }
 

@@ -73,6 +73,7 @@ protected:
         options.fixture = std::make_shared<const localserver::AccountFixture>(fixture);
         options.seed = 11;
         options.pictures = localserver::installedNoticePictures();
+        options.platformKey = platformKey_;
         options.clock.now = [] { return engine::Clock::now(); };
         if (localSecondsAtStart) {
             const std::int64_t offset = *localSecondsAtStart - engine::Clock::now() % 86400;
@@ -226,6 +227,8 @@ protected:
     servertest::TempDir data_;
     std::shared_ptr<const localserver::GameRules> rules_;
     std::unique_ptr<localserver::LocalServer> server_;
+    // The key the test store signs payments with; empty: the server refuses every payment notice.
+    std::string platformKey_;
     double now_ = 0;
 };
 
