@@ -35,14 +35,6 @@ protected:
                 return b.effect;
         return nullptr;
     }
-    void touchAt(engine::Vec2 at)
-    {
-        frames(0.3f);
-        ASSERT_NO_FATAL_FAILURE(awaitAnswers());
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchTouchBegan(1, at);
-        d.dispatchTouchEnded(1, at);
-    }
     std::shared_ptr<TipsLayer> heroReveal()
     {
         for (const auto& child : running()->getChildren())

@@ -176,6 +176,16 @@ protected:
         }
         d.dispatchTouchEnded(1, to);
     }
+    // A tap at a point of the screen, a moment after the one before (an armature icon, whose
+    // origin is its middle).
+    void touchAt(engine::Vec2 at)
+    {
+        frames(0.3f);
+        ASSERT_NO_FATAL_FAILURE(awaitAnswers());
+        auto& d = engine::Director::getInstance().getEventDispatcher();
+        d.dispatchTouchBegan(1, at);
+        d.dispatchTouchEnded(1, at);
+    }
     // A touch on the middle of a node the player can see, a moment after the one before, held for
     // `hold` seconds.
     void touch(const engine::NodePtr& node, float hold = 0.f)

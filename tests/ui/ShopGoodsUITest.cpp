@@ -475,6 +475,39 @@ TEST_F(ShopGoods, TheSecretGiftDimsTheHubAroundAWholePanel)
     SecretStoreShopUI::close();
 }
 
+// Measured in the fonts a window draws them with, the gift's lines keep inside its panel in both
+// languages.
+TEST_F(ShopGoods, TheSecretGiftsLinesReadInsideItsPanelInBothLanguages)
+{
+    dimmed::Shots fonts;
+    const struct KeepLanguage {
+        std::string was = Config::LanguageID;
+        ~KeepLanguage() { Config::LanguageID = was; }
+    } keep;
+    enterHub();
+    const auto offers = engine::Json::parse(R"([{"icon": "LimitPackage", "state": 1, "time_state": 1, "time_offset": 86400}])");
+    PlayerData::initLimitTimerGoods(&offers);
+    for (const char* language : {"EN", "CN"}) {
+        SCOPED_TRACE(language);
+        Config::LanguageID = language;
+        SecretStoreShopUI::show();
+        ASSERT_TRUE(SecretStoreShopUI::layout());
+        const auto panel = SecretStoreShopUI::layout()->node();
+        // Inside the panel's wooden frame.
+        const float frame = 20.f;
+        const float left = panel->convertToWorldSpace({frame, 0.f}).x;
+        const float right = panel->convertToWorldSpace({panel->getContentSize().width - frame, 0.f}).x;
+        for (const char* outlet : {"title1", "Ninfo1", "time", "BuyNMoney"}) {
+            auto label = SecretStoreShopUI::layout()->outlet<engine::Label>(outlet);
+            ASSERT_TRUE(label) << outlet;
+            EXPECT_FALSE(label->getString().empty()) << outlet;
+            EXPECT_GE(label->convertToWorldSpace({0.f, 0.f}).x, left) << outlet << ": " << label->getString();
+            EXPECT_LE(label->convertToWorldSpace({label->getContentSize().width, 0.f}).x, right) << outlet << ": " << label->getString();
+        }
+        SecretStoreShopUI::close();
+    }
+}
+
 TEST_F(ShopGoods, TheTimedShopListsTheRandomGoodsCountsToMidnightAndBuysThem)
 {
     EXPECT_EQ(ShopTimerUI::countdownText(0), "24:00:00");

@@ -31,14 +31,6 @@ protected:
         NovicePacksUI::reset();
         ServerRoadTest::TearDown();
     }
-    void touchAt(engine::Vec2 at)
-    {
-        frames(0.3f);
-        ASSERT_NO_FATAL_FAILURE(awaitAnswers());
-        auto& d = engine::Director::getInstance().getEventDispatcher();
-        d.dispatchTouchBegan(1, at);
-        d.dispatchTouchEnded(1, at);
-    }
     void closeDialogs()
     {
         while (!dialogs().empty()) {
