@@ -48,10 +48,10 @@ constexpr std::array<PageInfo, 4> kPages = {{{"Ui_M_chuangguan_01_Act", 1},
                                              {"Ui_M_geren_01_Act", 16},
                                              {"Ui_M_huodong_01_Act", 21},
                                              {"Ui_M_wujin_01_Act", 26}}};
-// The hub's lessons and the screen each ends in. A lesson whose screen is still a stand-in would
-// hold its spotlight over the hub at every start and end in a page that can record nothing, so it
-// waits until the screen is built: the hero screen's own lessons end in the team selection, the
-// compose dialog and the oil dialog.
+// The hub's lessons and the screen each ends in. A lesson into a screen the game lacks would hold
+// its spotlight over the hub at every start and end in a page that can record nothing, so it never
+// starts: the hero screen's own lessons end in the team selection, the compose dialog and the oil
+// dialog.
 struct HubLesson {
     int step;
     bool (*due)();

@@ -27,7 +27,7 @@ void initIndex();
 // Page arithmetic: current + k wrapped into 1..4.
 [[nodiscard]] int wrap(int page);
 // Whether the hub lesson of a guide step (1003 to 1015) is due and can start: its step is due and
-// the screen it leads into is built. A lesson into a stand-in never starts.
+// the game has the screen it leads into.
 [[nodiscard]] bool lessonDue(int step);
 
 void reset();

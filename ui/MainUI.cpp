@@ -65,7 +65,7 @@ std::weak_ptr<GuideSpotlight> mClip;
 engine::LayoutCallbackTable mOwner;
 std::function<void()> mStrengthTick;
 
-// The panels built so far, by name; the rest are stand-ins.
+// The game's screens by name; any other name gets a labelled panel.
 std::map<std::string, std::function<const MainPanel&()>>& builtPanels()
 {
     static std::map<std::string, std::function<const MainPanel&()>> panels = {

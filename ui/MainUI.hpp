@@ -44,9 +44,9 @@ void showUI(const MainPanel& panel, const engine::Json& argument = nullptr, std:
 // The same by the panel's name, as the battle's exits and the foundation's hooks ask for it.
 void showUI(const std::string& panelName, const engine::Json& argument = nullptr, std::function<void()> callback = {},
             bool noAnimation = false);
-// The panel of that name: the built ones, else a labelled stand-in.
+// The panel of that name: the game's screen, else a labelled panel naming it (a name no screen has).
 [[nodiscard]] const MainPanel& panelByName(const std::string& panelName);
-// Whether the panel of that name is a built screen (false for a stand-in).
+// Whether the game has a screen of that name.
 [[nodiscard]] bool hasScreen(const std::string& panelName);
 // Hides the current panel and forgets it.
 void hide();

@@ -1,4 +1,4 @@
-// A labelled stand-in panel: the panel's title, a note that it opens later, and a button home.
+// The panel of a name no screen has: its title, a note that it is not open, and a button home.
 #include "ui/PlaceholderPanel.hpp"
 
 #include "core/GlobalText.hpp"
