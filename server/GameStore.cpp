@@ -186,6 +186,15 @@ CREATE TABLE IF NOT EXISTS feedback(
   uin INTEGER NOT NULL REFERENCES account(uin),
   sent_at INTEGER NOT NULL,
   text TEXT NOT NULL);
+-- The game's usage events (the client's time, the event's code, its note), the latest of each account.
+CREATE TABLE IF NOT EXISTS usage_event(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uin INTEGER NOT NULL REFERENCES account(uin),
+  ts INTEGER NOT NULL,
+  code INTEGER NOT NULL,
+  note TEXT,
+  received_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS usage_event_by_uin ON usage_event(uin, id);
 )sql";
 
 // Friends: requests waiting for an answer, the last energy each player gave each friend (the gift

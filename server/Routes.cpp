@@ -19,6 +19,7 @@
 #include "server/RewardRequests.hpp"
 #include "server/ShopRequests.hpp"
 #include "server/Tollgates.hpp"
+#include "server/UsageLog.hpp"
 #include "server/UserRequests.hpp"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ Answer getTollgateRank(GameCall& call) {
     return Answer::ok(std::move(data));
 }
 
-constexpr std::array<std::pair<std::string_view, GameHandler>, 64> Served{{
+constexpr std::array<std::pair<std::string_view, GameHandler>, 65> Served{{
     {"get_user_info", getUserInfo},
     {"get_batch_rand_uname", getBatchRandomNames},
     {"commit_disname_icon", commitNameAndIcon},
@@ -94,6 +95,7 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 64> Served{{
     {"exchange_cdkey", exchangeCdkey},
     {"sync_user_info", syncUserInfo},
     {"send_feedback", sendFeedback},
+    {"post_behavior", postBehavior},
     {"get_notice", getNotice},
     // Arena
     {"main_pvp_info", getMainPvpInfo},
@@ -113,7 +115,7 @@ constexpr std::array<std::pair<std::string_view, GameHandler>, 64> Served{{
 
 // Paths of the protocol the local server does not serve; each answers a clear error.
 constexpr std::string_view NotYetServed[] = {
-    "post_behavior", "check_tollgate_gift",
+    "check_tollgate_gift",
     "iap_buy",
     "get_friend_endless_rank", "get_server_endless_rank",
     "get_pvp_mgr_info",
