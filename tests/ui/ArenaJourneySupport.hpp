@@ -62,16 +62,11 @@ protected:
         return fixture;
     }
 
-    // The server's store, read as it stands.
-    std::unique_ptr<localserver::Database> db() const
-    {
-        return localserver::Database::open((data_.path() / "accounts.db").string());
-    }
     static std::int64_t uin() { return std::stoll(Server::Uin); }
     // The first column of the first row of `sql` (?1 the player's uin, ?2 `id`), `otherwise` for none.
     std::int64_t stored(const std::string& sql, std::int64_t otherwise = -1, std::optional<std::int64_t> id = {}) const
     {
-        auto base = db();
+        auto base = store();
         auto st = base->prepare(sql);
         st.bind(1, uin());
         if (id)
@@ -85,7 +80,7 @@ protected:
     std::vector<std::string> storedLegion() const
     {
         std::vector<std::string> ids;
-        auto base = db();
+        auto base = store();
         auto st = base->prepare("SELECT tower_id FROM legion WHERE uin = ?1 ORDER BY pos");
         st.bind(1, uin());
         while (st.step())
@@ -242,7 +237,7 @@ protected:
     void resetTheSpentChallenges()
     {
         {
-            auto base = db();
+            auto base = store();
             base->prepare("UPDATE arena SET challenges = 0 WHERE uin = ?1").bind(1, uin()).run();
         }
         ASSERT_NO_FATAL_FAILURE(arenaHome());

@@ -83,7 +83,7 @@ TEST_F(ArenaRoad, AChallengeFromThePlayerCardIsFoughtAtDoubleSpeedAndReplaysToTh
 
     // The battle the server started, fought again headless from its seed: the same report, to
     // the last hit point; the server's own fight agreed, or it would have refused the report.
-    auto db = localserver::Database::open((data_.path() / "accounts.db").string());
+    auto db = store();
     auto st = db->prepare("SELECT seed, self, enemy, open FROM arena_battle WHERE uin = ?1");
     st.bind(1, static_cast<std::int64_t>(std::stoll(Server::Uin)));
     ASSERT_TRUE(st.step());

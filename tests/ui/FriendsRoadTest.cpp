@@ -71,7 +71,7 @@ protected:
     }
     std::set<std::string> namesIn(const char* sql, const std::string& uin)
     {
-        auto db = localserver::Database::open((data_.path() / "accounts.db").string());
+        auto db = store();
         auto st = db->prepare(sql);
         st.bind(1, static_cast<std::int64_t>(std::stoll(uin)));
         std::set<std::string> out;

@@ -53,12 +53,12 @@ protected:
         double fastest = rule->fastestWinSeconds;
         {
             // The player is the store's newest account.
-            auto store = localserver::Database::open((data_.path() / "accounts.db").string());
-            auto newest = store->prepare("SELECT MAX(uin) FROM account");
+            auto db = store();
+            auto newest = db->prepare("SELECT MAX(uin) FROM account");
             ASSERT_TRUE(newest.step());
             const std::int64_t uin = newest.getInt(0);
             newest.reset();
-            fastest = std::max(fastest, localserver::fastestCastleWin(*store, *rules_, *rule, uin));
+            fastest = std::max(fastest, localserver::fastestCastleWin(*db, *rules_, *rule, uin));
         }
         now_ += fastest;
         frame();

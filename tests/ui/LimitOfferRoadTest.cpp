@@ -45,13 +45,13 @@ protected:
     // The heroes the account holds, and their pieces: a drawn hero of a type owned comes as pieces.
     long long heroesAndPieces()
     {
-        auto db = localserver::Database::open((data_.path() / "accounts.db").string());
+        auto db = store();
         auto st = db->prepare("SELECT (SELECT COUNT(*) FROM tower) + (SELECT COALESCE(SUM(count), 0) FROM counter WHERE id LIKE '%\\_pi' ESCAPE '\\')");
         return st.step() ? st.getInt(0) : -1;
     }
     std::vector<std::string> column(const char* sql)
     {
-        auto db = localserver::Database::open((data_.path() / "accounts.db").string());
+        auto db = store();
         auto st = db->prepare(sql);
         std::vector<std::string> out;
         while (st.step())

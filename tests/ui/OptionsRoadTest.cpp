@@ -33,7 +33,7 @@ protected:
     }
     std::int64_t number(const std::string& sql)
     {
-        auto db = localserver::Database::open((data_.path() / "accounts.db").string());
+        auto db = store();
         auto st = db->prepare(sql);
         st.bind(1, static_cast<std::int64_t>(std::stoll(Server::Uin)));
         return st.step() ? st.getInt(0) : -1;

@@ -16,6 +16,7 @@
 #include "server/Fixture.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RulesFromTables.hpp"
+#include "server/Sqlite.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/server/ServerFixture.hpp"
 #include "tests/support/DrawnCheck.hpp"
@@ -231,6 +232,12 @@ protected:
                 return rows[r].view->ccb ? rows[r].view->ccb->outlet("BuyButton_" + std::to_string(c + 1)) : nullptr;
             }
         return nullptr;
+    }
+
+    // The server's store, read as it stands.
+    std::unique_ptr<localserver::Database> store() const
+    {
+        return localserver::Database::open((data_.path() / "accounts.db").string());
     }
 
     std::unique_ptr<drawn::Check> check_;

@@ -20,7 +20,7 @@ TEST_F(UsageLogRoad, TheQueueGoesOutWithAFlushedEventAndTheServerKeepsIt)
     Behavior::logEvent("HomeExit", nullptr, true);  // the move to the background flushes the queue
     EXPECT_TRUE(Behavior::data.empty());
     // The post is silent: no spinner tells when its answer came, the store does.
-    auto db = localserver::Database::open((data_.path() / "accounts.db").string());
+    auto db = store();
     const auto kept = [&] {
         auto st = db->prepare("SELECT COUNT(*) FROM usage_event");
         return st.step() ? st.getInt(0) : -1;
