@@ -104,11 +104,11 @@ public:
                         const std::string& effect, double interval, const std::string& intervalEffect, int kind,
                         int stack) override;
     bool buffExist(const std::string& prop) const override;
-    void stopMoving();
-    void continueMoving();
+    void stopMoving() override;
+    void continueMoving() override;
     bool canMove() const;
     void moveBack(double distance) override;
-    void moveup(double seconds, double height, bool flip);
+    void moveup(double seconds, double height, bool flip) override;
     void bounce(double height) override;
     void fear(bool on);
     void fearContinue();

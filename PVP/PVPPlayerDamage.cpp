@@ -200,6 +200,9 @@ void PVPPlayer::playEffect(const std::string& name)
 
 void PVPPlayer::stopMoving()
 {
+    // Its walk ends here: a unit left marked as walking would wait for an arrival that never comes.
+    if (status == MOVE && !inAir_)
+        status = WAIT;
     stopActions();
     playHoldAnimation();
     if (buff)

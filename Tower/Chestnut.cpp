@@ -1,7 +1,7 @@
 // The chestnut: melee blows, a ring of darts around itself (or one dart that leaves a lasting zone,
 // family 2), and a cast that takes it off its cell: it leaps to a corner beside its target at each
-// loop, striking and jumping on to the next enemy near a kill, or (family 2) grabs one monster,
-// lifts it and strikes it. The tower brings it back to its cell when the cast ends.
+// loop, striking and jumping on to the next enemy near a kill, or (family 2) grabs one monster (an
+// arena unit), lifts it and strikes it. The tower brings it back to its cell when the cast ends.
 #include "Block/BlockMng.hpp"
 #include "Tower/HeroCommon.hpp"
 #include "Tower/RoadSkill.hpp"
@@ -170,6 +170,16 @@ public:
         TowerSkill* skill = h ? h->getSkill() : nullptr;
         if (!skill)
             return false;
+        if (h->getAttackFlag() == AttackFlagArena) {
+            auto u = Hero::targetUnit(*h);
+            if (!u)
+                return false;
+            u->stopMoving();
+            u->moveup(1.5, Global::gridHeight, true);
+            h->setPosition(u->getPosition());
+            skill->skillAttack(*h);
+            return true;
+        }
         auto m = Hero::targetMonster(*h);
         if (!m)
             return false;
@@ -186,10 +196,14 @@ public:
         TowerSkill* skill = h ? h->getSkill() : nullptr;
         if (!skill || skill->getSkillFamily() != 2)
             return;
-        // A grabbed monster that died meanwhile is not told to walk.
-        if (h->getAttackFlag() == AttackFlagMonster && TowerMng::monsterCanAttack(h->getTarget().monsterUUID))
+        // A grabbed monster or unit that died meanwhile is not told to walk.
+        if (h->getAttackFlag() == AttackFlagArena) {
+            if (auto u = Hero::targetUnit(*h))
+                u->continueMoving();
+        } else if (TowerMng::monsterCanAttack(h->getTarget().monsterUUID)) {
             if (auto m = Hero::liveMonster(h->getTarget().monsterUUID))
                 m->continueMoving();
+        }
         h->setSkillFLag(3);
         h->reCreateArmature();
     }

@@ -13,18 +13,27 @@
 
 namespace {
 
-// One field: its centre (map space), the monsters it holds in the order they were caught, and its
-// time so far. Monsters are held by id: one that dies meanwhile is skipped at the release.
+// One field: its centre (map space), the monsters (or, in the arena, the enemy units) it holds in
+// the order they were caught, and its time so far. Monsters are held by id and units weakly: one
+// that dies meanwhile is skipped at the release.
 struct Field {
     engine::Vec2 centre;
     std::vector<int> held;
+    std::vector<std::weak_ptr<TowerHost>> heldUnits;
     double elapsed = 0;
     std::weak_ptr<engine::Node> node;
 };
 
+TowerHostPtr liveUnit(const std::weak_ptr<TowerHost>& weak)
+{
+    auto u = weak.lock();
+    return u && !u->getDieFlag() ? u : nullptr;
+}
+
 void release(TowerHost& h, Field& f)
 {
     TowerSkill* skill = h.getSkill();
+    const std::string effect = skill ? skill->getMonsterHitedEffect() : std::string();
     for (int uuid : f.held) {
         auto m = Hero::liveMonster(uuid);
         if (!m)
@@ -35,11 +44,62 @@ void release(TowerHost& h, Field& f)
             if (auto m = weak.lock(); m && m->isAlive())
                 m->continueMoving();
         };
-        const std::string effect = skill ? skill->getMonsterHitedEffect() : std::string();
         if (!Hero::flash(m->getArmaturePosition(), effect, 1, walk))
             walk();
     }
     f.held.clear();
+    for (const auto& weak : f.heldUnits) {
+        auto u = liveUnit(weak);
+        if (!u)
+            continue;
+        Hero::buff(skill, h, *u);
+        auto walk = [weak] {
+            if (auto u = liveUnit(weak))
+                u->continueMoving();
+        };
+        if (!Hero::flash(u->getPosition(), effect, 1, walk))
+            walk();
+    }
+    f.heldUnits.clear();
+}
+
+// The caster is gone: whoever the field holds walks on.
+void letGo(Field& f)
+{
+    for (int uuid : f.held)
+        if (auto m = Hero::liveMonster(uuid))
+            m->continueMoving();
+    f.held.clear();
+    for (const auto& weak : f.heldUnits)
+        if (auto u = liveUnit(weak))
+            u->continueMoving();
+    f.heldUnits.clear();
+}
+
+// Catches whoever stands within R of the centre and is not held yet; the held stay held wherever
+// they are pushed.
+void catchIn(TowerHost& h, Field& f, double R)
+{
+    if (h.getAttackFlag() == AttackFlagArena) {
+        for (const auto& u : Hero::liveUnits(h)) {
+            if (u->getPosition().distance(f.centre) > R)
+                continue;
+            if (std::any_of(f.heldUnits.begin(), f.heldUnits.end(),
+                            [&u](const std::weak_ptr<TowerHost>& w) { return w.lock() == u; }))
+                continue;
+            f.heldUnits.push_back(u);
+            u->stopMoving();
+        }
+        return;
+    }
+    for (const auto& m : Hero::monsters(h)) {
+        if (!m->isAlive() || m->getPosition().distance(f.centre) > R)
+            continue;
+        if (std::find(f.held.begin(), f.held.end(), m->UUID) != f.held.end())
+            continue;
+        f.held.push_back(m->UUID);
+        m->stopMoving();
+    }
 }
 
 class Pear : public TowerCharacter {
@@ -101,11 +161,7 @@ public:
             auto h = Hero::alive(weak);
             TowerSkill* skill = h ? h->getSkill() : nullptr;
             if (!skill) {
-                // The caster is gone: the held ones walk on.
-                for (int uuid : f->held)
-                    if (auto m = Hero::liveMonster(uuid))
-                        m->continueMoving();
-                f->held.clear();
+                letGo(*f);
                 if (auto n = f->node.lock())
                     Hero::remove(n);
                 return;
@@ -117,15 +173,7 @@ public:
                     Hero::remove(n);
                 return;
             }
-            const double R = skill->getDamageRange();
-            for (const auto& m : Hero::monsters(*h)) {
-                if (!m->isAlive() || m->getPosition().distance(f->centre) > R)
-                    continue;
-                if (std::find(f->held.begin(), f->held.end(), m->UUID) != f->held.end())
-                    continue;
-                f->held.push_back(m->UUID);
-                m->stopMoving();
-            }
+            catchIn(*h, *f, skill->getDamageRange());
         });
     }
 

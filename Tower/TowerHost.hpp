@@ -259,6 +259,13 @@ public:
     }
     virtual void moveBack(double distance) { (void)distance; }
     virtual void bounce(double height) { (void)height; }
+    // A hold on a unit that walks (the arena's): stopMoving halts it where it stands and counts one
+    // more hold, continueMoving lets one go; it walks again when none is left. moveup lifts it
+    // `height` for `seconds` (turned over at the top with `flip`) and holds it until it is down.
+    // A tower never walks.
+    virtual void stopMoving() {}
+    virtual void continueMoving() {}
+    virtual void moveup(double seconds, double height, bool flip) { (void)seconds, (void)height, (void)flip; }
 
     // Strikes on the unit itself, when it is another unit's target (an arena unit is struck so; a
     // battle tower has no hit points and takes nothing). `attacker` strikes with its slot skill.

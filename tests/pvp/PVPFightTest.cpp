@@ -19,21 +19,6 @@
 
 using namespace pvptest;
 
-namespace {
-
-// Takes every unit of the opponent's army off the registry, as deaths would.
-void wipe(int side, int army)
-{
-    auto& registry = pvpRegistry(side);
-    std::vector<int> ids;
-    for (const auto& [id, u] : registry.getArmyData(army))
-        ids.push_back(id);
-    for (int id : ids)
-        registry.remove(army, id);
-}
-
-}  // namespace
-
 TEST_F(PVPTest, ALordKeepsToTheAimedLordHoweverNearASoldierStands)
 {
     ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 5), fiveOf("T0101", 10, 5, 5)));

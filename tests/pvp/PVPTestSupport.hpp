@@ -81,6 +81,17 @@ inline engine::ScenePtr startArena()
     return arena;
 }
 
+// Takes every unit of a side's army off the registry, as deaths would.
+inline void wipe(int side, int army)
+{
+    auto& registry = pvpRegistry(side);
+    std::vector<int> ids;
+    for (const auto& [id, u] : registry.getArmyData(army))
+        ids.push_back(id);
+    for (int id : ids)
+        registry.remove(army, id);
+}
+
 class PVPTest : public ::testing::Test {
 protected:
     void SetUp() override
