@@ -7,6 +7,7 @@
 #include "battle/BulletLayer.hpp"
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PVPAttack {
@@ -48,6 +49,10 @@ std::vector<PVPPlayerPtr> roundAttack(const TowerSkill& skill, engine::Vec2 cent
         for (const auto& [id, unit] : units)
             if (unit && !unit->getDieFlag() && unit->getPosition().distance(centre) <= radius)
                 struck.push_back(unit);
+    if (const auto& ground = registry.nowOnGround;
+        ground && !ground->getDieFlag() && ground->getPosition().distance(centre) <= radius &&
+        std::find(struck.begin(), struck.end(), ground) == struck.end())
+        struck.push_back(ground);
     for (const auto& unit : struck)
         (void)unit->beAttacked(attacker, skill.getMonsterHitedEffect(), hit.slot, hit.rate, hit.hit);
     return struck;

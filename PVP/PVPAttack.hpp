@@ -24,7 +24,8 @@ void createNormalBulletPointToPoint(const PVPPlayerPtr& shooter, engine::Vec2 st
                                     const PVPPlayerPtr& target, Hit hit);
 
 // A skill of special effect 14 strikes every standing unit of the registry within two thirds of its
-// range of `centre`; any other skill strikes none. The units struck, army by army.
+// range of `centre`, and its unit on the ground when that stands there too; any other skill strikes
+// none. The units struck, army by army, the one on the ground last.
 std::vector<PVPPlayerPtr> roundAttack(const TowerSkill& skill, engine::Vec2 centre, const PVPArmyRegistry& registry,
                                       TowerHost& attacker, Hit hit);
 

@@ -50,6 +50,7 @@ engine::ScenePtr createScene(std::vector<std::function<void()>>* steps)
 void create()
 {
     state = READY;
+    readyLords.clear();
     // The fight draws from the battle's seed from its first build step on, whatever the loading
     // drew since the record was made (its tip), so a replay and the server's own fight agree.
     if (PVPData::seed != 0)
@@ -144,6 +145,8 @@ void beginFight()
 }
 
 bool isStart() { return state == START; }
+
+void lordReady(int side, int army) { readyLords.emplace_back(side, army); }
 
 void result(bool win)
 {
@@ -252,6 +255,7 @@ void reset()
         layer->stopAllActions();
     onExit();
     state = READY;
+    readyLords.clear();
     scene.reset();
     counter = 1;
     buildError.clear();

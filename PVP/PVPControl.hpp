@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PVPControl {
@@ -48,6 +49,10 @@ void beginFight();
 [[nodiscard]] bool isStart();
 // A side is empty: the fight stops and the report leaves 3 s of game time later.
 void result(bool win);
+// A lord back where it was built and ready again (PVPPlayer::returnReady), by side and army in the
+// order they came; nothing in the fight asks for them.
+inline std::vector<std::pair<int, int>> readyLords;
+void lordReady(int side, int army);
 // Leaving the scene.
 void onExit();
 

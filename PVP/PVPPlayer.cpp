@@ -60,6 +60,7 @@ PVPPlayerPtr PVPPlayer::create(int army, engine::Vec2 position, int side, const 
     u->node_ = engine::Node::create();
     u->node_->setPosition(position);
     u->initPt_ = position;
+    u->startPt_ = position;
     std::string why;
     if (!u->build(&why)) {
         engine::logError("PVPPlayer: " + why);
@@ -236,13 +237,7 @@ void PVPPlayer::buildPresentation()
         pattern_->setPosition(getBottomEffectPoint());
         front_->addChild(pattern_);
     }
-    if (side_ == PLAYER) {
-        rotationFlag_ = 9;
-        node_->setScaleX(-scale_);
-    } else {
-        rotationFlag_ = 4;
-        node_->setScaleX(scale_);
-    }
+    faceOpposingSide();
     // The ring that marks the unit's side.
     if (isWatched()) {
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("newui/PvpMain.plist");
@@ -332,6 +327,14 @@ void PVPPlayer::setPosition(engine::Vec2 point)
 }
 
 float PVPPlayer::getScaleX() const { return node_ ? node_->getScaleX() : scale_; }
+
+void PVPPlayer::faceOpposingSide()
+{
+    // The player's side stands on the left, facing right (a negative horizontal scale).
+    rotationFlag_ = side_ == PLAYER ? 9 : 4;
+    if (node_)
+        node_->setScaleX(side_ == PLAYER ? -scale_ : scale_);
+}
 
 void PVPPlayer::setScaleX(float x)
 {

@@ -91,6 +91,12 @@ public:
     bool getDiffFlag() const { return diffFlag_; }
     void moveBy(float seconds, engine::Vec2 delta);
     engine::Vec2 getInitPt() const { return initPt_; }
+    // Where the unit was built; a cast's saved point (getInitPt) never moves it.
+    engine::Vec2 getStartPt() const { return startPt_; }
+    // Out of the fight and back to where it was built: skill flag, cooldown, target and attack kind
+    // reset and the tick stopped, it walks there, faces the other side in its idle pose and stands
+    // READY; a lord then reports to the battle control (PVPControl::lordReady). Nothing calls it.
+    void returnReady();
 
     // Damage and statuses. `critMode` as the monster code reads it: 1 critical at or below 20 % of
     // the maximum, 3 critical on a slowed unit; anything else rolls.
@@ -282,8 +288,10 @@ private:
     PVPPlayer* nearestIn(int army) const;
     // The live target, or null; valid until the registry next loses a unit.
     PVPPlayer* targetBody() const;
-    // Walks straight to `point` and stands there READY.
-    void walkTo(engine::Vec2 point);
+    // Walks straight to `point`; there `arrived` runs, or without one it stands READY.
+    void walkTo(engine::Vec2 point, void (*arrived)(PVPPlayer&) = nullptr);
+    // Faces the opposing side as it stood when built.
+    void faceOpposingSide();
     void approach();
     void sideStep();
     void attackStep();
@@ -325,6 +333,7 @@ private:
     mutable const PVPPlayer* targetCacheOf_ = nullptr;   // the unit targetCache_ holds
     std::optional<engine::Vec2> targetPt_;
     engine::Vec2 initPt_;
+    engine::Vec2 startPt_;
     bool diffFlag_ = false;
     uint64_t diffTimer_ = 0;      // the scheduler entry that lowers diffFlag_, 0 when none waits
     bool ticking_ = false;

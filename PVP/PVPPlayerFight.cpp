@@ -215,7 +215,7 @@ bool PVPPlayer::searchTarget()
     return false;
 }
 
-void PVPPlayer::walkTo(engine::Vec2 point)
+void PVPPlayer::walkTo(engine::Vec2 point, void (*arrived)(PVPPlayer&))
 {
     const auto at = getPosition();
     if (point.x < at.x)
@@ -228,12 +228,35 @@ void PVPPlayer::walkTo(engine::Vec2 point)
     status = MOVE;
     const float seconds = static_cast<float>(at.distance(point) * row_->MoveSpeed / Global::gridWidth);
     std::weak_ptr<PVPPlayer> weak = weak_from_this();
-    auto walk = engine::Sequence::create({engine::MoveTo::create(seconds, point), engine::CallFunc::create([weak] {
-                                              if (auto u = weak.lock())
+    auto walk = engine::Sequence::create({engine::MoveTo::create(seconds, point), engine::CallFunc::create([weak, arrived] {
+                                              auto u = weak.lock();
+                                              if (!u)
+                                                  return;
+                                              if (arrived)
+                                                  arrived(*u);
+                                              else
                                                   u->status = READY;
                                           })});
     walk->setTag(kWalkTag);
     node_->runAction(walk);
+}
+
+void PVPPlayer::returnReady()
+{
+    skillFlag_ = 0;
+    cooldown = 0;
+    dropTarget();
+    attackKind = NONE;
+    stopTick();
+    if (!node_ || removed_ || dead_)
+        return;
+    walkTo(startPt_, [](PVPPlayer& u) {
+        u.faceOpposingSide();
+        u.playHoldAnimation();
+        u.status = READY;
+        if (u.isLord())
+            PVPControl::lordReady(u.side_, u.army_);
+    });
 }
 
 void PVPPlayer::approach()

@@ -18,6 +18,7 @@ void PVPArmyRegistry::create()
     armyData.clear();
     allArmy.clear();
     falling.clear();
+    nowOnGround.reset();
     for (auto& units : bodies)
         units.clear();
     for (auto& order : keyOrder)
@@ -145,6 +146,7 @@ void PVPArmyRegistry::clear()
                 unit->remove();
     for (const auto& unit : std::exchange(falling, {}))
         unit->remove();
+    nowOnGround.reset();
     armyData.clear();
     for (auto& units : bodies)
         units.clear();
@@ -152,4 +154,14 @@ void PVPArmyRegistry::clear()
         order.clear();
     hp = 0;
     maxHp = 0;
+}
+
+void PVPEnemyMng::beginFight()
+{
+    if (mInstance.nowOnGround && !mInstance.nowOnGround->getDieFlag())
+        mInstance.nowOnGround->beginFight();
+    const auto armies = mInstance.armyData;
+    for (const auto& [army, units] : armies)
+        for (const auto& [id, unit] : units)
+            unit->beginFight();
 }

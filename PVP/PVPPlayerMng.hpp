@@ -26,6 +26,9 @@ struct PVPArmyRegistry {
     // Fallen units still playing their fall: held here until they leave the field, since nothing
     // else holds them once they are off the lists above.
     std::vector<PVPPlayerPtr> falling;
+    // A unit on the field outside the armies, which the area blow strikes and the opponent's
+    // beginFight begins first; nothing sets it.
+    PVPPlayerPtr nowOnGround;
     int maxNumber = 0;
     double hp = 0;
     double maxHp = 0;
@@ -74,6 +77,9 @@ inline bool createEnemy(const engine::NodePtr& layer, int army, engine::Vec2 poi
     return mInstance.createArmy(layer, army, point, error);
 }
 inline void clear() { mInstance.clear(); }
+// Begins the fight of the unit on the ground, then of every army's units. Nothing calls it: the
+// battle control begins the fight unit by unit.
+void beginFight();
 }  // namespace PVPEnemyMng
 
 // The registry of a side, and the one opposing it.

@@ -170,24 +170,20 @@ public:
         TowerSkill* skill = h ? h->getSkill() : nullptr;
         if (!skill)
             return false;
-        if (h->getAttackFlag() == AttackFlagArena) {
-            auto u = Hero::targetUnit(*h);
-            if (!u)
-                return false;
-            u->stopMoving();
-            u->moveup(1.5, Global::gridHeight, true);
-            h->setPosition(u->getPosition());
+        // A monster or an arena unit: held, lifted for 1.5 s and turned over, the hero on it.
+        auto grab = [&h, skill](auto& target) {
+            target.stopMoving();
+            target.moveup(1.5f, Global::gridHeight, true);
+            h->setPosition(target.getPosition());
             skill->skillAttack(*h);
             return true;
+        };
+        if (h->getAttackFlag() == AttackFlagArena) {
+            auto u = Hero::targetUnit(*h);
+            return u && grab(*u);
         }
         auto m = Hero::targetMonster(*h);
-        if (!m)
-            return false;
-        m->stopMoving();
-        m->moveup(1.5f, Global::gridHeight, true);
-        h->setPosition(m->getPosition());
-        skill->skillAttack(*h);
-        return true;
+        return m && grab(*m);
     }
 
     void recoverFromSkillFamily2() override

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace PvpLegionManagerUI {
 namespace {
@@ -41,6 +42,9 @@ constexpr float kReportSeconds = 0.5f;
 constexpr float kEffectDrop = 80.f;
 constexpr const char* kStepTimer = "PvpLegionManagerUI.step";
 constexpr const char* kReportTimer = "PvpLegionManagerUI.report";
+constexpr const char* kParameterTimer = "PvpLegionManagerUI.parameter";
+constexpr int kParameterSteps = 20;
+constexpr float kParameterSeconds = 0.02f;
 // The tips of the six attribute icons, in the icons' order.
 const std::array<std::string, 6> kIconTips = {"DamageRate", "HitRate", "CritRate", "SpellResistance", "ArmorClass", "HealthPoint"};
 
@@ -79,6 +83,7 @@ std::optional<Pending> mPending;
 std::weak_ptr<engine::Armature> mEffect;
 std::array<engine::Vec2, 6> mFullScale{};
 std::weak_ptr<engine::DrawNode> mRadar;
+std::array<double, 6> mParameter{};
 
 enum class LevelUp { Raised, AtCap, GoldShort };
 
@@ -630,9 +635,29 @@ void onClickChangeCharacter()
                                             }});
 }
 
+void updateLegionParameter()
+{
+    if (!mRoot)
+        return;
+    const auto from = mShown.prop;
+    const auto gain = mShown.gain;
+    mParameter = from;
+    // Counted in steps, not summed from dt: the last step lands on value plus gain exactly.
+    mRoot->node()->schedule(
+        [from, gain, step = std::make_shared<int>(0)](float) {
+            const double f = static_cast<double>(++*step) / kParameterSteps;
+            for (size_t i = 0; i < mParameter.size(); ++i)
+                mParameter[i] = from[i] + gain[i] * f;
+        },
+        kParameterTimer, kParameterSeconds, kParameterSteps - 1);
+}
+
+const std::array<double, 6>& legionParameter() { return mParameter; }
+
 void reset()
 {
     mPending.reset();
+    mParameter = {};
     if (mRoot)
         cancelTimers();
     if (mRoot && mRoot->node()->getParent())

@@ -52,4 +52,10 @@ void onClickChangeCharacter();
 
 void reset();
 
+// Moves a copy of the chosen lord's displayed attributes from their values to value plus gain in
+// 20 steps 0.02 s apart, on the panel's clock (nothing without the panel). No drawing reads the
+// copy and nothing calls it.
+void updateLegionParameter();
+[[nodiscard]] const std::array<double, 6>& legionParameter();
+
 }  // namespace PvpLegionManagerUI

@@ -13,6 +13,7 @@
 #include "ui/MainUI.hpp"
 #include "ui/PickGrid.hpp"
 #include "ui/PvpLegionManagerUI.hpp"
+#include "PVP/PVPData.hpp"
 
 #include <algorithm>
 #include <array>
@@ -376,6 +377,34 @@ void reset()
     hide();
     mSlots = {};
     mGrid.clear();
+}
+
+std::map<std::string, SoldierRecovery> recoverSoldiers(const engine::Json& records, double now, double interval)
+{
+    std::map<std::string, SoldierRecovery> out;
+    if (!records.is_array())
+        return out;
+    auto field = [](const engine::Json& record, const char* name) {
+        return PVPData::number(record.value(name, engine::Json())).value_or(0);
+    };
+    for (const auto& record : records) {
+        if (!record.is_object())
+            continue;
+        const auto no = record.find("lord_no");
+        if (no == record.end() || !no->is_string() || no->get_ref<const std::string&>().empty())
+            continue;
+        const double max = std::max(0.0, field(record, "corps_soldier_count_max"));
+        double soldiers = field(record, "corps_soldier_count");
+        double remaining = 0;
+        if (interval > 0) {
+            const double elapsed = now - field(record, "corps_soldier_ts");
+            const double back = std::floor(elapsed / interval);
+            soldiers += back;
+            remaining = elapsed - back * interval;
+        }
+        out[no->get<std::string>()] = {static_cast<int>(std::clamp(soldiers, 0.0, max)), remaining};
+    }
+    return out;
 }
 
 }  // namespace PvpLegionUI

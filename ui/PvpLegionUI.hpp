@@ -7,7 +7,10 @@
 #include "engine/Node.hpp"
 #include "ui/MainPanel.hpp"
 
+#include "engine/Json.hpp"
+
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,5 +55,17 @@ void onClickCancel();
 void onClickUpgrade();
 
 void reset();
+
+// The soldiers an army has back by `now` (seconds): one more for every whole `interval` seconds
+// since its record's "corps_soldier_ts", on top of its "corps_soldier_count", held within 0 and
+// "corps_soldier_count_max", and the seconds since the last one came back. By "lord_no"; records
+// without one are passed over. The corps table carries no interval of its own, so the caller
+// names it; with none (0 or less) nothing comes back. Nothing calls it.
+struct SoldierRecovery {
+    int soldiers = 0;
+    double remaining = 0;
+};
+[[nodiscard]] std::map<std::string, SoldierRecovery> recoverSoldiers(const engine::Json& records, double now,
+                                                                     double interval);
 
 }  // namespace PvpLegionUI

@@ -1,5 +1,6 @@
 // The arena helpers nothing calls yet: the half-cell occupancy map, the projectile and the area
-// blow, and an army's lord made on its own.
+// blow, an army's lord made on its own, the opponent's own start of the fight with its unit on the
+// ground, and a unit's walk back to where it was built.
 #include "PVP/PVPArmy.hpp"
 #include "PVP/PVPAttack.hpp"
 #include "PVP/PVPGrid.hpp"
@@ -130,14 +131,27 @@ TEST_F(PVPHelpersTest, TheAreaBlowOfItsSkillStrikesOnlyTheUnitsWithinTwoThirdsOf
             u->setPosition({static_cast<float>(centre.x + d * std::cos(angle)), static_cast<float>(centre.y + d * std::sin(angle))});
             (inside ? near : far).push_back(u);
         }
+    // A unit on the ground outside the armies is struck too when it stands within reach.
+    std::string error;
+    auto ground = PVPPlayer::create(1, centre + engine::Vec2{static_cast<float>(radius / 2), 0}, PVPPlayer::ENEMY, "0", &error);
+    ASSERT_TRUE(ground) << error;
+    pvpRegistry(2).nowOnGround = ground;
     const double total = pvpRegistry(2).getHp();
-    const auto struck = PVPAttack::roundAttack(*skill, centre, pvpRegistry(2), *attacker, {1, 1, 1});
-    EXPECT_EQ(struck.size(), near.size());
+    auto struck = PVPAttack::roundAttack(*skill, centre, pvpRegistry(2), *attacker, {1, 1, 1});
+    ASSERT_EQ(struck.size(), near.size() + 1);
+    EXPECT_EQ(struck.back(), ground);
+    EXPECT_LT(ground->hp, ground->maxHp);
+    struck.pop_back();
     for (const auto& u : near)
         EXPECT_LT(u->hp, u->maxHp) << u->getArmyID() << "/" << u->getID();
     for (const auto& u : far)
         EXPECT_EQ(u->hp, u->maxHp) << u->getArmyID() << "/" << u->getID();
     EXPECT_LT(pvpRegistry(2).getHp(), total);
+    ground->setPosition(centre + engine::Vec2{static_cast<float>(radius * 1.5), 0});
+    const double groundHp = ground->hp;
+    EXPECT_EQ(PVPAttack::roundAttack(*skill, centre, pvpRegistry(2), *attacker, {1, 1, 1}).size(), near.size())
+        << "out of reach it is spared";
+    EXPECT_EQ(ground->hp, groundHp);
 
     // Another skill's blow strikes nobody.
     const TowerSkill* plain = unit(2, 1, 0)->getNormalSkill();
@@ -183,4 +197,69 @@ TEST_F(PVPHelpersTest, AnArmysLordMadeOnItsOwnStandsForThePlayerInNoRegistry)
     EXPECT_EQ(lord->getPosition(), (engine::Vec2{200, 300}));
     EXPECT_EQ(lord->getCorpsOrLordLevel(), 12);
     EXPECT_EQ(pvpRegistry(1).allArmy.size(), registered);
+}
+
+TEST_F(PVPHelpersTest, TheOpponentsOwnStartBeginsItsUnitOnTheGroundThenEveryArmysUnits)
+{
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 2), fiveOf("T0201", 10, 5, 2)));
+    std::string error;
+    auto ground = PVPPlayer::create(2, {300, 300}, PVPPlayer::ENEMY, "0", &error);
+    ASSERT_TRUE(ground) << error;
+    PVPEnemyMng::mInstance.nowOnGround = ground;
+    PVPEnemyMng::beginFight();
+    EXPECT_TRUE(ground->isTicking());
+    EXPECT_EQ(ground->getTargetArmyID(), 2) << "it aims at the army of its own number";
+    for (const auto& [army, units] : PVPEnemyMng::mInstance.armyData)
+        for (const auto& [id, u] : units)
+            EXPECT_TRUE(u->isTicking()) << army << "/" << id;
+    for (const auto& [army, units] : PVPPlayerMng::mInstance.armyData)
+        for (const auto& [id, u] : units)
+            EXPECT_FALSE(u->isTicking()) << "the player's side is not its to begin";
+    PVPEnemyMng::clear();
+    EXPECT_FALSE(PVPEnemyMng::mInstance.nowOnGround);
+}
+
+TEST_F(PVPHelpersTest, ReturningReadyWalksAUnitBackToWhereItWasBuiltFacingTheOtherSideAndALordReports)
+{
+    // Units stand still while the fight has not begun: only the walk back moves them.
+    ASSERT_TRUE(build(fiveOf("T0101", 10, 5, 2), fiveOf("T0101", 10, 5, 2)));
+    const float cell = Global::gridWidth;
+    for (const auto& u : {unit(1, 2, 0), unit(1, 2, 1), unit(2, 3, 0)}) {
+        SCOPED_TRACE(std::to_string(u->getSide()) + "/" + std::to_string(u->getArmyID()) + "/" + u->getID());
+        const auto home = u->getStartPt();
+        // Two cells away from home, turned round, mid-cooldown with a target.
+        u->setPosition(home + engine::Vec2{u->getSide() == PVPPlayer::PLAYER ? 2 * cell : -2 * cell, cell});
+        u->setScaleX(-u->getScaleX());
+        u->cooldown = 0.4;
+        u->attackKind = PVPPlayer::NORMAL;
+        u->beginFight();
+        ASSERT_TRUE(u->getTargetUnit());
+        ASSERT_TRUE(u->isTicking());
+        const size_t reported = PVPControl::readyLords.size();
+
+        u->returnReady();
+        EXPECT_FALSE(u->isTicking());
+        EXPECT_FALSE(u->getTargetUnit());
+        EXPECT_EQ(u->cooldown, 0);
+        EXPECT_EQ(u->attackKind, PVPPlayer::NONE);
+        EXPECT_EQ(u->getSkillFLag(), 0);
+        EXPECT_TRUE(u->isMoving());
+        // Walked at the row's pace: the distance in cells times its seconds per cell.
+        const double seconds = u->getPosition().distance(home) / cell * u->getRow().MoveSpeed;
+        run(static_cast<float>(seconds) * 0.5f);
+        EXPECT_TRUE(u->isMoving());
+        EXPECT_EQ(PVPControl::readyLords.size(), reported);
+        run(static_cast<float>(seconds) * 0.5f + 2 * PVPControl::kStep);
+        EXPECT_TRUE(u->isReady());
+        EXPECT_NEAR(u->getPosition().distance(home), 0, 1e-3);
+        // The player's side faces right, the opponent's left.
+        EXPECT_EQ(u->getScaleX() < 0, u->getSide() == PVPPlayer::PLAYER);
+        if (u->isLord())
+            EXPECT_EQ(PVPControl::readyLords.back(), (std::pair{u->getSide(), u->getArmyID()}));
+        else
+            EXPECT_EQ(PVPControl::readyLords.size(), reported) << "a soldier reports nothing";
+        run(0.5f);
+        EXPECT_EQ(u->getStartPt(), home) << "it stays out of the fight";
+        EXPECT_NEAR(u->getPosition().distance(home), 0, 1e-3);
+    }
 }

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 namespace {
 
 constexpr int kCorpsLevel = 3;
@@ -273,6 +276,74 @@ TEST_F(PvpLegionTest, TheGuidedUpgradeChoosesTheAffordableLordAndRaisesOnceOnALi
     EXPECT_TRUE(GuildHelper::mStages.count("Tollgate1010"));
     ASSERT_TRUE(runUntil([this] { return !reports().empty(); }));
     EXPECT_EQ(reports()[0], (engine::Json{{"703", kCorpsLevel + 1}}));
+}
+
+// The copy of the attributes nothing draws: from the shown values to one level's gain on, step by step.
+TEST_F(PvpLegionTest, TheAttributeCopyMovesToValuePlusGainInTwentyStepsAFiftiethOfASecondApart)
+{
+    PvpLegionManagerUI::updateLegionParameter();
+    EXPECT_EQ(PvpLegionManagerUI::legionParameter(), (std::array<double, 6>{})) << "nothing moves without the panel";
+    ASSERT_NO_FATAL_FAILURE(openUpgrade());
+    const auto lord = PlayerData::getMainLordTeam()[0];
+    const auto from = lord->getProp();
+    const auto gain = lord->getPropPerLevel();
+    ASSERT_GT(gain[4], 0) << "hit points grow with the corps level";
+    const std::string shownHp = text(PvpLegionManagerUI::layout(), "benshen5");
+
+    PvpLegionManagerUI::updateLegionParameter();
+    EXPECT_EQ(PvpLegionManagerUI::legionParameter(), from);
+    // The share of the gain reached, in whole twentieths.
+    auto steps = [&] { return (PvpLegionManagerUI::legionParameter()[4] - from[4]) / gain[4] * 20; };
+    tick(0.1f);
+    const double early = steps();
+    EXPECT_NEAR(early, std::round(early), 1e-9);
+    EXPECT_GE(early, 3);
+    EXPECT_LE(early, 6);
+    tick(1.f);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(PvpLegionManagerUI::legionParameter()[i], from[i] + gain[i]) << i;
+    EXPECT_EQ(text(PvpLegionManagerUI::layout(), "benshen5"), shownHp) << "no label reads the copy";
+    EXPECT_EQ(PvpLegionManagerUI::shownLevel(), kCorpsLevel);
+}
+
+// Soldiers come back one per interval since the record's stamp, within none and the army's most.
+TEST(PvpLegionUI, SoldiersComeBackOnePerIntervalSinceTheirStampWithinNoneAndTheMost)
+{
+    auto record = [](const std::string& no, engine::Json count, engine::Json max, engine::Json stamp) {
+        return engine::Json{{"lord_no", no}, {"corps_soldier_count", count}, {"corps_soldier_count_max", max},
+                            {"corps_soldier_ts", stamp}};
+    };
+    struct Case {
+        const char* what;
+        engine::Json record;
+        double interval;
+        int soldiers;
+        double remaining;
+    };
+    const double now = 100000;
+    const std::vector<Case> cases = {
+        {"three whole intervals and a part", record("T0101", 2, 10, now - 3 * 600 - 125), 600, 5, 125},
+        {"not a whole interval yet", record("T0201", 2, 10, now - 599), 600, 2, 599},
+        {"held at the most", record("T0301", 8, 10, now - 10 * 600), 600, 10, 0},
+        {"texts as the server sends them", record("T0401", "1", "6", std::to_string(now - 1300)), 600, 3, 100},
+        {"a stamp ahead of the clock takes none below nothing", record("T0501", 0, 10, now + 30), 600, 0, 570},
+        {"no interval brings none back", record("T0601", 4, 10, now - 9000), 0, 4, 0},
+        {"a count above the most is held there", record("T0701", 12, 10, now), 600, 10, 0},
+    };
+    engine::Json records = engine::Json::array();
+    for (const auto& c : cases)
+        records.push_back(c.record);
+    records.push_back({{"corps_soldier_count", 3}});   // no lord: passed over
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto out = PvpLegionUI::recoverSoldiers(engine::Json::array({c.record}), now, c.interval);
+        ASSERT_EQ(out.size(), 1u);
+        const auto& got = out.at(c.record["lord_no"].get<std::string>());
+        EXPECT_EQ(got.soldiers, c.soldiers);
+        EXPECT_DOUBLE_EQ(got.remaining, c.remaining);
+    }
+    EXPECT_EQ(PvpLegionUI::recoverSoldiers(records, now, 600).size(), cases.size());
+    EXPECT_TRUE(PvpLegionUI::recoverSoldiers(engine::Json::object(), now, 600).empty());
 }
 
 // The legion team screen -------------------------------------------------------------------------
