@@ -101,7 +101,7 @@ constexpr const char* kRaidPage = "raid";
 constexpr long long kResultPageScore = 1860;
 // Wall-clock seconds from the battle's entry the result pages' win of tollgate 1 waits: the escort's
 // walk the server asks for (the countdown, 30 cells at 112 pixels a second and two fortress stops,
-// all at twice the speed: 18.2 s) and a second more.
+// all at twice the speed: 18.2 s) and a second more; it also covers the endless page's score.
 constexpr int kEscortWinWaitSeconds = 20;
 
 // One frame. An error that leaves an engine callback gets the script-error banner there and the
@@ -243,9 +243,10 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             // The server refuses a win sooner than the waves allow (over a minute of the timed
             // activity tollgate), so the activity page ends in a defeat: its panel is the same.
             const bool win = cl.sceneName != "result-loss" && cl.sceneName != "result-activity";
-            // Nor does it take a win of tollgate 1 sooner than its escort can walk path 1: the win
-            // pages wait that out with the battle standing still (no frames), then end it.
-            if (win && GameSceneEntry::resultPageTollgate(cl.sceneName) == 1)
+            // Nor does it take a win of tollgate 1 sooner than its escort can walk path 1, or an
+            // endless score sooner than its spawns could give it: those pages wait that out with the
+            // battle standing still (no frames), then end it.
+            if (win)
                 std::this_thread::sleep_until(enteredAt + std::chrono::seconds(kEscortWinWaitSeconds));
             GameSceneEntry::endBattle(win, kResultPageScore);
             const bool reward = cl.sceneName == "reward", activity = cl.sceneName == "result-activity";
