@@ -1,4 +1,4 @@
-// The arena scene, the fight switch and the report's delay; and the whole battle run headless.
+// The arena scene, the fight switch and the report's delay; and the whole battle fought unwatched.
 #include "PVP/PVPControl.hpp"
 
 #include "Block/BlockMng.hpp"
@@ -27,7 +27,7 @@ constexpr int kReportTag = 7103;
 
 }  // namespace
 
-engine::ScenePtr createScene(std::vector<std::function<void()>>* steps)
+engine::ScenePtr createScene(std::vector<std::function<void()>>* steps, ArenaAudience audience)
 {
     scene = engine::Scene::create();
     buildError.clear();
@@ -35,7 +35,7 @@ engine::ScenePtr createScene(std::vector<std::function<void()>>* steps)
     std::vector<std::function<void()>> queue;
     queue.push_back([] { create(); });
     for (int i = 0; i < 10; ++i)
-        queue.push_back([] { createPVPPlayerAndEnemy(); });
+        queue.push_back([audience] { createPVPPlayerAndEnemy(audience); });
     // The head-up display reads the side totals once every army stands.
     queue.push_back([] { PVPGameUI::resetHpBar(); });
     if (steps) {
@@ -69,7 +69,7 @@ void create()
     scene->addChild(layer, 0);
     scene->addChild(BulletLayer::create(), 2);
     scene->addChild(PVPEffectLayer::create(), 3);
-    // A fight run headless (the server's, the bench's) has no one to show a display to.
+    // A fight run offline (the server's, the bench's) has no one to show a display to.
     if (!PVPData::offline)
         scene->addChild(PVPGameUI::create(), 100);
     PVPPlayerMng::create();
@@ -90,18 +90,18 @@ engine::Vec2 armyPoint(int side, int army)
     return {Global::winSize.width * x, Global::winSize.height * y};
 }
 
-void createPVPPlayerAndEnemy()
+void createPVPPlayerAndEnemy(ArenaAudience audience)
 {
     if (!layer || counter > 10)
         return;
     const int n = counter++;
     std::string error;
     const int side = n <= 5 ? 1 : 2, army = n <= 5 ? n : n - 5;
-    // The display's marks stand where a headless fight places its armies.
+    // The display's marks stand where an unwatched fight places its armies.
     const auto mark = PVPGameUI::getPointByName((side == 1 ? "Player" : "Other") + std::to_string(army));
     const auto point = mark.value_or(armyPoint(side, army));
-    const bool ok = side == 1 ? PVPPlayerMng::createPlayer(layer, army, point, &error)
-                              : PVPEnemyMng::createEnemy(layer, army, point, &error);
+    const bool ok = side == 1 ? PVPPlayerMng::createPlayer(layer, army, point, audience, &error)
+                              : PVPEnemyMng::createEnemy(layer, army, point, audience, &error);
     if (!ok && buildError.empty())
         buildError = error.empty() ? "army " + std::to_string(n) + " cannot be built" : error;
 }
@@ -182,18 +182,13 @@ Outcome simulate(const engine::Json& self, const engine::Json& enemy, int mode, 
                  uint64_t seed, double limitSeconds, std::optional<bool> first)
 {
     Outcome out;
-    // Cleared again however the run ends; the units stay on the scene until the next reset.
-    struct Headless {
-        Headless() { headless = true; }
-        ~Headless() { headless = false; }
-    } const watchedByNobody;
     PVPData::offline = true;
     if (!PVPData::create(self, enemy, mode, coe, seed, &out.error))
         return out;
     if (first)
         PVPData::firstFlag = *first;
     std::vector<std::function<void()>> steps;
-    auto battle = createScene(&steps);
+    auto battle = createScene(&steps, ArenaAudience::Nobody);
     for (auto& step : steps)
         step();
     if (!buildError.empty()) {

@@ -1,6 +1,7 @@
 // The arena scene: its layers, the armies built step by step, the fight switch every unit's tick
 // consults, and the three seconds of game time between the deciding death and the report.
 #pragma once
+#include "PVP/PVPPresentation.hpp"
 #include "engine/Json.hpp"
 #include "engine/Node.hpp"
 #include "engine/Scene.hpp"
@@ -29,17 +30,15 @@ inline engine::NodePtr layer;
 inline int counter = 1;
 // Set when a build step failed (a formation the battle cannot field).
 inline std::string buildError;
-// True while simulate() fights a battle nobody watches: what only shows (hit sparks, the energy
-// pattern, critical numbers, death puffs) is not made. Nothing the fight reads depends on it.
-inline bool headless = false;
-
 // A new empty scene and its twelve build steps, in order, into `steps`, or without it queued on
-// the arena loading (which runs one per 0.1 s).
-engine::ScenePtr createScene(std::vector<std::function<void()>>* steps = nullptr);
+// the arena loading (which runs one per 0.1 s). Its units show for `audience`: a fight nobody
+// watches (simulate()'s) makes nothing that only shows.
+engine::ScenePtr createScene(std::vector<std::function<void()>>* steps = nullptr,
+                             ArenaAudience audience = ArenaAudience::Player);
 // Build step: the scene's layers, both registries emptied.
 void create();
-// Build step: the next army.
-void createPVPPlayerAndEnemy();
+// Build step: the next army, shown for `audience`.
+void createPVPPlayerAndEnemy(ArenaAudience audience = ArenaAudience::Player);
 // Where army `army` of `side` stands (the head-up display's markers "Player"n / "Other"n).
 [[nodiscard]] engine::Vec2 armyPoint(int side, int army);
 // The start countdown on `node`; at its end the fight begins.
@@ -61,8 +60,8 @@ void onExit();
 // the battle cannot be fought from.
 bool enter(const engine::Json& answer, int mode, std::string* error = nullptr);
 
-// Runs a whole battle headless from a start answer's two sides and seed at fixed steps, to its
-// report; nothing is sent.
+// Runs a whole battle nobody watches from a start answer's two sides and seed at fixed steps, to
+// its report; nothing is sent.
 struct Outcome {
     bool ok = false;             // built and decided within the limit
     std::string error;

@@ -29,7 +29,7 @@ inline engine::Json enemyData = engine::Json::array();
 inline bool firstFlag = false;
 // The seed of the battle's generator, as the start answer gave it.
 inline uint64_t seed = 0;
-// True on a headless run (the server's own simulation, the bench): sendMsg keeps the report and
+// True on a run nobody plays (the server's own simulation, the bench): sendMsg keeps the report and
 // sends nothing.
 inline bool offline = false;
 // Set by sendMsg: the report went (or, offline, is final).

@@ -1,6 +1,5 @@
 #include "PVP/PVPEffectLayer.hpp"
 
-#include "PVP/PVPControl.hpp"
 #include "core/CCBNode.hpp"
 #include "core/CCBResource.hpp"
 #include "core/Effects.hpp"
@@ -29,7 +28,7 @@ void add(const engine::NodePtr& node)
 
 void showCritical(engine::Vec2 at, double damage)
 {
-    if (!mInstance || PVPControl::headless)
+    if (!mInstance)
         return;
     auto ccb = CCBNode::create(CCBResource::Effect::HIT_CRITICAL);
     if (!ccb)
@@ -47,7 +46,7 @@ void showCritical(engine::Vec2 at, double damage)
 
 void showDeath(engine::Vec2 at, float scale)
 {
-    if (!mInstance || PVPControl::headless)
+    if (!mInstance)
         return;
     if (auto effect = Global::createDieEff(at, scale))
         if (!effect->getParent())

@@ -8,7 +8,7 @@
 namespace PVPHeadless {
 
 // Files as the installed game finds them, the tables loaded (from `tables` when not empty), a
-// headless director.
+// director with no window.
 bool setUp(std::string& error, const std::string& tables = {});
 // {"self", "enemy", "seed", "first"} -> {"win", "seconds", "self_total", "enemy_total"}, or
 // {"error": reason} for a battle that cannot be fought. With "mode" 2 an expedition stage, its

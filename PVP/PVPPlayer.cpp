@@ -2,7 +2,6 @@
 // report or change them.
 #include "PVP/PVPPlayer.hpp"
 
-#include "PVP/PVPControl.hpp"
 #include "PVP/PVPData.hpp"
 #include "PVP/PVPEffectLayer.hpp"
 #include "PVP/PVPPlayerMng.hpp"
@@ -21,8 +20,6 @@
 #include "engine/ArmatureData.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/SpriteFrameCache.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +47,11 @@ double grown(double base, double growth, int level)
 
 PVPPlayer::~PVPPlayer() = default;
 
-PVPPlayerPtr PVPPlayer::create(int army, engine::Vec2 position, int side, const std::string& id, std::string* error)
+PVPPlayerPtr PVPPlayer::create(int army, engine::Vec2 position, int side, const std::string& id, std::string* error,
+                                ArenaAudience audience)
 {
     auto u = std::make_shared<PVPPlayer>();
+    u->look_ = PVPPresentation::create(audience);
     u->army_ = army;
     u->side_ = side == PLAYER ? PLAYER : ENEMY;
     u->id_ = id;
@@ -221,30 +220,8 @@ void PVPPlayer::buildPresentation()
     auto self = shared_from_this();
     display_ = TowerDisplay::create(self);
     buff = createTowerBuff(*this, buffHooks());
-    // The full-energy pattern only shows; its movements answer only to themselves.
-    if (!PVPControl::headless) {
-        engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/All/eff_Pattem/eff_Pattem.ExportJson");
-        pattern_ = engine::Armature::create("eff_Pattem");
-        if (auto a = std::dynamic_pointer_cast<engine::Armature>(pattern_)) {
-            a->getAnimation().setMovementEventCallFunc(
-                [](engine::Armature& arm, engine::MovementEventType type, const std::string& movement) {
-                    if (type == engine::MovementEventType::Complete && movement == "outbreak")
-                        arm.getAnimation().play("Cycle");
-                });
-            a->getAnimation().stop();
-        }
-        pattern_->setVisible(false);
-        pattern_->setPosition(getBottomEffectPoint());
-        front_->addChild(pattern_);
-    }
+    look_->dress(*front_, *back_, getBottomEffectPoint(), side_ == PLAYER);
     faceOpposingSide();
-    // The ring that marks the unit's side.
-    if (isWatched()) {
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("newui/PvpMain.plist");
-        auto ring = engine::Sprite::createWithSpriteFrameName(side_ == PLAYER ? "Pvplanquan.png" : "Pvphongquan.png");
-        ring->setPosition(getBottomEffectPoint());
-        back_->addChild(ring);
-    }
     character_ = createTowerCharacter(getType(), self);
 }
 
@@ -278,18 +255,7 @@ std::shared_ptr<engine::Armature> PVPPlayer::createArmature(int) const
 {
     engine::ArmatureDataManager::getInstance().addArmatureFileInfo(row_->ModelFile);
     // Its pictures and the items it wears only show; its bones and movements are the same without.
-    auto armature = isWatched() ? engine::Armature::create(row_->ModelID) : engine::Armature::createBare(row_->ModelID);
-    armature->getAnimation().stop();
-    if (!isWatched())
-        return armature;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(getWeaponFile());
-    if (const auto head = armature->getBone("Head"))
-        head->addDisplay("bangdingdian_" + row_->ModelID + ".png", 0);
-    for (int slot = 1; slot <= 3; ++slot)
-        if (const auto bone = armature->getBone(PlayerData::mSlotName[static_cast<size_t>(slot - 1)]))
-            if (const auto& item = equips_[static_cast<size_t>(slot - 1)])
-                bone->addDisplay(item->createEquipSkin(), 0);
-    return armature;
+    return look_->armature(row_->ModelID, getWeaponFile(), equips_);
 }
 
 const std::map<int, std::shared_ptr<Monster>>& PVPPlayer::getOtherPlayerData() const
@@ -463,8 +429,6 @@ void PVPPlayer::setFrameEventCallFunc(engine::ArmatureAnimation::FrameHandler ha
     if (display_)
         display_->setFrameEventCallFunc(std::move(handler));
 }
-
-bool PVPPlayer::isWatched() const { return !PVPControl::headless; }
 
 void PVPPlayer::playBoneEffect(const std::string& bone, const std::string& effect)
 {

@@ -1,6 +1,7 @@
 // One arena unit: a lord (id "0") or a soldier of an army. It fights on its own 0.1 s tick, runs the
 // hero behaviour of its type with itself as host, and takes hits and statuses as a monster would.
 #pragma once
+#include "PVP/PVPPresentation.hpp"
 #include "Tower/TowerBuff.hpp"
 #include "Tower/TowerHost.hpp"
 #include "account/Fates.hpp"
@@ -31,10 +32,12 @@ public:
     enum Status : int { WAIT = 1, MOVE = 2, ATTACK = 3, READY = 4, FIGHT = 5 };
     enum AttackKind : int { NONE = 0, NORMAL = 1, TRIGGER = 2, SKILL = 3 };
 
-    // Army 1..5 of `side` at `position`, unit `id` ("0" the lord). Null, with the reason in `error`,
-    // when the formation cannot field it (no hero or corps row, no corps band, an unknown item).
+    // Army 1..5 of `side` at `position`, unit `id` ("0" the lord), shown for `audience`. Null, with
+    // the reason in `error`, when the formation cannot field it (no hero or corps row, no corps band,
+    // an unknown item).
     [[nodiscard]] static PVPPlayerPtr create(int army, engine::Vec2 position, int side, const std::string& id,
-                                             std::string* error = nullptr);
+                                             std::string* error = nullptr,
+                                             ArenaAudience audience = ArenaAudience::Player);
     PVPPlayer() = default;
     ~PVPPlayer() override;
 
@@ -237,7 +240,7 @@ public:
     void increasePower(double amount) override;
     void playTowerSkillAnimation() override;
 
-    bool isWatched() const override;
+    const UnitPresentation& presentation() const override { return look_->common(); }
     void addChild(const engine::NodePtr& node, int layer, std::optional<int> z = std::nullopt,
                   std::optional<int> tag = std::nullopt, int side = 1) override;
     void removeEffectByTag(int tag, int side = 1) override;
@@ -311,12 +314,12 @@ private:
     std::shared_ptr<const Global::TowerCsvRecord> row_;
     std::array<std::shared_ptr<Equip>, 3> equips_;
     std::shared_ptr<TowerSkill> normalSkill_, triggerSkill_, activeSkill_;
+    std::unique_ptr<PVPPresentation> look_;
     std::shared_ptr<TowerDisplay> display_;
     std::shared_ptr<TowerCharacter> character_;
     engine::NodePtr node_;
     engine::NodePtr front_;
     engine::NodePtr back_;
-    engine::NodePtr pattern_;
     engine::NodePtr energyBar_;
     double range_ = 0;
     int rotationFlag_ = 9;

@@ -60,7 +60,7 @@ TowerStrike PVPPlayer::beAttacked(TowerHost& attacker, const std::string& hitEff
     const double damage = sound(Formula::countPvpHurt(att.physical, att.magical, pDefence, mDefence, critical) * rate);
     const int code = critical ? 1 : 0;
     if (critical && isLord())
-        PVPEffectLayer::showCritical(getPosition(), damage);
+        look_->showCritical(getPosition(), damage);
     if (busy_) {
         hitQueue_.push_back(damage);
         return {false, code};
@@ -124,7 +124,7 @@ void PVPPlayer::death(const std::string& hitEffect, bool fixed)
     }
     playEffect(hitEffect);
     if (fixed)
-        PVPEffectLayer::showDeath(getPosition(), scale_);
+        look_->showDeath(getPosition(), scale_);
     if (isLord())
         PVPEffectLayer::maskPortrait(judgeRole(), army_);
     pvpRegistry(side_).remove(army_, idNumber_);
@@ -137,7 +137,7 @@ void PVPPlayer::goToDie()
     dropAfterSkill();
     if (front_)
         front_->removeAllChildren();
-    pattern_.reset();
+    look_->fall();
     hitQueue_.clear();
     stopTick();
     if (display_)
@@ -153,7 +153,7 @@ void PVPPlayer::remove()
     removed_ = true;
     dead_ = true;
     auto keep = shared_from_this();
-    PVPEffectLayer::showDeath(getPosition(), scale_);
+    look_->showDeath(getPosition(), scale_);
     stopTick();
     if (display_)
         display_->clear();
@@ -174,11 +174,9 @@ void PVPPlayer::playEffect(const std::string& name)
         return;
     }
     // A spark only shows and then takes itself away.
-    if (PVPControl::headless)
-        return;
     const bool once = row->Type == "Once";
-    auto effect = Global::createCCSEffect(
-        name, {}, [once](engine::Armature& a, engine::MovementEventType type, const std::string& movement) {
+    auto effect = look_->common().effect(
+        name, [once](engine::Armature& a, engine::MovementEventType type, const std::string& movement) {
             if (type != engine::MovementEventType::Complete)
                 return;
             if (once)

@@ -423,10 +423,7 @@ void PVPPlayer::increasePower(double amount)
     energy += Formula::countPVPPower(amount) * Control::pvpFac;
     if (energy >= 100) {
         energy = 100;
-        if (auto a = std::dynamic_pointer_cast<engine::Armature>(pattern_)) {
-            a->setVisible(true);
-            a->getAnimation().play("outbreak", 0);
-        }
+        look_->energyFull();
     }
 }
 
@@ -438,10 +435,7 @@ void PVPPlayer::cast()
     initPt_ = getPosition();
     isSkilling_ = 1;
     onCastComplete();
-    if (auto a = std::dynamic_pointer_cast<engine::Armature>(pattern_)) {
-        a->getAnimation().stop();
-        a->setVisible(false);
-    }
+    look_->energySpent();
     if (!character_)
         return;
     switch (getType()) {

@@ -28,7 +28,8 @@ void PVPArmyRegistry::create()
     maxHp = 0;
 }
 
-bool PVPArmyRegistry::createArmy(const engine::NodePtr& layer, int army, engine::Vec2 point, std::string* error)
+bool PVPArmyRegistry::createArmy(const engine::NodePtr& layer, int army, engine::Vec2 point, ArenaAudience audience,
+                                 std::string* error)
 {
     const auto* entry = PVPData::getData(side, army);
     if (!entry) {
@@ -60,7 +61,7 @@ bool PVPArmyRegistry::createArmy(const engine::NodePtr& layer, int army, engine:
         if (layer)
             layer->addChild(unit->getSprite(), z);
     };
-    auto lord = PVPPlayer::create(army, point, side, "0", error);
+    auto lord = PVPPlayer::create(army, point, side, "0", error, audience);
     if (!lord)
         return false;
     ++maxNumber;
@@ -73,7 +74,7 @@ bool PVPArmyRegistry::createArmy(const engine::NodePtr& layer, int army, engine:
         const int row = (i - 1) % 5;
         const engine::Vec2 at{point.x + sign * column * 0.75f * Global::gridWidth,
                               point.y + (2 - row) * Global::gridHeight / 3};
-        auto unit = PVPPlayer::create(army, at, side, std::to_string(i), error);
+        auto unit = PVPPlayer::create(army, at, side, std::to_string(i), error, audience);
         if (!unit)
             return false;
         place(unit, i, 0);

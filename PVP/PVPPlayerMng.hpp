@@ -34,8 +34,10 @@ struct PVPArmyRegistry {
     double maxHp = 0;
 
     void create();
-    // Builds army `army` around `point` on `layer`; false with the reason when a unit cannot be made.
-    bool createArmy(const engine::NodePtr& layer, int army, engine::Vec2 point, std::string* error = nullptr);
+    // Builds army `army` around `point` on `layer`, shown for `audience`; false with the reason when
+    // a unit cannot be made.
+    bool createArmy(const engine::NodePtr& layer, int army, engine::Vec2 point, ArenaAudience audience,
+                    std::string* error = nullptr);
     void remove(int army, int id);
     void beHurt(double amount);
     [[nodiscard]] PVPPlayerPtr getBody(int army, int id) const;
@@ -62,9 +64,10 @@ struct PVPArmyRegistry {
 namespace PVPPlayerMng {
 inline PVPArmyRegistry mInstance{PVPPlayer::PLAYER};
 inline void create() { mInstance.create(); }
-inline bool createPlayer(const engine::NodePtr& layer, int army, engine::Vec2 point, std::string* error = nullptr)
+inline bool createPlayer(const engine::NodePtr& layer, int army, engine::Vec2 point, ArenaAudience audience,
+                         std::string* error = nullptr)
 {
-    return mInstance.createArmy(layer, army, point, error);
+    return mInstance.createArmy(layer, army, point, audience, error);
 }
 inline void clear() { mInstance.clear(); }
 }  // namespace PVPPlayerMng
@@ -72,9 +75,10 @@ inline void clear() { mInstance.clear(); }
 namespace PVPEnemyMng {
 inline PVPArmyRegistry mInstance{PVPPlayer::ENEMY};
 inline void create() { mInstance.create(); }
-inline bool createEnemy(const engine::NodePtr& layer, int army, engine::Vec2 point, std::string* error = nullptr)
+inline bool createEnemy(const engine::NodePtr& layer, int army, engine::Vec2 point, ArenaAudience audience,
+                        std::string* error = nullptr)
 {
-    return mInstance.createArmy(layer, army, point, error);
+    return mInstance.createArmy(layer, army, point, audience, error);
 }
 inline void clear() { mInstance.clear(); }
 // Begins the fight of the unit on the ground, then of every army's units. Nothing calls it: the

@@ -6,6 +6,7 @@
 #include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSkill.hpp"
+#include "Tower/UnitPresentation.hpp"
 #include "account/Equip.hpp"
 #include "battle/BulletLayer.hpp"
 #include "battle/GameScene.hpp"
@@ -57,6 +58,7 @@ public:
         if (auto n = beam_.lock())
             Hero::remove(n);
         beam_.reset();
+        ray_.reset();
         normalSkillSprite.reset();
         attackStatus = 0;
         if (auto h = host())
@@ -241,16 +243,15 @@ private:
             return;
         }
         // The ray only shows: the beam's timer below burns.
-        if (const Equip* weapon = h->getEquip(1); weapon && h->isWatched())
-            if (auto ray = weapon->createBulletEffect()) {
+        if (const Equip* weapon = h->getEquip(1))
+            if (auto ray = h->presentation().bulletOf(*weapon)) {
                 ray->getAnimation().play("bullet_" + std::to_string(h->getLevel()));
                 ray->setAnchorPoint({0.5f, 0.f});
                 node->addChild(ray);
+                ray_ = ray;
             }
         aim(*h, *beam, *to);
-        // Nobody hears a battle nobody watches.
-        if (h->isWatched())
-            soundId_ = engine::Audio::getInstance().playEffect(kLaserSound, true);
+        soundId_ = h->presentation().playSound(kLaserSound, true);
         std::weak_ptr<BlueBerry> self = weak_from_this();
         beam->host = h.get();
         // Twenty times a second: whether she still stands is asked without a lock.
@@ -280,8 +281,8 @@ private:
     {
         if (beam_.expired())
             return;
-        // The ray's container is laid along the beam for the eye alone.
-        if (h.isWatched()) {
+        // The ray's container is laid along the beam for the eye alone: only one that carries a ray.
+        if (!ray_.expired()) {
             const auto node = beam_.lock();
             const engine::Vec2 muzzle = h.getWayOut1(1);
             node->setPosition(muzzle);
@@ -367,6 +368,7 @@ private:
     bool auraOn_ = false;
     int soundId_ = 0;
     std::weak_ptr<engine::Node> beam_;
+    std::weak_ptr<engine::Node> ray_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerMng.hpp"
 #include "Tower/TowerSkill.hpp"
+#include "Tower/UnitPresentation.hpp"
 #include "account/Equip.hpp"
 #include "battle/BulletLayer.hpp"
 #include "core/BattleHelpers.hpp"
@@ -166,15 +167,7 @@ engine::NodePtr container(engine::Vec2 at)
     return node;
 }
 
-engine::NodePtr flightContainer(const TowerHost& host, engine::Vec2 at)
-{
-    if (host.isWatched())
-        return container(at);
-    auto node = engine::Node::create();
-    node->setPosition(at);
-    BulletLayer::addUnlisted(node);
-    return node;
-}
+engine::NodePtr flightContainer(const TowerHost& host, engine::Vec2 at) { return host.presentation().flightContainer(at); }
 
 engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& effectId, float scale,
                              const std::function<void()>& onEffect,
@@ -230,8 +223,7 @@ engine::ArmaturePtr flash(engine::Vec2 at, const std::string& effectId, float sc
 
 void flashSeen(const TowerHost& host, engine::Vec2 at, const std::string& effectId, float scale)
 {
-    if (host.isWatched())
-        (void)flash(at, effectId, scale);
+    host.presentation().flash(at, effectId, scale);
 }
 
 void moveTo(const engine::NodePtr& node, engine::Vec2 to, float seconds, std::function<void()> arrived)
@@ -269,9 +261,8 @@ void fireWeapon(const TowerHost& host, engine::Vec2 from, engine::Vec2 to, std::
         return;
     }
     auto node = flightContainer(host, from);
-    // Unwatched, the flight alone lands the blow; the bullet on it only shows.
-    if (host.isWatched()) {
-        engine::ArmaturePtr bullet = weapon->createBulletEffect();
+    // The flight alone lands the blow; the bullet on it only shows.
+    if (auto bullet = host.presentation().bulletOf(*weapon)) {
         bullet->getAnimation().play("bullet_" + std::to_string(host.getLevel()));
         bullet->setScale(scale);
         bullet->setRotation(static_cast<float>(Global::countAngleForUp(from, to)));

@@ -82,8 +82,8 @@ void sendUseSkill(const TowerHost& host);
 
 // A container on the projectile layer at a screen point, registered as kind 1.
 engine::NodePtr container(engine::Vec2 at);
-// A flight's container on the projectile layer at a screen point: registered, as container() is,
-// while someone watches the host; unwatched, only on the layer. It must keep no timer of its own.
+// A flight's container on the projectile layer at a screen point, as the host's presentation makes
+// it (registered as container() is, or only on the layer). It must keep no timer of its own.
 engine::NodePtr flightContainer(const TowerHost& host, engine::Vec2 at);
 // A registry effect as a child of `parent` (null when the id makes none), playing its first movement;
 // `onEffect` runs at its "onEffect" frame events.
@@ -95,7 +95,7 @@ engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& e
 // without a movement to play (no description yet) gives its "onEffect" at once.
 engine::ArmaturePtr flash(engine::Vec2 at, const std::string& effectId, float scale = 1,
                           const std::function<void()>& onEffect = {});
-// A flash that only shows: made only while someone watches the host.
+// A flash that only shows, through the host's presentation.
 void flashSeen(const TowerHost& host, engine::Vec2 at, const std::string& effectId, float scale = 1);
 // Moves the container to `to` in `seconds`, then calls `arrived` (the container is not removed).
 void moveTo(const engine::NodePtr& node, engine::Vec2 to, float seconds, std::function<void()> arrived);

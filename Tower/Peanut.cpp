@@ -3,6 +3,7 @@
 #include "Block/BlockMng.hpp"
 #include "Tower/HeroCommon.hpp"
 #include "Tower/TowerSkill.hpp"
+#include "Tower/UnitPresentation.hpp"
 #include "account/Equip.hpp"
 #include "battle/BulletLayer.hpp"
 #include "core/BattleHelpers.hpp"
@@ -115,10 +116,9 @@ public:
         skillMusicFLag = false;
         auto node = Hero::container(muzzle);
         // The storm's timer strikes; its picture only shows.
-        if (h->isWatched())
-            if (auto effect = Hero::effectOn(node, skill->getBulletEffect(), static_cast<float>(h->getScaleFactor()),
-                                             {}, {}, sound))
-                effect->setRotation(static_cast<float>(direction));
+        if (auto effect = h->presentation().effectOn(node, skill->getBulletEffect(),
+                                                     static_cast<float>(h->getScaleFactor()), sound))
+            effect->setRotation(static_cast<float>(direction));
         const float length = Global::realSize.height;
         std::weak_ptr<engine::Node> weakNode = node;
         Hero::moveTo(node, along(muzzle, direction, length),
@@ -197,9 +197,8 @@ public:
             if (skill->getSkillFamily() == 2) {
                 h->setCritFlag(true);
             } else if (skill->getSkillFamily() == 1) {
-                if (h->isWatched())
-                    if (auto glow = Hero::effectOn(nullptr, skill->getMonsterStatusChangeEffect()))
-                        h->addChild(glow, 2);
+                if (auto glow = h->presentation().effectOn(nullptr, skill->getMonsterStatusChangeEffect()))
+                    h->addChild(glow, 2);
                 Hero::buff(skill, *h, *h);
             }
         };
@@ -213,15 +212,11 @@ public:
             return;
         }
         auto node = Hero::flightContainer(*h, muzzle);
-        // Unwatched, the flight alone lands the blow; the bullet on it only shows.
-        if (h->isWatched()) {
-            engine::ArmaturePtr bullet;
-            if (charged) {
-                bullet = Hero::effectOn(nullptr, skill->getMonsterStatusChangeEffect());
-            } else {
-                bullet = item->createBulletEffect();
+        // The flight alone lands the blow; the bullet on it only shows.
+        const auto& shows = h->presentation();
+        if (auto bullet = charged ? shows.effectOn(nullptr, skill->getMonsterStatusChangeEffect()) : shows.bulletOf(*item)) {
+            if (!charged)
                 bullet->getAnimation().play("bullet_" + std::to_string(h->getLevel()));
-            }
             bullet->setRotation(static_cast<float>(Global::countAngleForUp(muzzle, point)));
             node->addChild(bullet);
         }

@@ -4,6 +4,7 @@
 #include "Tower/HeroCommon.hpp"
 #include "Tower/RoadSkill.hpp"
 #include "Tower/TowerSkill.hpp"
+#include "Tower/UnitPresentation.hpp"
 #include "account/Equip.hpp"
 #include "battle/BulletLayer.hpp"
 #include "core/BattleHelpers.hpp"
@@ -128,8 +129,7 @@ public:
         const double width = coneWidth(*skill);
         const double A = Global::countAngleForUp(h->getWorldPosition(), *aimed);
         const float scale = static_cast<float>((R - Global::gridWidth / 2) / (200 * Host::get().RTGetScaleFactor()));
-        if (h->isWatched())
-            showCone(Hero::effectOn(nullptr, skill->getBulletEffect()), h->getWayOut1(3), A, scale, scale);
+        showCone(h->presentation().effectOn(nullptr, skill->getBulletEffect()), h->getWayOut1(3), A, scale, scale);
         strikeCone(*h, *skill, 3, R, A, width);
     }
 
@@ -146,8 +146,8 @@ public:
         const double width = coneWidth(*skill);
         const double A = Global::countAngleForUp(h->getWorldPosition(), *aimed);
         // The cone only shows; the strike below is the blow.
-        if (const Equip* weapon = h->getEquip(1); weapon && h->isWatched()) {
-            auto bullet = weapon->createBulletEffect();
+        if (const Equip* weapon = h->getEquip(1)) {
+            auto bullet = h->presentation().bulletOf(*weapon);
             if (bullet)
                 bullet->getAnimation().play("bullet_" + std::to_string(h->getLevel()));
             showCone(bullet, h->getWayOut1(1), A, static_cast<float>(h->getScaleFactor()),

@@ -1,5 +1,6 @@
 #include "Tower/TowerBuff.hpp"
 
+#include "Tower/UnitPresentation.hpp"
 #include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "data/Tables.hpp"
@@ -37,11 +38,11 @@ bool isStatProp(const std::string& prop)
 }
 
 // A halted effect for a sustained look (freeze, snowman); none when the id has no row.
-engine::ArmaturePtr haltedEffect(const std::string& id)
+engine::ArmaturePtr haltedEffect(const UnitPresentation& shows, const std::string& id)
 {
     if (!Global::hasEffect(id))
         return nullptr;
-    auto e = Global::createCCSEffect(id);
+    auto e = shows.effect(id);
     if (!e)
         return nullptr;
     e->armature()->getAnimation().stop();
@@ -95,8 +96,7 @@ void TowerBuff::propChange(const std::string& id, const std::string& prop, doubl
     } else {
         it->second.time = seconds;
     }
-    // Marks only show: a fight nobody watches makes none.
-    if (!hangsNoMark(prop) && host_.isWatched())
+    if (!hangsNoMark(prop))
         hangMarks(it->second, effect, backEffect);
 }
 
@@ -141,7 +141,7 @@ void TowerBuff::apply(Entry& e, bool statsOnly)
         stop();
         host_.stopAnimation();
         addStopFlag();
-        if (auto look = host_.isWatched() ? haltedEffect(e.effect) : nullptr) {
+        if (auto look = haltedEffect(host_.presentation(), e.effect)) {
             look->setScale(3);
             look->setPosition(0, static_cast<float>(-(hooks_.cellHeight ? hooks_.cellHeight() : Global::gridHeight) / 4));
             host_.addChild(look, 2, std::nullopt, kFreezeTag);
@@ -151,7 +151,7 @@ void TowerBuff::apply(Entry& e, bool statsOnly)
         host_.stopAnimation();
         addStopFlag();
         e.snowEffect = e.effect.size() > 1 ? e.effect : kSnowmanLook;
-        if (auto look = haltedEffect(e.snowEffect)) {
+        if (auto look = haltedEffect(host_.presentation(), e.snowEffect)) {
             look->setPosition(0, static_cast<float>(-(hooks_.cellHeight ? hooks_.cellHeight() : Global::gridHeight) / 4));
             host_.addChild(look, 2, std::nullopt, kSnowmanTag);
         }
@@ -264,7 +264,7 @@ void TowerBuff::hangMarks(Entry& e, const std::string& effect, const std::string
         const auto* row = Global::MonsterEffectCsv.find(effect);
         if (!row) {
             engine::logError("effectName:" + effect);
-        } else if (auto fx = Global::createCCSEffect(effect)) {
+        } else if (auto fx = host_.presentation().effect(effect)) {
             auto arm = fx->armature();
             const bool once = row->Type == "Once";
             const std::string prop = e.prop;
@@ -311,7 +311,7 @@ void TowerBuff::hangMarks(Entry& e, const std::string& effect, const std::string
         const auto* row = Global::MonsterEffectCsv.find(backEffect);
         if (!row) {
             engine::logError("backEffectName:" + backEffect);
-        } else if (auto fx = Global::createCCSEffect(backEffect)) {
+        } else if (auto fx = host_.presentation().effect(backEffect)) {
             auto arm = fx->armature();
             if (row->Type == "Once") {
                 const std::string id = e.id;
@@ -397,9 +397,9 @@ void TowerBuff::buffUpdate(double dt)
 
 void TowerBuff::playOnce(const std::string& effect)
 {
-    if (!host_.isWatched() || !Global::hasEffect(effect))
+    if (!Global::hasEffect(effect))
         return;
-    auto fx = Global::createCCSEffect(effect, {}, Global::removeWhenPlayed());
+    auto fx = host_.presentation().effect(effect, Global::removeWhenPlayed());
     if (fx) host_.addChild(fx->armature(), 2);
 }
 
@@ -417,7 +417,7 @@ bool TowerBuff::buffClick()
             continue;
         }
         // The snowman shakes and a snowball flies off.
-        if (auto look = haltedEffect(e.snowEffect)) {
+        if (auto look = haltedEffect(host_.presentation(), e.snowEffect)) {
             host_.removeEffectByTag(kSnowmanTag, 1);
             look->setPosition(0, static_cast<float>(-(hooks_.cellHeight ? hooks_.cellHeight() : Global::gridHeight) / 4));
             look->getAnimation().playWithIndex(0, 0);

@@ -3,6 +3,7 @@
 
 #include "Tower/TowerCharacter.hpp"
 #include "Tower/TowerSkill.hpp"
+#include "Tower/UnitPresentation.hpp"
 #include "account/Equip.hpp"
 #include "account/OwnedTower.hpp"
 #include "core/Effects.hpp"
@@ -55,10 +56,10 @@ TowerDisplayPtr TowerDisplay::create(const TowerHostPtr& host)
 {
     auto display = std::make_shared<TowerDisplay>(host);
     // The weapons' own effects, hidden until an attack plays them; each hides again at its end.
-    // They answer only to themselves, so a fight nobody watches has none.
-    for (int slot = 1; slot <= 2 && host->isWatched(); ++slot) {
+    // They answer only to themselves, so they come from the host's presentation.
+    for (int slot = 1; slot <= 2; ++slot) {
         const Equip* equip = host->getEquip(slot);
-        auto effect = equip ? equip->createWeaponEffect() : nullptr;
+        auto effect = equip ? host->presentation().weaponEffectOf(*equip) : nullptr;
         if (!effect)
             continue;
         effect->setScale(static_cast<float>(host->getScaleFactor()));
@@ -400,9 +401,9 @@ void TowerDisplay::playBoneEffect(const std::string& bone, const std::string& ef
         return;
     auto b = armature_->getBone(bone);
     auto host = host_.lock();
-    if (!b || !host || !host->isWatched())
+    if (!b || !host)
         return;
-    if (auto e = Global::createCCSEffect(effect)) {
+    if (auto e = host->presentation().effect(effect)) {
         b->addDisplay(e->armature(), 1);
         b->changeDisplayWithIndex(1);
     }

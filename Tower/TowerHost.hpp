@@ -21,6 +21,7 @@ class TowerSkill;
 class TowerCharacter;
 class TowerHost;
 class TowerBuff;
+class UnitPresentation;
 namespace Global {
 struct TowerCsvRecord;
 }
@@ -187,9 +188,9 @@ public:
     virtual void setAfterSkill(std::shared_ptr<engine::Node> effect) = 0;
     virtual void increasePower(double amount) = 0;
 
-    // False in a fight nobody watches (a headless arena run): what only shows is then not made,
-    // though whatever in it times or decides the fight still runs.
-    virtual bool isWatched() const { return true; }
+    // What only shows of the unit; whatever times or decides the fight never goes through it.
+    // A battle tower shows everything; an arena unit has the one its fight was built with.
+    virtual const UnitPresentation& presentation() const;
     // Display. Layer 1 puts the node on the unit's node; layer 2 on the effect holder, side 2 its
     // back layer and any other side its front layer. z and tag apply when given.
     virtual void addChild(const engine::NodePtr& node, int layer, std::optional<int> z = std::nullopt,

@@ -4,6 +4,7 @@
 #include "Block/BlockMng.hpp"
 #include "Tower/TowerBuffSkill.hpp"
 #include "Tower/TowerMonsterLink.hpp"
+#include "Tower/UnitPresentation.hpp"
 #include "battle/BulletLayer.hpp"
 #include "battle/Fever.hpp"
 #include "core/GlobalText.hpp"
@@ -95,10 +96,8 @@ void TowerSkill::playAttackEffect(TowerHost& host, int moment) const
         return;
     }
     // It answers only to itself.
-    if (!host.isWatched())
-        return;
-    auto effect = Global::createCCSEffect(
-        row_->AttackEffect, {}, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+    auto effect = host.presentation().effect(
+        row_->AttackEffect, [](engine::Armature& a, engine::MovementEventType type, const std::string&) {
             if (type == engine::MovementEventType::Start)
                 return;
             a.getAnimation().stop();

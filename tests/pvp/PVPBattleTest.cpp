@@ -111,11 +111,10 @@ TEST_F(PVPTest, ABattleNobodyWatchesEndsAsTheWatchedOne)
         auto fight = [&](bool watched) {
             PVPControl::reset();
             PVPData::reset();
-            PVPControl::headless = !watched;
             PVPData::offline = true;
             Fought out;
             EXPECT_TRUE(PVPData::create(c.self, c.enemy, 1, {}, c.seed));
-            startArena();
+            startArena(watched ? ArenaAudience::Player : ArenaAudience::Nobody);
             auto& director = engine::Director::getInstance();
             for (int i = 0; i < 60 * 60 && !PVPControl::isStart(); ++i)
                 director.tick(PVPControl::kStep);
@@ -128,7 +127,6 @@ TEST_F(PVPTest, ABattleNobodyWatchesEndsAsTheWatchedOne)
             out.report = PVPData::getReport();
             out.playerHp = PVPPlayerMng::mInstance.getHp();
             out.enemyHp = PVPEnemyMng::mInstance.getHp();
-            PVPControl::headless = false;
             return out;
         };
         const Fought watched = fight(true);
@@ -143,7 +141,6 @@ TEST_F(PVPTest, ABattleNobodyWatchesEndsAsTheWatchedOne)
         PVPData::reset();
         const auto simulated = PVPControl::simulate(c.self, c.enemy, 1, {}, c.seed);
         ASSERT_TRUE(simulated.ok) << simulated.error;
-        EXPECT_FALSE(PVPControl::headless);
         EXPECT_EQ(simulated.report, watched.report);
         EXPECT_EQ(simulated.frames, watched.frames);
     }

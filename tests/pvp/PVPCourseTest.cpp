@@ -62,19 +62,16 @@ struct Course {
     double playerHp = 0, enemyHp = 0;
 };
 
-void showAudience(bool watched) { PVPControl::headless = !watched; }
-
 // The battle built as the loading builds it, for a player or for nobody, fought step by step to its
 // report with every step's units in the digest.
 Course fight(const engine::Json& self, const engine::Json& enemy, uint64_t seed, bool watched)
 {
     PVPControl::reset();
     PVPData::reset();
-    showAudience(watched);
     PVPData::offline = true;
     Course out;
     EXPECT_TRUE(PVPData::create(self, enemy, 1, {}, seed));
-    startArena();
+    startArena(watched ? ArenaAudience::Player : ArenaAudience::Nobody);
     EXPECT_TRUE(PVPControl::buildError.empty()) << PVPControl::buildError;
     auto& director = engine::Director::getInstance();
     Digest d;
@@ -92,7 +89,6 @@ Course fight(const engine::Json& self, const engine::Json& enemy, uint64_t seed,
     out.enemyHp = PVPEnemyMng::mInstance.getHp();
     d.add(out.win);
     out.digest = d.value;
-    showAudience(true);
     return out;
 }
 

@@ -264,15 +264,17 @@ TEST_F(PVPTest, AHerosSkillLaysEveryKindOfItsBuffRowsOnTheUnitItStrikes)
 
 TEST_F(PVPTest, ABulletNobodyWatchesFliesOnTheLayerUnlistedAndLandsAsAWatchedOne)
 {
-    ASSERT_TRUE(build(fiveOf("T0201", 10, 5, 0), fiveOf("T0201", 10, 5, 0)));
-    const auto source = unit(1, 1, 0);
-    const Equip* weapon = source->getEquip(1);
-    ASSERT_TRUE(weapon && weapon->hasBulletEffect());
     const engine::Vec2 from{100, 100}, to{100 + 3 * Global::gridWidth, 100};
-    const float seconds = Hero::flightTime(from, to, weapon->getBulletSpeed());
     for (const bool watched : {true, false}) {
         SCOPED_TRACE(watched ? "watched" : "nobody watches");
-        PVPControl::headless = !watched;
+        PVPControl::reset();
+        PVPData::reset();
+        ASSERT_TRUE(build(fiveOf("T0201", 10, 5, 0), fiveOf("T0201", 10, 5, 0), 1, {},
+                          watched ? ArenaAudience::Player : ArenaAudience::Nobody));
+        const auto source = unit(1, 1, 0);
+        const Equip* weapon = source->getEquip(1);
+        ASSERT_TRUE(weapon && weapon->hasBulletEffect());
+        const float seconds = Hero::flightTime(from, to, weapon->getBulletSpeed());
         const auto listed = BulletLayer::bulletList.size();
         const auto onLayer = BulletLayer::mInstance->getChildren().size();
         int landed = 0;
@@ -287,7 +289,6 @@ TEST_F(PVPTest, ABulletNobodyWatchesFliesOnTheLayerUnlistedAndLandsAsAWatchedOne
         EXPECT_EQ(BulletLayer::bulletList.size(), listed);
         EXPECT_EQ(BulletLayer::mInstance->getChildren().size(), onLayer);
     }
-    PVPControl::headless = false;
 }
 
 TEST_F(PVPTest, ABurnThatKillsAUnitInItsOwnTickTakesItOffTheFieldWithNothingElseHoldingIt)

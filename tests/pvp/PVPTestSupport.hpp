@@ -66,12 +66,12 @@ inline engine::Json mixed(int level = 10, int corps = 5, int soldiers = 10)
                  army("T0501", level, corps, soldiers)});
 }
 
-// The battle PVPData holds on its arena scene, built step by step as the loading builds it, running,
-// its countdown started.
-inline engine::ScenePtr startArena()
+// The battle PVPData holds on its arena scene, built step by step as the loading builds it for
+// `audience`, running, its countdown started.
+inline engine::ScenePtr startArena(ArenaAudience audience = ArenaAudience::Player)
 {
     std::vector<std::function<void()>> steps;
-    auto arena = PVPControl::createScene(&steps);
+    auto arena = PVPControl::createScene(&steps, audience);
     for (auto& s : steps)
         s();
     auto& director = engine::Director::getInstance();
@@ -110,12 +110,13 @@ protected:
         testscene::finish();
     }
     // Fills the battle record and builds every army on the scene, as the loading does.
-    bool build(const engine::Json& self, const engine::Json& enemy, int mode = 1, engine::Json coe = {})
+    bool build(const engine::Json& self, const engine::Json& enemy, int mode = 1, engine::Json coe = {},
+               ArenaAudience audience = ArenaAudience::Player)
     {
         if (!PVPData::create(self, enemy, mode, coe, 11))
             return false;
         std::vector<std::function<void()>> steps;
-        auto arena = PVPControl::createScene(&steps);
+        auto arena = PVPControl::createScene(&steps, audience);
         for (auto& s : steps)
             s();
         engine::Director::getInstance().replaceScene(arena);
