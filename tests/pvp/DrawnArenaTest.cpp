@@ -5,6 +5,7 @@
 
 #include "PVP/PVPGameUI.hpp"
 #include "PVP/PVPLoading.hpp"
+#include "Tower/UnitPresentation.hpp"
 #include "core/GameLinks.hpp"
 #include "engine/Audio.hpp"
 #include "engine/null/NullAudio.hpp"
@@ -55,6 +56,11 @@ TEST_F(DrawnArena, TheLoadingABattleToItsEndAndEveryResultPanel)
         frames(1);
     ASSERT_TRUE(PVPControl::isStart());
     ASSERT_TRUE(PVPGameUI::mLayout) << "the display stands over the fight";
+    // The fight a player enters shows everything of every unit.
+    for (const auto* registry : {&PVPPlayerMng::mInstance, &PVPEnemyMng::mInstance})
+        for (const auto& [army, units] : registry->armyData)
+            for (const auto& [id, u] : units)
+                EXPECT_EQ(&u->presentation(), &UnitPresentation::shown()) << "army " << army << " unit " << id;
     PVPData::offline = true;  // no server here: the report is kept
     PVPGameUI::setSpeed(2);
     for (int i = 0; i < 60 * 300 && !PVPData::reported; ++i)

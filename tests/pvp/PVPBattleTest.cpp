@@ -2,6 +2,7 @@
 // same seed and start giving the same report to the last hit point.
 #include "tests/pvp/PVPTestSupport.hpp"
 
+#include "Tower/UnitPresentation.hpp"
 #include "engine/Random.hpp"
 
 #include <algorithm>
@@ -141,6 +142,14 @@ TEST_F(PVPTest, ABattleNobodyWatchesEndsAsTheWatchedOne)
         PVPData::reset();
         const auto simulated = PVPControl::simulate(c.self, c.enemy, 1, {}, c.seed);
         ASSERT_TRUE(simulated.ok) << simulated.error;
+        size_t left = 0;
+        for (const auto* registry : {&PVPPlayerMng::mInstance, &PVPEnemyMng::mInstance})
+            for (const auto& [army, units] : registry->armyData)
+                for (const auto& [id, u] : units) {
+                    EXPECT_EQ(&u->presentation(), &UnitPresentation::none()) << "army " << army << " unit " << id;
+                    ++left;
+                }
+        EXPECT_GT(left, 0u) << "the winners stand on the field after the run";
         EXPECT_EQ(simulated.report, watched.report);
         EXPECT_EQ(simulated.frames, watched.frames);
     }
