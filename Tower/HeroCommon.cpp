@@ -167,7 +167,10 @@ engine::NodePtr container(engine::Vec2 at)
     return node;
 }
 
-engine::NodePtr flightContainer(const TowerHost& host, engine::Vec2 at) { return host.presentation().flightContainer(at); }
+engine::NodePtr flightContainer(const TowerHost& host, engine::Vec2 at)
+{
+    return host.presentation().flightContainer(at);
+}
 
 engine::ArmaturePtr effectOn(const engine::NodePtr& parent, const std::string& effectId, float scale,
                              const std::function<void()>& onEffect,

@@ -214,7 +214,8 @@ public:
         auto node = Hero::flightContainer(*h, muzzle);
         // The flight alone lands the blow; the bullet on it only shows.
         const auto& shows = h->presentation();
-        if (auto bullet = charged ? shows.effectOn(nullptr, skill->getMonsterStatusChangeEffect()) : shows.bulletOf(*item)) {
+        if (auto bullet = charged ? shows.effectOn(nullptr, skill->getMonsterStatusChangeEffect())
+                                  : shows.bulletOf(*item)) {
             if (!charged)
                 bullet->getAnimation().play("bullet_" + std::to_string(h->getLevel()));
             bullet->setRotation(static_cast<float>(Global::countAngleForUp(muzzle, point)));

@@ -96,6 +96,7 @@ void TowerBuff::propChange(const std::string& id, const std::string& prop, doubl
     } else {
         it->second.time = seconds;
     }
+    // Marks only show: they come from the host's presentation.
     if (!hangsNoMark(prop))
         hangMarks(it->second, effect, backEffect);
 }

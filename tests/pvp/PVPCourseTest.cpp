@@ -2,6 +2,9 @@
 // state, whether anyone watches the fight or not, and the server's own run ends where they end.
 #include "tests/pvp/PVPTestSupport.hpp"
 
+#include "GamePaths.hpp"
+#include "engine/FileUtils.hpp"
+
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -92,11 +95,22 @@ Course fight(const engine::Json& self, const engine::Json& enemy, uint64_t seed,
     return out;
 }
 
+// Over the built art, as the game, the server and the bench fight: the armatures' movements time
+// the blows.
+class ArenaCourse : public PVPTest {
+protected:
+    void SetUp() override
+    {
+        PVPTest::SetUp();
+        engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);
+    }
+};
+
 }  // namespace
 
 // Recorded from the fight as it stands; a change that means to alter how the arena fights records
 // them anew (the failure prints what it got), any other change must leave them as they are.
-TEST_F(PVPTest, SeededBattlesFollowTheirRecordedCourseWatchedOrNot)
+TEST_F(ArenaCourse, SeededBattlesFollowTheirRecordedCourseWatchedOrNot)
 {
     struct Case {
         const char* name;
@@ -108,13 +122,13 @@ TEST_F(PVPTest, SeededBattlesFollowTheirRecordedCourseWatchedOrNot)
     };
     const std::vector<Case> cases = {
         {"the first five against the next five", mixed(10, 5, 4),
-         heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}, 10, 4), 11, 0xb728a06efb207b9cull, 672, 0},
+         heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}, 10, 4), 11, 0x05d24fa30b387532ull, 768, 0},
         {"the last five against a mix", heroes({"T1101", "T1201", "T1301", "T1401", "T1501"}, 10, 4),
-         heroes({"T0701", "T0201", "T0901", "T0401", "T0501"}, 10, 4), 9, 0xb841b2d49ef1dd2cull, 1488, 0},
+         heroes({"T0701", "T0201", "T0901", "T0401", "T0501"}, 10, 4), 9, 0x95fbaa6f37aa36f1ull, 1221, 0},
         {"uneven levels and full corps", heroes({"T1001", "T0401", "T1501", "T0701", "T0601"}, 12, 6),
-         heroes({"T0301", "T1201", "T0801", "T1101", "T0101"}, 8, 3), 23, 0x9ade80fb8ab73dd8ull, 606, 1},
+         heroes({"T0301", "T1201", "T0801", "T1101", "T0101"}, 8, 3), 23, 0xb207245b1bd6f24full, 733, 1},
         {"lords alone", heroes({"T0201", "T0601", "T1401", "T1301", "T0901"}, 15, 0),
-         heroes({"T0501", "T1201", "T0701", "T0301", "T1501"}, 15, 0), 5, 0x1f7ef9c0e1367b0full, 1758, 0},
+         heroes({"T0501", "T1201", "T0701", "T0301", "T1501"}, 15, 0), 5, 0x0d4439c6a574c9e8ull, 1185, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
