@@ -8,11 +8,12 @@
 // Counters: requests a second, the median and 99th percentile latency of all requests, the slowest
 // login (login server or game server), and the process's processor time per request (server and
 // clients together). A refusal the rules give (the purchase a new player cannot pay) is served; a
-// failure is a request the server did not answer with its envelope, or answered with a system error.
+// failure is a request the server did not answer with its envelope, or refused when it should not.
 //
 // BM_ArenaReports: N named players start arena battles and report them (each report is fought
 // again by the server), while a bystander reads its mail. Counters: reports checked a second, and
 // the bystander's 99th percentile latency alone first and then beside the reports.
+#include "server/Clock.hpp"
 #include "server/Digest.hpp"
 #include "server/FormBody.hpp"
 #include "server/LocalServer.hpp"
@@ -110,12 +111,18 @@ public:
         return true;
     }
 
-    // A signed game request of `fields` ("&key=value..."); its answer, nothing when it failed.
-    std::optional<nlohmann::json> game(const std::string& path, const std::string& fields = "") {
+    // A signed game request of `fields` ("&key=value..."), as the game sends it (a request without
+    // fields is its session alone); its answer, nothing when it failed. A refusal counts as a
+    // failure unless the request `mayBeRefused`.
+    std::optional<nlohmann::json> game(const std::string& path, const std::string& fields = "", bool mayBeRefused = false) {
         std::string body = "session_id=" + session_ + fields;
-        if (!fields.empty()) body += "&sign=" + localserver::md5Hex(body);
-        body += "&ts=" + std::to_string(++counter_);
-        return timed(game_, gamePort_, path, body, false);
+        if (!fields.empty()) body += "&sign=" + localserver::md5Hex(body) + "&ts=" + std::to_string(++counter_);
+        auto answer = timed(game_, gamePort_, path, body, false);
+        if (answer && !mayBeRefused && answer->value("result", -1) != 0) {
+            ++tally_.failures;
+            return std::nullopt;
+        }
+        return answer;
     }
 
     // The data of an answer, read from its text when it came as one.
@@ -140,7 +147,7 @@ public:
             if (!game("get_mail")) return false;
             if (!game("get_ranklist", "&type=tollgate&mode=world&start=1&ending=10")) return false;
         }
-        return static_cast<bool>(game("buy_goods", "&commodity_id=Gold_201"));
+        return static_cast<bool>(game("buy_goods", "&commodity_id=Gold_201", true));
     }
 
 private:
@@ -241,10 +248,12 @@ BENCHMARK(BM_LocalServerLoad)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
-// The bystander's mail, read again and again until `end`.
-void readMail(Player& bystander, Steady::time_point end) {
-    while (Steady::now() < end && bystander.game("get_mail")) {
+// The bystander's mail, read again and again until `end`; false when it was refused.
+bool readMail(Player& bystander, Steady::time_point end) {
+    while (Steady::now() < end) {
+        if (!bystander.game("get_mail")) return false;
     }
+    return true;
 }
 
 void BM_ArenaReports(benchmark::State& state) {
@@ -276,10 +285,11 @@ void BM_ArenaReports(benchmark::State& state) {
             return;
         }
     }
-    // Endless challenges for the run: the day's count is the arena's own row.
+    // Endless challenges for the run: the day's count is the arena's own row, kept for today.
     {
+        const auto clock = localserver::Clock::system();
         auto db = localserver::Database::open((running.folder / "accounts.db").string());
-        db->prepare("UPDATE arena SET challenges = 1000000000").run();
+        db->prepare("UPDATE arena SET challenges = 1000000000, day = ?1").bind(1, clock.localDay(clock.now())).run();
     }
     Tally& alone = tallies[static_cast<std::size_t>(reporters)];
     Tally& beside = tallies[static_cast<std::size_t>(reporters) + 1];
@@ -288,7 +298,10 @@ void BM_ArenaReports(benchmark::State& state) {
         state.SkipWithError("the bystander could not sign in");
         return;
     }
-    readMail(quiet, Steady::now() + std::chrono::seconds(2));
+    if (!readMail(quiet, Steady::now() + std::chrono::seconds(2))) {
+        state.SkipWithError("the bystander's mail was refused");
+        return;
+    }
     Player bystander(loginPort, beside);
     if (!bystander.signIn("bystander-2")) {
         state.SkipWithError("the bystander could not sign in");
@@ -310,20 +323,23 @@ void BM_ArenaReports(benchmark::State& state) {
                     const auto& enemies = data.value("enemy_pvp_user_data_list", nlohmann::json::array());
                     if (enemies.empty()) return;
                     const auto& enemy = enemies[0];
-                    const auto fields = "&gs=0&eid=" + enemy.value("uin", nlohmann::json(0)).dump() +
+                    // The list names its players' ids as text.
+                    const auto uin = enemy.value("uin", nlohmann::json(0));
+                    const auto fields = "&gs=0&eid=" + (uin.is_string() ? uin.get<std::string>() : uin.dump()) +
                                         "&erk=" + enemy.value("rank", nlohmann::json(0)).dump() +
                                         "&srk=" + data["self_pvp_user_data"].value("rank", nlohmann::json(0)).dump();
-                    auto started = p->game("start_battle", fields);
+                    auto started = p->game("start_battle", fields, true);
                     // Ranks moved meanwhile: look again.
                     if (!started || started->value("result", -1) != 0) continue;
-                    auto reported = p->game("pvp_result", "&gs=0&result=" + localserver::percentEncode(R"({"win":1})"));
+                    auto reported = p->game("pvp_result", "&gs=0&result=" + localserver::percentEncode(R"({"win":1})"), true);
                     if (!reported) return;
                     // Won or refused, the server fought the battle.
                     ++checked;
                 }
             });
-        readMail(bystander, end);
+        const bool read = readMail(bystander, end);
         for (auto& thread : threads) thread.join();
+        if (!read) state.SkipWithError("the bystander's mail was refused beside the reports");
         seconds = std::chrono::duration<double>(Steady::now() - start).count();
     }
     int failures = 0;

@@ -331,6 +331,7 @@ CREATE TABLE IF NOT EXISTS replay(
   answer TEXT NOT NULL,
   created_at INTEGER NOT NULL,
   PRIMARY KEY(uin, ts));
+CREATE INDEX IF NOT EXISTS replay_by_age ON replay(created_at);
 )sql";
 
 } // namespace

@@ -38,11 +38,13 @@ std::string openSession(Database& db, std::int64_t uin, std::int64_t now) {
         .bind(2, now)
         .run();
     // The answers kept for retries belong to the sessions just replaced, whose requests are refused
-    // now, and to those of any account whose session ran out.
-    db.prepare("DELETE FROM replay WHERE uin = ?1 OR uin NOT IN "
-               "(SELECT uin FROM session WHERE replaced = 0 AND last_seen >= ?2)")
-        .bind(1, uin)
-        .bind(2, now - SessionIdleSeconds)
+    // now, and to those of any account whose session ran out. Such a session was last seen before
+    // its idle time, so only answers older than that are looked at (by their index), not every
+    // account's.
+    db.prepare("DELETE FROM replay WHERE uin = ?1").bind(1, uin).run();
+    db.prepare("DELETE FROM replay WHERE created_at < ?1 AND NOT EXISTS "
+               "(SELECT 1 FROM session WHERE session.uin = replay.uin AND replaced = 0 AND last_seen >= ?1)")
+        .bind(1, now - SessionIdleSeconds)
         .run();
     std::string session = randomHex(16);
     db.prepare("INSERT INTO session(session_hash, uin, replaced, last_seen) VALUES(?1, ?2, 0, ?3)")
