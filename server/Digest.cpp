@@ -24,14 +24,13 @@ std::string toHex(const unsigned char* data, std::size_t size) {
     return out;
 }
 
-std::string digestHex(const EVP_MD* type, std::string_view bytes) {
+std::string digestHex(const EVP_MD* type, std::initializer_list<std::string_view> parts) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), type, nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), out, &size) != 1)
-        throw std::runtime_error("digest failed");
+    bool ok = ctx && EVP_DigestInit_ex(ctx.get(), type, nullptr) == 1;
+    for (std::string_view part : parts) ok = ok && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+    if (!ok || EVP_DigestFinal_ex(ctx.get(), out, &size) != 1) throw std::runtime_error("digest failed");
     return toHex(out, size);
 }
 
@@ -39,9 +38,11 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 } // namespace
 
-std::string md5Hex(std::string_view bytes) { return digestHex(EVP_md5(), bytes); }
+std::string md5Hex(std::string_view bytes) { return digestHex(EVP_md5(), {bytes}); }
 
-std::string sha256Hex(std::string_view bytes) { return digestHex(EVP_sha256(), bytes); }
+std::string md5Hex(std::initializer_list<std::string_view> parts) { return digestHex(EVP_md5(), parts); }
+
+std::string sha256Hex(std::string_view bytes) { return digestHex(EVP_sha256(), {bytes}); }
 
 std::string hmacSha256Hex(std::string_view key, std::string_view message) {
     unsigned char out[EVP_MAX_MD_SIZE];

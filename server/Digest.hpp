@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ namespace localserver {
 
 // Lower-case hex MD5 of the bytes, as the client's `MD5Hash` writes it.
 [[nodiscard]] std::string md5Hex(std::string_view bytes);
+// The same of the parts one after another, without joining them first.
+[[nodiscard]] std::string md5Hex(std::initializer_list<std::string_view> parts);
 
 // Lower-case hex SHA-256; tokens and session ids are stored only in this form.
 [[nodiscard]] std::string sha256Hex(std::string_view bytes);

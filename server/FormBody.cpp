@@ -35,6 +35,7 @@ std::optional<std::vector<FormPair>> splitPairs(std::string_view body) {
     if (body.empty()) return pairs;
     std::size_t start = 0;
     while (start <= body.size()) {
+        if (pairs.size() == MostFormPairs) return std::nullopt;
         std::size_t end = body.find('&', start);
         if (end == std::string_view::npos) end = body.size();
         std::string_view raw = body.substr(start, end - start);
@@ -115,7 +116,7 @@ std::optional<SignedForm> splitSigned(std::string_view body) {
         if (!afterSign && pair.key == "sign") {
             afterSign = true;
             // The signed text ends before the "&" that opens the signature.
-            form.signedText = std::string(body.substr(0, pair.begin == 0 ? 0 : pair.begin - 1));
+            form.signedText = body.substr(0, pair.begin == 0 ? 0 : pair.begin - 1);
             form.sign = std::move(pair.value);
         } else if (afterSign) {
             form.afterSign.push_back(std::move(pair));
@@ -123,7 +124,7 @@ std::optional<SignedForm> splitSigned(std::string_view body) {
             form.signedPairs.push_back(std::move(pair));
         }
     }
-    if (!afterSign) form.signedText = std::string(body);
+    if (!afterSign) form.signedText = body;
     if (hasDuplicate(form.signedPairs) || hasDuplicate(form.afterSign)) return std::nullopt;
     return form;
 }

@@ -1,12 +1,17 @@
 // Reading the client's form bodies: pairs of percent-encoded keys and values joined by "&".
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace localserver {
+
+// No request of the game sends nearly as many fields; a body of thousands of tiny pairs would
+// take many times its own size in pair records.
+constexpr std::size_t MostFormPairs = 256;
 
 struct FormPair {
     std::string key;    // decoded
@@ -19,7 +24,7 @@ struct FormPair {
 class FormBody {
 public:
     // Nothing when the text is not a form: a pair without "=", an empty key, a broken "%" escape,
-    // a NUL byte in a key or value, or the same key twice before the signature.
+    // a NUL byte in a key or value, more than MostFormPairs pairs, or the same key twice before the signature.
     [[nodiscard]] static std::optional<FormBody> parse(std::string_view body);
 
     [[nodiscard]] const std::vector<FormPair>& pairs() const { return pairs_; }
@@ -38,8 +43,9 @@ private:
 
 // The body of a signed request split at its signature: the signed text (everything before
 // "&sign="), the signed pairs, the signature, and the pairs after it (the request counter).
+// The signed text is a view of the body it was split from, so it lives only as long as that body.
 struct SignedForm {
-    std::string signedText;
+    std::string_view signedText;
     std::vector<FormPair> signedPairs;
     std::optional<std::string> sign;
     std::vector<FormPair> afterSign;
@@ -49,7 +55,7 @@ struct SignedForm {
     [[nodiscard]] bool signatureMatches() const;
 };
 
-// Nothing when the body is not a form or a key repeats within one part.
+// Nothing when the body is not a form or a key repeats within one part. The body must outlive the form.
 [[nodiscard]] std::optional<SignedForm> splitSigned(std::string_view body);
 
 } // namespace localserver

@@ -239,6 +239,8 @@ std::map<std::size_t, HttpServer::Open>::iterator HttpServer::slowest(const Choi
 
 void HttpServer::evict(std::map<std::size_t, Open>::iterator it) {
     ::shutdown(it->second.fd, SHUT_RDWR);
+    // One waiting for room hears of it at once and gives back what it holds, rather than at its deadline.
+    allGone_.notify_all();
     it->second.evicted = true;
     it->second.idle = false;
     it->second.reading = false;
@@ -352,15 +354,16 @@ void HttpServer::serve(int fd, std::size_t id) {
         }
     };
     // The buffer's room is taken from the budget before it is filled: a header block's worth
-    // while a head comes, the whole request once its length is known.
-    auto room = [&](std::size_t bytes, Steady::time_point deadline) {
-        if (buffer.capacity() < bytes && !hold(id, bytes, deadline)) return false;
+    // while a head comes, the whole request once its length is known, and beside it as much as
+    // its body again for the handler's decoded copy.
+    auto room = [&](std::size_t bytes, std::size_t beside, Steady::time_point deadline) {
+        if (buffer.capacity() < bytes && !hold(id, bytes + beside, deadline)) return false;
         buffer.reserve(bytes);
-        return hold(id, buffer.capacity(), deadline);
+        return hold(id, buffer.capacity() + beside, deadline);
     };
     const std::size_t headBytes = limits_.head.maxHeaderBytes;
     for (;;) {
-        if (!room(std::max(headBytes, buffer.size()), Steady::now() + limits_.requestDeadline)) {
+        if (!room(std::max(headBytes, buffer.size()), 0, Steady::now() + limits_.requestDeadline)) {
             refuse(503, Steady::now() + limits_.writeDeadline);
             break;
         }
@@ -394,7 +397,7 @@ void HttpServer::serve(int fd, std::size_t id) {
         }
         std::size_t bodyStart = head.bodyStart;
         const std::size_t end = bodyStart + head.contentLength;
-        if (!room(std::max(end, buffer.size()), deadline)) {
+        if (!room(std::max(end, buffer.size()), head.contentLength, deadline)) {
             refuse(503, deadline);
             break;
         }
@@ -417,7 +420,7 @@ void HttpServer::serve(int fd, std::size_t id) {
         } else {
             reply = handler_(name, body);
         }
-        // What came after this request is the next one's start; a large body's room goes back.
+        // What came after this request is the next one's start; a large body's room and its copy's go back.
         buffer.erase(0, end);
         if (buffer.capacity() > headBytes + 1) std::string(buffer).swap(buffer);
         hold(id, buffer.capacity(), Steady::now());

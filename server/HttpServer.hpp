@@ -34,8 +34,8 @@ struct HttpLimits {
     std::size_t maxPerAddress = 256;
     // The header block and the body of one request.
     HeadLimits head;
-    // What all connections together may hold of received requests; a request that would take more
-    // is answered 503.
+    // What all connections together may hold of received requests and the handlers' copies of
+    // their bodies; a request that would take more is answered 503.
     std::size_t maxBufferedBytes = 64 * 1024 * 1024;
 };
 
@@ -56,6 +56,8 @@ struct HttpReply {
 class HttpServer {
 public:
     // Called for "POST /name" with a name of letters, digits and "_"; on the connection's thread.
+    // Besides the body it may hold one copy of the body's size (its decoded fields) until it
+    // returns: the server takes room for that from the budget with the request's own.
     using Handler = std::function<HttpReply(std::string_view name, std::string_view body)>;
     // Answers everything else (unknown paths, other methods, too large bodies) with this status.
     using ErrorBody = std::function<std::string(int status)>;

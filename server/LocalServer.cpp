@@ -29,8 +29,10 @@ std::string failText(std::string_view key) { return Answer::fail(key).text(); }
 // there are fields) and at most the request counter "ts" after it.
 struct Envelope {
     SignedForm form;
-    std::string sessionId;
     std::optional<std::string> counter;
+
+    // Read where it lies: a copy of a padded one would be one more copy of the body.
+    [[nodiscard]] const std::string& sessionId() const { return form.signedPairs[0].value; }
 };
 
 std::optional<Envelope> readEnvelope(std::string_view body) {
@@ -48,19 +50,13 @@ std::optional<Envelope> readEnvelope(std::string_view body) {
         if (counter.key != "ts" || !parseWhole(counter.value)) return std::nullopt;
         envelope.counter = counter.value;
     }
-    envelope.sessionId = form->signedPairs[0].value;
     envelope.form = std::move(*form);
     return envelope;
 }
 
 // What tells a retry from another request of the same counter: the digest of its path and body,
-// taken from one copy of them.
-std::string retryKey(std::string_view path, std::string_view body) {
-    std::string text;
-    text.reserve(path.size() + 1 + body.size());
-    text.append(path).append("\n").append(body);
-    return md5Hex(text);
-}
+// taken from the body where it lies (a copy would be one more than the memory budget holds room for).
+std::string retryKey(std::string_view path, std::string_view body) { return md5Hex({path, "\n", body}); }
 
 // The answers kept for retries: the last of the live session's requests, by counter. A client
 // retries only a request whose answer it missed, and it has only a few in flight at once.
@@ -325,7 +321,7 @@ std::optional<LocalServer::Reply> LocalServer::Impl::readGame(std::string_view p
         Database& db = reader.db();
         const std::int64_t now = ctx.clock.now();
         Transaction tx(db, Transaction::Kind::Reading);
-        SessionCheck session = checkSession(db, envelope.sessionId, now);
+        SessionCheck session = checkSession(db, envelope.sessionId(), now);
         if (!session.error.empty()) return Reply{200, failText(session.error)};
         // A retry of a reading request may be read again; one of a request that wrote gets its kept answer.
         if (envelope.counter) {
@@ -352,7 +348,7 @@ std::optional<LocalServer::Reply> LocalServer::Impl::runGame(std::string_view pa
     Database& db = store->db();
     std::int64_t now = ctx.clock.now();
     Transaction tx(db);
-    SessionCheck session = checkSession(db, envelope.sessionId, now);
+    SessionCheck session = checkSession(db, envelope.sessionId(), now);
     if (!session.error.empty()) {
         // What the check dropped of an ended session stays dropped.
         tx.commit();

@@ -1,6 +1,7 @@
 // The server's connections: kept alive without delay, and slow, idle, endless or crowding clients
 // that hold no more than themselves.
 #include "tests/server/ServerFixture.hpp"
+#include "tests/support/HeapInUse.hpp"
 #include "tests/support/RawConnection.hpp"
 
 #include <algorithm>
@@ -236,6 +237,75 @@ TEST_F(Connections, AThousandLargeSlowBodiesStayWithinTheMemoryBudget) {
     RawConnection game(port);
     auto client = player("device-1");
     EXPECT_EQ(game.post("get_user_info", client.gameBody({{"info_type", R"({"type":["stage"]})"}}, true), 5s).status, 200);
+}
+
+// Whole requests of a legal size, padded to the limit and signed, from five addresses at once:
+// what the server holds of them, their buffers and every copy a request makes on its way through
+// the handlers, stays within the budget plus a margin that does not grow with the bodies.
+TEST_F(Connections, AThousandWholeLargeBodiesFromFiveAddressesStayWithinTheBudgetWithTheirCopies) {
+    http.maxBufferedBytes = 32u * 1024 * 1024;
+    http.idleTimeout = 20s;
+    http.requestDeadline = 5s;
+    stopServer();
+    startServer();
+    auto client = player("device-1");
+    const int port = server->gamePort();
+    // One signed text shared by every sender, each with its own counter after the signature: the
+    // test holds one copy, and each request is a new one to the server, which takes the store for it.
+    const std::string signedPart = client.gameBody({{"tollgate_id", "1"}, {"pad", std::string(255 * 1024 - 256, 'a')}}, false);
+    auto tailOf = [](std::size_t i) { return "&ts=" + std::to_string(5000 + i); };
+    ASSERT_LE(signedPart.size() + tailOf(999).size(), localserver::LocalServer::MaxBodyBytes);
+    const std::size_t margin = 16u * 1024 * 1024;
+
+    std::atomic<bool> done{false};
+    const std::size_t before = testsupport::heapBytesInUse();
+    std::atomic<std::size_t> peak{before};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), testsupport::heapBytesInUse());
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    struct Sender {
+        std::unique_ptr<RawConnection> connection;
+        std::string tail;
+        std::size_t sent = 0;
+    };
+    std::vector<Sender> senders;
+    const char* addresses[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    for (std::size_t i = 0; i < 1000; ++i) {
+        Sender s{std::make_unique<RawConnection>(port, addresses[i % 5]), tailOf(i)};
+        s.connection->send("POST /enter_tollgate HTTP/1.1\r\nContent-Length: " +
+                           std::to_string(signedPart.size() + s.tail.size()) + "\r\n\r\n");
+        senders.push_back(std::move(s));
+    }
+    // Round after round each sender sends what goes without waiting, until every body went or
+    // nothing went for longer than the server waits for room (the rest it refused).
+    for (auto moved = Steady::now(); Steady::now() - moved < http.requestDeadline + 1s;) {
+        bool left = false;
+        for (Sender& s : senders) {
+            const std::size_t whole = signedPart.size() + s.tail.size();
+            if (s.sent == whole || !s.connection->connected()) continue;
+            const std::size_t went = s.sent < signedPart.size()
+                                         ? s.connection->sendSome(std::string_view(signedPart).substr(s.sent))
+                                         : s.connection->sendSome(std::string_view(s.tail).substr(s.sent - signedPart.size()));
+            s.sent += went;
+            if (went > 0) moved = Steady::now();
+            left = left || s.sent < whole;
+        }
+        if (!left) break;
+        std::this_thread::sleep_for(2ms);
+    }
+    int answered = 0;
+    for (Sender& s : senders)
+        if (s.sent == signedPart.size() + s.tail.size() && s.connection->read(10s).status == 200) ++answered;
+    done = true;
+    sampler.join();
+    // Each takes room for itself and its copy: at least half the budget's worth were served whole.
+    const auto fit = http.maxBufferedBytes / (2 * (signedPart.size() + tailOf(0).size()));
+    EXPECT_GE(static_cast<std::size_t>(answered), fit / 2) << "the bodies were taken whole and answered";
+    EXPECT_LE(peak - before, http.maxBufferedBytes + margin)
+        << "held " << (peak - before) / 1024 / 1024 << " MiB beside a budget of " << http.maxBufferedBytes / 1024 / 1024 << " MiB";
 }
 
 TEST_F(Connections, AClientKeepingItsConnectionIsNeverRefusedInAnotherClientsReconnectStorm) {

@@ -28,6 +28,22 @@ TEST(FormBody, BrokenBodiesAreNotForms) {
     for (const char* body : broken) EXPECT_FALSE(FormBody::parse(body)) << body;
 }
 
+// A body of more distinct pairs than any request sends is no form, signed or not: its pair
+// records alone would take many times the body's own size.
+TEST(FormBody, MorePairsThanAnyRequestSendsAreNoForm) {
+    auto pairs = [](std::size_t count) {
+        std::string body = "session_id=s1";
+        for (std::size_t i = 1; i < count; ++i) body += "&k" + std::to_string(i) + "=";
+        return body;
+    };
+    EXPECT_TRUE(FormBody::parse(pairs(localserver::MostFormPairs)));
+    const std::string signedPart = pairs(localserver::MostFormPairs - 1);
+    EXPECT_TRUE(splitSigned(signedPart + "&sign=" + md5Hex(signedPart))) << "the signature is one of them";
+    const std::string over = pairs(localserver::MostFormPairs + 1);
+    EXPECT_FALSE(FormBody::parse(over));
+    EXPECT_FALSE(splitSigned(over));
+}
+
 TEST(FormBody, SignatureCoversTheBodyUpToSignAndNotTheCounter) {
     std::string signedPart = "session_id=s1&ts=1700000000&game_data=%7B%7D";
     std::string body = signedPart + "&sign=" + md5Hex(signedPart) + "&ts=1001";
