@@ -5,6 +5,13 @@
 #include "server/ArenaRequests.hpp"
 #include "tests/server/ArenaServerFixture.hpp"
 #include "TestPaths.hpp"
+#include "tests/support/ScratchFolder.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 using namespace servertest;
 using testsupport::LoopbackClient;
@@ -148,6 +155,48 @@ TEST_F(ArenaRequestsTest, ABattleTakesAFewForgedReportsAndTheLastClosesItAsLostW
         EXPECT_EQ(userInfo(p, {"player"}), before) << "a battle closed as lost pays nothing";
         EXPECT_EQ(rankOf(s.uin), s.own);
     }
+}
+
+TEST_F(ArenaRequestsTest, AReportBeingFoughtHoldsUpNoOtherPlayer)
+{
+    // The server's simulator waits at a gate this test opens, so the fight lasts as long as the
+    // test needs; meanwhile another player reads and writes.
+    ScratchFolder folder;
+    const std::string gate = folder / "gate";
+    const std::string held = folder / "held";
+    std::ofstream(held) << "#!/bin/sh\nwhile [ ! -e '" << gate << "' ]; do sleep 0.05; done\nexec '"
+                        << GAME_LOCALSERVER_PATH << "' \"$@\"\n";
+    std::filesystem::permissions(held, std::filesystem::perms::owner_all);
+    stopServer();
+    rules.arenaSimulator = held;
+    startServer();
+    auto p = player("arena-4", "ArenaOwl");
+    auto other = player("arena-5", "ArenaElk");
+    auto start = challengeFirst(p);
+    ASSERT_TRUE(start.ok()) << start.text;
+    const int win = clientWin(*start.data);
+    testsupport::ServerReply reported;
+    std::thread fight([&] { reported = report(p, win); });
+    // Long enough for the report to reach its fight.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::atomic<bool> served{false};
+    testsupport::ServerReply mail, entered;
+    std::thread bystander([&] {
+        mail = other.request("get_mail", {});
+        entered = other.request("enter_tollgate", {{"tollgate_id", "1"}});
+        served = true;
+    });
+    // A bystander queued behind the fight would wait for the gate; it is opened only after this.
+    for (int waited = 0; !served && waited < 200; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool servedDuringTheFight = served;
+    std::ofstream{gate};
+    bystander.join();
+    fight.join();
+    EXPECT_TRUE(servedDuringTheFight) << "the other player was served while the report was fought";
+    EXPECT_TRUE(mail.ok()) << mail.text;
+    EXPECT_TRUE(entered.ok()) << entered.text;
+    EXPECT_TRUE(reported.ok()) << "the report is taken once its fight is over: " << reported.text;
 }
 
 TEST_F(ArenaRequestsTest, AChallengeIsCheckedBeforeItIsSpent)

@@ -6,8 +6,10 @@
 #include "server/Sqlite.hpp"
 #include "tests/support/RawConnection.hpp"
 
+#include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 using servertest::ServerFixture;
 using testsupport::Fields;
@@ -59,6 +61,28 @@ TEST_F(GameServer, BrokenEnvelopesAreRefusedAndChangeNothing) {
         EXPECT_EQ(reply.error, "HintInvalidRequest") << body;
     }
     EXPECT_EQ(state(client), before);
+}
+
+// A reading request never waits behind a writing one. Here the store is held from outside the
+// server, so a write waits for it inside the server's own lock; the mail is read meanwhile, and
+// the write goes through once the store is let go. A read that queued behind the write would
+// keep the store held past the write's wait, and the write would fail.
+TEST_F(GameServer, AReadIsAnsweredWhileAWriteWaitsForTheStore) {
+    auto writer = player("device-1", "Alice");
+    auto reader = player("device-2", "Bob");
+    auto outside = store();
+    outside->exec("BEGIN IMMEDIATE");
+    testsupport::ServerReply written;
+    std::thread write([&] { written = writer.request("enter_tollgate", {{"tollgate_id", "1"}}); });
+    // Long enough for the write to reach the store and wait there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto mail = reader.request("get_mail", {});
+    auto info = userInfo(reader, {"player"});
+    outside->exec("COMMIT");
+    write.join();
+    EXPECT_TRUE(mail.ok()) << mail.text;
+    EXPECT_TRUE(info.contains("player")) << info.dump();
+    EXPECT_TRUE(written.ok()) << "the write waited for the store and went through: " << written.text;
 }
 
 TEST_F(GameServer, BadOrOldSessionsGetReloginKeys) {
