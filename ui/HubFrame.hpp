@@ -19,5 +19,8 @@ void showPlayerNumbers(const CCBNode& bar, engine::ProgressTimer* strength = nul
 // The same, kept so while the layout is on stage: every answer that changes them is applied to the
 // player model, which then posts MSG_PLAYER.
 void followPlayerNumbers(const CCBNodePtr& bar, const std::shared_ptr<engine::ProgressTimer>& strength = nullptr);
+// The energy, gold and diamond icons' effects in the strip's DynamicEffect, GoldEffect and
+// DiamondEffect (each effect draws its icon).
+void startTopStripEffects(const CCBNode& bar);
 
 }  // namespace MainUI

@@ -98,6 +98,7 @@ void startDecoration(const engine::NodePtr& holder, const std::string& name, con
         return;
     engine::ArmatureDataManager::getInstance().addArmatureFileInfo(file + ".ExportJson");
     auto armature = engine::Armature::create(name);
+    armature->setName(name);
     armature->getAnimation().playWithIndex(0);
     holder->addChild(armature);
 }
@@ -136,6 +137,13 @@ void runPopIn(const MainPanel& panel, const engine::Json& argument, std::functio
 
 }  // namespace
 
+void startTopStripEffects(const CCBNode& bar)
+{
+    startDecoration(bar.outlet("DynamicEffect"), "eff_ui_Interface_Manual", "Eff/UI/eff_ui_Interface_Manual/eff_ui_Interface_Manual");
+    startDecoration(bar.outlet("GoldEffect"), "eff_ui_Interface_Gold", "Eff/UI/eff_ui_Interface_Gold/eff_ui_Interface_Gold");
+    startDecoration(bar.outlet("DiamondEffect"), "eff_ui_Interface_Gem", "Eff/UI/eff_ui_Interface_Gem/eff_ui_Interface_Gem");
+}
+
 engine::ScenePtr create()
 {
     mInstance = engine::Scene::create();
@@ -169,9 +177,7 @@ void show()
     MainUIButton::init();
     MainUIButton::pushMainButtons();
     UIHelper::createHeadInfo(UI, 1);
-    startDecoration(UI->outlet("DynamicEffect"), "eff_ui_Interface_Manual", "Eff/UI/eff_ui_Interface_Manual/eff_ui_Interface_Manual");
-    startDecoration(UI->outlet("GoldEffect"), "eff_ui_Interface_Gold", "Eff/UI/eff_ui_Interface_Gold/eff_ui_Interface_Gold");
-    startDecoration(UI->outlet("DiamondEffect"), "eff_ui_Interface_Gem", "Eff/UI/eff_ui_Interface_Gem/eff_ui_Interface_Gem");
+    startTopStripEffects(*UI);
     bottomUI = createBottomBar();
     if (auto holder = UI->outlet("BottomNode"))
         holder->addChild(bottomUI->node());

@@ -48,6 +48,8 @@ constexpr int kHardTag = 2;
 constexpr int kTransitionZ = 2100;
 // The action that pulses the playable level button.
 constexpr int kPulseTag = 7;
+const std::string kStarBeat = "eff_ui_beating";
+const std::string kEliteAttention = "eff_ui_switch";
 
 // A hero caged at a tollgate that drops it whole, freed by the arrival after the tollgate's first clear.
 struct Cage {
@@ -392,6 +394,28 @@ void drawTabs()
     tuck(hard, hardButton, TollgateData::isHardMode());
 }
 
+// The armature of an effect file under Eff/UI, playing nothing yet.
+engine::ArmaturePtr uiEffect(const std::string& name)
+{
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo("Eff/UI/" + name + "/" + name + ".ExportJson");
+    return engine::Armature::create(name);
+}
+
+// The star counter beats: its second movement again each time it ends; a tap plays the first once.
+void startStarBeat(const engine::NodePtr& holder)
+{
+    if (!holder)
+        return;
+    auto beat = uiEffect(kStarBeat);
+    beat->setName(kStarBeat);
+    beat->getAnimation().setMovementEventCallFunc([](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+        if (type == engine::MovementEventType::Complete)
+            a.getAnimation().playWithIndex(1, 0);
+    });
+    beat->getAnimation().playWithIndex(1, 0);
+    holder->addChild(beat);
+}
+
 void buildTopBar()
 {
     auto& b = *mBuild;
@@ -410,9 +434,13 @@ void buildTopBar()
             CommonFunc::showToast(mUI->outlet("LifeBarNode"), PlayerData::mLifeCountDownStr);
     });
     b.barOwner.set("onClickStar", [] {
-        if (mUI)
-            CommonFunc::showToast(mUI->outlet("starbutton"),
-                                  Global::getMessage("Hintstar0" + std::to_string(engine::Random::nextInt(1, 3))));
+        if (!mUI)
+            return;
+        CommonFunc::showToast(mUI->outlet("starbutton"),
+                              Global::getMessage("Hintstar0" + std::to_string(engine::Random::nextInt(1, 3))));
+        if (auto holder = mUI->outlet("StarEffect"))
+            if (auto beat = std::dynamic_pointer_cast<engine::Armature>(holder->getChildByName(kStarBeat)))
+                beat->getAnimation().playWithIndex(0, 0);
     });
     b.barOwner.set("onClickyuekaButton", [] {
         auto [has, left] = PlayerData::getMonthCardRemainTime("MonthCard");
@@ -425,6 +453,8 @@ void buildTopBar()
     if (auto node = mUI->outlet("StarCollectNode"))
         node->setVisible(true);
     setText(mUI->outlet("StarCollectNumber"), std::to_string(TollgateData::getTotalStar()));
+    startStarBeat(mUI->outlet("StarEffect"));
+    MainUI::startTopStripEffects(*mUI);
     MainUI::followPlayerNumbers(mUI);
     setText(mUI->outlet("SkipCaption"), Global::getMessage("HintUiMain_Back"));
     setOutletCaptions(mUI, {{"yuekaCaption", "HintUiMain_MonthCard"}});
@@ -440,6 +470,7 @@ void buildTopBar()
                                 24.f * Global::scaleFactor);
     mInstance->addChild(b.tabs->node(), 9);
     drawTabs();
+    playEliteAttention();
 
     auto bar = MainUI::createStrengthBar(*mUI);
     b.strengthTick = PlayerData::createStrengthSchedule(mUI->outlet<engine::Label>("NumberLifeBar"), bar,
@@ -673,6 +704,35 @@ void toElite(bool byUser)
 }
 
 }  // namespace
+
+void playEliteAttention()
+{
+    if (!mBuild || !mBuild->tabs)
+        return;
+    auto holder = mBuild->tabs->outlet("lockEffect");
+    auto hard = mBuild->tabs->outlet("HardButton");
+    // It calls the player to elite mode from tollgate 10's first star until the first elite clear.
+    if (!holder || !hard || TollgateData::getStar(10) == 0 || TollgateData::getLastUnlockHard() >= 2002 ||
+        holder->getChildByName(kEliteAttention))
+        return;
+    const auto size = hard->getContentSize();
+    holder->setPositionY(-3.f);
+    holder->setContentSize(size);
+    auto effect = uiEffect(kEliteAttention);
+    effect->setName(kEliteAttention);
+    const auto own = effect->getContentSize();
+    if (own.width > 0.f && own.height > 0.f)
+        effect->setScale(1.2f * size.width / own.width, 1.2f * size.height / own.height);
+    effect->setPosition(size.width / 2.f, size.height / 2.f);
+    effect->getAnimation().setMovementEventCallFunc([](engine::Armature& a, engine::MovementEventType type, const std::string&) {
+        if (type != engine::MovementEventType::Complete)
+            return;
+        a.removeFromParent();
+        playEliteAttention();
+    });
+    effect->getAnimation().playWithIndex(0, 0);
+    holder->addChild(effect, 1000);
+}
 
 void onClickHardButton()
 {

@@ -49,6 +49,9 @@ void show(std::optional<long long> tollgateId = std::nullopt);
 void redraw();
 // The view the map scrolls in.
 [[nodiscard]] std::shared_ptr<engine::ScrollView> scrollView();
+// The elite tab's call to look, repeated while tollgate 10 has a star and elite tollgate 1 is not
+// cleared; nothing when those do not hold or it already plays.
+void playEliteAttention();
 // The elite tab's handling as its button runs it.
 void onClickHardButton();
 void onClickNormalButton();

@@ -48,6 +48,15 @@ void whenComplete(const engine::ArmaturePtr& armature, std::function<void()> don
         });
 }
 
+// The effect's frame event "onSoundCB" plays `file`.
+void soundOnCue(const engine::ArmaturePtr& armature, std::string file)
+{
+    armature->getAnimation().setFrameEventCallFunc([file = std::move(file)](engine::Armature&, const std::string& event, int) {
+        if (event == "onSoundCB")
+            engine::Audio::getInstance().playEffect(file, false);
+    });
+}
+
 void idleMask()
 {
     if (auto& mask = WorldMap::mMaskLayer) {
@@ -198,10 +207,7 @@ void cageOpening(const std::shared_ptr<Run>& run, long long t, std::optional<lon
         auto burst = effect("eff_ui_Defensive_towers");
         burst->setPosition(m->convertToNodeSpace(at));
         burst->setScale(2.f);
-        burst->getAnimation().setFrameEventCallFunc([](engine::Armature&, const std::string& event, int) {
-            if (event == "onSoundCB")
-                engine::Audio::getInstance().playEffect("music/Tower_unlock.mp3", false);
-        });
+        soundOnCue(burst, "music/Tower_unlock.mp3");
         m->addChild(burst, 1000);
         whenComplete(burst, [weakMask, weak, requested] {
             if (auto mm = weakMask.lock()) {
@@ -300,6 +306,7 @@ void eliteUnlock(const std::shared_ptr<Run>& run)
             m->setVisible(false);
             m->setOpacity(kIdleMaskOpacity);
         }
+        WorldMap::playEliteAttention();
         WorldMap::onClickHardButton();
     };
     mask->runAction(engine::Sequence::create({engine::DelayTime::create(0.5f), engine::CallFunc::create([weakMask, a, b, hard, finish] {
@@ -309,6 +316,7 @@ void eliteUnlock(const std::shared_ptr<Run>& run)
         auto star = effect("eff_ui_unlock_Starlightarticle2");
         star->setPosition(m->convertToNodeSpace(a));
         star->setScale(1.5f);
+        soundOnCue(star, "music/HardMode_unlock.mp3");
         m->addChild(star, 1000);
         whenComplete(star, [weakMask, star, a, b, hard, finish] {
             star->removeFromParent();

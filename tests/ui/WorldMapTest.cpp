@@ -136,15 +136,82 @@ TEST_F(WorldMapTest, TheFirstClearOfTenUnlocksTheEliteModeAndOpensNoLevelStart)
     firstClear(10);
     long long opened = 0;
     WorldMap::openLevelStart = [&](long long id) { opened = id; };
+    audio->clearCalls();
     enterMap();
     EXPECT_FALSE(TollgateData::isHardMode());
     ASSERT_TRUE(runUntil([] { return TollgateData::isHardMode(); }));
+    bool sounded = false;
+    for (const auto& call : audio->calls())
+        sounded = sounded || call.path == "music/HardMode_unlock.mp3";
+    EXPECT_TRUE(sounded) << "the elite unlock's sound";
     EXPECT_EQ(TollgateData::getCurrentID(), 2001);
     ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); })) << "the cloud transition ends";
     EXPECT_EQ(WorldMap::markedIndex(), 1);
     tick(2.f);
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(WorldMap::mMaskLayer->isVisible());
+}
+
+// The top bar's star beats on its second movement, again each time it ends; a tap on the star plays
+// the first movement once and then the beat again. The energy, gold and diamond icons are effects.
+TEST_F(WorldMapTest, TheTopBarsStarBeatsAndItsIconsPlayTheirEffects)
+{
+    enterMap();
+    const std::pair<const char*, const char*> icons[] = {
+        {"DynamicEffect", "eff_ui_Interface_Manual"}, {"GoldEffect", "eff_ui_Interface_Gold"}, {"DiamondEffect", "eff_ui_Interface_Gem"}};
+    for (const auto& [outlet, name] : icons) {
+        auto holder = WorldMap::mUI->outlet(outlet);
+        ASSERT_TRUE(holder) << outlet;
+        auto effect = std::dynamic_pointer_cast<engine::Armature>(holder->getChildByName(name));
+        ASSERT_TRUE(effect) << outlet;
+        EXPECT_TRUE(effect->getAnimation().isPlaying()) << name;
+        EXPECT_EQ(effect->getAnimation().getCurrentMovementIndex(), 0) << name;
+    }
+    auto beat = std::dynamic_pointer_cast<engine::Armature>(WorldMap::mUI->outlet("StarEffect")->getChildByName("eff_ui_beating"));
+    ASSERT_TRUE(beat);
+    const auto beating = [&beat] { return beat->getAnimation().isPlaying() && beat->getAnimation().getCurrentMovementIndex() == 1; };
+    EXPECT_TRUE(beating());
+    tick(3.f);
+    EXPECT_TRUE(beating()) << "played again after it ended";
+    std::dynamic_pointer_cast<engine::ControlButton>(WorldMap::mUI->outlet("starbutton"))->sendEvents(engine::ControlEvent::TouchUpInside);
+    EXPECT_EQ(beat->getAnimation().getCurrentMovementIndex(), 0) << "the tap's movement";
+    tick(0.5f);
+    EXPECT_EQ(beat->getAnimation().getCurrentMovementIndex(), 0);
+    tick(1.5f);
+    EXPECT_TRUE(beating()) << "and the beat after it";
+}
+
+// The elite tab calls for a look from tollgate 10's first star until elite tollgate 1 is cleared:
+// the effect covers the tab and, each time it ends, plays again.
+TEST_F(WorldMapTest, TheEliteTabCallsForALookOnlyBetweenTollgateTensStarAndTheFirstEliteClear)
+{
+    const auto attention = [] {
+        auto holder = WorldMap::modeTabs()->outlet("lockEffect");
+        return std::dynamic_pointer_cast<engine::Armature>(holder->getChildByName("eff_ui_switch"));
+    };
+    auto eliteCleared = clearedUpTo(12);
+    eliteCleared["base_tollgate"].push_back({{"2001", {900, 3, {0, 0, 0}, {0, 0, 0}, 3, 3}}});
+    const struct {
+        engine::Json tollgates;
+        bool calls;
+    } cases[] = {{clearedUpTo(9), false}, {clearedUpTo(12), true}, {eliteCleared, false}};
+    for (const auto& c : cases) {
+        TollgateData::init(c.tollgates);
+        enterMap();
+        tick(0.2f);
+        auto effect = attention();
+        ASSERT_EQ(effect != nullptr, c.calls) << c.tollgates.dump();
+        if (!effect)
+            continue;
+        auto hard = WorldMap::modeTabs()->outlet("HardButton");
+        EXPECT_FLOAT_EQ(effect->getScaleX() * effect->getContentSize().width, 1.2f * hard->getContentSize().width);
+        EXPECT_FLOAT_EQ(effect->getScaleY() * effect->getContentSize().height, 1.2f * hard->getContentSize().height);
+        tick(2.f);
+        auto again = attention();
+        ASSERT_TRUE(again) << "it plays again";
+        EXPECT_NE(again, effect) << "a new one after the first ended";
+        EXPECT_FALSE(effect->getParent());
+    }
 }
 
 TEST_F(WorldMapTest, ALevelButtonEntersItsTollgateAndTheBackButtonReturnsToTheHub)
