@@ -140,7 +140,9 @@ void buildTeamCells()
             setOutletShown(cell, "BGLock", true);
             setOutletShown(cell, "CCLabelTTF", true);
             setOutletText(cell, "CCLabelTTF", n == 5 ? Global::getMessage(kFifthLocked) : string::format(Global::getMessage("UnlockTollgate"), {static_cast<long long>(n)}));
-            // Positions above the team size keep what they held (nothing, as picks never fill them).
+            // A pick never fills a position above the team size, so it holds nothing; what it held
+            // for the account logged in before must not tick that hero on this one's roster.
+            mTeam[static_cast<size_t>(n - 1)] = {};
             continue;
         }
         auto it = team.find(n);

@@ -186,6 +186,24 @@ TEST_F(ChangeCharacterUITest, ATickFollowsTheTeamOnAScrolledRoster)
     EXPECT_EQ(ChangeCharacterUI::teamEntry(1).id, "T1201");
 }
 
+// The account before held the pumpkin in position 5; the one logged in now has four positions and
+// the pumpkin on its bench: no tick, no power from it.
+TEST_F(ChangeCharacterUITest, ALoginWithASmallerTeamForgetsTheFifthHeroOfTheAccountBefore)
+{
+    MainUI::showUI(HomeUI::panel());
+    ChangeCharacterUI::show(nullptr);
+    ASSERT_EQ(ChangeCharacterUI::teamEntry(5).id, "T0501");
+    const long long fullPower = ChangeCharacterUI::teamPower();
+    ChangeCharacterUI::hide();
+    giveHeroes(6, 4);
+    ChangeCharacterUI::show(nullptr);
+    ASSERT_TRUE(ChangeCharacterUI::rowLayout(0));
+    EXPECT_FALSE(ChangeCharacterUI::rowLayout(0)->outlet("Selected")->isVisible()) << "the benched pumpkin";
+    EXPECT_TRUE(ChangeCharacterUI::rowLayout(0)->outlet("Selected4")->isVisible());
+    EXPECT_FALSE(ChangeCharacterUI::teamEntry(5).tower);
+    EXPECT_EQ(ChangeCharacterUI::teamPower(), fullPower / 5 * 4);
+}
+
 TEST_F(ChangeCharacterUITest, APickNeverFillsALockedPosition)
 {
     MainUI::showUI(HomeUI::panel());

@@ -111,4 +111,33 @@ TEST_F(HeroRoad, HoldToLevelSwitchHeroChangeTheTeamAndFightWithIt)
     check_->expectNothingMissing(*audio);
 }
 
+// A hero on the bench carries no tick, however the team screen is reached after a new login.
+TEST_F(HeroRoad, AFreshLoginTicksOnlyTheServersTeam)
+{
+    auto fixture = returningPlayer(6);
+    fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
+    ASSERT_NO_FATAL_FAILURE(startServer(fixture));
+    ASSERT_NO_FATAL_FAILURE(loginToTheHub());
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("CharacterBTN")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &CharacterMainUI::panel() && CharacterMainUI::getPanel(); }));
+    frames(0.6f);
+    ASSERT_NO_FATAL_FAILURE(touch(CharacterMainUI::outlet("ChangeCharacter")));
+    ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &ChangeCharacterUI::panel() && ChangeCharacterUI::getPanel(); }));
+    frames(0.6f);
+    // Row 0 holds types 1 to 5 (the fifth is the benched pumpkin), row 1 the sixth type.
+    const struct {
+        size_t row;
+        const char* mark;
+        bool shown;
+    } cases[] = {{0, "Selected1", true}, {0, "Selected2", true}, {0, "Selected3", true}, {0, "Selected4", true},
+                 {0, "Selected", false}, {1, "Selected1", true}};
+    for (const auto& c : cases) {
+        auto row = ChangeCharacterUI::rowLayout(c.row);
+        ASSERT_TRUE(row);
+        auto mark = row->outlet(c.mark);
+        ASSERT_TRUE(mark) << c.mark;
+        EXPECT_EQ(mark->isVisibleOnStage(), c.shown) << "row " << c.row << " " << c.mark;
+    }
+}
+
 }  // namespace
