@@ -135,9 +135,17 @@ void ScrollView::onEnter()
             touchMoved_ = true; // a cancelled touch is never a tap
             touchEnded(t);
         });
+        listener_->setSwallowTouches(swallow_);
         Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
     }
     Node::onEnter();
+}
+
+void ScrollView::setSwallowTouches(bool on)
+{
+    swallow_ = on;
+    if (listener_)
+        listener_->setSwallowTouches(on);
 }
 
 void ScrollView::cleanup()

@@ -44,6 +44,10 @@ public:
     // Children are shown only inside the view.
     void setClippingToBounds(bool on) { clipping_ = on; }
     bool isClippingToBounds() const { return clipping_; }
+    // A touch that begins inside the view goes to nothing under it (off by default: a view laid
+    // over nothing touchable need not take it).
+    void setSwallowTouches(bool on);
+    bool isSwallowingTouches() const { return swallow_; }
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }
     bool isDragging() const { return dragging_; }
@@ -80,6 +84,7 @@ private:
     bool bounceable_ = true;
     bool clipping_ = true;
     bool touchEnabled_ = true;
+    bool swallow_ = false;
     bool dragging_ = false;
     bool touchMoved_ = false;
     int touchId_ = -1;

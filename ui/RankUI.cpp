@@ -287,6 +287,8 @@ void buildTable()
     };
     mTable = engine::TableView::create(std::move(source), size);
     mTable->setVerticalFillOrder(engine::TableFillOrder::TopDown);
+    // The wall hangs over the home carousel: a tap on its rows is the wall's alone.
+    mTable->setSwallowTouches(true);
     host->addChild(mTable);
     if (auto bar = CommonFunc::createScrollbar(mTable, [] { onScroll(); }))
         host->addChild(bar);

@@ -315,6 +315,23 @@ TEST_F(RankWall, EveryScreenOverTheHomeViewFoldsTheWallAwayAndHomeUnfoldsIt)
 
 // A player's profile opened from a row covers the wall and the side icons: it is drawn over them,
 // and a tap where they lie leaves the wall and the home view as they were.
+// The open wall hangs over the home carousel: a sideways drag along its lowest row stays with the
+// wall and leaves the carousel on its page.
+TEST_F(RankWall, TheOpenWallsRowsTakeTheirTouchesFromTheCarouselBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(openHome());
+    ASSERT_TRUE(RankUI::mOpen);
+    auto table = RankUI::tableView();
+    ASSERT_TRUE(table && table->isVisibleOnStage());
+    const auto view = table->getViewRectInWorld();
+    const engine::Vec2 from{view.getMidX() - 120.f, view.getMinY() + 12.f};
+    const int page = HomeUI::currentPage();
+    touch(from, from + engine::Vec2{240.f, 0.f}, 20);
+    tick(1.5f);
+    EXPECT_EQ(HomeUI::currentPage(), page);
+    EXPECT_EQ(MainUI::mShowUI, &HomeUI::panel());
+}
+
 TEST_F(RankWall, AProfileFromARowStandsAboveTheWallAndTheSideIcons)
 {
     own = 0;
