@@ -4,6 +4,7 @@
 
 #include "account/Formula.hpp"
 #include "account/TollgateData.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
@@ -114,7 +115,23 @@ void Terminal::placeWalker(engine::Vec2 point)
     if (walkerLabel)
         walkerLabel->node()->setPosition(point + engine::Vec2(0, 50.f * s));
     if (bubble)
-        bubble->node()->setPosition(point + engine::Vec2(85.f * s, 100.f * s));
+        placeBubble(point + engine::Vec2(85.f * s, 100.f * s));
+}
+
+// Above her and to the right, but below the battle's top bar: near the top row it would hide
+// the gold and the score.
+void Terminal::placeBubble(engine::Vec2 at)
+{
+    auto node = bubble->node();
+    node->setPosition(at);
+    auto bar = GameBattleMain::mCCB ? GameBattleMain::mCCB->outlet("topBar") : nullptr;
+    auto parent = node->getParent();
+    if (!bar || !parent)
+        return;
+    const float barBottom = bar->convertToWorldSpace({0.f, 0.f}).y;
+    const float top = node->convertToWorldSpace({0.f, node->getContentSize().height}).y;
+    if (top > barBottom)
+        node->setPositionY(at.y - (parent->convertToNodeSpace({0.f, top}).y - parent->convertToNodeSpace({0.f, barBottom}).y));
 }
 
 void Terminal::showBubble()

@@ -83,6 +83,7 @@ private:
     void checkCollisions();
     void runStep(float dt);
     void placeWalker(engine::Vec2 point);
+    void placeBubble(engine::Vec2 at);
     engine::Vec2 walkerPosition() const;
 };
 using TerminalPtr = std::shared_ptr<Terminal>;

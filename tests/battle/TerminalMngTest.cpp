@@ -1,5 +1,7 @@
 // The end points: princesses per end cell, the shared pool and its poses, the start markers, and
 // the escort princess's walk, collisions, stops and arrival.
+#include "battle/GameBattleMain.hpp"
+#include "core/CCBResource.hpp"
 #include "battle/TerminalMng.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
 
@@ -202,6 +204,26 @@ TEST_F(TerminalMngTest, EscortAppearsAfterHalfASecondAndHoldsTheMonstersForHerFi
     EXPECT_TRUE(rockView);
     EXPECT_FALSE(t->monsterLimit()) << "released once for good";
     EXPECT_EQ(shows, 1);
+}
+
+// Her cries stand clear of the battle's top bar: tollgate 1's escort sets out from the top row.
+TEST_F(TerminalMngTest, TheEscortsBubbleStaysBelowTheTopBar)
+{
+    engine::LayoutCallbackTable inert;
+    GameBattleMain::mCCB = CCBNode::create(CCBResource::UI::BATTLEMAIN, &inert);
+    ASSERT_TRUE(GameBattleMain::mCCB);
+    scene->addChild(GameBattleMain::mCCB->node(), 10);
+    auto bar = GameBattleMain::mCCB->outlet("topBar");
+    ASSERT_TRUE(bar);
+    const float barBottom = bar->convertToWorldSpace({0.f, 0.f}).y;
+    auto t = escort();
+    for (int frame = 0; frame < 120; ++frame)
+        t->moveact(1.f / 60.f);
+    ASSERT_TRUE(t->bubble && t->walker);
+    auto node = t->bubble->node();
+    const float top = node->convertToWorldSpace({0.f, node->getContentSize().height}).y;
+    EXPECT_LE(top, barBottom + 0.5f) << "her walk starts at y " << t->walker->getPositionY();
+    EXPECT_GT(node->getPositionY(), t->walker->getPositionY()) << "still above her";
 }
 
 TEST_F(TerminalMngTest, EscortWalksInStridesOfElevenToTwelveAndOneToTwoUnits)
