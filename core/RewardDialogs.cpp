@@ -62,6 +62,18 @@ struct Pages {
     }
 };
 
+// Gold, diamonds or energy (types 1 to 3) as a slot's icon: the slot's own label under it tells
+// the amount, so the icon carries none.
+std::function<engine::NodePtr()> currencyIcon(int type)
+{
+    switch (type) {
+    case 1: return [] { return showGoldIcon(0); };
+    case 2: return [] { return showDiamondIcon(0); };
+    case 3: return [] { return showPowerIcon(0); };
+    default: return nullptr;
+    }
+}
+
 std::shared_ptr<MaskLayer> openPages(std::vector<Slot> entries, std::function<void()> done)
 {
     auto pages = std::make_shared<Pages>();
@@ -109,9 +121,9 @@ std::shared_ptr<MaskLayer> showMessageShop(const std::vector<PackageEntry>& entr
         const long long count = e.count.value_or(e.type >= 5 ? 1 : 0);
         Slot slot{nullptr, count};
         switch (e.type) {
-        case 1: slot.makeIcon = [] { return showGoldIcon(0); }; break;
-        case 2: slot.makeIcon = [] { return showDiamondIcon(0); }; break;
-        case 3: slot.makeIcon = [] { return showPowerIcon(0); }; break;
+        case 1:
+        case 2:
+        case 3: slot.makeIcon = currencyIcon(e.type); break;
         case 4:
         case 5:
         case 6:
@@ -153,13 +165,7 @@ std::shared_ptr<MaskLayer> showMailReward2(const std::vector<MailReward>& entrie
     std::vector<Slot> slots;
     for (const auto& e : mergeMailRewards(entries)) {
         Slot slot{nullptr, e.m_count};
-        const long long amount = e.m_count;
-        switch (e.m_type) {
-        case 1: slot.makeIcon = [amount] { return showGoldIcon(amount); }; break;
-        case 2: slot.makeIcon = [amount] { return showDiamondIcon(amount); }; break;
-        case 3: slot.makeIcon = [amount] { return showPowerIcon(amount); }; break;
-        default: slot.makeIcon = [id = e.id] { return showItemIcon(id); }; break;
-        }
+        slot.makeIcon = e.m_type >= 1 && e.m_type <= 3 ? currencyIcon(e.m_type) : [id = e.id] { return showItemIcon(id); };
         slots.push_back(std::move(slot));
     }
     return openPages(std::move(slots), nullptr);

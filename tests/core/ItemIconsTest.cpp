@@ -433,6 +433,23 @@ TEST_F(ItemIconsTest, MailRewardsMergeTheirCurrenciesAfterTheItems)
     EXPECT_EQ(merged[1].m_type, 1);
     EXPECT_EQ(merged[1].m_count, 150);
     EXPECT_EQ(merged[2].m_type, 3);
+    // Each amount shows once, in the slot's label: the icon above it prints none of its own.
+    auto currencies = Global::showMailReward2({{1, 150, ""}, {2, 30, ""}, {3, 6, ""}});
+    ASSERT_EQ(shownSlots(currencies), 3);
+    for (int n = 1; n <= 3; ++n) {
+        const std::string slot = std::to_string(n);
+        const std::string amount = currencies->getDialog()->outlet<engine::Label>("DiamondTTF" + slot)->getString();
+        std::vector<std::string> printed;
+        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& node) {
+            if (auto label = std::dynamic_pointer_cast<engine::Label>(node); label && label->isVisibleOnStage())
+                printed.push_back(label->getString());
+            for (const auto& child : node->getChildren())
+                walk(child);
+        };
+        walk(currencies->getDialog()->outlet("peiceSprite" + slot));
+        EXPECT_TRUE(printed.empty()) << "slot " << slot << " (" << amount << ") prints " << testing::PrintToString(printed);
+    }
+    pressYes(currencies);
     std::vector<Global::MailReward> ten;
     for (int i = 0; i < 10; ++i)
         ten.push_back({4, 1, "DJ013"});
