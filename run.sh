@@ -12,6 +12,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 data="${XDG_DATA_HOME:-$HOME/.local/share}/vegdefence"
+# The game's --data moves the server's store with it: the desktop test store signs its payment
+# notices with the key the server keeps in <game data>/server.
+args=("$@")
+for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+  [ "${args[i]}" = "--data" ] && data="${args[i + 1]}"
+done
 mkdir -p "$data"
 port_file="$data/localserver.port"
 rm -f "$port_file"
