@@ -89,6 +89,26 @@ void tap(engine::Vec2 at)
     events.dispatchTouchEnded(1, at);
 }
 
+// One tap a third of a second on the carousel: the activity figure in the centre, else the side
+// figure that turns the wheel towards it.
+constexpr int kActivityFigure = 3;
+int mCarouselWait = 0;
+void tapTowardsActivity()
+{
+    if (mCarouselWait > 0) {
+        --mCarouselWait;
+        return;
+    }
+    const int current = HomeUI::currentPage();
+    const int target = current == kActivityFigure ? current : HomeUI::wrap(current + 1);
+    auto figure = HomeUI::figure(target);
+    if (!figure || !figure->isVisibleOnStage())
+        return;
+    mCarouselWait = 20;
+    const auto size = figure->getContentSize();
+    tap(figure->convertToWorldSpace({size.width / 2.f, size.height / 2.f}));
+}
+
 void enterTollgate()
 {
     TollgateData::setTollgate(mTollgate);
@@ -154,9 +174,10 @@ void drive()
         mChallenged = true;
         MainUI::showUI(PvpMainUI::panel());
     }
-    // The activity page goes on from home to the activity list, as the carousel's mode does.
+    // The activity page turns the carousel to the activity figure and taps it, as a player does:
+    // a mode still locked, or a lesson's spotlight holding the home view, keeps the list shut.
     if (mHubPage == HubPage::Activity && mWentHome && MainUI::mShowUI == &HomeUI::panel())
-        MainUI::showUI("ActivityStageUI");
+        tapTowardsActivity();
     // The bag page presses the bottom bar's bag button, as a player does.
     if (mHubPage == HubPage::Bag && mWentHome && MainUI::mShowUI == &HomeUI::panel() && MainUI::bottomUI)
         if (auto bag = std::dynamic_pointer_cast<engine::ControlButton>(MainUI::bottomUI->outlet("BagBTN")); bag && bag->isEnabled())
@@ -267,6 +288,7 @@ engine::ScenePtr hubScene(HubPage page)
     mHubPage = page;
     mWentHome = false;
     mChallenged = false;
+    mCarouselWait = 0;
     mArenaFrames = 0;
     if (worldMap)
         LoginScene::links.showMainScene = [] { LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); }); };

@@ -11,6 +11,7 @@
 #include "core/ItemIcons.hpp"
 #include "data/Tables.hpp"
 #include "engine/ControlButton.hpp"
+#include "engine/LayoutReader.hpp"
 #include "engine/Sprite.hpp"
 #include "guide/GuildHelper.hpp"
 #include "host/Host.hpp"
@@ -47,6 +48,15 @@ void putPicture(const engine::NodePtr& holder, engine::NodePtr shown, float scal
     holder->setScale(scale);
     if (shown)
         holder->addChild(shown);
+}
+
+// A framed resource icon with its printed amount hidden.
+engine::NodePtr withoutAmount(engine::NodePtr icon)
+{
+    if (icon)
+        if (auto amount = engine::findNodeByName(icon, "GoldNumber"))
+            amount->setVisible(false);
+    return icon;
 }
 
 int chestStatus(int chest)
@@ -420,11 +430,13 @@ void buildSignIn(const engine::NodePtr& holder)
         if (!row)
             continue;
         auto node = mSignIn->outlet("Node" + slot);
+        // Gold, diamonds, energy and merit sit in the item frame the other days' rewards have; the
+        // day's amount is the label under it, so the frame prints none of its own.
         switch (row->RewardType) {
-        case 1: putPicture(node, picture("shopGold.png"), 0.8f); break;
-        case 2: putPicture(node, picture("shopDiamond.png"), 0.8f); break;
-        case 5: putPicture(node, Global::showPowerIcon(), 1.f); break;
-        case 8: putPicture(node, Global::showSuccessIcon(), 1.f); break;
+        case 1: putPicture(node, withoutAmount(Global::showGoldIcon(row->RewardNumber)), 1.f); break;
+        case 2: putPicture(node, withoutAmount(Global::showDiamondIcon(row->RewardNumber)), 1.f); break;
+        case 5: putPicture(node, Global::showPowerIcon(0), 1.f); break;
+        case 8: putPicture(node, Global::showSuccessIcon(0), 1.f); break;
         default: putPicture(node, Global::showItemIcon(row->ToolsID), 1.f); break;
         }
         setOutletText(mSignIn, "Number" + slot, "+" + std::to_string(row->RewardNumber));

@@ -222,6 +222,28 @@ TEST_F(MainUITest, TheBarsCaptionsComeFromTheTexts)
     EXPECT_EQ(MainUI::bottomUI->outlet<engine::Label>("captionBagBTN")->getString(), "Bag");
 }
 
+// The daily energy's caption is white on an orange pill: it reads at the bars' size with a dark
+// outline, and its words stay inside the pill in either language.
+TEST_F(MainUITest, TheDailyEnergyCaptionIsLargeAndOutlinedOnItsPill)
+{
+    const struct KeepLanguage {
+        std::string was = Config::LanguageID;
+        ~KeepLanguage() { Config::LanguageID = was; }
+    } keep;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        enterHub();
+        auto caption = MainUI::UI->outlet<engine::Label>("lingqutiliCaption");
+        auto pill = MainUI::UI->outlet("lingqutili");
+        ASSERT_TRUE(caption && pill) << language;
+        EXPECT_TRUE(caption->hasOutline()) << language;
+        EXPECT_GE(caption->getFontSize() * caption->getScaleX(), 18.f * Global::scaleFactor) << language;
+        const auto& lines = caption->getLayout().lines;
+        ASSERT_EQ(lines.size(), 1u) << language;
+        EXPECT_LE(lines.front().width * caption->getScaleX(), pill->getContentSize().width - 12.f * Global::scaleFactor) << language;
+    }
+}
+
 // An icon flown into the bag from a cell of the main scene lands on the bottom bar's bag button,
 // which lights up; over another scene nothing flies.
 TEST_F(MainUITest, AnIconFliesIntoTheBottomBarsBagButton)

@@ -6,6 +6,7 @@
 #include "core/GlobalText.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "engine/LayoutReader.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "core/StringUtil.hpp"
@@ -358,6 +359,36 @@ TEST_F(RewardUITest, TheSignInWeekShowsReachedClaimedAndNextDaysAndTheSecondWeek
     ASSERT_NO_FATAL_FAILURE(open(4));
     ASSERT_NO_FATAL_FAILURE(claimed("get_login_reward", [] { RewardUI::claimSignIn(2); }));
     EXPECT_EQ(sentTo("get_login_reward").back().field("login_times"), "9");
+}
+
+// Gold, diamonds, energy and merit days (days 5 and 6, and the whole second week) stand in the same
+// item frame as the other days, with the day's amount only under it.
+TEST_F(RewardUITest, TheSignInDaysOfGoldAndDiamondsAreFramedAsTheOtherDaysAre)
+{
+    for (int times : {3, 9}) {
+        PlayerData::initLoginReward(&(loginSection = {{"login_times", times}, {"reward_list", engine::Json::array()}}));
+        ASSERT_NO_FATAL_FAILURE(open(4));
+        auto page = RewardUI::signInPage();
+        ASSERT_TRUE(page);
+        const int start = times > 7 ? 7 : 0;
+        int resources = 0;
+        for (int s = 1; s <= 7; ++s) {
+            const auto* row = Global::DailyRewardCsv.find(start + s);
+            ASSERT_TRUE(row) << start + s;
+            if (row->RewardType != 1 && row->RewardType != 2 && row->RewardType != 5 && row->RewardType != 8)
+                continue;
+            ++resources;
+            auto node = page->outlet("Node" + std::to_string(s));
+            ASSERT_TRUE(node && node->getChildrenCount() == 1) << "day " << start + s;
+            EXPECT_TRUE(engine::findNodeByName(node->getChildren().front(), "IconNode")) << "day " << start + s << " has no frame";
+            auto amount = engine::findNodeByName(node->getChildren().front(), "GoldNumber");
+            EXPECT_FALSE(amount && amount->isVisible()) << "day " << start + s << " prints its amount twice";
+            EXPECT_EQ(text(page, "Number" + std::to_string(s)), "+" + std::to_string(row->RewardNumber));
+        }
+        EXPECT_GE(resources, 2) << "week of login " << times;
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
 }
 
 // A layout check in English: the tasks' names and descriptions, the activity chests, the

@@ -25,7 +25,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
+
+// Whether `text` holds `count` as a number of its own, not as a part of a longer one.
+bool namesCount(const std::string& text, long long count)
+{
+    const std::string n = std::to_string(count);
+    auto digit = [&](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
+    for (size_t at = text.find(n); at != std::string::npos; at = text.find(n, at + 1))
+        if ((at == 0 || !digit(at - 1)) && !digit(at + n.size()))
+            return true;
+    return false;
+}
+
+std::string messageIn(const std::string& key, const char* language)
+{
+    const std::string was = Config::LanguageID;
+    Config::LanguageID = language;
+    std::string text = Global::getMessage(key);
+    Config::LanguageID = was;
+    return text;
+}
 
 using ShopGoodsUI::Goods;
 
@@ -410,8 +432,16 @@ TEST_F(ShopGoods, EachStarterPackIsTitledByItsOwnGoodsAndTheHeroPackHoldsAHero)
         const auto* contents = Global::ShopPackageCsv.find(gift->ToolsID);
         ASSERT_TRUE(contents) << id;
         bool hero = false;
-        for (const auto& slot : PackSlots::slotsOf(*contents, 5))
+        for (const auto& slot : PackSlots::slotsOf(*contents, 5)) {
             hero = hero || slot.type == 5;
+            // A counted good (gold, diamonds, tools, pieces) is named with its count in the line.
+            if (slot.count > 1)
+                for (const char* language : {"CN", "EN"}) {
+                    const std::string said = messageIn("ShopItemDescription_" + id, language);
+                    EXPECT_TRUE(namesCount(said, slot.count)) << id << " " << language << " leaves out " << slot.count
+                                                              << " of kind " << slot.type << ": " << said;
+                }
+        }
         if (title->getString().find("英雄") != std::string::npos) {
             ++heroPacks;
             EXPECT_TRUE(hero) << id << " is titled a hero pack";
