@@ -13,6 +13,7 @@
 #include "guide/GuildHelper.hpp"
 #include "core/LoadingScene.hpp"
 #include "engine/ControlButton.hpp"
+#include "engine/Label.hpp"
 #include "ui/ChangeCharacterUI.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/HomeUI.hpp"
@@ -138,6 +139,96 @@ TEST_F(HeroRoad, AFreshLoginTicksOnlyTheServersTeam)
         ASSERT_TRUE(mark) << c.mark;
         EXPECT_EQ(mark->isVisibleOnStage(), c.shown) << "row " << c.row << " " << c.mark;
     }
+}
+
+// Heroes taken out of the team, one by its position and one by its own roster tap: each loses its
+// tick at once; after the save the hero screen's team row and the team screen opened again tick
+// the team as the server keeps it, and a removal left unsaved (the bottom bar's hero button, not
+// the close button) leaves the hero on both.
+TEST_F(HeroRoad, AHeroTakenOutOfTheTeamLosesItsTickWhereverTheTeamShows)
+{
+    auto fixture = returningPlayer(6);
+    fixture.team = {"T0101", "T0201", "T0301", "T0401", "T0601"};
+    ASSERT_NO_FATAL_FAILURE(startServer(fixture));
+    ASSERT_NO_FATAL_FAILURE(loginToTheHub());
+    const auto heroScreen = [this] {
+        ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &CharacterMainUI::panel() && CharacterMainUI::getPanel(); })) << dialogsSeen();
+        frames(0.6f);
+    };
+    const auto teamScreen = [this] {
+        ASSERT_NO_FATAL_FAILURE(touch(CharacterMainUI::outlet("ChangeCharacter")));
+        ASSERT_TRUE(waitFor([] { return MainUI::mShowUI == &ChangeCharacterUI::panel() && ChangeCharacterUI::getPanel(); }));
+        frames(0.6f);
+    };
+    // The roster's ticks: row 0 holds types 1 to 5, row 1 the sixth type.
+    const auto ticks = [] {
+        std::vector<bool> shown;
+        for (size_t r = 0; r < 2; ++r) {
+            auto row = ChangeCharacterUI::rowLayout(r);
+            if (!row)
+                return std::vector<bool>{};
+            for (const char* mark : {"Selected1", "Selected2", "Selected3", "Selected4", "Selected"})
+                if (r == 0 || std::string(mark) == "Selected1")
+                    shown.push_back(row->outlet(mark)->isVisibleOnStage());
+        }
+        return shown;
+    };
+    // The hero screen's team row, slot by slot as a finger picks each: the name the screen shows.
+    const auto heroRow = [this] {
+        std::vector<std::string> names;
+        for (int slot = 1; slot <= 5; ++slot) {
+            touch(CharacterMainUI::outlet("T0" + std::to_string(slot) + "Button"));
+            auto name = std::dynamic_pointer_cast<engine::Label>(CharacterMainUI::outlet("TowerName"));
+            names.push_back(CharacterMainUI::FocusedTowerSlot == slot && name ? name->getString() : "-");
+        }
+        touch(CharacterMainUI::outlet("T01Button"));
+        return names;
+    };
+    const auto named = [](std::vector<std::string> ids) {
+        for (auto& id : ids)
+            id = Global::getMessage("TowerName_" + id);
+        return ids;
+    };
+    const auto storedTeam = [this] {
+        std::vector<std::string> ids;
+        auto db = store();
+        auto st = db->prepare("SELECT tower.no FROM team JOIN tower ON tower.uin = team.uin AND tower.id = team.tower_id "
+                              "WHERE team.uin = ?1 ORDER BY team.pos");
+        st.bind(1, static_cast<std::int64_t>(std::stoll(Server::Uin)));
+        while (st.step())
+            ids.push_back(st.getText(0));
+        return ids;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("CharacterBTN")));
+    ASSERT_NO_FATAL_FAILURE(heroScreen());
+    ASSERT_NO_FATAL_FAILURE(teamScreen());
+    ASSERT_EQ(ticks(), (std::vector<bool>{true, true, true, true, false, true}));
+    // The broccoli out by its position, the pumpkin in its place.
+    ASSERT_NO_FATAL_FAILURE(touch(engine::findNodeByName(ChangeCharacterUI::layout()->node(), "onClickButton3")));
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, true, false, true, false, true})) << "the broccoli's tick goes at once";
+    ASSERT_NO_FATAL_FAILURE(touch(ChangeCharacterUI::rowLayout(0)->outlet("TowerNode5")));
+    // The sixth type out by its own roster tap, the broccoli back in its place.
+    ASSERT_NO_FATAL_FAILURE(touch(ChangeCharacterUI::rowLayout(1)->outlet("TowerNode1")));
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, true, false, true, true, false})) << "the sixth type's tick goes at once";
+    ASSERT_NO_FATAL_FAILURE(touch(ChangeCharacterUI::rowLayout(0)->outlet("TowerNode3")));
+    const std::vector<std::string> saved{"T0101", "T0201", "T0501", "T0401", "T0301"};
+    ASSERT_NO_FATAL_FAILURE(touch(ChangeCharacterUI::layout()->outlet("CloseButton")));
+    ASSERT_NO_FATAL_FAILURE(heroScreen());
+    EXPECT_EQ(storedTeam(), saved);
+    EXPECT_EQ(heroRow(), named(saved)) << "the hero screen shows the saved team";
+    ASSERT_NO_FATAL_FAILURE(teamScreen());
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, true, true, true, true, false})) << "the team screen opened again";
+
+    // The onion out by its position, and away through the bottom bar: nothing is saved.
+    ASSERT_NO_FATAL_FAILURE(touch(engine::findNodeByName(ChangeCharacterUI::layout()->node(), "onClickButton1")));
+    EXPECT_EQ(ticks(), (std::vector<bool>{false, true, true, true, true, false}));
+    ASSERT_NO_FATAL_FAILURE(touch(MainUI::bottomUI->outlet("CharacterBTN")));
+    ASSERT_NO_FATAL_FAILURE(heroScreen());
+    EXPECT_EQ(storedTeam(), saved);
+    EXPECT_EQ(heroRow(), named(saved));
+    ASSERT_NO_FATAL_FAILURE(teamScreen());
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, true, true, true, true, false})) << "the unsaved removal is gone";
 }
 
 }  // namespace
