@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 using namespace localserver;
 
 namespace {
@@ -81,6 +83,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     body += "&sign=" + md5Hex(body);
     const auto joined = answerOf(server->gameRequest("login", body), "game login");
     session = nlohmann::json::parse(joined["data"].get<std::string>())["session"].get<std::string>();
+    // The store's writer thread ends with the server: before OpenSSL's own clean-up at exit (set
+    // up by the logins above), which would leave that thread's OpenSSL state behind.
+    std::atexit([] { server.reset(); });
     return 0;
 }
 

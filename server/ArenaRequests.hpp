@@ -21,7 +21,7 @@ Answer refreshDailyTimes(GameCall& call);  // "refresh_daily_times"
 Answer getPvpReward(GameCall& call);       // "get_pvp_reward"
 Answer startBattle(GameCall& call);        // "start_battle"
 Answer pvpResult(GameCall& call);          // "pvp_result"
-// "pvp_result" with its battle fought outside the store's lock.
+// "pvp_result" with its battle fought off the store's writer.
 extern const CheckedHandler PvpResult;
 
 } // namespace localserver

@@ -19,7 +19,7 @@ inline constexpr std::int64_t CrusadeStages = 12;
 Answer getCrusade(GameCall& call);        // "get_crusade"
 Answer startCrusade(GameCall& call);      // "start_crusade"
 Answer endCrusade(GameCall& call);        // "end_crusade"
-// "end_crusade" with its battle fought outside the store's lock.
+// "end_crusade" with its battle fought off the store's writer.
 extern const CheckedHandler EndCrusade;
 Answer getCrusadeReward(GameCall& call);  // "get_crusade_reward"
 

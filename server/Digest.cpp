@@ -34,20 +34,39 @@ std::string digestHex(const EVP_MD* type, std::initializer_list<std::string_view
     return toHex(out, size);
 }
 
+// Fetched once: naming a digest by its legacy getter fetches it again on every use, under a lock
+// of OpenSSL's whole process that every request's signature and session check would queue at.
+// Kept to the end of the program.
+const EVP_MD* fetched(const char* name) {
+    const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+    if (!md) throw std::runtime_error(std::string("no digest ") + name);
+    return md;
+}
+
+const EVP_MD* md5() {
+    static const EVP_MD* const md = fetched("MD5");
+    return md;
+}
+
+const EVP_MD* sha256() {
+    static const EVP_MD* const md = fetched("SHA256");
+    return md;
+}
+
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 } // namespace
 
-std::string md5Hex(std::string_view bytes) { return digestHex(EVP_md5(), {bytes}); }
+std::string md5Hex(std::string_view bytes) { return digestHex(md5(), {bytes}); }
 
-std::string md5Hex(std::initializer_list<std::string_view> parts) { return digestHex(EVP_md5(), parts); }
+std::string md5Hex(std::initializer_list<std::string_view> parts) { return digestHex(md5(), parts); }
 
-std::string sha256Hex(std::string_view bytes) { return digestHex(EVP_sha256(), {bytes}); }
+std::string sha256Hex(std::string_view bytes) { return digestHex(sha256(), {bytes}); }
 
 std::string hmacSha256Hex(std::string_view key, std::string_view message) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
+    if (!HMAC(sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
               message.size(), out, &size))
         throw std::runtime_error("hmac failed");
     return toHex(out, size);

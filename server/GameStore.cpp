@@ -381,8 +381,8 @@ GameStore::GameStore(std::filesystem::path file, std::unique_ptr<Database> db, s
     // Each page in the log is a frame: the page and its 24-byte header.
     const auto frameBytes = static_cast<std::uintmax_t>(pageBytes) + 24;
     // Writers that never pause leave the background passes no moment when all of the log is
-    // copied, so past LogRestartBytes the committing writer, still holding the store's lock, copies
-    // the rest and empties the log (most of it is in the file already: the passes copied it). Readers
+    // copied, so past LogRestartBytes the writer, before it takes the next group, copies the rest
+    // and empties the log (most of it is in the file already: the passes copied it). Readers
     // in its way are waited for a moment, and a later commit tries again; near the bound they are
     // waited for as long as it takes.
     db_->onCommit([this, frameBytes, lastTry = std::chrono::steady_clock::time_point{}](int pages) mutable {
@@ -394,10 +394,12 @@ GameStore::GameStore(std::filesystem::path file, std::unique_ptr<Database> db, s
         lastTry = now;
         (void)db_->truncateLog(pressing ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(20));
     });
+    writer_ = std::make_unique<StoreWriter>(*db_);
     checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 
 GameStore::~GameStore() {
+    writer_.reset();
     {
         std::lock_guard<std::mutex> lock(stopMutex_);
         stopping_ = true;
@@ -429,10 +431,11 @@ void GameStore::checkpointLoop() {
     // Requests go on writing while a pass copies the log and flushes the file, so a pass rarely
     // ends with all of it copied, and only then does the next write start the log again from its
     // head. Each pass copies what came during the one before, so the passes shrink until one
-    // copies everything; no request waits for any of them.
+    // copies everything; no request waits for any of them. They come often, so the writer that
+    // empties a long log finds little of it left to copy while the next writes wait.
     constexpr int MostPasses = 8;
     std::unique_lock<std::mutex> lock(stopMutex_);
-    while (!stopSignal_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stopping_; })) {
+    while (!stopSignal_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopping_; })) {
         for (int pass = 0; pass < MostPasses && checkpointDb_->checkpoint() > 0; ++pass) {
         }
     }

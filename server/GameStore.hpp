@@ -1,9 +1,10 @@
-// The server's account store: one SQLite file in the data folder, its schema, the lock that
-// serialises the writing requests' transactions, and the connections reading requests read through
+// The server's account store: one SQLite file in the data folder, its schema, the writer thread
+// that runs the writing requests' transactions, and the connections reading requests read through
 // beside them.
 #pragma once
 
 #include "server/Sqlite.hpp"
+#include "server/StoreWriter.hpp"
 
 #include <condition_variable>
 #include <cstdint>
@@ -24,13 +25,15 @@ public:
     // The write-ahead log never grows past this, however long writers keep coming.
     static constexpr std::uintmax_t MaxLogBytes = 64 * 1024 * 1024;
 
-    // Callers hold `mutex()` for the whole of a writing request's transaction, so writes never
-    // interleave (and a commit that empties a long log does so before the next writer comes).
+    // Every writing request runs on the writer as a job (`writer().run(...)`), which commits the
+    // waiting ones in one group, so writes never interleave (and a commit that empties a long log
+    // does so before the next group begins).
+    [[nodiscard]] StoreWriter& writer() { return *writer_; }
+    // The writing connection: for the writer's jobs, and for start-up before any request comes.
     [[nodiscard]] Database& db() { return *db_; }
-    [[nodiscard]] std::mutex& mutex() { return mutex_; }
 
-    // A connection of its own for one reading request, taken without the lock: it sees the store as
-    // the last commit left it and cannot write. Given back when the lease ends.
+    // A connection of its own for one reading request, never waiting for the writer: it sees the
+    // store as the last commit left it and cannot write. Given back when the lease ends.
     class Reader {
     public:
         Reader(GameStore& store, std::unique_ptr<Database> db) : store_(&store), db_(std::move(db)) {}
@@ -53,12 +56,12 @@ private:
     GameStore(std::filesystem::path file, std::unique_ptr<Database> db, std::unique_ptr<Database> checkpointDb);
     void checkpointLoop();
     // Past this the commit that finds the log so long copies it whole and empties it, while the
-    // other writers wait at the store's lock: well under the bound, so nothing can reach it.
+    // other writes wait for the writer: well under the bound, so nothing can reach it.
     static constexpr std::uintmax_t LogRestartBytes = 16 * 1024 * 1024;
 
     std::filesystem::path file_;
     std::unique_ptr<Database> db_;
-    std::mutex mutex_;
+    std::unique_ptr<StoreWriter> writer_;
     // Reading connections not in use; as many are opened as requests read at once.
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Database>> idleReaders_;

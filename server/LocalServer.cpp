@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <iostream>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -125,13 +124,18 @@ struct LocalServer::Impl {
     }
 
     Reply gameRequest(std::string_view path, std::string_view body);
-    // One transaction of a request: the session, the retry cache, `handler`. With `keep` false a
-    // refusal is answered, any other answer kept back (nothing: go on), and nothing remembered.
+    // One transaction of a request on the store's writer: the session, the retry cache, `handler`.
+    // With `keep` false a refusal is answered, any other answer kept back (nothing: go on), and
+    // nothing remembered. Answered once the change is committed.
     std::optional<Reply> runGame(std::string_view path, const Envelope& envelope, std::string_view body,
                                  const std::function<Answer(GameCall&)>& handler, bool keep = true);
+    // runGame's transaction, on the store's writer.
+    std::optional<Reply> writeGame(Database& db, std::string_view path, const Envelope& envelope,
+                                   std::string_view body, const std::function<Answer(GameCall&)>& handler,
+                                   bool keep);
     Reply runChecked(std::string_view path, const Envelope& envelope, std::string_view body,
                      const CheckedHandler& handler);
-    // A reading request through a reading connection, without the lock; nothing when it turned out
+    // A reading request through a reading connection, off the writer; nothing when it turned out
     // to need a write (a session to touch, an ended one to drop), which the writing way then does.
     std::optional<Reply> readGame(std::string_view path, const Envelope& envelope, std::string_view body,
                                   GameHandler handler);
@@ -242,8 +246,7 @@ LocalServer::Reply LocalServer::loginRequest(std::string_view path, std::string_
     try {
         // The version check reads only the settings, so it waits for no one.
         if (path == "check_version") return {200, handleCheckVersion(impl_->ctx, body)};
-        std::lock_guard<std::mutex> lock(impl_->store->mutex());
-        return {200, handleAccountLogin(impl_->ctx, body)};
+        return {200, impl_->store->writer().run([&](Database&) { return handleAccountLogin(impl_->ctx, body); })};
     } catch (const std::exception& e) {
         std::cerr << "localserver: " << path << " failed: " << e.what() << '\n';
         return {200, failText(ErrorKey::SystemError)};
@@ -257,9 +260,8 @@ LocalServer::Reply LocalServer::gameRequest(std::string_view path, std::string_v
 LocalServer::Reply LocalServer::Impl::gameRequest(std::string_view path, std::string_view body) {
     if (body.size() > MaxBodyBytes) return {200, failText(ErrorKey::InvalidRequest)};
     if (path == "login") {
-        std::lock_guard<std::mutex> lock(store->mutex());
         try {
-            return {200, handleGameLogin(ctx, body)};
+            return {200, store->writer().run([&](Database&) { return handleGameLogin(ctx, body); })};
         } catch (const std::exception& e) {
             std::cerr << "localserver: login failed: " << e.what() << '\n';
             return {200, failText(ErrorKey::SystemError)};
@@ -267,12 +269,13 @@ LocalServer::Reply LocalServer::Impl::gameRequest(std::string_view path, std::st
     }
     // The test store's payment notice: signed with the platform key, not a player's request.
     if (path == "pay_notify") {
-        std::lock_guard<std::mutex> lock(store->mutex());
         try {
-            Transaction tx(store->db());
-            Answer answer = payNotice(ctx, store->db(), ctx.clock.now(), body);
-            if (answer.succeeded()) tx.commit();
-            return {200, answer.text()};
+            return {200, store->writer().run([&](Database& db) {
+                        Transaction tx(db);
+                        Answer answer = payNotice(ctx, db, ctx.clock.now(), body);
+                        if (answer.succeeded()) tx.commit();
+                        return answer.text();
+                    })};
         } catch (const std::exception& e) {
             std::cerr << "localserver: pay_notify failed: " << e.what() << '\n';
             return {200, failText(ErrorKey::SystemError)};
@@ -286,7 +289,6 @@ LocalServer::Reply LocalServer::Impl::gameRequest(std::string_view path, std::st
         GameHandler handler = findGameHandler(path);
         if (handler && isReadingPath(path))
             if (auto read = readGame(path, *envelope, body, handler)) return *read;
-        std::lock_guard<std::mutex> lock(store->mutex());
         return *runGame(path, *envelope, body, handler ? std::function<Answer(GameCall&)>(handler) : nullptr);
     } catch (const std::exception& e) {
         std::cerr << "localserver: " << path << " failed: " << e.what() << '\n';
@@ -296,21 +298,17 @@ LocalServer::Reply LocalServer::Impl::gameRequest(std::string_view path, std::st
 
 LocalServer::Reply LocalServer::Impl::runChecked(std::string_view path, const Envelope& envelope, std::string_view body,
                                                  const CheckedHandler& handler) {
-    // The report is read, and the battle to fight taken, under the lock; the fight itself, which
-    // takes far longer than any request, holds nothing; its outcome is taken under the lock again.
+    // The report is read, and the battle to fight taken, by one write; the fight itself, which
+    // takes far longer than any request, holds nothing; its outcome is taken by another write.
     nlohmann::json battle;
-    {
-        std::lock_guard<std::mutex> lock(store->mutex());
-        auto early = runGame(path, envelope, body, [&](GameCall& call) {
+    if (auto early = runGame(path, envelope, body, [&](GameCall& call) {
             Fight fight = handler.fight(call);
             if (fight.answer) return std::move(*fight.answer);
             battle = std::move(fight.battle);
             return Answer::ok();
-        }, false);
-        if (early) return *early;
-    }
+        }, false))
+        return *early;
     const Verdict verdict = fightBattle(ctx, battle);
-    std::lock_guard<std::mutex> lock(store->mutex());
     return *runGame(path, envelope, body, [&](GameCall& call) { return handler.settle(call, battle, verdict); });
 }
 
@@ -345,7 +343,13 @@ std::optional<LocalServer::Reply> LocalServer::Impl::readGame(std::string_view p
 std::optional<LocalServer::Reply> LocalServer::Impl::runGame(std::string_view path, const Envelope& envelope,
                                                              std::string_view body,
                                                              const std::function<Answer(GameCall&)>& handler, bool keep) {
-    Database& db = store->db();
+    return store->writer().run([&](Database& db) { return writeGame(db, path, envelope, body, handler, keep); });
+}
+
+std::optional<LocalServer::Reply> LocalServer::Impl::writeGame(Database& db, std::string_view path,
+                                                               const Envelope& envelope, std::string_view body,
+                                                               const std::function<Answer(GameCall&)>& handler,
+                                                               bool keep) {
     std::int64_t now = ctx.clock.now();
     Transaction tx(db);
     SessionCheck session = checkSession(db, envelope.sessionId(), now);

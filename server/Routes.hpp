@@ -10,10 +10,10 @@ namespace localserver {
 
 // The handler of a served path, or nothing.
 [[nodiscard]] GameHandler findGameHandler(std::string_view path);
-// The handler of a path whose battle is fought outside the store's lock, or nothing.
+// The handler of a path whose battle is fought off the store's writer, or nothing.
 [[nodiscard]] const CheckedHandler* findCheckedHandler(std::string_view path);
 // Paths whose handlers only read the store: they are answered through a reading connection beside
-// the writer, without the store's lock (one that turns out to write goes the writing way).
+// the writes, never waiting for the writer (one that turns out to write goes the writing way).
 [[nodiscard]] bool isReadingPath(std::string_view path);
 // True for every path of the game protocol, served or not.
 [[nodiscard]] bool isGamePath(std::string_view path);

@@ -45,7 +45,7 @@ struct ServerContext {
     GameStore& store;
     const GameRules& rules;
     const Clock& clock;
-    std::mt19937_64& random;  // used only under the store's lock
+    std::mt19937_64& random;  // used only by the store's writer
     const VersionSettings& version;
     int gamePort = 0;         // named in the login answer's server list
     const AccountFixture* fixture = nullptr;  // the progress every new account starts with
@@ -81,7 +81,7 @@ struct GameCall {
 
 using GameHandler = Answer (*)(GameCall&);
 
-// A request whose battle the server fights again, outside the store's lock. `fight`, in the
+// A request whose battle the server fights again, off the store's writer. `fight`, in the
 // request's transaction, checks the report and reads the battle to fight, or answers at once;
 // `settle`, in a second transaction once the fight is over, takes its outcome (the battle may have
 // been closed meanwhile, so it reads it again).

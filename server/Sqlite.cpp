@@ -19,9 +19,22 @@ constexpr int BusyTimeoutMs = 5000;
     throw SqliteError(message);
 }
 
+// SQLite keeps statistics of its memory by default, under one lock of the whole process taken on
+// every allocation of every connection, so the readers and the writer queue at it; nothing here
+// reads them. This must come before SQLite's first use; once it ran, the call is refused and
+// changes nothing.
+void configureSqlite() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 } // namespace
 
 std::unique_ptr<Database> Database::open(const std::string& path) {
+    configureSqlite();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -108,6 +121,8 @@ int Database::changes() const { return sqlite3_changes(db_); }
 
 std::int64_t Database::totalChanges() const { return sqlite3_total_changes64(db_); }
 
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
 Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
     auto& entry = db.cacheEntry(sql);
     idle_ = &entry.second;
@@ -181,22 +196,29 @@ std::string Statement::getText(int column) const {
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 // Transaction statements are prepared once like any other; every request runs several.
-Transaction::Transaction(Database& db, Kind kind) : db_(db) {
-    db_.prepare(kind == Kind::Writing ? "BEGIN IMMEDIATE" : "BEGIN").run();
+Transaction::Transaction(Database& db, Kind kind) : db_(db), nested_(db.inTransaction()) {
+    if (nested_)
+        db_.prepare("SAVEPOINT tx").run();
+    else
+        db_.prepare(kind == Kind::Writing ? "BEGIN IMMEDIATE" : "BEGIN").run();
 }
 
 Transaction::~Transaction() {
-    if (!done_) {
-        try {
+    if (done_) return;
+    try {
+        if (nested_) {
+            db_.prepare("ROLLBACK TO tx").run();
+            db_.prepare("RELEASE tx").run();
+        } else {
             db_.prepare("ROLLBACK").run();
-        } catch (const SqliteError&) {
-            // The connection is already unusable; the caller reports the original failure.
         }
+    } catch (const SqliteError&) {
+        // The connection or the outer transaction is already gone; the caller reports the original failure.
     }
 }
 
 void Transaction::commit() {
-    db_.prepare("COMMIT").run();
+    db_.prepare(nested_ ? "RELEASE tx" : "COMMIT").run();
     done_ = true;
 }
 

@@ -31,7 +31,8 @@ public:
 
 class Statement;
 
-// One open database file. Not thread-safe: the server serialises all use behind one lock.
+// One open database file. Not thread-safe: only the store's writer thread uses the writing one,
+// and each reading one serves one request at a time.
 class Database {
 public:
     // Opens (creating if needed) the file, turns on the write-ahead log and foreign keys.
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] int changes() const;
     // Rows changed by every statement since the connection opened.
     [[nodiscard]] std::int64_t totalChanges() const;
+    // True between a BEGIN and the COMMIT or ROLLBACK that ends it (or the failure that ended it).
+    [[nodiscard]] bool inTransaction() const;
     [[nodiscard]] sqlite3* handle() const { return db_; }
     // Copies what the write-ahead log holds into the file as far as readers allow, without waiting
     // for writers; a failure only leaves the log longer until the next time. Returns the frames
@@ -112,7 +115,9 @@ private:
 };
 
 // Begins an immediate transaction (a reading one sees one moment of the store and takes no write
-// lock); rolls it back on destruction unless commit() was called.
+// lock); rolls it back on destruction unless commit() was called. Begun inside a transaction
+// already open (a request run in the store writer's group), it is a savepoint of it: commit()
+// keeps its changes for the outer one to commit, and without it they alone are rolled back.
 class Transaction {
 public:
     enum class Kind { Writing, Reading };
@@ -124,6 +129,7 @@ public:
 
 private:
     Database& db_;
+    bool nested_ = false;
     bool done_ = false;
 };
 

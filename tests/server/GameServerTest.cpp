@@ -64,7 +64,7 @@ TEST_F(GameServer, BrokenEnvelopesAreRefusedAndChangeNothing) {
 }
 
 // A reading request never waits behind a writing one. Here the store is held from outside the
-// server, so a write waits for it inside the server's own lock; the mail is read meanwhile, and
+// server, so a write waits for it on the server's own writer; the mail is read meanwhile, and
 // the write goes through once the store is let go. A read that queued behind the write would
 // keep the store held past the write's wait, and the write would fail.
 TEST_F(GameServer, AReadIsAnsweredWhileAWriteWaitsForTheStore) {

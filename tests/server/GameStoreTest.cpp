@@ -68,28 +68,26 @@ TEST(GameStore, AccountsSurviveAServerRestart) {
     EXPECT_EQ((*bundle.data)["player"]["strength"], 95);
 }
 
-// The log is copied into the file while requests go on; the copier never waits for the lock a
-// request holds, however long the log it finds.
+// The log is copied into the file while requests go on; the copier never waits for the writer,
+// even while a request holds a group of it open, however long the log it finds.
 TEST(GameStore, TheLogIsCopiedIntoTheFileWhileARequestHoldsTheStore) {
     using namespace std::chrono_literals;
     servertest::TempDir dir;
     auto store = localserver::GameStore::open(dir.path());
-    std::lock_guard<std::mutex> request(store->mutex());
-    auto& db = store->db();
-    db.exec("CREATE TABLE filler(page BLOB)");
+    auto& writer = store->writer();
+    writer.run([](localserver::Database& db) { db.exec("CREATE TABLE filler(page BLOB)"); });
     const std::filesystem::path file = dir.path() / "accounts.db";
     // Each round logs some 1,500 pages (more than the copier once called a long log), then waits,
-    // still holding the store, until they are in the file.
+    // inside a request's job on the writer, until they are in the file.
     for (int round = 1; round <= 2; ++round) {
-        for (int i = 0; i < 1500; ++i) {
-            localserver::Transaction tx(db);
-            db.prepare("INSERT INTO filler(page) VALUES(zeroblob(4000))").run();
-            tx.commit();
-        }
+        for (int i = 0; i < 1500; ++i)
+            writer.run([](localserver::Database& db) { db.prepare("INSERT INTO filler(page) VALUES(zeroblob(4000))").run(); });
         const auto want = static_cast<std::uintmax_t>(round) * 1500 * 4000;
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (std::filesystem::file_size(file) < want && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(20ms);
+        writer.run([&](localserver::Database&) {
+            const auto until = std::chrono::steady_clock::now() + 20s;
+            while (std::filesystem::file_size(file) < want && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(20ms);
+        });
         EXPECT_GE(std::filesystem::file_size(file), want) << "round " << round;
     }
 }
@@ -101,10 +99,8 @@ TEST(GameStore, TheLogStaysUnderItsBoundWhileWritersNeverStop) {
     using namespace std::chrono_literals;
     servertest::TempDir dir;
     auto store = localserver::GameStore::open(dir.path());
-    {
-        std::lock_guard<std::mutex> request(store->mutex());
-        store->db().exec("CREATE TABLE filler(n INTEGER PRIMARY KEY, page BLOB)");
-    }
+    auto& writer = store->writer();
+    writer.run([](localserver::Database& db) { db.exec("CREATE TABLE filler(n INTEGER PRIMARY KEY, page BLOB)"); });
     const std::filesystem::path log = dir.path() / "accounts.db-wal";
     std::atomic<bool> done{false};
     std::atomic<std::int64_t> writes{0};
@@ -113,13 +109,12 @@ TEST(GameStore, TheLogStaysUnderItsBoundWhileWritersNeverStop) {
     for (int w = 0; w < 4; ++w)
         writers.emplace_back([&, w] {
             for (std::int64_t i = 0; !done; ++i) {
-                std::lock_guard<std::mutex> request(store->mutex());
-                localserver::Transaction tx(store->db());
-                // Rows replaced in turn keep the file small while every write still logs its pages.
-                store->db().prepare("INSERT OR REPLACE INTO filler(n, page) VALUES(?1, zeroblob(4000))")
-                    .bind(1, w * 1000 + i % 1000)
-                    .run();
-                tx.commit();
+                writer.run([&](localserver::Database& db) {
+                    // Rows replaced in turn keep the file small while every write still logs its pages.
+                    db.prepare("INSERT OR REPLACE INTO filler(n, page) VALUES(?1, zeroblob(4000))")
+                        .bind(1, w * 1000 + i % 1000)
+                        .run();
+                });
                 ++writes;
             }
         });
@@ -137,8 +132,9 @@ TEST(GameStore, TheLogStaysUnderItsBoundWhileWritersNeverStop) {
     watcher.join();
     EXPECT_GT(writes.load(), 1000);
     EXPECT_LT(longest.load(), localserver::GameStore::MaxLogBytes) << writes.load() << " writes";
-    std::lock_guard<std::mutex> request(store->mutex());
-    auto check = store->db().prepare("PRAGMA quick_check");
-    ASSERT_TRUE(check.step());
-    EXPECT_EQ(check.getText(0), "ok");
+    const std::string checked = writer.run([](localserver::Database& db) {
+        auto check = db.prepare("PRAGMA quick_check");
+        return check.step() ? check.getText(0) : std::string();
+    });
+    EXPECT_EQ(checked, "ok");
 }
