@@ -89,6 +89,12 @@ void tap(engine::Vec2 at)
     events.dispatchTouchEnded(1, at);
 }
 
+// Frames home stands before a page goes on from it, and those it has been held by a lesson since.
+constexpr int kHomeSettleFrames = 30;
+constexpr int kHeldAtHomeLimit = 120;
+int mHomeFrames = 0;
+int mHeldAtHome = 0;
+
 // One tap a third of a second on the carousel: the activity figure in the centre, else the side
 // figure that turns the wheel towards it.
 constexpr int kActivityFigure = 3;
@@ -157,6 +163,15 @@ void drive()
         mWentHome = true;
         if (MainUI::mShowUI != &HomeUI::panel())
             MainUI::showUI(HomeUI::panel());
+    }
+    // A page goes on from home as a player could: once home has settled, and not while a hub
+    // lesson holds it (an account with a lesson due stops there, and says so).
+    if (mainPage && mHubPage != HubPage::Main && mWentHome && MainUI::mShowUI == &HomeUI::panel()) {
+        if (mHomeFrames < kHomeSettleFrames || HomeUI::lessonHolds()) {
+            ++mHomeFrames;
+            mHeldAtHome = mHomeFrames > kHomeSettleFrames && HomeUI::lessonHolds() ? mHeldAtHome + 1 : 0;
+            return;
+        }
     }
     // The arena page challenges its first opponent from home.
     if (mHubPage == HubPage::Arena && mWentHome && !mChallenged && MainUI::mShowUI == &HomeUI::panel()) {
@@ -289,6 +304,7 @@ engine::ScenePtr hubScene(HubPage page)
     mWentHome = false;
     mChallenged = false;
     mCarouselWait = 0;
+    mHomeFrames = mHeldAtHome = 0;
     mArenaFrames = 0;
     if (worldMap)
         LoginScene::links.showMainScene = [] { LoadingScene::start(WorldMap::create(), [] { WorldMap::show(); }); };
@@ -399,6 +415,8 @@ bool ready()
 
 std::string stuckReason()
 {
+    if (mHeldAtHome > kHeldAtHomeLimit)
+        return "a lesson's spotlight holds the home view";
     auto running = engine::Director::getInstance().getRunningScene();
     if (!running)
         return {};

@@ -93,6 +93,7 @@ struct Carousel {
 int mCurrent = 1;
 int mRemembered = 1;
 std::shared_ptr<Carousel> mCarousel;
+std::weak_ptr<engine::Node> mUnlockMask;
 
 engine::Armature& fig(int page) { return *mCarousel->figures[static_cast<size_t>(wrap(page) - 1)]; }
 
@@ -348,6 +349,7 @@ void unlockPresentation()
     auto mask = CommonFunc::createMaskLayer({0, 0, 0, 0});
     if (LoadingScene::mInstance)
         LoadingScene::mInstance->addChild(mask, 1000);
+    mUnlockMask = mask;
     std::weak_ptr<Carousel> weak = mCarousel;
     std::weak_ptr<engine::Node> weakMask = mask;
     layOut(true);
@@ -485,6 +487,12 @@ bool lessonDue(int step)
     return false;
 }
 
+bool lessonHolds()
+{
+    auto mask = mUnlockMask.lock();
+    return (mask && mask->getParent()) || MainUI::clipShown();
+}
+
 bool isLocked(int page) { return TollgateData::getLastUnlock() < kPages[static_cast<size_t>(wrap(page) - 1)].unlock; }
 
 const MainPanel& panel()
@@ -534,6 +542,7 @@ engine::NodePtr figure(int page) { return mCarousel ? mCarousel->figures[static_
 void reset()
 {
     mCarousel.reset();
+    mUnlockMask.reset();
     mCurrent = mRemembered = 1;
     isFirstBagEquipsClearNotif = false;
 }

@@ -29,6 +29,9 @@ void initIndex();
 // Whether the hub lesson of a guide step (1003 to 1015) is due and can start: its step is due and
 // the game has the screen it leads into.
 [[nodiscard]] bool lessonDue(int step);
+// Whether a hub lesson holds the home view: a mode's unlock playing before its spotlight (its mask
+// takes every touch), or a spotlight shown.
+[[nodiscard]] bool lessonHolds();
 
 void reset();
 

@@ -405,6 +405,12 @@ void showClipOnUI(const engine::NodePtr& node)
     clip->setClipUI(node, true);
 }
 
+bool clipShown()
+{
+    auto clip = mClip.lock();
+    return clip && clip->getParent() != nullptr;
+}
+
 void showClipNilUI()
 {
     if (auto clip = mClip.lock())

@@ -65,6 +65,8 @@ void mountPanel(const engine::NodePtr& host, const engine::NodePtr& root, bool e
 void showClipOnUI(const engine::NodePtr& node);
 // Closes the held spotlight's hole: the dark layer stays and takes every touch. Nothing when none.
 void showClipNilUI();
+// Whether a menu spotlight is held on the stage.
+[[nodiscard]] bool clipShown();
 
 // The bars (top numbers, dots, daily energy).
 void refreshTopBar();

@@ -132,7 +132,8 @@ void fillBoard(const CCBNodePtr& panel, const engine::Json& notices)
     const float H = holder->getContentSize().height - 14.f * s;
     auto board = engine::Layer::create();
     std::vector<engine::NodePtr> placed;
-    float y = 0.f;
+    // The first title starts below the board's wooden edge, which is drawn over the board's top.
+    float y = -18.f * s;
     mPictureBoxes.clear();
     for (const auto& notice : notices) {
         auto title = noticeLabel(AnswerValue::text(notice, "title"), 25.f, {W - 60.f * s, 0.f}, engine::TextHAlign::Center,

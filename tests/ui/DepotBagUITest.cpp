@@ -17,6 +17,7 @@
 #include "server/Fixture.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/server/ServerFixture.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/PlaceholderPanel.hpp"
@@ -489,6 +490,33 @@ TEST_F(DepotBagUITest, NoPictureOfTheFrameStandsOnTheList)
         walk(BagView::ui()->node());
         EXPECT_EQ(over, std::vector<std::string>{}) << host;
     }
+}
+
+// In English a long piece name keeps clear of the row's kind label, and the quality menu's words
+// stay on their buttons, outlined so the coloured ones read on grey.
+TEST_F(DepotBagUITest, InEnglishTheRowsAndTheQualityMenuKeepTheirWordsApart)
+{
+    const layoutcheck::KeepLanguage keep;
+    Config::LanguageID = "EN";
+    dimmed::Shots fonts;
+    add("e1", "1B1S3T1");
+    PlayerData::towerPiece = {{"T0101_pi", 6}};
+    ASSERT_NO_FATAL_FAILURE(openBag());
+    BagView::press("Cilck1");
+    for (int i = 2; i <= 6; ++i) {
+        const char* names[] = {"Name_white", "Name_green", "Name_blue", "Name_purple", "Name_all"};
+        auto button = BagView::ui()->outlet("Cilck" + std::to_string(i));
+        auto label = BagView::ui()->outlet<engine::Label>(names[i - 2]);
+        ASSERT_TRUE(button && label && label->isVisibleOnStage()) << names[i - 2];
+        EXPECT_TRUE(label->hasOutline()) << names[i - 2];
+        EXPECT_EQ(layoutcheck::labelsOutside(*label, dimmed::worldArea(*button), 0.f), std::vector<std::string>{});
+    }
+    BagView::press("onClickT02Button");
+    tick(0.1f);
+    const auto rows = DepotBagUI::rows(2);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_TRUE(rows.front()->ccb);
+    EXPECT_EQ(layoutcheck::overlappingLabels(*rows.front()->ccb->node()), std::vector<std::string>{});
 }
 
 // The second tab's well is the parchment of the panel's other wells, not a plain grey slab.

@@ -10,6 +10,7 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "tests/support/DimmedPanel.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
@@ -20,6 +21,8 @@
 #include "ui/MainUI.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -129,6 +132,40 @@ TEST_F(EquipmentScreensTest, TheEnglishPieceNamesReadWholeInTheirCells)
                 EXPECT_GE(label->getFittedFontSize(), engine::Label::kLegibleFontSize) << label->getString();
             }
         }
+    }
+}
+
+// A replacement row's words (its skill's name under the skill's icon among them) stay inside the
+// row's wooden frame, clear of its border, in either language.
+TEST_F(EquipmentScreensTest, EveryWordOfAReplacementRowStaysInsideItsFrame)
+{
+    dimmed::Shots fonts;
+    const layoutcheck::KeepLanguage keep;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+        press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "EquipButton"));
+        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &EquipmentUI::panel() && EquipmentUI::getPanel(); }));
+        tick(0.5f);
+        int rows = 0;
+        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& n) {
+            if (n->getName() == "DEPOT_TAB1" && n->isVisibleOnStage()) {
+                ++rows;
+                auto frame = engine::findNodeByName(n, "panel");
+                ASSERT_TRUE(frame);
+                // The frame's wood and its shadow take 10 points at each edge.
+                engine::Rect inner = dimmed::worldArea(*frame);
+                inner = {inner.getMinX() + 10.f, inner.getMinY() + 10.f, inner.size.width - 20.f, inner.size.height - 20.f};
+                EXPECT_EQ(layoutcheck::labelsOutside(*n, inner, 0.f), std::vector<std::string>{}) << language;
+                return;
+            }
+            for (const auto& child : n->getChildren())
+                walk(child);
+        };
+        walk(EquipmentUI::layout()->node());
+        EXPECT_GE(rows, 2) << language;
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
     }
 }
 

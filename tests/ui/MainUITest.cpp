@@ -237,7 +237,7 @@ TEST_F(MainUITest, TheDailyEnergyCaptionIsLargeAndOutlinedOnItsPill)
         auto pill = MainUI::UI->outlet("lingqutili");
         ASSERT_TRUE(caption && pill) << language;
         EXPECT_TRUE(caption->hasOutline()) << language;
-        EXPECT_GE(caption->getFontSize() * caption->getScaleX(), 18.f * Global::scaleFactor) << language;
+        EXPECT_GE(caption->getFittedFontSize() * caption->getScaleX(), 18.f * Global::scaleFactor) << language;
         const auto& lines = caption->getLayout().lines;
         ASSERT_EQ(lines.size(), 1u) << language;
         EXPECT_LE(lines.front().width * caption->getScaleX(), pill->getContentSize().width - 12.f * Global::scaleFactor) << language;

@@ -19,12 +19,15 @@
 #include "engine/UserDefault.hpp"
 #include "host/Host.hpp"
 #include "tests/account/AccountTestSupport.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "tests/support/DrawnCheck.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/OptionUI.hpp"
 #include "ui/RewardUI.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -335,6 +338,30 @@ TEST_F(OptionScreen, ACachedNoticePictureShowsAtOnceWithoutADownload)
     MainUI::showUI(OptionUI::panel(), engine::Json{{"tab", 3}});
     ASSERT_TRUE(runUntil([] { return OptionUI::noticeBoard() != nullptr; }));
     EXPECT_EQ(OptionUI::noticePictureBox("7")->getChildren().size(), 1u);
+}
+
+// The board opens at its top, where the first notice's title stands whole below the wooden edge
+// of the board (16 points of frame drawn over the board's top).
+TEST_F(OptionScreen, TheFirstNoticesTitleStandsBelowTheBoardsEdge)
+{
+    dimmed::Shots fonts;
+    answers["get_notice"] = linktest::signedAnswer(
+        {{"notice_info", {{{"id", 7}, {"title", "Welcome to the garden!"}, {"pic_url", ""}, {"detail", "x"}, {"sign", "s"}, {"date", "d"}}}}});
+    ASSERT_NO_FATAL_FAILURE(openOptions(3));
+    ASSERT_TRUE(runUntil([] { return OptionUI::noticeBoard() != nullptr; }));
+    tick(0.1f);
+    auto board = OptionUI::noticeBoard();
+    std::shared_ptr<engine::Label> title;
+    std::function<void(const engine::NodePtr&)> find = [&](const engine::NodePtr& n) {
+        if (auto label = std::dynamic_pointer_cast<engine::Label>(n); label && label->getString() == "Welcome to the garden!")
+            title = label;
+        for (const auto& child : n->getChildren())
+            find(child);
+    };
+    find(board);
+    ASSERT_TRUE(title);
+    const float boardTop = dimmed::worldArea(*board).getMaxY();
+    EXPECT_LE(dimmed::worldArea(*title).getMaxY(), boardTop - 16.f * Global::scaleFactor);
 }
 
 TEST(OptionFeedback, TheTextIsCutToAHundredAndTwentyBytesOnACharacterBoundary)
