@@ -6,8 +6,11 @@
 #include "account/TowerCollection.hpp"
 #include "core/CCBResource.hpp"
 #include "core/Dialogs.hpp"
+#include "core/Effects.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
+#include "engine/Armature.hpp"
+#include "engine/ArmatureData.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
@@ -26,6 +29,10 @@ const std::string kRowLayout = "ccbUI/PVP_LegionUP_tab2.ccbi";
 constexpr int kTabTag = 777;
 constexpr float kRowHeight = 150.f;
 constexpr float kRowLeft = 0.f;
+const std::string kFastUpgradeFile = "Eff/UI/eff_ui_FastUpgrade/eff_ui_FastUpgrade.ExportJson";
+// Above the corps icon in its holder.
+constexpr int kBurstZ = 10;
+constexpr long long kHeroPowerCap = 9999;
 
 CCBNodePtr mRoot;
 engine::LayoutCallbackTable mOwner;
@@ -47,6 +54,13 @@ void showPower()
     setOutletText(mRoot, "PowerNumber", std::to_string(legionPower()));
     placeAfterCaption(mRoot, "zhandouli", "PowerIcon", 8.f);
     placeAfterCaption(mRoot, "PowerIcon", "PowerNumber", 6.f);
+}
+
+// The lord of an entry as the player model holds it now: an arena fetch may have replaced it.
+LordPtr current(const Entry& e)
+{
+    const auto it = PlayerData::lords.find(e.id);
+    return it != PlayerData::lords.end() && it->second ? it->second : e.lord;
 }
 
 void markGrid(const std::string& no, bool on)
@@ -405,6 +419,54 @@ std::map<std::string, SoldierRecovery> recoverSoldiers(const engine::Json& recor
         out[no->get<std::string>()] = {static_cast<int>(std::clamp(soldiers, 0.0, max)), remaining};
     }
     return out;
+}
+
+void playFastUpgrade()
+{
+    if (!mRoot)
+        return;
+    engine::ArmatureDataManager::getInstance().addArmatureFileInfo(kFastUpgradeFile);
+    for (size_t r = 0; r < mGrid.size(); ++r) {
+        const auto row = mGridView.row(r);
+        if (!row)
+            continue;
+        for (const Entry& e : mGrid[r]) {
+            const auto icon = row->outlet("TowerNode" + std::to_string(e.column));
+            auto burst = icon ? engine::Armature::create("eff_ui_FastUpgrade") : nullptr;
+            if (!burst)
+                continue;
+            burst->getAnimation().setMovementEventCallFunc(Global::removeWhenPlayed());
+            burst->getAnimation().playWithIndex(0);
+            icon->addChild(burst, kBurstZ);
+        }
+    }
+}
+
+void refreshPower()
+{
+    if (!mRoot)
+        return;
+    for (size_t n = 0; n < mSlots.size(); ++n) {
+        Entry& e = mSlots[n];
+        if (!e.lord)
+            continue;
+        e.lord = current(e);
+        setOutletText(mTabs[n], "Number", whole(e.lord->getBattlePower()));
+    }
+    for (size_t r = 0; r < mGrid.size(); ++r)
+        for (Entry& e : mGrid[r]) {
+            e.lord = current(e);
+            setOutletText(mGridView.row(r), "Number" + std::to_string(e.column), whole(e.lord->getBattlePower()));
+        }
+    showPower();
+}
+
+long long heroPower(double power)
+{
+    if (std::isnan(power))
+        return 0;
+    // Held from below only so the conversion stays defined; a power is never near it.
+    return static_cast<long long>(std::clamp(std::floor(power + 1e-9), -1e15, static_cast<double>(kHeroPowerCap)));
 }
 
 }  // namespace PvpLegionUI

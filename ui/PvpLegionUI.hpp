@@ -68,4 +68,14 @@ struct SoldierRecovery {
 [[nodiscard]] std::map<std::string, SoldierRecovery> recoverSoldiers(const engine::Json& records, double now,
                                                                      double interval);
 
+// Nothing calls these yet either.
+// A burst "eff_ui_FastUpgrade" over the icon of every lord in the grid rows the table has built;
+// each goes once its movement has played. Nothing without the screen.
+void playFastUpgrade();
+// Every slot's and grid cell's power read again from the player's lords as they are now (by lord
+// id), and the legion's total counted again.
+void refreshPower();
+// A hero's power as its label shows it: whole, and never above 9999.
+[[nodiscard]] long long heroPower(double power);
+
 }  // namespace PvpLegionUI

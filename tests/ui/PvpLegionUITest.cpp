@@ -2,8 +2,10 @@
 // tenth of a second and sends one report of the run, a report still waiting goes out for the lord
 // raised when the player leaves that lord, a refused report gives the level and the gold back, and
 // the team screen saves the legion only when it differs from the one last saved.
+#include "GamePaths.hpp"
 #include "account/TowerCollection.hpp"
 #include "core/GlobalText.hpp"
+#include "engine/Armature.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "tests/support/LayoutCheck.hpp"
@@ -17,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -481,6 +484,138 @@ TEST_F(PvpLegionTeamTest, TheGridTakesLordsOutAndPutsThemIntoTheFirstFreeSlotAnd
     EXPECT_EQ(dialogTexts(), (std::vector<std::string>{Global::getMessage("Characterchose")}));
     EXPECT_TRUE(PvpLegionUI::getPanel()) << "the screen stays";
     EXPECT_TRUE(saves().empty());
+}
+
+// The pieces nothing calls yet -------------------------------------------------------------------
+
+// The bursts under each built row's icon holders, column by column.
+std::array<std::vector<std::shared_ptr<engine::Armature>>, 5> burstsIn(const CCBNodePtr& row)
+{
+    std::array<std::vector<std::shared_ptr<engine::Armature>>, 5> out;
+    for (int c = 1; c <= 5; ++c)
+        if (auto holder = row ? row->outlet("TowerNode" + std::to_string(c)) : nullptr)
+            for (const auto& child : holder->getChildren())
+                if (auto a = std::dynamic_pointer_cast<engine::Armature>(child); a && a->getArmatureName() == "eff_ui_FastUpgrade")
+                    out[static_cast<size_t>(c - 1)].push_back(a);
+    return out;
+}
+
+TEST_F(PvpLegionTeamTest, TheBurstPlaysOverEveryGridIconAndEachGoesOnceItsMovementHasPlayed)
+{
+    engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);
+    PvpLegionUI::playFastUpgrade();
+    ASSERT_NO_FATAL_FAILURE(openTeam());
+    for (size_t r = 0; r < 2; ++r)
+        for (const auto& column : burstsIn(PvpLegionUI::rowLayout(r)))
+            EXPECT_TRUE(column.empty()) << "nothing plays before it is asked for";
+
+    PvpLegionUI::playFastUpgrade();
+    // Seven lords: five in the first row, two in the second, one burst each, none over a hidden column.
+    const std::array<size_t, 2> lordsInRow = {5, 2};
+    std::vector<std::weak_ptr<engine::Armature>> played;
+    for (size_t r = 0; r < 2; ++r) {
+        const auto row = PvpLegionUI::rowLayout(r);
+        ASSERT_TRUE(row);
+        const auto columns = burstsIn(row);
+        for (size_t c = 0; c < 5; ++c) {
+            SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c + 1));
+            ASSERT_EQ(columns[c].size(), c < lordsInRow[r] ? 1u : 0u);
+            if (columns[c].empty())
+                continue;
+            const auto& burst = columns[c][0];
+            ASSERT_TRUE(burst->hasData()) << "drawn art, not the stand-in box";
+            ASSERT_GT(burst->getAnimation().getMovementCount(), 0);
+            EXPECT_GT(burst->getLocalZOrder(), 0) << "over the icon";
+            played.push_back(burst);
+        }
+    }
+    ASSERT_EQ(played.size(), 7u);
+    const int frames = played.front().lock()->getAnimation().current()->duration;
+
+    tick(static_cast<float>(frames) / 2.f / 60.f);
+    for (const auto& b : played)
+        EXPECT_TRUE(b.lock() && b.lock()->getParent()) << "still playing halfway";
+    tick(static_cast<float>(frames) / 2.f / 60.f + 0.1f);
+    for (size_t r = 0; r < 2; ++r) {
+        for (const auto& column : burstsIn(PvpLegionUI::rowLayout(r)))
+            EXPECT_TRUE(column.empty()) << "row " << r;
+        for (size_t c = 1; c <= PvpLegionUI::grid()[r].size(); ++c)
+            EXPECT_FALSE(PvpLegionUI::rowLayout(r)->outlet("TowerNode" + std::to_string(c))->getChildren().empty())
+                << "the icon stays";
+    }
+    for (const auto& b : played)
+        EXPECT_FALSE(b.lock()) << "nothing keeps a finished burst";
+}
+
+TEST_F(PvpLegionTeamTest, ThePowerRefreshReadsEveryLabelFromTheLordsAsTheyAreNowAndCountsTheTotalAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(openTeam());
+    // Slot 3 emptied and lord 6 put in its place, so the refresh meets an empty slot, a slot filled
+    // from the grid, and lord 3 outside the legion.
+    PvpLegionUI::onClickButton(3);
+    pick(6);
+    ASSERT_EQ(PvpLegionUI::slot(3).id, "706");
+    PvpLegionUI::onClickButton(5);
+    const auto before = PvpLegionUI::legionPower();
+    const std::string oldPower = text(PvpLegionUI::slotTab(1), "Number");
+
+    // An arena fetch brings new lords: 701 and 706 raised, 703 too, the rest as they were.
+    giveLords(7, {9, kCorpsLevel, 7, kCorpsLevel, kCorpsLevel, 12, kCorpsLevel});
+    auto power = [](const std::string& id) {
+        return std::to_string(static_cast<long long>(std::floor(PlayerData::lords.at(id)->getBattlePower() + 1e-9)));
+    };
+    ASSERT_NE(power("701"), oldPower) << "the raise changes the power";
+    EXPECT_EQ(text(PvpLegionUI::slotTab(1), "Number"), oldPower) << "nothing follows before the refresh";
+
+    PvpLegionUI::refreshPower();
+    const std::array<const char*, 5> slots = {"701", "702", "706", "704", nullptr};
+    for (size_t n = 0; n < slots.size(); ++n) {
+        SCOPED_TRACE("slot " + std::to_string(n + 1));
+        const auto tab = PvpLegionUI::slotTab(static_cast<int>(n + 1));
+        if (!slots[n]) {
+            EXPECT_EQ(text(tab, "Number"), "0") << "an empty slot stays empty";
+            EXPECT_FALSE(PvpLegionUI::slot(static_cast<int>(n + 1)).lord);
+            continue;
+        }
+        EXPECT_EQ(text(tab, "Number"), power(slots[n]));
+        EXPECT_EQ(PvpLegionUI::slot(static_cast<int>(n + 1)).lord, PlayerData::lords.at(slots[n])) << "the model's lord now";
+    }
+    for (size_t r = 0; r < PvpLegionUI::grid().size(); ++r)
+        for (const auto& e : PvpLegionUI::grid()[r])
+            EXPECT_EQ(text(PvpLegionUI::rowLayout(r), "Number" + std::to_string(e.column)), power(e.id)) << e.id;
+
+    long long total = 0;
+    for (const char* id : slots)
+        if (id)
+            total += static_cast<long long>(std::floor(PlayerData::lords.at(id)->getBattlePower() + 1e-9));
+    EXPECT_GT(PvpLegionUI::legionPower(), before);
+    EXPECT_EQ(PvpLegionUI::legionPower(), total);
+    EXPECT_EQ(text(PvpLegionUI::layout(), "PowerNumber"), std::to_string(total));
+}
+
+TEST(PvpLegionUI, AHerosPowerIsFlooredAndNeverAboveNineThousandNineHundredAndNinetyNine)
+{
+    struct Case {
+        double power;
+        long long shown;
+    };
+    const std::vector<Case> cases = {
+        {-0.5, -1},  // floored, not held at nothing: a power below it never comes
+        {0, 0},
+        {0.4, 0},
+        {0.999, 0},
+        {1, 1},
+        {1.5, 1},
+        {9998.99, 9998},
+        {9999, 9999},
+        {9999.5, 9999},
+        {10000, 9999},
+        {123456789, 9999},
+        {std::numeric_limits<double>::infinity(), 9999},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PvpLegionUI::heroPower(c.power), c.shown) << c.power;
 }
 
 }  // namespace
