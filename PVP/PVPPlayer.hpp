@@ -349,5 +349,7 @@ private:
     std::optional<std::pair<int, int>> nowInGrid_;
     bool fateShare_ = false;
     static constexpr int kScaleTag = 7101;
+    // A walk at a point, or a frightened flight to the edge: one at a time.
+    static constexpr int kWalkTag = 7102;
     std::deque<double> hitQueue_;
 };

@@ -198,9 +198,6 @@ void PVPPlayer::playEffect(const std::string& name)
 
 void PVPPlayer::stopMoving()
 {
-    // Its walk ends here: a unit left marked as walking would wait for an arrival that never comes.
-    if (status == MOVE && !inAir_)
-        status = WAIT;
     stopActions();
     playHoldAnimation();
     if (buff)
@@ -335,14 +332,21 @@ void PVPPlayer::fearBack()
     if (display_)
         display_->playMoveAnimation();
     skillFlag_ = 0;
+    // The flight replaces the walk it was on (and an earlier flight): once the fright ends, the
+    // fight sends the unit at its target again, from wherever it has run to.
+    node_->stopActionByTag(kWalkTag);
+    if (status == MOVE)
+        status = WAIT;
     const auto at = node_->getPosition();
     const engine::Vec2 to{rotationFlag_ > 6 ? 0.f : Global::winSize.width, at.y};
     const float seconds = static_cast<float>(at.distance(to) * row_->MoveSpeed / Global::gridWidth);
     std::weak_ptr<PVPPlayer> weak = weak_from_this();
-    node_->runAction(engine::Sequence::create({engine::MoveTo::create(seconds, to), engine::CallFunc::create([weak] {
-                                                   if (auto u = weak.lock())
-                                                       u->status = WAIT;
-                                               })}));
+    auto run = engine::Sequence::create({engine::MoveTo::create(seconds, to), engine::CallFunc::create([weak] {
+                                             if (auto u = weak.lock())
+                                                 u->status = WAIT;
+                                         })});
+    run->setTag(kWalkTag);
+    node_->runAction(run);
 }
 
 void PVPPlayer::Squash(bool on)

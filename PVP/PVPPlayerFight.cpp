@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* kTickKey = "pvpTick";
-constexpr int kWalkTag = 7102;
 
 // The armies a unit turns to, in order, once the army it aims at is gone.
 constexpr std::array<std::array<int, 4>, 5> kFallback = {{
@@ -78,8 +77,13 @@ void PVPPlayer::stopActions()
 {
     if (getType() == 7 && character_)
         character_->stopNormalSkill();
-    if (node_ && !inAir_)
+    if (node_ && !inAir_) {
         node_->stopAllActions();
+        // Its walk ends with its actions: a unit left marked as walking would wait for an arrival
+        // that never comes, and stand for good once the status that stopped it ends.
+        if (status == MOVE)
+            status = WAIT;
+    }
     if (display_)
         display_->stopAnimation();
     isSkilling_ = 0;

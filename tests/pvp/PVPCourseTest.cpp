@@ -122,13 +122,13 @@ TEST_F(ArenaCourse, SeededBattlesFollowTheirRecordedCourseWatchedOrNot)
     };
     const std::vector<Case> cases = {
         {"the first five against the next five", mixed(10, 5, 4),
-         heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}, 10, 4), 11, 0x05d24fa30b387532ull, 768, 0},
+         heroes({"T0601", "T0701", "T0801", "T0901", "T1001"}, 10, 4), 11, 0xb4ab3fa8dcfb6afdull, 768, 0},
         {"the last five against a mix", heroes({"T1101", "T1201", "T1301", "T1401", "T1501"}, 10, 4),
-         heroes({"T0701", "T0201", "T0901", "T0401", "T0501"}, 10, 4), 9, 0x95fbaa6f37aa36f1ull, 1221, 0},
+         heroes({"T0701", "T0201", "T0901", "T0401", "T0501"}, 10, 4), 9, 0x7331165da0c39cb6ull, 1221, 0},
         {"uneven levels and full corps", heroes({"T1001", "T0401", "T1501", "T0701", "T0601"}, 12, 6),
-         heroes({"T0301", "T1201", "T0801", "T1101", "T0101"}, 8, 3), 23, 0xb207245b1bd6f24full, 733, 1},
+         heroes({"T0301", "T1201", "T0801", "T1101", "T0101"}, 8, 3), 23, 0x46ca7f7628970b0full, 733, 1},
         {"lords alone", heroes({"T0201", "T0601", "T1401", "T1301", "T0901"}, 15, 0),
-         heroes({"T0501", "T1201", "T0701", "T0301", "T1501"}, 15, 0), 5, 0x0d4439c6a574c9e8ull, 1185, 0},
+         heroes({"T0501", "T1201", "T0701", "T0301", "T1501"}, 15, 0), 5, 0xc64d7a8b4458fff4ull, 1185, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-// Hero casts that hold arena units where they stand: the pear's field and the chestnut's grab, cast
-// by a lord of army 1 at the opposing army 1, the only armies left on a running field.
+// What holds arena units where they stand (the pear's field, the chestnut's grab, the heroes'
+// stopping statuses) and how they fight on once let go, on a field where only the armies 1 are left.
 #include "tests/pvp/PVPTestSupport.hpp"
 
 #include "Tower/TowerCharacter.hpp"
@@ -145,3 +145,160 @@ TEST_F(PVPHoldTest, AUnitStoppedOnItsWayWalksOnOnceLetGo)
     run(0.5f);
     EXPECT_LT(walker->getPosition().x, stoppedAt.x) << "it walks at its target again";
 }
+
+namespace {
+
+// A status or a hold that stops a unit, and whether the unit stands on the spot while it lasts (a
+// frightened unit paces, one that flees runs). Each ends by itself within two seconds.
+struct StopCase {
+    const char* name;
+    void (*stop)(PVPPlayer&);
+    bool stands;
+    // Lets the unit go after a second (a field's release, the end of a grab's cast); none for timed
+    // statuses, which end as the unit's buff set counts them down.
+    void (*release)(PVPPlayer&) = nullptr;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+// As the heroes' buff rows send them: a second long, the value they carry.
+template <const char* Prop, int Value = -1>
+void status(PVPPlayer& u)
+{
+    u.propertyChange(Prop, Value, 1.0, std::string("stop-") + Prop, "", 0, "", 2, 0);
+}
+
+constexpr char kDizzy[] = "Dizzy";
+constexpr char kMove[] = "Move";
+constexpr char kRope[] = "Rope";
+constexpr char kFreeze[] = "Freeze";
+constexpr char kFear[] = "Fear";
+constexpr char kFearBack[] = "FearBack";
+constexpr char kMorph[] = "Morph";
+constexpr char kMorphCrit[] = "MorphCrit";
+constexpr char kMorphBoom[] = "MorphBoom";
+constexpr char kSavingPot[] = "SavingPot";
+
+const StopCase kStops[] = {
+    {"Dizzy", status<kDizzy>, true},
+    {"Move", status<kMove>, true},
+    {"Rope", status<kRope, 1>, true},
+    {"Freeze", status<kFreeze>, true},
+    {"Morph", status<kMorph>, true},
+    {"MorphCrit", status<kMorphCrit>, true},
+    {"MorphBoom", status<kMorphBoom, 1>, true},
+    {"SavingPot", status<kSavingPot>, true},
+    {"Fear", status<kFear, 40>, false},
+    {"FearBack", status<kFearBack>, false},
+    {"Field", [](PVPPlayer& u) { u.stopMoving(); }, true, [](PVPPlayer& u) { u.continueMoving(); }},
+    // The chestnut's grab: held, lifted and turned over, let go when its cast ends.
+    {"Grab",
+     [](PVPPlayer& u) {
+         u.stopMoving();
+         u.moveup(0.4, Global::gridHeight, true);
+     },
+     true, [](PVPPlayer& u) { u.continueMoving(); }},
+    {"Bounce", [](PVPPlayer& u) { u.bounce(2.5 * Global::gridWidth); }, true},
+};
+
+class PVPStopEndsTest : public PVPHoldTest, public ::testing::WithParamInterface<StopCase> {
+protected:
+    // Two sides of one melee hero; each case keeps only the armies 1 (faceOff), at its own gap.
+    void SetUp() override
+    {
+        PVPHoldTest::SetUp();
+        ASSERT_TRUE(build(fiveOf("T0101"), fiveOf("T0101")));
+    }
+    // Keeps the two lords `gap` cells apart (faceOff), the player's without a gauge to cast: it is
+    // the target, the enemy's the unit a case stops.
+    void meet(float gap)
+    {
+        faceOff(gap);
+        target = unit(1, 1, 0);
+        stopped = unit(2, 1, 0);
+        target->energy = 0;
+    }
+    void hold(const StopCase& c)
+    {
+        c.stop(*stopped);
+        run(kStep);
+        ASSERT_FALSE(stopped->canMove()) << "the stop took no hold";
+    }
+    // Runs until the unit may walk again, at most three seconds; answers the seconds it took.
+    static float runUntilFree(PVPPlayer& u, const StopCase& c)
+    {
+        float t = 0;
+        for (; t < 3 && !(u.canMove() && !u.getIsBouncing()); t += kStep) {
+            if (c.release && t >= 1 - 1e-4f && t < 1 + kStep / 2)
+                c.release(u);
+            run(kStep);
+        }
+        return t;
+    }
+    PVPPlayerPtr target, stopped;
+};
+
+}  // namespace
+
+TEST_P(PVPStopEndsTest, AUnitStoppedOnItsWayWalksOnAtItsTargetOnceTheStopEnds)
+{
+    const auto& c = GetParam();
+    meet(4);
+    // The target waits where it is, so that only the stopped unit closes the gap.
+    target->stopMoving();
+    PVPControl::beginFight();
+    run(0.5f);
+    ASSERT_TRUE(stopped->isMoving());
+
+    ASSERT_NO_FATAL_FAILURE(hold(c));
+    const auto stoppedAt = stopped->getPosition();
+    run(0.5f);
+    if (c.stands) {
+        EXPECT_EQ(stopped->getPosition(), stoppedAt) << "it walked on while stopped";
+    }
+
+    const float held = runUntilFree(*stopped, c);
+    ASSERT_LT(held, 3.f) << "the stop never ended";
+    const double gap = stopped->getPosition().distance(target->getPosition());
+    ASSERT_GT(gap, stopped->getAttackRange()) << "the test needs the target out of reach";
+    run(0.5f);
+    EXPECT_TRUE(stopped->isMoving());
+    EXPECT_LT(stopped->getPosition().distance(target->getPosition()), gap - 0.3 * Global::gridWidth)
+        << "it stands where the stop left it";
+}
+
+TEST_P(PVPStopEndsTest, AUnitStoppedWhileFightingFightsOnWhereItStands)
+{
+    const auto& c = GetParam();
+    meet(0.5f);
+    PVPControl::beginFight();
+    run(1.f);
+    ASSERT_EQ(stopped->status, PVPPlayer::ATTACK);
+    const auto at = stopped->getPosition();
+
+    ASSERT_NO_FATAL_FAILURE(hold(c));
+    runUntilFree(*stopped, c);
+    const double gap = stopped->getPosition().distance(target->getPosition());
+    if (gap > stopped->getAttackRange()) {
+        // Only fright takes a unit away: it closes the gap again from where it went.
+        ASSERT_FALSE(c.stands) << "a stop took the unit out of reach";
+        const auto aim = target->getPosition();
+        run(kStep);
+        EXPECT_TRUE(stopped->isMoving());
+        run(0.3f);
+        EXPECT_LT(stopped->getPosition().distance(aim), gap) << "it went on away from its target";
+        return;
+    }
+    const double hp = target->hp;
+    for (float t = 0; t < 1.5f; t += kStep) {
+        run(kStep);
+        EXPECT_FALSE(stopped->isMoving()) << "set walking " << t << " s after the stop";
+    }
+    if (c.stands) {
+        EXPECT_EQ(stopped->getPosition(), at);
+    }
+    EXPECT_LT(target->hp, hp) << "it stopped fighting";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, PVPStopEndsTest, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
