@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace EquipEnhancePanel {
@@ -37,7 +38,9 @@ constexpr float kShortestDelay = 0.03f;
 constexpr float kGlowSpeed = 1.2f;
 constexpr int kRepeatTag = 4711;
 const engine::Color3B kGlowTint{2, 179, 255};
-const engine::Color3B kWhite{255, 255, 255};
+// The values that flash at each level gained, and their own colours.
+constexpr const char* kPulsed[] = {"TTF1", "TTF2", "TTF3"};
+std::map<std::string, engine::Color3B> mValueColours;
 
 using EquipStats::levelOf;
 using EquipStats::required;
@@ -126,16 +129,20 @@ std::optional<int> accept(long long x)
     return gained;
 }
 
+// A value's flash on each level gained: it swells and glows blue, then reads again in its own
+// colour (the layout's dark brown, which a flash back to white left unreadable on the parchment).
 void pulse(const std::string& outlet)
 {
     auto node = mRoot ? mRoot->outlet(outlet) : nullptr;
     if (!node)
         return;
+    const auto own = mValueColours.find(outlet);
+    const engine::Color3B colour = own != mValueColours.end() ? own->second : node->getColor();
     node->stopAllActions();
     node->setScale(1.f);
-    node->setColor(kWhite);
+    node->setColor(colour);
     node->runAction(engine::Sequence::create({engine::ScaleTo::create(0.1f, 1.2f), engine::ScaleTo::create(0.1f, 1.f)}));
-    node->runAction(engine::Sequence::create({engine::TintTo::create(0.1f, kGlowTint), engine::TintTo::create(0.1f, kWhite)}));
+    node->runAction(engine::Sequence::create({engine::TintTo::create(0.1f, kGlowTint), engine::TintTo::create(0.1f, colour)}));
 }
 
 void endSteps()
@@ -160,7 +167,7 @@ void step()
     showLevel(shown);
     EquipStats::showValues(mRoot, "TTF", *mItem, shown);
     setOutletText(mRoot, "BarNumber", "0/" + std::to_string(required(shown)));
-    for (const char* name : {"TTF1", "TTF2", "TTF3"})
+    for (const char* name : kPulsed)
         pulse(name);
     if (mGlow)
         mGlow->getAnimation().playWithIndex(0);
@@ -274,6 +281,10 @@ void rebuild(const CCBNodePtr& root, const EquipPtr& item, const OwnedTowerPtr& 
     mSlot = std::clamp(equipSlot, 1, 3);
     if (!mRoot || !mItem)
         return;
+    mValueColours.clear();
+    for (const char* name : kPulsed)
+        if (auto value = mRoot->outlet(name))
+            mValueColours[name] = value->getColor();
     if (auto icon = mRoot->outlet("HQDrop1")) {
         icon->removeAllChildren();
         if (auto picture = Global::showEquipmentIcon(mItem->getEquipID()))
@@ -368,6 +379,7 @@ void reset()
 {
     stopHold();
     mRoot.reset();
+    mValueColours.clear();
     mItem.reset();
     mHero.reset();
     mOils = {};

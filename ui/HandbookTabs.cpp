@@ -19,6 +19,7 @@
 #include "engine/SpriteFrameCache.hpp"
 #include "ui/HandbookParts.hpp"
 #include "ui/ItemView.hpp"
+#include "ui/ShownArea.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -101,28 +102,6 @@ void loadMonsterModel(const std::string& monsterId, MonsterReady ready)
     });
 }
 
-// The rectangle the pictures and texts under `node` cover, in `space`'s coordinates; none when
-// nothing under it shows.
-std::optional<engine::Rect> shownArea(const engine::Node& node, const engine::Node& space)
-{
-    if (!node.isVisible())
-        return std::nullopt;
-    std::optional<engine::Rect> area;
-    if (dynamic_cast<const engine::Sprite*>(&node) || dynamic_cast<const engine::Label*>(&node)) {
-        const engine::Size size = node.getContentSize();
-        for (const engine::Vec2 corner : {engine::Vec2{0.f, 0.f}, engine::Vec2{size.width, 0.f}, engine::Vec2{0.f, size.height},
-                                          engine::Vec2{size.width, size.height}}) {
-            const engine::Vec2 p = space.convertToNodeSpace(node.convertToWorldSpace(corner));
-            const engine::Rect dot(p.x, p.y, 0.f, 0.f);
-            area = area ? area->unionWith(dot) : dot;
-        }
-    }
-    for (const auto& child : node.getChildren())
-        if (auto inner = shownArea(*child, space))
-            area = area ? area->unionWith(*inner) : *inner;
-    return area;
-}
-
 // The share of its own scale a class member's model may keep to stand inside the detail's well:
 // below its top, within its own share of the row (`room` wide) and clear of the movement mark in
 // the corner (1 when it stands there whole). Boss and elite models are drawn larger than the well
@@ -131,7 +110,7 @@ float wellFit(const CCBNodePtr& ccb, const engine::NodePtr& picture, float room)
 {
     auto base = ccb->outlet("NodeBase");
     auto holder = picture ? picture->getParent() : nullptr;
-    const auto area = base && holder ? shownArea(*picture, *base) : std::nullopt;
+    const auto area = base && holder ? ShownArea::of(*picture, *base) : std::nullopt;
     if (!area)
         return 1.f;
     const float margin = 8.f * Global::scaleFactor;
@@ -149,7 +128,7 @@ float wellFit(const CCBNodePtr& ccb, const engine::NodePtr& picture, float room)
         fit = std::min(fit, share(foot.x - half, foot.x, area->getMinX()));
     for (int t = 1; t <= 4; ++t) {
         auto mark = ccb->outlet("NodeType" + std::to_string(t));
-        const auto box = mark && mark->isVisible() ? shownArea(*mark, *base) : std::nullopt;
+        const auto box = mark && mark->isVisible() ? ShownArea::of(*mark, *base) : std::nullopt;
         if (!box)
             continue;
         const engine::Rect scaled(foot.x + (area->getMinX() - foot.x) * fit, foot.y + (area->getMinY() - foot.y) * fit,

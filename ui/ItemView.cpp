@@ -21,11 +21,13 @@
 #include "engine/Armature.hpp"
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
+#include "engine/LayoutReader.hpp"
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "engine/TableView.hpp"
 #include "ui/MainUI.hpp"
+#include "ui/ShownArea.hpp"
 #include "ui/WorldMap.hpp"
 
 #include <algorithm>
@@ -355,6 +357,13 @@ Shown showTowerDetail(const std::string& heroId)
         if (model)
             model->getAnimation().stop();
         fill(ccb, "MonsterNode", model, 3.f);
+        // The heroes are drawn at sizes of their own: each stands inside the stage it is shown on.
+        if (auto stage = engine::findNodeByName(ccb->node(), "stage"); model && stage) {
+            const float margin = 10.f * Global::scaleFactor;
+            const engine::Rect room(stage->getPositionX() + margin, stage->getPositionY() + margin,
+                                    stage->getContentSize().width - 2.f * margin, stage->getContentSize().height - 2.f * margin);
+            model->setScale(3.f * ShownArea::fitInside(*model, *ccb->node(), room));
+        }
     }
     setOutletShown(ccb, "CCSpriteStaff", row->AtkType == 2);
     setOutletShown(ccb, "CCSpriteSword", row->AtkType != 2);

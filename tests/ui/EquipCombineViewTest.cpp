@@ -333,6 +333,20 @@ TEST_F(EquipCombineDrawn, TheEnhanceArrowsBesideTheGainsPointUpAndItsValuesRead)
     expectLabelsRead("PO2");
 }
 
+// Each level gained flashes the values; once the flashes have played they read again on the parchment.
+TEST_F(EquipCombineDrawn, TheEnhanceValuesStillReadOnceTheLevelsFlashesHavePlayed)
+{
+    PlayerData::toolsNumber = {{"DJ015", 1}};
+    open(kEnhance);
+    EquipEnhancePanel::onClickTool(3, engine::ControlEvent::TouchDown);
+    ASSERT_TRUE(EquipEnhancePanel::glowShowing());
+    for (int i = 0; i < 3000 && EquipEnhancePanel::glowShowing(); ++i)
+        tick(1.f / 60.f);
+    EquipEnhancePanel::onClickTool(3, engine::ControlEvent::TouchUpInside);
+    tick(0.5f);
+    expectLabelsRead("PO2");
+}
+
 TEST_F(EquipCombineViewTest, TheFirstBreadcrumbOfFourLevelsRemovesLevelsThreeAndFour)
 {
     wear("1B1S2T1", 20);

@@ -23,11 +23,13 @@
 #include "engine/Log.hpp"
 #include "engine/TableView.hpp"
 #include "tests/support/TestScene.hpp"
+#include "ui/ShownArea.hpp"
 #include "ui/WorldMap.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -207,6 +209,38 @@ TEST_F(ItemViewTest, TheHeroPopupShowsItsWeaknessesByTheSemicolonRule)
         }
         closeAll();
     }
+}
+
+// Each hero's model stands inside the popup's stage and fills most of it, however large the hero is drawn.
+TEST_F(ItemViewTest, TheHeroPopupsModelStandsInsideItsStage)
+{
+    int checked = 0;
+    for (const auto& entry : Global::TowerCsv) {
+        const auto& hero = *entry.record;
+        // Each hero's first form, "T" and its number and "01".
+        if (hero.ID.size() != 5 || hero.ID[0] != 'T' || hero.ID.substr(3) != "01")
+            continue;
+        ItemView::showTowerDetail(hero.ID);
+        ASSERT_EQ(shownLayout(), "VIEW_TOWER") << hero.ID;
+        auto root = popups().back()->getShownNode();
+        auto stage = part("stage");
+        auto holder = part("MonsterNode");
+        ASSERT_TRUE(stage && holder) << hero.ID;
+        ASSERT_EQ(holder->getChildren().size(), 1u) << hero.ID;
+        const auto area = ShownArea::of(*holder->getChildren().front(), *root);
+        ASSERT_TRUE(area) << hero.ID;
+        const engine::Rect room(stage->getPositionX(), stage->getPositionY(), stage->getContentSize().width,
+                                stage->getContentSize().height);
+        EXPECT_GE(area->getMinX(), room.getMinX() - 1.f) << hero.ID;
+        EXPECT_LE(area->getMaxX(), room.getMaxX() + 1.f) << hero.ID;
+        EXPECT_GE(area->getMinY(), room.getMinY() - 1.f) << hero.ID;
+        EXPECT_LE(area->getMaxY(), room.getMaxY() + 1.f) << hero.ID;
+        EXPECT_GE(std::max(area->size.width / room.size.width, area->size.height / room.size.height), 0.6f)
+            << hero.ID << " is shrunk to " << area->size.width << " x " << area->size.height;
+        ++checked;
+        closeAll();
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(ItemViewTest, TheHeroPopupShowsTheBaseSkillsAndLeadsToEachSkill)
