@@ -1,5 +1,6 @@
 // The main scene: the panel switcher's rules, the bars and their dots, and the home carousel.
 #include "account/Server.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 
 #include "account/LoginScene.hpp"
@@ -196,10 +197,7 @@ TEST_F(MainUITest, TheTopBarShowsTheModelAndTheBagStaysGreyUntilTollgateThreeHas
 // The bars' captions are the texts of their rows, in the player's language.
 TEST_F(MainUITest, TheBarsCaptionsComeFromTheTexts)
 {
-    const struct KeepLanguage {
-        std::string was = Config::LanguageID;
-        ~KeepLanguage() { Config::LanguageID = was; }
-    } keep;
+    const layoutcheck::KeepLanguage keep;
     for (const char* language : {"CN", "EN"}) {
         Config::LanguageID = language;
         enterHub();
@@ -226,10 +224,7 @@ TEST_F(MainUITest, TheBarsCaptionsComeFromTheTexts)
 // outline, and its words stay inside the pill in either language.
 TEST_F(MainUITest, TheDailyEnergyCaptionIsLargeAndOutlinedOnItsPill)
 {
-    const struct KeepLanguage {
-        std::string was = Config::LanguageID;
-        ~KeepLanguage() { Config::LanguageID = was; }
-    } keep;
+    const layoutcheck::KeepLanguage keep;
     for (const char* language : {"CN", "EN"}) {
         Config::LanguageID = language;
         enterHub();
