@@ -49,6 +49,8 @@ void upGrugeTowerEffect()
     // The banner dims the screen but takes no touch: the first tap skips it ahead and still reaches
     // the panel below, so Leave or Continue answer at once.
     auto layer = engine::LayerColor::create({0, 0, 0, 128});
+    // The dim's half alpha is its own: passed down, it let the sweep rows show through the banner.
+    layer->setCascadeOpacityEnabled(false);
     layer->setName(kLevelUpLayerName);
     scene->addChild(layer, 10000);
     const engine::Size size = layer->getContentSize();

@@ -119,7 +119,9 @@ TEST_F(HeaderTest, MonthCardMarksFollowTheCard)
     EXPECT_TRUE(shown(ui, "yuekaButton"));
 }
 
-TEST_F(HeaderTest, TheLevelUpCelebrationShowsBothLevelsOnceAndATouchSkipsAheadAndReachesThePanelBelow)
+namespace {
+
+void addCelebrationArmature()
 {
     engine::ArmatureData celebration;
     celebration.name = "eff_ui_upgrade_animation";
@@ -131,6 +133,30 @@ TEST_F(HeaderTest, TheLevelUpCelebrationShowsBothLevelsOnceAndATouchSkipsAheadAn
     celebration.movements = {{"play", 120, false, {}}};
     engine::ArmatureDataManager::getInstance().addArmatureData(
         {celebration}, "Eff/UI/eff_ui_upgrade_animation/eff_ui_upgrade_animation.ExportJson");
+}
+
+} // namespace
+
+TEST_F(HeaderTest, TheLevelUpBannerIsDrawnWholeOverItsDim)
+{
+    addCelebrationArmature();
+    PlayerData::mLevelCompose = 4;
+    PlayerData::mLevel = 5;
+    Global::upGrugeTowerEffect();
+    auto layer = scene->getChildByName(Global::kLevelUpLayerName);
+    ASSERT_TRUE(layer);
+    EXPECT_LT(layer->getDisplayedOpacity(), 255) << "the screen under it is dimmed";
+    auto armature = std::dynamic_pointer_cast<engine::Armature>(layer->getChildren().front());
+    ASSERT_TRUE(armature);
+    EXPECT_EQ(armature->getDisplayedOpacity(), 255) << "the rows under the banner would show through it";
+    auto name = armature->getBone("Name")->getDisplay();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->getDisplayedOpacity(), 255);
+}
+
+TEST_F(HeaderTest, TheLevelUpCelebrationShowsBothLevelsOnceAndATouchSkipsAheadAndReachesThePanelBelow)
+{
+    addCelebrationArmature();
     // The result panel's Leave under it.
     int leaves = 0;
     auto leave = engine::Layer::create();
