@@ -503,6 +503,15 @@ void showInfinity(const engine::NodePtr& layer, long long bestScore, const engin
         setOutletShown(mResultPanel, "FriendRank" + std::to_string(i), true);
         rankingRow(mResultPanel, i, entry.name, std::to_string(entry.score), std::nullopt, std::nullopt);
     }
+    // With no friend's score this week the box would stand empty: the player heads it alone.
+    if (rows == 0) {
+        std::optional<int> icon;
+        if (const auto n = string::toWhole(PlayerData::playerIcon, 0, std::numeric_limits<int>::max()))
+            icon = static_cast<int>(*n);
+        setOutletShown(mResultPanel, "FriendRank1", true);
+        rankingRow(mResultPanel, 1, PlayerData::playerName, std::to_string(InfinityRank::thisWeekHightScore),
+                   std::nullopt, icon);
+    }
     placeOnLayer(mResultPanel, layer, Global::mapCenterPoint);
     addDimLayer(layer);
 }

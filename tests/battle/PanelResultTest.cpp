@@ -464,6 +464,40 @@ TEST_F(PanelResultTest, TheEndlessMarksGoAgainstTheWeeksBestAndTheBestAtLogin)
     }
 }
 
+TEST_F(PanelResultTest, TheEndlessWeeksRankShowsThePlayerAloneUntilAFriendHasAScore)
+{
+    TollgateData::init(battletest::stageUnlockedTo(3));
+    PlayerData::playerName = "Shy Pea";
+    struct Case {
+        std::vector<FriendRankEntry> friends;
+        std::string firstName, firstScore;
+        bool secondShown;
+    };
+    for (const auto& c : {Case{{}, "Shy Pea", "70", false},
+                          Case{{{"Kale", 5, 0}}, "Shy Pea", "70", false},
+                          Case{{{"Kale", 900, 1}, {"Leek", 800, 1}}, "Kale", "900", true}}) {
+        InfinityRank::friendRank = c.friends;
+        enter(10001);
+        play();
+        engine::Json answer = battletest::gameEndAnswer(10001, 1, 100);
+        answer["endless_tollgate"] = {{"max_score", 70}};
+        answer["drop_list"] = engine::Json::array();
+        answers["endless_game_end"] = linktest::signedAnswer(answer);
+        GameScene::increaseCurrScore(70);
+        GameScene::gameover(false);
+        ASSERT_TRUE(runUntil([] { return mResultPanel != nullptr; }));
+        EXPECT_TRUE(shown(mResultPanel, "FriendRank1")) << c.friends.size();
+        EXPECT_TRUE(holdsLabel(mResultPanel->outlet("Friend1"), c.firstName)) << "the box is never left empty";
+        EXPECT_TRUE(holdsLabel(mResultPanel->outlet("Friend1"), c.firstScore));
+        EXPECT_EQ(shown(mResultPanel, "FriendRank2"), c.secondShown);
+        EXPECT_FALSE(shown(mResultPanel, "FriendRank3"));
+        toReward();
+        ASSERT_TRUE(runUntil([] { return mReady; }));
+        PanelResult::onClickExit();
+        ASSERT_TRUE(runUntil([] { return MainUI::mInstance != nullptr && GameScene::mInstance == nullptr; }));
+    }
+}
+
 TEST_F(PanelResultTest, TheActivityPanelFollowsItsSplashAndTakesNoPressBefore)
 {
     enter(20001);
