@@ -93,7 +93,8 @@ std::optional<std::string> gameServerAddress(const engine::Json& serverList, std
 void Login(int tp, const std::string& dev, const PlatformAccount& account, Callback callback)
 {
     PlayerData::updateSendMsgState();
-    Fields fields = {{"tp", tp}, {"dev", dev}, {"plat", versionText()}};
+    // The language lets the server propose a new player's name in the language the player reads.
+    Fields fields = {{"tp", tp}, {"dev", dev}, {"plat", versionText()}, {"lang", Config::LanguageID}};
     addChannelNumber(fields);
     if (tp == 1) {
         fields.emplace_back("id", account.id);

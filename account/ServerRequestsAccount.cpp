@@ -2,6 +2,7 @@
 #include "account/ServerRequests.hpp"
 
 #include "core/CommonFunc.hpp"
+#include "core/Config.hpp"
 #include "engine/Clock.hpp"
 
 #include <algorithm>
@@ -36,7 +37,11 @@ void GetUserInfo(const std::vector<std::string>& sections, Callback callback)
     DoGameRequest("get_user_info", {{"info_type", json({{"type", sections}})}}, std::move(callback));
 }
 
-void CreateUserClickRandom(Callback callback) { DoGameRequest("get_batch_rand_uname", {{"1", 1}}, std::move(callback)); }
+// The names come in the language the player reads.
+void CreateUserClickRandom(Callback callback)
+{
+    DoGameRequest("get_batch_rand_uname", {{"1", 1}, {"lang", Config::LanguageID}}, std::move(callback));
+}
 
 void commitDisnameIcon(const std::string& name, int icon, Callback callback)
 {

@@ -14,7 +14,7 @@ DATA_RECORD(HandbookPropCsvRecord, GLOBAL_HANDBOOKPROPCSV_FIELDS)
 DATA_RECORD(GuildDialogCsvRecord, GLOBAL_GUILDDIALOGCSV_FIELDS)
 #undef GLOBAL_GUILDDIALOGCSV_FIELDS
 
-#define GLOBAL_NAMECSV_FIELDS(F) F(Text, LastName) F(Text, MidName) F(Text, FirstName)
+#define GLOBAL_NAMECSV_FIELDS(F) F(Text, LastName) F(Text, MidName) F(Text, FirstName) F(Text, LastNameEN) F(Text, FirstNameEN)
 DATA_RECORD(NameCsvRecord, GLOBAL_NAMECSV_FIELDS)
 #undef GLOBAL_NAMECSV_FIELDS
 

@@ -214,6 +214,7 @@ struct UpgradeRules {
 
 struct NamePart {
     std::string lastName, midName, firstName;
+    std::string lastNameEN, firstNameEN;   // empty where the row has no short English word
 };
 
 // A limited-time offer the hub shows by its icon while it runs: it starts the first time the

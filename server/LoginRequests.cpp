@@ -62,7 +62,7 @@ void countLoginDay(Database& db, PlayerRow& player, std::int64_t today) {
 } // namespace
 
 std::int64_t createAccount(ServerContext& ctx, std::string_view loginKey, std::string_view platformName,
-                           std::int64_t now) {
+                           std::int64_t now, NameLanguage language) {
     Database& db = ctx.store.db();
     db.prepare("INSERT INTO account(login_key, created_at) VALUES(?1, ?2)").bind(1, loginKey).bind(2, now).run();
     PlayerRow player;
@@ -71,7 +71,7 @@ std::int64_t createAccount(ServerContext& ctx, std::string_view loginKey, std::s
     player.gold = ctx.rules.newAccount.gold;
     player.gem = ctx.rules.newAccount.gem;
     player.energy = {ctx.rules.newAccount.strength, 0};
-    player.randName = randomFreeName(db, ctx.rules, ctx.random);
+    player.randName = randomFreeName(db, ctx.rules, ctx.random, language);
     player.randIcon = std::uniform_int_distribution<int>(1, 14)(ctx.random);
     insertPlayer(db, player);
     std::vector<std::int64_t> team;
@@ -111,6 +111,9 @@ std::string handleAccountLogin(ServerContext& ctx, std::string_view body) {
     if (!tp || (*tp != "0" && *tp != "1") || !dev || !plat) return failText(ErrorKey::InvalidRequest);
     if (const std::string* channel = form->find("channel"); channel && channel->size() > MaxLoginText)
         return failText(ErrorKey::InvalidRequest);
+    // The client's text language: the name proposed to a new player is drawn in it.
+    const auto language = nameLanguageOf(form->find("lang"));
+    if (!language) return failText(ErrorKey::InvalidRequest);
 
     std::string loginKey;
     std::string platformName;
@@ -135,7 +138,14 @@ std::string handleAccountLogin(ServerContext& ctx, std::string_view body) {
     std::int64_t now = ctx.clock.now();
     Transaction tx(db);
     auto uin = findAccount(db, loginKey);
-    if (!uin) uin = createAccount(ctx, loginKey, platformName, now);
+    if (!uin) {
+        uin = createAccount(ctx, loginKey, platformName, now, *language);
+    } else if (auto player = loadPlayer(db, *uin);
+               player && player->newUser() && languageOfName(player->randName) != *language) {
+        // A player still to be named who comes back in the other language is proposed a name in it.
+        player->randName = randomFreeName(db, ctx.rules, ctx.random, *language);
+        savePlayer(db, *player);
+    }
     std::string token = issueLoginToken(db, *uin, now);
     tx.commit();
 
@@ -167,7 +177,7 @@ std::string handleGameLogin(ServerContext& ctx, std::string_view body) {
     countLoginDay(db, *player, ctx.clock.localDay(now));
     // A proposed name someone took meanwhile is replaced before it is offered again.
     if (player->newUser() && isNameTaken(db, player->randName))
-        player->randName = randomFreeName(db, ctx.rules, ctx.random);
+        player->randName = randomFreeName(db, ctx.rules, ctx.random, languageOfName(player->randName));
     savePlayer(db, *player);
     std::string session = openSession(db, *uin, now);
 

@@ -2,6 +2,7 @@
 // differ from the game requests. Each takes the raw body and returns the answer text.
 #pragma once
 
+#include "server/Names.hpp"
 #include "server/ServerContext.hpp"
 
 #include <string>
@@ -15,8 +16,8 @@ namespace localserver {
 [[nodiscard]] std::string handleGameLogin(ServerContext& ctx, std::string_view body);
 
 // Creates the account behind a login key with a new player: the starting currencies, energy and
-// heroes, a proposed name and avatar, and no name yet. Returns its uin.
+// heroes, a proposed name (in the client's language) and avatar, and no name yet. Returns its uin.
 std::int64_t createAccount(ServerContext& ctx, std::string_view loginKey, std::string_view platformName,
-                           std::int64_t now);
+                           std::int64_t now, NameLanguage language = NameLanguage::Chinese);
 
 } // namespace localserver

@@ -1,6 +1,7 @@
 // Display-name rules and random names.
 #include "server/Names.hpp"
 
+#include <algorithm>
 #include <set>
 
 namespace localserver {
@@ -70,13 +71,52 @@ bool isNameTaken(Database& db, std::string_view name) {
     return st.step();
 }
 
-std::string randomFreeName(Database& db, const GameRules& rules, std::mt19937_64& random) {
-    for (int attempt = 0; attempt < 20 && !rules.names.empty(); ++attempt) {
-        std::uniform_int_distribution<std::size_t> pick(0, rules.names.size() - 1);
-        const NamePart& adjective = rules.names[pick(random)];
-        const NamePart& noun = rules.names[pick(random)];
-        std::string name = adjective.firstName + adjective.midName + noun.lastName;
-        if (isAcceptableName(name) && !isNameTaken(db, name)) return name;
+std::optional<NameLanguage> nameLanguageOf(const std::string* field) {
+    if (!field || *field == "CN") return NameLanguage::Chinese;
+    if (*field == "EN") return NameLanguage::English;
+    return std::nullopt;
+}
+
+NameLanguage languageOfName(std::string_view name) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    });
+    return plain ? NameLanguage::English : NameLanguage::Chinese;
+}
+
+namespace {
+
+std::optional<std::string> drawChinese(const GameRules& rules, std::mt19937_64& random) {
+    if (rules.names.empty()) return std::nullopt;
+    std::uniform_int_distribution<std::size_t> pick(0, rules.names.size() - 1);
+    const NamePart& adjective = rules.names[pick(random)];
+    const NamePart& noun = rules.names[pick(random)];
+    return adjective.firstName + adjective.midName + noun.lastName;
+}
+
+// An adjective first, then a noun short enough to join it: every English name keeps the length rule.
+std::optional<std::string> drawEnglish(const GameRules& rules, std::mt19937_64& random) {
+    std::vector<const std::string*> adjectives, nouns;
+    for (const NamePart& part : rules.names) {
+        if (!part.firstNameEN.empty()) adjectives.push_back(&part.firstNameEN);
+        if (!part.lastNameEN.empty()) nouns.push_back(&part.lastNameEN);
+    }
+    if (adjectives.empty() || nouns.empty()) return std::nullopt;
+    const std::string& adjective = *adjectives[std::uniform_int_distribution<std::size_t>(0, adjectives.size() - 1)(random)];
+    std::vector<const std::string*> fitting;
+    for (const std::string* noun : nouns)
+        if (adjective.size() + noun->size() <= MaxNameCharacters) fitting.push_back(noun);
+    if (fitting.empty()) return std::nullopt;
+    return adjective + *fitting[std::uniform_int_distribution<std::size_t>(0, fitting.size() - 1)(random)];
+}
+
+} // namespace
+
+std::string randomFreeName(Database& db, const GameRules& rules, std::mt19937_64& random, NameLanguage language) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        auto name = language == NameLanguage::English ? drawEnglish(rules, random) : drawChinese(rules, random);
+        if (!name) break;
+        if (isAcceptableName(*name) && !isNameTaken(db, *name)) return *name;
     }
     std::uniform_int_distribution<int> number(100000, 999999);
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -87,11 +127,11 @@ std::string randomFreeName(Database& db, const GameRules& rules, std::mt19937_64
 }
 
 std::vector<std::string> randomNameBatch(Database& db, const GameRules& rules, std::mt19937_64& random,
-                                         std::size_t count) {
+                                         std::size_t count, NameLanguage language) {
     std::vector<std::string> batch;
     std::set<std::string> seen;
     for (std::size_t attempt = 0; batch.size() < count && attempt < count * 4; ++attempt) {
-        std::string name = randomFreeName(db, rules, random);
+        std::string name = randomFreeName(db, rules, random, language);
         if (seen.insert(name).second) batch.push_back(std::move(name));
     }
     return batch;

@@ -4,6 +4,7 @@
 #include "server/GameRules.hpp"
 #include "server/Sqlite.hpp"
 
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -25,10 +26,20 @@ inline constexpr std::size_t MaxPlatformNameCharacters = 32;
 
 [[nodiscard]] bool isNameTaken(Database& db, std::string_view name);
 
-// A random name of the name table's parts (adjective, particle, noun) not taken yet; falls back
-// to a numbered name when the table is empty or every try is taken.
-[[nodiscard]] std::string randomFreeName(Database& db, const GameRules& rules, std::mt19937_64& random);
+// The language of the names proposed to a player: the text language of the client that asks.
+enum class NameLanguage { Chinese, English };
+
+// A request's language field: absent is Chinese, "CN" or "EN" name theirs, anything else is refused.
+[[nodiscard]] std::optional<NameLanguage> nameLanguageOf(const std::string* field);
+// The language a proposed name was drawn in: an English one is plain letters.
+[[nodiscard]] NameLanguage languageOfName(std::string_view name);
+
+// A random name of the name table's parts not taken yet: in Chinese adjective, particle and noun,
+// in English an adjective and a noun of the English columns run together within the length rule.
+// Falls back to a numbered name when the table has no parts or every try is taken.
+[[nodiscard]] std::string randomFreeName(Database& db, const GameRules& rules, std::mt19937_64& random,
+                                         NameLanguage language = NameLanguage::Chinese);
 [[nodiscard]] std::vector<std::string> randomNameBatch(Database& db, const GameRules& rules, std::mt19937_64& random,
-                                                       std::size_t count);
+                                                       std::size_t count, NameLanguage language = NameLanguage::Chinese);
 
 } // namespace localserver

@@ -529,7 +529,7 @@ GameRules rulesFromLoadedTables(const ResourceSource& resources) {
     }
     for (const auto& entry : Global::NameCsv) {
         const auto& row = *entry.record;
-        rules.names.push_back({row.LastName, row.MidName, row.FirstName});
+        rules.names.push_back({row.LastName, row.MidName, row.FirstName, row.LastNameEN, row.FirstNameEN});
     }
     if (const auto* text = Global::LangOtherCsv.find("MailTemplate_T001"); text && text->CN.find('#') != std::string::npos)
         rules.giftMailText = text->CN;

@@ -114,8 +114,9 @@ Answer getUserInfo(GameCall& call) {
 }
 
 Answer getBatchRandomNames(GameCall& call) {
-    if (!call.intField("1", 1, 1)) return Answer::fail(ErrorKey::RequestDataError);
-    return Answer::ok(randomNameBatch(call.db, call.ctx.rules, call.ctx.random, 10));
+    const auto language = nameLanguageOf(call.form.find("lang"));
+    if (!call.intField("1", 1, 1) || !language) return Answer::fail(ErrorKey::RequestDataError);
+    return Answer::ok(randomNameBatch(call.db, call.ctx.rules, call.ctx.random, 10, *language));
 }
 
 Answer commitNameAndIcon(GameCall& call) {

@@ -382,7 +382,7 @@ TEST_F(LoginSceneTest, EachGuestModeShowsItsLoginButtons)
     }
 }
 
-TEST_F(LoginSceneTest, AGuestLoginSendsOnlyItsKindTheDeviceAndTheVersion)
+TEST_F(LoginSceneTest, AGuestLoginSendsOnlyItsKindTheDeviceTheVersionAndTheLanguage)
 {
     host->channelId = "17";
     std::optional<std::pair<int, engine::Json>> got;
@@ -393,7 +393,7 @@ TEST_F(LoginSceneTest, AGuestLoginSendsOnlyItsKindTheDeviceAndTheVersion)
     EXPECT_EQ(got->first, -1);
     EXPECT_EQ(got->second, "HintLoginError");
     EXPECT_EQ(server.last().pairs(), (std::vector<std::pair<std::string, std::string>>{
-                                         {"tp", "0"}, {"dev", "dev-1"}, {"plat", "desktop-1.0.0.0"}, {"channel", "17"}}));
+                                         {"tp", "0"}, {"dev", "dev-1"}, {"plat", "desktop-1.0.0.0"}, {"lang", "CN"}, {"channel", "17"}}));
 }
 
 TEST_F(LoginSceneTest, ALoginAnswerWithoutAnOpenServerIsAFailureWithAMessage)

@@ -74,7 +74,7 @@ TEST_F(ServerRequests, EachRequestSendsItsPathAndFieldsInOrder)
 {
     using namespace Server;
     const std::vector<Case> cases = {
-        {"CreateUserClickRandom", [](Callback c) { CreateUserClickRandom(c); }, "get_batch_rand_uname", {{"1", "1"}}},
+        {"CreateUserClickRandom", [](Callback c) { CreateUserClickRandom(c); }, "get_batch_rand_uname", {{"1", "1"}, {"lang", "CN"}}},
         {"commitDisnameIcon", [](Callback c) { commitDisnameIcon("小明&=x", 3, c); }, "commit_disname_icon",
          {{"dis_name", "小明&=x"}, {"icon", "3"}}},
         {"enterTollgate", [](Callback c) { enterTollgate(7, c); }, "enter_tollgate", {{"tollgate_id", "7"}}},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -246,6 +247,28 @@ TEST_F(TableContent, PiecesNamesAndArenaTables) {
     }
     EXPECT_EQ(Global::NameCsv.find(1)->LastName, "蘑菇");
     EXPECT_EQ(Global::NameCsv.find(1)->FirstName, "能干");
+    // The English parts: capitalised plain words, each adjective with a noun short enough to join it
+    // within the eight characters of a name.
+    std::set<std::string> adjectivesEN, nounsEN;
+    auto word = [](const std::string& w) {
+        return w.size() >= 3 && std::isupper(static_cast<unsigned char>(w[0]))
+               && std::all_of(w.begin() + 1, w.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+    };
+    for (const auto& e : Global::NameCsv) {
+        if (!e.record->FirstNameEN.empty()) {
+            EXPECT_TRUE(word(e.record->FirstNameEN)) << e.record->FirstNameEN;
+            EXPECT_TRUE(adjectivesEN.insert(e.record->FirstNameEN).second) << e.record->FirstNameEN;
+        }
+        if (!e.record->LastNameEN.empty()) {
+            EXPECT_TRUE(word(e.record->LastNameEN)) << e.record->LastNameEN;
+            EXPECT_TRUE(nounsEN.insert(e.record->LastNameEN).second) << e.record->LastNameEN;
+        }
+    }
+    EXPECT_GE(adjectivesEN.size(), 30u);
+    EXPECT_GE(nounsEN.size(), 30u);
+    std::size_t shortestNoun = 99;
+    for (const auto& n : nounsEN) shortestNoun = std::min(shortestNoun, n.size());
+    for (const auto& a : adjectivesEN) EXPECT_LE(a.size() + shortestNoun, 8u) << a;
 
     EXPECT_EQ(Global::RadarChart.find(10)->HpLevel, 6900);
     EXPECT_EQ(Global::RadarChart.find(0)->Attack, 15840);

@@ -1,9 +1,14 @@
 // Account creation on the game server: random names, the name rules and the committed name.
 #include "tests/server/ServerFixture.hpp"
 
+#include "server/Names.hpp"
+
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 using servertest::ServerFixture;
+using testsupport::Fields;
 using testsupport::LoopbackClient;
 
 using AccountCreation = ServerFixture;
@@ -20,6 +25,27 @@ TEST_F(AccountCreation, RandomNamesComeInBatchesOfTenDistinctFreeNames) {
     // A proposed name can be committed as it is.
     auto commit = client.request("commit_disname_icon", {{"dis_name", *names.begin()}, {"icon", "2"}});
     EXPECT_TRUE(commit.ok()) << commit.text;
+}
+
+TEST_F(AccountCreation, RandomNamesComeInTheLanguageAsked) {
+    auto client = player("device-1");
+    struct Case {
+        Fields fields;
+        bool english;
+    };
+    for (const Case& c : {Case{{{"1", "1"}, {"lang", "EN"}}, true}, Case{{{"1", "1"}, {"lang", "CN"}}, false},
+                          Case{{{"1", "1"}}, false}}) {
+        auto reply = client.request("get_batch_rand_uname", c.fields);
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        ASSERT_EQ(reply.data->size(), 10u);
+        for (const auto& entry : *reply.data) {
+            const std::string name = entry.get<std::string>();
+            const bool letters = std::all_of(name.begin(), name.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); });
+            EXPECT_EQ(letters, c.english) << name;
+            EXPECT_TRUE(localserver::isAcceptableName(name)) << name;
+        }
+    }
+    EXPECT_EQ(client.request("get_batch_rand_uname", {{"1", "1"}, {"lang", "FR"}}).error, "HintRequestDataError");
 }
 
 TEST_F(AccountCreation, NamesOfUpToEightCharactersAreAccepted) {

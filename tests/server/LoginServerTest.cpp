@@ -2,6 +2,10 @@
 #include "tests/server/ServerFixture.hpp"
 
 #include "engine/Md5.hpp"
+#include "server/Names.hpp"
+
+#include <algorithm>
+#include <cctype>
 
 using servertest::ServerFixture;
 using testsupport::LoopbackClient;
@@ -87,6 +91,29 @@ TEST_F(LoginServer, NewAccountStartsWithFiveHeroesInTheTeamAndAProposedName) {
     ASSERT_EQ(bundle["tower"]["select"].size(), 5u);
     EXPECT_EQ(bundle["tower"]["select"][0]["pos"], 1);
     EXPECT_EQ(bundle["tower"]["select"][0]["id"], heroes[0]["id"]);
+}
+
+TEST_F(LoginServer, TheProposedNameIsInTheLanguageTheClientReads) {
+    auto english = [](const std::string& name) {
+        return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    };
+    struct Case {
+        std::string language;
+        bool english;
+    } cases[] = {{"EN", true}, {"CN", false}, {"", false}, {"EN", true}};
+    // One device throughout: a player still to be named is proposed a name in each login's language.
+    for (const Case& c : cases) {
+        LoopbackClient client(server->loginPort());
+        ASSERT_TRUE(client.guestLogin("device-1", c.language).ok()) << c.language;
+        auto reply = client.joinServer();
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        const std::string name = (*reply.data)["rand_name"].get<std::string>();
+        EXPECT_EQ(english(name), c.english) << c.language << ": " << name;
+        EXPECT_TRUE(localserver::isAcceptableName(name)) << name;
+    }
+    LoopbackClient other(server->loginPort());
+    auto refused = other.guestLogin("device-2", "FR");
+    EXPECT_EQ(refused.result, 1) << refused.text;
 }
 
 TEST_F(LoginServer, GameLoginNeedsTheTokenOfTheLoginAndItsSignature) {

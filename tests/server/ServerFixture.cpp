@@ -59,7 +59,8 @@ GameRules testRules() {
     rules.drops["DJ014*3"] = {"DJ014*3", 0, 3};
     rules.heroes["T0101"] = {"T0101", "T0101", 1, "T0101_pi", 10};
     rules.heroes["T0601"] = {"T0601", "T0601", 6, "T0601_pi", 20};
-    rules.names = {{"蘑菇", "的", "能干"}, {"土豆", "的", "勇敢"}, {"南瓜", "的", "聪明"}, {"番茄", "的", "快乐"}};
+    rules.names = {{"蘑菇", "的", "能干", "Pea", "Able"}, {"土豆", "的", "勇敢", "Spud", "Brave"},
+                   {"南瓜", "的", "聪明", "Fig", "Wise"}, {"番茄", "的", "快乐", "Yam", "Glad"}};
     rules.thiefBosses = {"ExM10101"};
     // One task, chest and sign-in day, none of them reached by a new account but day 1.
     rules.rewards.tasks[101] = {101, 1, 100, {1, "", 100}};

@@ -85,8 +85,10 @@ ServerReply LoopbackClient::checkVersion(const std::string& dev, const std::stri
     return postLogin("check_version", formBody({{"dev", dev}, {"version", version}, {"plat", "desktop"}}));
 }
 
-ServerReply LoopbackClient::guestLogin(const std::string& dev) {
-    ServerReply reply = postLogin("login", formBody({{"tp", "0"}, {"dev", dev}, {"plat", "desktop-1.0.0.1"}}));
+ServerReply LoopbackClient::guestLogin(const std::string& dev, const std::string& language) {
+    Fields fields = {{"tp", "0"}, {"dev", dev}, {"plat", "desktop-1.0.0.1"}};
+    if (!language.empty()) fields.emplace_back("lang", language);
+    ServerReply reply = postLogin("login", formBody(fields));
     if (reply.ok() && reply.data) {
         const auto& data = *reply.data;
         for (const auto& server : data["server_list"])

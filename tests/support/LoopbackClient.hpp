@@ -34,8 +34,9 @@ public:
 
     // Login server.
     ServerReply checkVersion(const std::string& dev, const std::string& version = "desktop-1.0.0.1");
-    // Guest login; remembers the uin, token and game-server port of the answer.
-    ServerReply guestLogin(const std::string& dev);
+    // Guest login, with the client's text language when one is given; remembers the uin, token and
+    // game-server port of the answer.
+    ServerReply guestLogin(const std::string& dev, const std::string& language = {});
     // Game-server login; remembers the session.
     ServerReply joinServer();
 
