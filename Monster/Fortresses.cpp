@@ -3,6 +3,7 @@
 
 #include "Block/BlockMng.hpp"
 #include "Monster/MonsterManager.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/GameScene.hpp"
 #include "battle/Grid.hpp"
@@ -148,6 +149,9 @@ void Bubble::show()
     node->setPosition(target->getPosition() + engine::Vec2(50.f, 50.f));
     if (auto text = ccb_->outlet<engine::Label>("TTF1"))
         text->setString(Global::getMessage(kTexts[engine::Random::nextInt(0, 2)]));
+    // The last fortress often stands in the top row at the right edge: its taunt would run off
+    // the window over the clock and the pause button.
+    GameBattleMain::keepClearOfTheTopBar(*node);
     node->setVisible(true);
     node->stopAllActions();
     std::weak_ptr<engine::Node> weak = node;

@@ -358,6 +358,27 @@ void startGame()
         mWavesInfo = GameScene::WaveDelegate->getMonsterWavesInfo();
 }
 
+void keepClearOfTheTopBar(engine::Node& node)
+{
+    auto bar = mCCB ? mCCB->outlet("topBar") : nullptr;
+    auto parent = node.getParent();
+    if (!bar || !parent)
+        return;
+    const engine::Size size = node.getContentSize();
+    const engine::Vec2 low = node.convertToWorldSpace({0.f, 0.f});
+    const engine::Vec2 high = node.convertToWorldSpace({size.width, size.height});
+    const float right = engine::Director::getInstance().getVisibleSize().width;
+    engine::Vec2 shift{0.f, 0.f};
+    if (high.x > right)
+        shift.x = right - high.x;
+    if (low.x + shift.x < 0.f)
+        shift.x = -low.x;
+    if (const float barBottom = bar->convertToWorldSpace({0.f, 0.f}).y; high.y > barBottom)
+        shift.y = barBottom - high.y;
+    const engine::Vec2 from = parent->convertToNodeSpace(low), to = parent->convertToNodeSpace(low + shift);
+    node.setPosition(node.getPosition() + (to - from));
+}
+
 void setMenuBtnEnable(bool enabled)
 {
     if (auto stop = button("stop"))

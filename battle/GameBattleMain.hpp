@@ -76,6 +76,10 @@ void drawKillNumber(int count);
 // keeps it and is emptied when the node leaves the stage. The scoring modules own their ticks so.
 void startTicker(engine::NodePtr& holder, const std::string& key, float interval, std::function<void()> tick);
 void correctMinUpgradePrice(long long price);
+// Moves a node that speaks over the field (a speech bubble) so that its box lies inside the
+// window's sides and below the top bar, where it would hide neither the gold, the score, the clock
+// nor the pause button. Nothing moves without the display or a parent.
+void keepClearOfTheTopBar(engine::Node& node);
 // Shows the can-upgrade mark on every tower whose upgrade the gold covers; with `skipWhenPoor`
 // nothing happens while the gold is below the cheapest price seen.
 void judgeCanUpgrade(bool skipWhenPoor);

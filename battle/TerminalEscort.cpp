@@ -124,14 +124,7 @@ void Terminal::placeBubble(engine::Vec2 at)
 {
     auto node = bubble->node();
     node->setPosition(at);
-    auto bar = GameBattleMain::mCCB ? GameBattleMain::mCCB->outlet("topBar") : nullptr;
-    auto parent = node->getParent();
-    if (!bar || !parent)
-        return;
-    const float barBottom = bar->convertToWorldSpace({0.f, 0.f}).y;
-    const float top = node->convertToWorldSpace({0.f, node->getContentSize().height}).y;
-    if (top > barBottom)
-        node->setPositionY(at.y - (parent->convertToNodeSpace({0.f, top}).y - parent->convertToNodeSpace({0.f, barBottom}).y));
+    GameBattleMain::keepClearOfTheTopBar(*node);
 }
 
 void Terminal::showBubble()

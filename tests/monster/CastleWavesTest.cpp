@@ -4,7 +4,10 @@
 
 #include "Monster/CastleWaves.hpp"
 #include "Monster/Fortresses.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/Grid.hpp"
+#include "core/CCBResource.hpp"
+#include "engine/Director.hpp"
 #include "guide/GuildHelper.hpp"
 
 using wavetest::entry;
@@ -62,6 +65,7 @@ protected:
         OnionGridBlock::FromIndex = 0;
         TerminalMng::links = {};
         GuildHelper::isShowMonster = true;
+        GameBattleMain::mCCB.reset();
         WaveTest::TearDown();
     }
 
@@ -322,6 +326,40 @@ TEST_F(FortressWaveTest, HintBubbleSpeaksOnlyWhileItMay)
     EXPECT_FALSE(bubble->node()->node()->isVisible());
     CastleBlock::reset();
     EXPECT_EQ(CastleBlock::deleate, nullptr);
+}
+
+// The last fortress in the top row at the right edge: its taunt stays in the window, below the top
+// bar that holds the clock and the pause button.
+TEST_F(FortressWaveTest, HintBubbleStaysInTheWindowBelowTheTopBar)
+{
+    startCastle(2, {entry(1, "G1")}, {group("G1", {{"M00101", 1, 100, 0}})});
+    engine::LayoutCallbackTable inert;
+    GameBattleMain::mCCB = CCBNode::create(CCBResource::UI::BATTLEMAIN, &inert);
+    ASSERT_TRUE(GameBattleMain::mCCB);
+    scene->addChild(GameBattleMain::mCCB->node(), 10);
+    auto bar = GameBattleMain::mCCB->outlet("topBar");
+    ASSERT_TRUE(bar);
+    const float barBottom = bar->convertToWorldSpace({0.f, 0.f}).y;
+    const float right = engine::Director::getInstance().getVisibleSize().width;
+    auto bubble = CastleBlock::deleate;
+    ASSERT_NE(bubble, nullptr);
+    auto node = bubble->node()->node();
+    // The layer the bubble stands on, moved so that its fortress stands where each case puts it.
+    auto holder = engine::Node::create();
+    scene->addChild(holder);
+    holder->addChild(node);
+    const engine::Vec2 fortress = CastleBlock::list[1]->getPosition();
+    for (const engine::Vec2 at : {engine::Vec2(right - 40.f, barBottom - 60.f), engine::Vec2(300.f, 400.f)}) {
+        holder->setPosition(at - fortress);
+        bubble->show();
+        const engine::Vec2 low = node->convertToWorldSpace({0.f, 0.f});
+        const engine::Vec2 high = node->convertToWorldSpace({node->getContentSize().width, node->getContentSize().height});
+        EXPECT_LE(high.x, right + 0.5f) << at.x;
+        EXPECT_GE(low.x, -0.5f);
+        EXPECT_LE(high.y, barBottom + 0.5f) << at.y;
+        EXPECT_GT(node->getPositionY(), fortress.y - 0.5f) << "still over its fortress";
+    }
+    EXPECT_EQ(node->getPosition(), fortress + engine::Vec2(50.f, 50.f)) << "away from the edges it keeps its place";
 }
 
 // Escort ------------------------------------------------------------------------------------------
