@@ -26,6 +26,18 @@
 namespace Condition {
 namespace {
 
+// An activity tollgate's label is the Chinese name of its area as it stands: in another language
+// the text table's name for the same area, the one the activity list shows.
+std::string activityTitle(const Global::TollgateScvRecord* row)
+{
+    if (!row)
+        return {};
+    if (const auto* area = Global::LangOtherCsv.find("TollgateName_A"); area && !row->Information.empty()
+        && area->CN == row->Information)
+        return Global::getMessage("TollgateName_A");
+    return row->Information;
+}
+
 CCBNodePtr mCCB;
 bool mContinued = false;
 bool mShowing = false;
@@ -103,7 +115,7 @@ void create()
         show("huode2", false);
         show("huode3", true);
         const auto* row = TollgateData::getCurrentCsv();
-        setText("huode3", special ? (row ? row->Information : std::string()) : Global::getMessage("HintInfinity"));
+        setText("huode3", special ? activityTitle(row) : Global::getMessage("HintInfinity"));
         show("ConditionNode", false);
         mObjectives = false;
     } else {

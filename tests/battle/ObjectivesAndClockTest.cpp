@@ -5,6 +5,8 @@
 #include "Monster/Fortresses.hpp"
 #include "battle/DieCountDown.hpp"
 #include "tests/battle/BattleHudSupport.hpp"
+#include "tests/support/DimmedPanel.hpp"
+#include "tests/support/LayoutCheck.hpp"
 
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
@@ -77,6 +79,28 @@ TEST_F(ObjectivesDialog, TitlesByModeAndAnEliteTollgatesNumber)
     EXPECT_FALSE(visible("ConditionNode"));
     EXPECT_FALSE(visible("ReStart") || visible("condi"));
     EXPECT_FALSE(Condition::isPanelOpen());
+}
+
+// An activity tollgate is labelled with its area's Chinese name; the English game reads the same
+// area's English name, as its activity list does.
+TEST_F(ObjectivesDialog, AnActivityTollgatesLabelReadsInThePlayersLanguage)
+{
+    layoutcheck::KeepLanguage keep;
+    const auto* area = Global::LangOtherCsv.find("TollgateName_A");
+    ASSERT_TRUE(area);
+    const auto saved = Global::TollgateScv;
+    auto row = *saved.find(20001);
+    row.Information = area->CN;
+    Global::TollgateScv.clear();
+    for (const auto& entry : saved)
+        Global::TollgateScv.insert(entry.key, entry.key == 20001 ? std::make_shared<const Global::TollgateScvRecord>(row) : entry.record);
+    for (const std::string language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        enter(20001, 3);
+        EXPECT_EQ(text("huode3"), language == "CN" ? area->CN : area->EN);
+        battletest::resetBattleModules();
+    }
+    Global::TollgateScv = saved;
 }
 
 TEST_F(ObjectivesDialog, ShowingTwiceNeitherMovesNorTogglesAndAShowDuringTheHideWins)
@@ -210,6 +234,36 @@ TEST_F(ObjectivesDialog, TheObjectivesButtonFoldsThePanelAwayAndLeavesATidyMenu)
     Condition::onClickRecondi();
     EXPECT_TRUE(Condition::getLayout()->outlet("TTF1")->isVisibleOnStage());
     EXPECT_FLOAT_EQ(dialogLook().frameArea(), open.frameArea());
+}
+
+// A long line of a mission or a bonus wraps inside its own box, clear of the progress count, the
+// star and the reward's icon beside it (the English lines fill the box); the reward's count clears
+// the tick.
+TEST_F(ObjectivesDialog, EachLinesBoxEndsBeforeWhatStandsBesideIt)
+{
+    enter(2);
+    auto ui = Condition::getLayout();
+    ASSERT_TRUE(ui);
+    for (int k = 1; k <= 6; ++k)
+        ui->outlet<engine::Label>("Number" + std::to_string(k))->setString(k <= 3 ? "0/8000" : "1000");
+    struct Row {
+        int line;
+        std::vector<std::string> beside;
+    };
+    for (const Row& row : {Row{1, {"Number1", "Star1"}}, Row{2, {"Number2", "Star2"}}, Row{3, {"Number3", "Star3"}},
+                           Row{4, {"GoldIcon1", "DiamondIcon1", "Number4"}}, Row{5, {"GoldIcon2", "DiamondIcon2", "Number5"}},
+                           Row{6, {"GoldIcon3", "DiamondIcon3", "Number6"}}}) {
+        const engine::Rect line = dimmed::worldArea(*ui->outlet("TTF" + std::to_string(row.line)));
+        for (const auto& name : row.beside) {
+            const engine::Rect other = dimmed::worldArea(*ui->outlet(name));
+            EXPECT_LE(line.getMaxX(), other.getMinX()) << "TTF" << row.line << " reaches into " << name;
+        }
+    }
+    // A bonus's reward count ends before the tick that marks it won.
+    for (int k = 1; k <= 3; ++k) {
+        const engine::Rect count = dimmed::worldArea(*ui->outlet("Number" + std::to_string(k + 3)));
+        EXPECT_LE(count.getMaxX(), dimmed::worldArea(*ui->outlet("Yes" + std::to_string(k))).getMinX()) << "bonus " << k;
+    }
 }
 
 class TimeLimit : public BattleHudTest {};
