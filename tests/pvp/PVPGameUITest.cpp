@@ -12,6 +12,7 @@
 #include "engine/ClippingNode.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/DimmedPanel.hpp"
 
 using namespace pvptest;
 
@@ -263,6 +264,44 @@ TEST_F(PVPGameUITest, TheLossPanelShowsOnlyTheGold)
     EXPECT_FALSE(shown(panel, "UpNumber1"));
     EXPECT_EQ(text(panel, "Title"), Global::getMessage("HintUiPvp_Battle_4"));
     EXPECT_EQ(text(panel, "GoldCaption"), Global::getMessage("HintUiPvp_Battle_2"));
+}
+
+// Each side's card holds its name and its power, icon and number, clear of the card's frame (the
+// power line ran into its bottom edge), on the win panel and on the loss panel alike.
+TEST_F(PVPGameUITest, EachSidesCardHoldsItsNameAndPower)
+{
+    ASSERT_TRUE(PVPData::create(side({army("T0101"), army("T0101"), army("T0101"), army("T0101"), army("T0101")}, 2345, "Me"),
+                                side({army("T0201"), army("T0201"), army("T0201"), army("T0201"), army("T0201")}, 1234, "Rival"),
+                                1, {}, 3));
+    constexpr float kFrameBorder = 10.f;
+    PVPGameUI::links.leaveArena = [] {};
+    for (const bool win : {true, false}) {
+        if (win)
+            PVPGameUI::showResultWin(12, 340, 90, 100);
+        else
+            PVPGameUI::showResultLose(12, 55, 90, 100);
+        auto panel = PVPGameUI::mResult;
+        ASSERT_TRUE(panel);
+        for (const auto& [card, inside] : {std::pair<std::string, std::vector<std::string>>{"sideL", {"TitName", "powerL", "UpNumber2"}},
+                                           {"sideR", {"TitName1", "powerR", "DownNumber2"}}}) {
+            auto cardNode = panel->node()->getChildByName(card);
+            ASSERT_TRUE(cardNode) << card;
+            const engine::Rect box = dimmed::worldArea(*cardNode);
+            for (const auto& name : inside) {
+                auto node = panel->node()->getChildByName(name);
+                ASSERT_TRUE(node) << name;
+                engine::Rect r = dimmed::worldArea(*node);
+                if (!std::dynamic_pointer_cast<engine::Label>(node)) {
+                    // The power icon's art is 36 points square, whatever stands in for it here.
+                    const engine::Vec2 at = node->getParent()->convertToWorldSpace(node->getPosition());
+                    r = {at.x - 18.f, at.y - 18.f, 36.f, 36.f};
+                }
+                EXPECT_GE(r.getMinY(), box.getMinY() + kFrameBorder) << name << (win ? " on the win panel" : " on the loss panel");
+                EXPECT_LE(r.getMaxY(), box.getMaxY() - kFrameBorder) << name;
+            }
+        }
+        press(panel, "ClickCancel");
+    }
 }
 
 TEST_F(PVPGameUITest, TheExpeditionResultPutsTheWinnersRowFirst)
