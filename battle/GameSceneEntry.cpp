@@ -280,19 +280,6 @@ engine::ScenePtr firstScene(long long tollgate, bool withLesson)
     return scene;
 }
 
-engine::ScenePtr firstSceneToTheHub()
-{
-    auto scene = firstScene(1);
-    LoginScene::links.showMainScene = nullptr;
-    return scene;
-}
-
-bool atTheHub()
-{
-    auto running = engine::Director::getInstance().getRunningScene();
-    return running && (running->getName() == "LoginDone" || running->getName() == "MainUI");
-}
-
 engine::ScenePtr hubScene(HubPage page)
 {
     const bool worldMap = page == HubPage::WorldMap;

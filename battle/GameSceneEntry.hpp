@@ -20,10 +20,6 @@ inline constexpr long long kCastleTollgate = 30;
 // by their own script, so its lesson, which would hold the battle and take their taps, stays out
 // unless `withLesson`.
 [[nodiscard]] engine::ScenePtr firstScene(long long tollgate = 1, bool withLesson = false);
-// The same login for the page "raid", which goes where the login leads a returning player.
-[[nodiscard]] engine::ScenePtr firstSceneToTheHub();
-// The login has led past its scene to the returning player's screen.
-[[nodiscard]] bool atTheHub();
 // The battle scene runs with its objectives dialog open.
 [[nodiscard]] bool ready();
 // The hub pages, each the same guest login, which goes where the login leads a player past
@@ -103,7 +99,7 @@ void endBattle(bool win, long long score);
 [[nodiscard]] bool resultShown(bool reward, bool activity);
 // The drop panel on screen is ready (its reveal is over).
 [[nodiscard]] bool dropPanelReady();
-// The page "raid": the sweep dialog of tollgate 1 over its battle scene, sweeping all the day's
+// The page "raid": the sweep dialog of tollgate 1 over the world map, sweeping all the day's
 // attempts left; then whether that sweep's list has grown to its end.
 void sweepAll();
 [[nodiscard]] bool sweepShown();

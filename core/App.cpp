@@ -130,7 +130,7 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
         // The server answers in its own time: frames run until the page's screen stands, then --frames more.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
         auto standing = [hub, raid] {
-            return hub ? GameSceneEntry::hubReady() : raid ? GameSceneEntry::atTheHub() : GameSceneEntry::ready();
+            return hub || raid ? GameSceneEntry::hubReady() : GameSceneEntry::ready();
         };
         while (!standing() && !director.isEnding()) {
             // A message on screen stops the road (a server that cannot be reached offers a retry,
@@ -271,7 +271,7 @@ int runFixedFrames(engine::Backend& backend, const CommandLine& cl)
             engine::logError("game: the level-start page found no open level button on the world map");
             return 1;
         }
-        if (raid && GameSceneEntry::atTheHub()) {
+        if (raid && GameSceneEntry::hubReady()) {
             // The sweep answer comes in the server's own time, then the list grows row by row.
             GameSceneEntry::sweepAll();
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kBattleWaitSeconds);
@@ -367,8 +367,9 @@ engine::ScenePtr firstScene(const CommandLine& cl)
             return GameSceneEntry::firstScene(1, true);
         if (isResultPage(page))
             return GameSceneEntry::firstScene(GameSceneEntry::resultPageTollgate(page));
+        // The sweep dialog stands over the world map, where a player opens it.
         if (page == kRaidPage)
-            return GameSceneEntry::firstSceneToTheHub();
+            return GameSceneEntry::hubScene(GameSceneEntry::HubPage::WorldMap);
         if (const auto hub = hubPageOf(page))
             return GameSceneEntry::hubScene(*hub);
         // No screen leads to the match-3 scene; only this page opens it.

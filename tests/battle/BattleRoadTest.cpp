@@ -243,7 +243,7 @@ TEST_F(BattleRoad, TheScoringPageShowsAStreakTwoFeverChargesAndTheScoreMissionsT
 
 namespace {
 
-// A returning player with three stars on tollgate 1 logs in to the main scene and sweeps it three
+// A returning player with three stars on tollgate 1 goes to the world map and sweeps it three
 // times from the sweep dialog; the server's answer reaches the player model and the lists.
 TEST_F(BattleRoad, AThreeStarTollgateIsSweptThreeTimesAgainstTheLocalServer)
 {
@@ -253,10 +253,7 @@ TEST_F(BattleRoad, AThreeStarTollgateIsSweptThreeTimesAgainstTheLocalServer)
     fixture.tollgates.push_back({1, 900, {0, 0, 0}, {1, 1, 1}, std::nullopt});
     linktest::LocalServerRun local(servertest::testRules(), std::make_shared<const localserver::AccountFixture>(fixture));
     ASSERT_TRUE(local.started());
-    ASSERT_NO_FATAL_FAILURE(startNewGuest(local.loginUrl()));
-    // A returning player's screen (the hub's stand-in until the hub exists).
-    ASSERT_TRUE(runUntil([] { return GameSceneEntry::atTheHub(); }, std::chrono::seconds(20)))
-        << (dialogs().empty() ? "" : dialogTexts().front());
+    ASSERT_NO_FATAL_FAILURE(loginToTheWorldMap(local));
     TollgateData::setTollgate(1);
     ASSERT_TRUE(TollgateData::canSweep());
     const long long gold = PlayerData::mGold;
