@@ -1,12 +1,16 @@
 // The head-up display over a real battle: the next-wave button by unlock and mode, the tool
 // buttons' locks, the new-monster notice and card, the kill-streak banner and the upgrade marks.
 #include "battle/GameBattleMain.hpp"
+#include "battle/Mission.hpp"
 #include "core/CommonFunc.hpp"
 #include "guide/GuildHelper.hpp"
 #include "tests/battle/BattleHudSupport.hpp"
 #include "tests/support/DimmedPanel.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -182,6 +186,35 @@ TEST_F(HeadUpDisplay, TheStreakMultiplierIsDrawnDigitByDigit)
     EXPECT_TRUE(digitsOf("12.25").empty());
     EXPECT_TRUE(logged("12.25")) << "a multiplier over four characters is a content error";
     tick(2.f);
+}
+
+// The streak multiplier's banner, at the largest its pop-in draws it, and a mission's toast shown
+// at the same time stand apart: the digits were drawn over the toast's words.
+TEST_F(HeadUpDisplay, TheStreakMultiplierStandsClearOfTheMissionToasts)
+{
+    enter(2, 3);
+    GameBattleMain::showSerialKillBonus("12.5");
+    auto banner = GameBattleMain::mCCB->outlet("BonusNode")->getChildByTag(110);
+    ASSERT_TRUE(banner);
+    banner->setScale(1.2f);
+    std::vector<engine::Rect> drawn;
+    std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& node) {
+        if (node->getContentSize().width > 0.f && node->getContentSize().height > 0.f)
+            drawn.push_back(dimmed::worldArea(*node));
+        for (const auto& child : node->getChildren())
+            walk(child);
+    };
+    walk(banner);
+    ASSERT_FALSE(drawn.empty());
+    for (int slot = 1; slot <= 5; ++slot) {
+        showObjectiveToast("Score 50 points in all", "");
+        auto holder = GameBattleMain::mCCB->outlet("CleanupNode" + std::to_string(slot));
+        ASSERT_TRUE(holder && !holder->getChildren().empty()) << slot;
+        const engine::Rect toast = dimmed::worldArea(*holder->getChildren().front());
+        for (const auto& r : drawn)
+            EXPECT_FALSE(r.intersectsRect(toast)) << "toast " << slot << " under the banner at y " << r.getMinY() << ".." << r.getMaxY();
+    }
+    tick(3.5f);
 }
 
 TEST_F(HeadUpDisplay, TheStreakCountIsDrawnAgainWhenAMultiplierBannerEnds)
