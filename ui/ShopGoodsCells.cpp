@@ -39,6 +39,10 @@
 namespace ShopGoodsUI {
 namespace {
 
+// A goods' name's place in its cell (the layout's), and its narrower place beside the "New" badge.
+constexpr float kNameWidth = 148.f;
+constexpr float kNameBesideBadge = 80.f;
+
 std::string col(int c) { return std::to_string(c); }
 
 void fill(const CCBNodePtr& ccb, const std::string& outlet, const engine::NodePtr& piece)
@@ -205,6 +209,10 @@ void cells::fillRandomCell(const CCBNodePtr& ccb, int c, const Goods& goods, con
     setOutletShown(ccb, "CoinNode_" + s, coins);
     setOutletShown(ccb, "new" + s, goods.flag == 1);
     setOutletShown(ccb, "newttf_" + s, goods.flag == 1);
+    // The "New" badge stands at the name's left end: a new goods' name keeps to the middle of
+    // the cell, clear of it (the cells are used again for goods that are not new).
+    if (auto name = ccb->outlet<engine::Label>("ItemName_" + s))
+        name->setMaxWidth((goods.flag == 1 ? kNameBesideBadge : kNameWidth) * Global::scaleFactor);
     setOutletText(ccb, "RestrictionTitle_" + s, goods.desc);
     setOutletShown(ccb, "TipsSprite_" + s, !goods.desc.empty());
     setPrice(ccb, s, goods.price_type, goods.price);

@@ -19,6 +19,7 @@
 #include "ui/PackSlots.hpp"
 #include "ui/SecretStoreShopUI.hpp"
 #include "tests/support/DimmedPanel.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "ui/ShopGoodsCells.hpp"
 #include "ui/ShopGoodsUI.hpp"
 #include "ui/ShopTimerUI.hpp"
@@ -195,6 +196,32 @@ TEST_F(ShopGoods, TheCountdownRunsToTwentyOClock)
         {0, "20:00:00"}, {8 * 3600 + 30 * 60, "11:30:00"}};
     for (const auto& [t, shown] : cases)
         EXPECT_EQ(ShopGoodsUI::countdownText(t), shown) << t;
+}
+
+// A new goods' badge stands at its name's left: the name keeps clear of it, in English, whose
+// names are the longer.
+TEST_F(ShopGoods, TheNewBadgeLeavesTheGoodsNameWhole)
+{
+    dimmed::Shots fonts;
+    const layoutcheck::KeepLanguage keep;
+    Config::LanguageID = "EN";
+    ASSERT_NO_FATAL_FAILURE(openShop(1));
+    auto first = row(0);
+    ASSERT_TRUE(first);
+    int badges = 0;
+    for (const char* c : {"1", "2", "3"}) {
+        auto badge = first->outlet(std::string("new") + c);
+        auto name = first->outlet<engine::Label>(std::string("ItemName_") + c);
+        ASSERT_TRUE(badge && name) << c;
+        if (!badge->isVisible())
+            continue;
+        ++badges;
+        ASSERT_FALSE(badge->getChildren().empty());
+        const auto drawn = dimmed::worldArea(*badge->getChildren().front());
+        const auto words = dimmed::worldArea(*name);
+        EXPECT_LE(drawn.intersection(words).size.width, 0.f) << name->getString();
+    }
+    EXPECT_EQ(badges, 2);
 }
 
 TEST_F(ShopGoods, OpeningAsksTheRandomListThenTheMeritListAndShowsTheTab)
