@@ -130,6 +130,12 @@ void itemDetail(const std::string& id)
     Global::showItemDetail(id);
 }
 
+// A counted drop of the drop table ("DJ014*3") is the item before the star.
+std::string itemOf(const std::string& dropId)
+{
+    return Global::TollgateDrop.find(dropId) ? dropId.substr(0, dropId.find('*')) : dropId;
+}
+
 // Fills an item row's places 1..k from `entries`; `prefix` is "" for the growing list, "S" for the summary.
 void fillItemRow(const CCBNodePtr& row, const std::vector<SweepEntry>& entries, const std::string& prefix)
 {
@@ -141,7 +147,7 @@ void fillItemRow(const CCBNodePtr& row, const std::vector<SweepEntry>& entries, 
         const SweepEntry& entry = entries[k - 1];
         if (auto slot = row->outlet(prefix + "Drop" + n)) {
             slot->removeAllChildren();
-            if (auto icon = Global::showItemIcon(entry.drop_id)) {
+            if (auto icon = gainIcon(entry.drop_id)) {
                 icon->setScale(0.8f);
                 slot->addChild(icon);
             }
@@ -158,7 +164,7 @@ engine::LayoutCallbackTable itemRowOwner(const std::shared_ptr<std::vector<Sweep
     for (int k = 1; k <= static_cast<int>(kPerRow); ++k) {
         auto press = std::function<void()>([entries, k] {
             if (k <= static_cast<int>(entries->size()))
-                itemDetail((*entries)[static_cast<std::size_t>(k - 1)].drop_id);
+                itemDetail(itemOf((*entries)[static_cast<std::size_t>(k - 1)].drop_id));
         });
         owner.set("onClickDropButton" + std::to_string(k), press);
         owner.set("onClickDropSButton" + std::to_string(k), press);
@@ -523,6 +529,15 @@ void skip()
         levelUpIfRisen();
     else
         ending(false);
+}
+
+engine::NodePtr gainIcon(const std::string& dropId)
+{
+    // The drop table's counted drops are no item of their own: their picture is the drop table's,
+    // as on the reward panel, where the item's own lookup drew an empty frame.
+    if (dropId.find('*') != std::string::npos && Global::TollgateDrop.find(dropId))
+        return Global::showTreasureIcon(dropId);
+    return Global::showItemIcon(dropId);
 }
 
 void reset()

@@ -40,6 +40,10 @@ inline std::vector<float> mListRows, mSummaryRows;    // row heights of both lis
 inline engine::NodePtr mSkipLayer;       // made by the first sweep, dropped by Cancel
 inline engine::NodePtr mEnding;          // the sweep-complete layer while it shows
 
+// The picture of a gain in the lists: its item's icon; a counted drop of the drop table ("DJ014*3")
+// gets the drop table's picture.
+[[nodiscard]] engine::NodePtr gainIcon(const std::string& dropId);
+
 void reset();
 
 }  // namespace RaidUI

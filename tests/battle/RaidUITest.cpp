@@ -171,6 +171,14 @@ TEST_F(RaidUITest, ASweepOfThreeGrowsTheListThenEndsWithTheCompleteEffect)
     EXPECT_FALSE(RaidUI::mSummary->isVisible());
 }
 
+// Every gain in the lists shows its picture: a counted drop of the drop table ("DJ014*1", as the
+// server names the sweep's tool drops) showed an empty frame under its count.
+TEST_F(RaidUITest, EveryGainShowsItsPicture)
+{
+    for (const char* id : {"gold", "DJ016", "T0101_pi", "DJ014*1"})
+        EXPECT_TRUE(RaidUI::gainIcon(id)) << id;
+}
+
 TEST_F(RaidUITest, FiveGainsSplitFourAndTwoInBothLists)
 {
     attempts(3);
