@@ -5,10 +5,12 @@
 #include "Tower/TowerMng.hpp"
 #include "account/TollgateData.hpp"
 #include "battle/BulletLayer.hpp"
+#include "battle/GameBattleMain.hpp"
 #include "battle/GameData.hpp"
 #include "battle/GameMap.hpp"
 #include "battle/RoadGrid.hpp"
 #include "core/BattleGold.hpp"
+#include "core/CCBResource.hpp"
 #include "core/Global.hpp"
 #include "data/Data.hpp"
 #include "data/Tables.hpp"
@@ -25,6 +27,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -237,5 +240,20 @@ protected:
     ScratchFolder scratch;
     int written = 0;
 };
+
+// The battle's head-up display on `scene`, its buttons bound to nothing, for what must keep clear
+// of its top bar; the bar's bottom in world points, or nothing when the layout has no bar.
+inline std::optional<float> showHudTopBar(engine::Node& scene)
+{
+    engine::LayoutCallbackTable inert;
+    GameBattleMain::mCCB = CCBNode::create(CCBResource::UI::BATTLEMAIN, &inert);
+    if (!GameBattleMain::mCCB)
+        return std::nullopt;
+    scene.addChild(GameBattleMain::mCCB->node(), 10);
+    auto bar = GameBattleMain::mCCB->outlet("topBar");
+    if (!bar)
+        return std::nullopt;
+    return bar->convertToWorldSpace({0.f, 0.f}).y;
+}
 
 }  // namespace battletest

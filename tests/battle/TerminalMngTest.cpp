@@ -209,13 +209,9 @@ TEST_F(TerminalMngTest, EscortAppearsAfterHalfASecondAndHoldsTheMonstersForHerFi
 // Her cries stand clear of the battle's top bar: tollgate 1's escort sets out from the top row.
 TEST_F(TerminalMngTest, TheEscortsBubbleStaysBelowTheTopBar)
 {
-    engine::LayoutCallbackTable inert;
-    GameBattleMain::mCCB = CCBNode::create(CCBResource::UI::BATTLEMAIN, &inert);
-    ASSERT_TRUE(GameBattleMain::mCCB);
-    scene->addChild(GameBattleMain::mCCB->node(), 10);
-    auto bar = GameBattleMain::mCCB->outlet("topBar");
-    ASSERT_TRUE(bar);
-    const float barBottom = bar->convertToWorldSpace({0.f, 0.f}).y;
+    const auto hudBar = battletest::showHudTopBar(*scene);
+    ASSERT_TRUE(hudBar);
+    const float barBottom = *hudBar;
     auto t = escort();
     for (int frame = 0; frame < 120; ++frame)
         t->moveact(1.f / 60.f);

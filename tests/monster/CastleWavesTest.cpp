@@ -333,13 +333,9 @@ TEST_F(FortressWaveTest, HintBubbleSpeaksOnlyWhileItMay)
 TEST_F(FortressWaveTest, HintBubbleStaysInTheWindowBelowTheTopBar)
 {
     startCastle(2, {entry(1, "G1")}, {group("G1", {{"M00101", 1, 100, 0}})});
-    engine::LayoutCallbackTable inert;
-    GameBattleMain::mCCB = CCBNode::create(CCBResource::UI::BATTLEMAIN, &inert);
-    ASSERT_TRUE(GameBattleMain::mCCB);
-    scene->addChild(GameBattleMain::mCCB->node(), 10);
-    auto bar = GameBattleMain::mCCB->outlet("topBar");
-    ASSERT_TRUE(bar);
-    const float barBottom = bar->convertToWorldSpace({0.f, 0.f}).y;
+    const auto hudBar = battletest::showHudTopBar(*scene);
+    ASSERT_TRUE(hudBar);
+    const float barBottom = *hudBar;
     const float right = engine::Director::getInstance().getVisibleSize().width;
     auto bubble = CastleBlock::deleate;
     ASSERT_NE(bubble, nullptr);
