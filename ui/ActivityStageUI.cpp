@@ -182,10 +182,21 @@ engine::NodePtr buildCard(long long id)
     return node;
 }
 
+// The chosen difficulty's button wears its own face, so the player sees which list is shown.
+void showChosen()
+{
+    if (!mLayout)
+        return;
+    const std::pair<const char*, int> faces[] = {{"EasyChosen", 1}, {"GeneralChosen", 2}, {"DifficultChosen", 3}};
+    for (const auto& [outlet, level] : faces)
+        setShown(mLayout, outlet, level == mIndex);
+}
+
 void buildList(std::optional<int> index)
 {
     if (index)
         mIndex = *index;
+    showChosen();
     mCards.clear();
     for (const auto& [id, row] : mRows)
         mCards.push_back(id);

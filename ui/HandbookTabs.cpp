@@ -247,6 +247,8 @@ void showSkills(const CCBNodePtr& ccb, const std::vector<const Global::MonsterCs
     auto& frames = engine::SpriteFrameCache::getInstance();
     frames.addSpriteFramesWithFile("ui/Monsterskills.plist");
     frames.addSpriteFramesWithFile("ui/Monsterskills_Activity.plist");
+    // A heading over an empty row reads as a fault: it stands only over skills shown.
+    setOutletShown(ccb, "SkillTitle", !mClassSkills.empty());
     if (mClassSkills.empty()) {
         for (int i = 1; i <= 3; ++i)
             enableButton(ccb, "ButtonIcon" + std::to_string(i), false);
@@ -273,6 +275,7 @@ void showWeakness(const CCBNodePtr& ccb, const Global::MonsterCsvRecord& first)
     for (int i = 4; i <= 6; ++i)
         setOutletShown(ccb, "NodeIcon" + std::to_string(i), false);
     mWeakness.clear();
+    setOutletShown(ccb, "FearTitle", first.BeiKe != 0);
     if (first.BeiKe == 0) {
         for (int i = 4; i <= 6; ++i)
             enableButton(ccb, "ButtonIcon" + std::to_string(i), false);

@@ -892,13 +892,17 @@ void showFateProps(const CCBNodePtr& node, const Global::fateCsvRecord& fate, in
         const int number = i == 1 ? fate.Number1 : fate.Number2;
         const std::string holder = "NodeIcon" + s + "_" + std::to_string(i);
         const std::string label = "TTF_Prop" + s + "_" + std::to_string(i);
+        // The bonus's button goes with it: a fate of one bonus leaves no bare tap area behind its name.
+        const std::string button = "Icon" + s + "_" + std::to_string(i);
         if (value.size() <= 1) {
             shown(node, holder, false);
             shown(node, label, false);
+            shown(node, button, false);
             continue;
         }
         shown(node, holder, true);
         shown(node, label, true);
+        shown(node, button, true);
         const int icon = propIndex(value);
         for (int k = 1; k <= 7; ++k)
             shown(node, "Icon" + s + "_" + std::to_string(i) + std::to_string(k), k == icon);

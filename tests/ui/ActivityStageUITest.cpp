@@ -1,4 +1,5 @@
 // The activity-stage list: the background fetch with its refresh timer, the panel and its cards.
+#include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 
 #include "account/Server.hpp"
@@ -6,7 +7,11 @@
 #include "core/GlobalText.hpp"
 #include "core/Timer.hpp"
 #include "engine/Label.hpp"
+#include "engine/LayoutReader.hpp"
 #include "ui/ActivityStageUI.hpp"
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -112,6 +117,63 @@ TEST_F(ActivityStageUITest, TheCardsTellLockTriesAndOpennessAndStartRefusesAtNoT
     EXPECT_EQ(dialogTexts().back(), Global::getMessage("HintTollgateRestriction"));
     EXPECT_EQ(game.count("enter_tollgate"), enters);
     EXPECT_EQ(TollgateData::getCurrentID(), 20002);
+}
+
+// The list as the player sees it, drawn by the software renderer over the built art.
+class ActivityStageDrawn : public ActivityStageUITest {
+protected:
+    bool drawn() const override { return true; }
+};
+
+// Of the three difficulty buttons the chosen one looks unlike the other two, and the look follows
+// the player's tap.
+TEST_F(ActivityStageDrawn, TheChosenDifficultyWearsItsOwnFaceAndFollowsATap)
+{
+    TollgateData::init(clearedUpTo(20));
+    GuildHelper::mStages["Tollgate1009"] = 1;  // past the list's lesson, whose spotlight takes the taps
+    list({stage(20001, 1, 0, 1, 0)});
+    enterHub();
+    MainUI::showUI("ActivityStageUI", nullptr, [] {});
+    ASSERT_TRUE(runUntil([] { return ActivityStageUI::getPanel() != nullptr; }));
+    tick(0.5f);
+    const char* buttons[] = {"EasyButton", "GeneralButton", "DifficultButton"};
+    // The mean colour of a strip of each button's face beside its caption.
+    auto faces = [&] {
+        const auto picture = shots->shoot();
+        std::vector<engine::Color4B> out;
+        for (const char* name : buttons) {
+            auto button = engine::findNodeByName(ActivityStageUI::getPanel(), name);
+            EXPECT_TRUE(button) << name;
+            if (!button)
+                return out;
+            const auto area = dimmed::worldArea(*button);
+            out.push_back(shot::mean(picture, {area.getMinX() + 8.f, area.getMidY() - 6.f, 10.f, 12.f}));
+        }
+        return out;
+    };
+    auto apart = [](engine::Color4B a, engine::Color4B b) {
+        return std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) + std::abs(int(a.b) - int(b.b));
+    };
+    auto expectChosen = [&](int chosen, const char* why) {
+        const auto look = faces();
+        ASSERT_EQ(look.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j) {
+                if (i == chosen - 1 || j == chosen - 1)
+                    EXPECT_GT(apart(look[i], look[j]), 60) << why << ": " << buttons[i] << " and " << buttons[j] << " look alike";
+                else
+                    EXPECT_LT(apart(look[i], look[j]), 10) << why << ": " << buttons[i] << " and " << buttons[j] << " differ";
+            }
+    };
+    expectChosen(1, "opened without an index");
+    const std::pair<int, const char*> taps[] = {{3, "after a tap on Difficult"}, {2, "after a tap on General"}, {1, "after a tap on Easy"}};
+    for (const auto& [level, why] : taps) {
+        // The hub's own requests hold the connecting overlay, which takes every touch meanwhile.
+        ASSERT_TRUE(runUntil([] { return !Server::connectingLayer(); }));
+        tapAt(worldOf(engine::findNodeByName(ActivityStageUI::getPanel(), buttons[level - 1])));
+        tick(0.2f);
+        expectChosen(level, why);
+    }
 }
 
 }  // namespace

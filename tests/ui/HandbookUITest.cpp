@@ -16,6 +16,7 @@
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/HandbookUI.hpp"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -434,6 +436,75 @@ TEST_F(HandbookDrawn, EveryMonsterModelOfTheFirstPageStandsInsideTheDetail)
     EXPECT_GT(larger, 0) << "a boss or elite still stands larger than the ordinary member of its class";
 }
 
+// Every word and button of a tab stands on its well's parchment, clear of the well's frame, in
+// either language: the slot names beside the best items, the movement mark's name, the fates'
+// heading and their members.
+TEST_F(HandbookDrawn, EachTabsWordsStandClearOfItsWellsFrame)
+{
+    // The well's picture draws its frame 6 points wide; the words keep 4 more points of parchment.
+    constexpr float kFrame = 6.f;
+    constexpr float kClear = 10.f;
+    auto inside = [](const engine::Rect& r, const engine::Rect& well, float clear) {
+        return r.getMinX() >= well.getMinX() + clear && r.getMaxX() <= well.getMaxX() - clear && r.getMinY() >= well.getMinY() + clear &&
+               r.getMaxY() <= well.getMaxY() - clear;
+    };
+    // The buttons shown on stage under a node.
+    std::function<void(const engine::NodePtr&, std::vector<engine::NodePtr>&)> buttons = [&](const engine::NodePtr& n,
+                                                                                            std::vector<engine::NodePtr>& out) {
+        if (!n->isVisible())
+            return;
+        if (std::dynamic_pointer_cast<engine::ControlButton>(n))
+            out.push_back(n);
+        for (const auto& c : n->getChildren())
+            buttons(c, out);
+    };
+    TollgateData::init(hubtest::clearedUpTo(30));
+    const layoutcheck::KeepLanguage keep;
+    const std::pair<const char*, int> tabs[] = {{"T01Button", HandbookUI::kHeroTab},
+                                                {"T02Button", HandbookUI::kMonsterTab},
+                                                {"T03Button", HandbookUI::kEquipTab},
+                                                {"T04Button", HandbookUI::kPropTab}};
+    for (const char* language : {"EN", "CN"}) {
+        Config::LanguageID = language;
+        ASSERT_NO_FATAL_FAILURE(open());
+        for (const auto& [button, tab] : tabs) {
+            press(HandbookUI::layout()->outlet(button));
+            ASSERT_TRUE(runUntil([t = tab] { return HandbookUI::openTab() == t && HandbookUI::pendingLoads() == 0; }));
+            tick(0.5f);
+            auto content = HandbookUI::content(tab);
+            const auto well = dimmed::worldArea(*engine::findNodeByName(content->outlet("NodeBase"), "bg"));
+            // The monster tab's movement mark changes with the class: every class of the first page.
+            const int classes = tab == HandbookUI::kMonsterTab ? static_cast<int>(std::min<size_t>(HandbookUI::entries().size(), 10)) : 1;
+            for (int k = 1; k <= classes; ++k) {
+                if (classes > 1) {
+                    tap(k);
+                    ASSERT_TRUE(runUntil([] { return HandbookUI::pendingLoads() == 0; }));
+                }
+                for (const auto& shown : layoutcheck::shownLabels(*content->node())) {
+                    const auto ink = shot::drawnArea(*shots, const_cast<engine::Label&>(*shown.label));
+                    if (!ink)
+                        continue;
+                    EXPECT_TRUE(inside(*ink, well, kClear))
+                        << language << " tab " << tab << " entry " << k << ": " << layoutcheck::describe(shown) << " draws "
+                        << ink->getMinX() << ".." << ink->getMaxX() << ", " << ink->getMinY() << ".." << ink->getMaxY()
+                        << " in a well of " << well.getMinX() << ".." << well.getMaxX() << ", " << well.getMinY() << ".."
+                        << well.getMaxY();
+                }
+                std::vector<engine::NodePtr> shownButtons;
+                buttons(content->node(), shownButtons);
+                for (const auto& b : shownButtons) {
+                    const auto area = dimmed::worldArea(*b);
+                    EXPECT_TRUE(inside(area, well, kFrame)) << language << " tab " << tab << " entry " << k << ": button " << b->getName()
+                                                            << " at " << area.getMinX() << ".." << area.getMaxX() << ", "
+                                                            << area.getMinY() << ".." << area.getMaxY();
+                }
+            }
+        }
+        press(HandbookUI::layout()->outlet("CancelButton"));
+        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &HomeUI::panel(); }));
+    }
+}
+
 // A glowing item's picture reads clear: the glow shines from behind it.
 TEST_F(HandbookDrawn, TheBestItemsPicturesAreDrawnOverTheirGlow)
 {
@@ -601,6 +672,48 @@ TEST_F(HandbookUITest, AMonsterClassShowsItsMetMembersSkillsWeaknessAndMovement)
     const float normal = tab->outlet("NodePos_1")->getChildren().at(0)->getScaleX();
     EXPECT_LE(normal, 1.f);
     EXPECT_FLOAT_EQ(tab->outlet("NodePos_2")->getChildren().at(0)->getScaleX(), 1.2f * normal) << "an elite";
+}
+
+// A heading stands only over what it names: a class without skills or weaknesses shows no empty
+// heading where their icons would be.
+TEST_F(HandbookUITest, TheSkillAndWeaknessHeadingsStandOnlyOverIcons)
+{
+    engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);  // the monsters' models
+    TollgateData::init(hubtest::clearedUpTo(20));
+    ASSERT_NO_FATAL_FAILURE(open());
+    press(HandbookUI::layout()->outlet("T02Button"));
+    ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kMonsterTab && HandbookUI::pendingLoads() == 0; }));
+    tick(0.5f);
+    struct Case {
+        const char* monster;
+        bool skills;
+        bool weakness;
+    };
+    const Case cases[] = {
+        {"M00001", false, true},     // the watermelons: a weakness, no skill
+        {"M00101", true, true},      // the bees: both
+        {"ExA10101", false, false},  // an activity monster: neither
+        {"ExA10102", true, false},
+    };
+    auto tab = HandbookUI::content(HandbookUI::kMonsterTab);
+    for (const auto& c : cases) {
+        const auto classes = HandbookUI::entries();
+        const auto at = std::find(classes.begin(), classes.end(), c.monster);
+        ASSERT_NE(at, classes.end()) << c.monster;
+        const int index = static_cast<int>(at - classes.begin());
+        const int page = index / HandbookUI::kCells + 1;
+        for (int turns = 0; HandbookUI::page() != page && turns < 4; ++turns)
+            swipe(HandbookUI::page() < page ? 41.f : -41.f);
+        ASSERT_EQ(HandbookUI::page(), page) << c.monster;
+        ASSERT_TRUE(runUntil([] { return HandbookUI::pendingLoads() == 0; }));
+        tick(0.5f);
+        tap(index % HandbookUI::kCells + 1);
+        ASSERT_EQ(HandbookUI::selection(HandbookUI::kMonsterTab), (std::pair{page, index % HandbookUI::kCells + 1})) << c.monster;
+        EXPECT_EQ(shown(tab, "NodeIcon1"), c.skills) << c.monster;
+        EXPECT_EQ(shown(tab, "SkillTitle"), c.skills) << c.monster;
+        EXPECT_EQ(shown(tab, "NodeIcon4"), c.weakness) << c.monster;
+        EXPECT_EQ(shown(tab, "FearTitle"), c.weakness) << c.monster;
+    }
 }
 
 TEST_F(HandbookUITest, TheEquipmentTabShowsTheBestItemsTheSlotChainAndTheSets)
