@@ -68,6 +68,16 @@ protected:
         ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() != 0 && HandbookUI::pendingLoads() == 0 && !Server::connectingLayer(); }));
         tick(0.5f);  // the cells' pop-in
     }
+    // The monster tab with the monsters' models, for a player who has cleared that many tollgates.
+    void openMonsters(int cleared)
+    {
+        engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);
+        TollgateData::init(hubtest::clearedUpTo(cleared));
+        ASSERT_NO_FATAL_FAILURE(open());
+        press(HandbookUI::layout()->outlet("T02Button"));
+        ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kMonsterTab && HandbookUI::pendingLoads() == 0; }));
+        tick(0.5f);
+    }
     static CCBNodePtr cell(int k) { return HandbookUI::cell(k); }
     static bool shown(const CCBNodePtr& ccb, const std::string& name)
     {
@@ -624,12 +634,7 @@ TEST_F(HandbookUITest, PropFamiliesAreTheFirstMembersIdWithoutItsLastThreeCharac
 
 TEST_F(HandbookUITest, AMonsterClassShowsItsMetMembersSkillsWeaknessAndMovement)
 {
-    engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);  // the monsters' models
-    TollgateData::init(hubtest::clearedUpTo(14));
-    ASSERT_NO_FATAL_FAILURE(open());
-    press(HandbookUI::layout()->outlet("T02Button"));
-    ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kMonsterTab && HandbookUI::pendingLoads() == 0; }));
-    tick(0.5f);
+    ASSERT_NO_FATAL_FAILURE(openMonsters(14));
     const auto classes = HandbookUI::entries();
     const auto bee = std::find(classes.begin(), classes.end(), "M00101");
     ASSERT_NE(bee, classes.end());
@@ -678,12 +683,7 @@ TEST_F(HandbookUITest, AMonsterClassShowsItsMetMembersSkillsWeaknessAndMovement)
 // heading where their icons would be.
 TEST_F(HandbookUITest, TheSkillAndWeaknessHeadingsStandOnlyOverIcons)
 {
-    engine::FileUtils::getInstance().addSearchPath(GAME_ART_ROOT);  // the monsters' models
-    TollgateData::init(hubtest::clearedUpTo(20));
-    ASSERT_NO_FATAL_FAILURE(open());
-    press(HandbookUI::layout()->outlet("T02Button"));
-    ASSERT_TRUE(runUntil([] { return HandbookUI::openTab() == HandbookUI::kMonsterTab && HandbookUI::pendingLoads() == 0; }));
-    tick(0.5f);
+    ASSERT_NO_FATAL_FAILURE(openMonsters(20));
     struct Case {
         const char* monster;
         bool skills;
