@@ -53,7 +53,7 @@ void showToast(const engine::NodePtr& node, std::string_view text, float dx, std
     auto bubble = engine::Scale9Sprite::createWithSpriteFrameName("tips.png");
     bubble->setAnchorPoint({0.5f, 0.5f});
     bubble->setPreferredSize({l.width + 30.f * s, l.height + 10.f * s});
-    label->setPosition(l.width / 2.f + 12.f * s, l.height / 2.f);
+    label->setPosition(bubble->getContentSize().width / 2.f, bubble->getContentSize().height / 2.f);
     bubble->addChild(label);
 
     const engine::Size n = node->getContentSize();

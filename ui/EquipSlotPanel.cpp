@@ -197,7 +197,7 @@ void refresh(int slot)
         if (skill)
             if (auto picture = ItemView::skillIcon(skill->SkillFile, piece->getClass()))
                 holder->addChild(picture);
-        holder->setScale(0.75f);
+        holder->setScale(0.5f);
     }
     setOutletText(p.ccb, "lv1", "LV" + std::to_string(piece->getCurrLevel()));
     setOutletShown(p.ccb, "strongest", false);

@@ -82,6 +82,25 @@ TEST_F(ToastTest, ItSitsAboveTheNodeAndASecondToastReplacesTheFirst)
     EXPECT_TRUE(CommonFunc::Toast.lock()) << "an empty text shows nothing and removes nothing";
 }
 
+// A skill's description runs to three lines: the last one stood on the bubble's bottom edge, with
+// the spare room all above the first.
+TEST_F(ToastTest, ItsTextStandsInTheMiddleOfItsBubble)
+{
+    CommonFunc::showToast(anchor, "The onion swordsman slashes a nearby enemy twice a swing, dealing physical damage.");
+    auto bubble = CommonFunc::Toast.lock();
+    ASSERT_TRUE(bubble);
+    ASSERT_EQ(bubble->getChildrenCount(), 1u);
+    auto label = std::dynamic_pointer_cast<engine::Label>(bubble->getChildren().front());
+    ASSERT_TRUE(label);
+    ASSERT_GT(label->getLineCount(), 1u);
+    const engine::Size b = bubble->getContentSize();
+    const engine::Size l = label->getContentSize();
+    const float left = label->getPositionX() - l.width / 2.f, bottom = label->getPositionY() - l.height / 2.f;
+    EXPECT_FLOAT_EQ(left, b.width - left - l.width);
+    EXPECT_FLOAT_EQ(bottom, b.height - bottom - l.height);
+    EXPECT_GT(bottom, 0.f);
+}
+
 TEST_F(ToastTest, ItIsKeptFivePointsInsideTheWindowOnEverySide)
 {
     anchor->setPosition(600, 400);

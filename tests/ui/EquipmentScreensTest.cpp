@@ -12,6 +12,7 @@
 #include "tests/support/DimmedPanel.hpp"
 #include "tests/support/LayoutCheck.hpp"
 #include "tests/support/ShotChecks.hpp"
+#include "tests/support/TextFit.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
 #include "ui/CharacterTipsUI.hpp"
@@ -22,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -164,6 +168,122 @@ TEST_F(EquipmentScreensTest, EveryWordOfAReplacementRowStaysInsideItsFrame)
         };
         walk(EquipmentUI::layout()->node());
         EXPECT_GE(rows, 2) << language;
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
+}
+
+// Where a slot panel's words may stand: its cream, inside the dark line of its wooden frame (15
+// points in from the sides and the top, 17 from the bottom, where the frame is deeper).
+engine::Rect slotCream(const CCBNodePtr& panel)
+{
+    auto frame = panel ? engine::findNodeByName(panel->node(), "panel") : nullptr;
+    if (!frame)
+        return {};
+    const engine::Rect area = dimmed::worldArea(*frame);
+    return {area.getMinX() + 15.f, area.getMinY() + 17.f, area.size.width - 30.f, area.size.height - 32.f};
+}
+
+// The smallest caption a player reads on the hero screen at 640 x 960 without leaning in.
+constexpr float kReadableSize = 14.f;
+
+// Each slot panel's piece name, level and skill name read at a readable size inside the panel's
+// cream, clear of its frame and of each other, in either language.
+TEST_F(EquipmentScreensTest, TheSlotCaptionsReadInsideTheirFrames)
+{
+    dimmed::Shots fonts;
+    const layoutcheck::KeepLanguage keep;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+        for (int slot = 1; slot <= 3; ++slot) {
+            auto panel = EquipSlotPanel::panel(slot);
+            ASSERT_TRUE(panel && panel->node()->isVisibleOnStage()) << slot;
+            EXPECT_EQ(layoutcheck::labelsOutside(*panel->node(), slotCream(panel), 0.f), std::vector<std::string>{})
+                << language << " slot " << slot;
+            EXPECT_EQ(layoutcheck::overlappingLabels(*panel->node()), std::vector<std::string>{}) << language;
+            EXPECT_EQ(textfit::overflowingLabels(panel->node()), std::vector<std::string>{}) << language;
+            for (const char* outlet : {"EquipName", "lv1", "SkillName"}) {
+                auto label = panel->outlet<engine::Label>(outlet);
+                ASSERT_TRUE(label && !label->getString().empty()) << outlet;
+                EXPECT_GE(label->getFittedFontSize(), kReadableSize) << language << " " << label->getString();
+            }
+        }
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
+}
+
+// Every piece the tables hold, with its skill, keeps to the same place: the longest names ("Headwear
+// of Celebration +1") wrap and shrink but stay whole and readable inside the cream; the few skill
+// names that one line holds only smaller ("Merciful Crossing") may go two points below.
+TEST_F(EquipmentScreensTest, EveryPieceAndSkillNameFitsASlotPanel)
+{
+    dimmed::Shots fonts;
+    const layoutcheck::KeepLanguage keep;
+    ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+    auto panel = EquipSlotPanel::panel(1);
+    ASSERT_TRUE(panel);
+    auto name = panel->outlet<engine::Label>("EquipName");
+    auto skillName = panel->outlet<engine::Label>("SkillName");
+    ASSERT_TRUE(name && skillName);
+    const engine::Rect cream = slotCream(panel);
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const auto& entry : Global::EquipCsv) {
+            const auto* skill = Global::TowerSkillCsv.find(entry.record->Skill);
+            std::pair<std::string, std::string> texts{Global::getMessage("EquipName_" + entry.record->ID),
+                                                      skill ? Global::getMessage("TowerSkillName_" + skill->SkillID) : ""};
+            if (!seen.insert(texts).second)
+                continue;
+            name->setString(texts.first);
+            skillName->setString(texts.second);
+            const auto outside = layoutcheck::labelsOutside(*panel->node(), cream, 0.f);
+            const auto cut = textfit::overflowingLabels(panel->node());
+            const auto overlaps = layoutcheck::overlappingLabels(*panel->node());
+            EXPECT_TRUE(outside.empty() && cut.empty() && overlaps.empty())
+                << language << " " << entry.record->ID << ": " << (outside.empty() ? "" : outside.front())
+                << (cut.empty() ? "" : " cut " + cut.front()) << (overlaps.empty() ? "" : " " + overlaps.front());
+            EXPECT_GE(name->getFittedFontSize(), kReadableSize) << language << " " << texts.first;
+            EXPECT_GE(skillName->getFittedFontSize(), kReadableSize - 2.f) << language << " " << texts.second;
+        }
+        EXPECT_GT(seen.size(), 100u);
+    }
+}
+
+// With the level-up offered, its button, its price and the price's caption keep below the slot
+// panels: the caption stood on the panels' bottom border.
+TEST_F(EquipmentScreensTest, TheLevelUpRowKeepsClearOfTheSlotPanels)
+{
+    dimmed::Shots fonts;
+    const layoutcheck::KeepLanguage keep;
+    PlayerData::mGold = 100000;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+        CharacterMainUI::refreshTowerInfo(1);
+        std::vector<engine::NodePtr> row;
+        for (const char* name : {"UpgardeTitle2", "UpgradeGold2", "UPbg2", "Gold2", "UpgradeButton2"}) {
+            auto node = CharacterMainUI::outlet(name);
+            ASSERT_TRUE(node && node->isVisibleOnStage()) << name << ": the hero can level up";
+            row.push_back(node);
+        }
+        for (int slot = 1; slot <= 3; ++slot) {
+            auto frame = engine::findNodeByName(EquipSlotPanel::panel(slot)->node(), "panel");
+            ASSERT_TRUE(frame);
+            const engine::Rect border = dimmed::worldArea(*frame);
+            for (const auto& node : row)
+                EXPECT_FALSE(dimmed::worldArea(*node).intersectsRect(border))
+                    << language << " " << node->getName() << " reaches slot " << slot << " at y " << dimmed::worldArea(*node).getMaxY()
+                    << " over " << border.getMinY();
+        }
+        auto caption = std::dynamic_pointer_cast<engine::Label>(CharacterMainUI::outlet("UpgardeTitle2"));
+        ASSERT_TRUE(caption);
+        EXPECT_FALSE(layoutcheck::shownLabels(*caption).empty()) << "the caption reads";
+        for (const char* other : {"UpgradeButton2", "UPbg2"})
+            EXPECT_FALSE(dimmed::worldArea(*caption).intersectsRect(dimmed::worldArea(*CharacterMainUI::outlet(other))))
+                << language << " the caption over " << other;
         MainUI::showUI(HomeUI::panel());
         tick(0.5f);
     }
