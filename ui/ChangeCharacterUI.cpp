@@ -12,7 +12,6 @@
 #include "core/StringUtil.hpp"
 #include "engine/Armature.hpp"
 #include "engine/ClippingNode.hpp"
-#include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "guide/GuildHelper.hpp"
 #include "guide/OnionDialog.hpp"
@@ -55,9 +54,17 @@ long long heroPower(const OwnedTowerPtr& hero)
     return hero ? std::min(kHeroPowerCap, static_cast<long long>(std::floor(hero->battlePower()))) : 0;
 }
 
-engine::NodePtr figure(const OwnedTower& hero)
+// The sides of the insides of the frames a figure stands in: a team position's and, smaller, a
+// roster cell's. A figure clipped to more covers the frame's border.
+constexpr float kTeamFigureSide = 94.f;
+constexpr float kRosterFigureSide = 86.f;
+
+engine::NodePtr figure(const OwnedTower& hero, float side)
 {
-    auto clip = engine::ClippingNode::create(engine::Sprite::createWithSpriteFrameName("NmainRole_HL1.png"));
+    auto window = engine::Node::create();
+    window->setContentSize({side, side});
+    window->setAnchorPoint({0.5f, 0.5f});
+    auto clip = engine::ClippingNode::create(window);
     if (auto model = hero.createArmature(3)) {
         model->setPosition(0.f, -40.f);
         clip->addChild(model);
@@ -101,7 +108,7 @@ void fillCell(const CCBNodePtr& cell, int position, const OwnedTowerPtr& hero)
     auto node = cell ? cell->outlet("TowerNode") : nullptr;
     if (node) {
         node->removeAllChildren();
-        node->addChild(figure(*hero));
+        node->addChild(figure(*hero, kTeamFigureSide));
     }
     setOutletText(cell, "Number", std::to_string(heroPower(hero)));
     setOutletShown(cell, "Number", true);
@@ -193,7 +200,7 @@ CCBNodePtr buildRow(size_t r)
         setOutletShown(row, "CCNode" + col, true);
         if (auto node = row->outlet("TowerNode" + col)) {
             node->removeAllChildren();
-            node->addChild(figure(*e.tower));
+            node->addChild(figure(*e.tower, kRosterFigureSide));
         }
         setOutletText(row, "Number" + col, std::to_string(heroPower(e.tower)));
         setOutletShown(row, "ChooseTower" + col, false);

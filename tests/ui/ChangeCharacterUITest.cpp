@@ -6,8 +6,10 @@
 #include "core/GlobalText.hpp"
 #include "core/Dialogs.hpp"
 #include "core/StringUtil.hpp"
+#include "engine/ClippingNode.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/DimmedPanel.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/ChangeCharacterUI.hpp"
 #include "ui/CharacterMainUI.hpp"
@@ -126,6 +128,38 @@ TEST_F(ChangeCharacterUITest, AnUnchangedTeamIsStillSavedAndAnEmptyPositionStops
     ChangeCharacterUI::onClickCancel();
     ASSERT_TRUE(runUntil([this] { return !saves().empty(); }));
     EXPECT_EQ(engine::Json::parse(saves()[0].field("tower_team")), engine::Json::parse(R"({"team":[701,702,703,704,705]})"));
+}
+
+// Each hero's figure is cut at the inside of its frame: in the roster it covered the frame's top
+// and bottom border, so the cell looked cut off under the hero.
+TEST_F(ChangeCharacterUITest, EveryFigureKeepsInsideItsFramesBorder)
+{
+    dimmed::Shots art;  // the frames at the size of their built pictures
+    ASSERT_NO_FATAL_FAILURE(openFromTheHeroScreen());
+    // The frames' border takes five points at each edge.
+    const auto holds = [](const engine::NodePtr& frame, const engine::NodePtr& holder, const std::string& where) {
+        ASSERT_TRUE(frame && holder && holder->getChildrenCount() == 1u) << where;
+        auto clip = std::dynamic_pointer_cast<engine::ClippingNode>(holder->getChildren().front());
+        ASSERT_TRUE(clip) << where;
+        const engine::Rect window = clip->stencilWorldRect(clip->getNodeToWorldTransform());
+        const engine::Rect outer = dimmed::worldArea(*frame);
+        EXPECT_GT(window.size.width, 60.f) << where;
+        EXPECT_GE(window.getMinX(), outer.getMinX() + 5.f) << where;
+        EXPECT_LE(window.getMaxX(), outer.getMaxX() - 5.f) << where;
+        EXPECT_GE(window.getMinY(), outer.getMinY() + 5.f) << where;
+        EXPECT_LE(window.getMaxY(), outer.getMaxY() - 5.f) << where;
+    };
+    for (int p = 1; p <= 5; ++p) {
+        auto cell = ChangeCharacterUI::teamCell(p);
+        ASSERT_TRUE(cell) << p;
+        holds(cell->outlet("BG1"), cell->outlet("TowerNode"), "position " + std::to_string(p));
+    }
+    auto row = ChangeCharacterUI::rowLayout(0);
+    ASSERT_TRUE(row);
+    for (int c = 1; c <= 5; ++c) {
+        const std::string col = std::to_string(c);
+        holds(engine::findNodeByName(row->outlet("CCNode" + col), "slot" + col), row->outlet("TowerNode" + col), "roster column " + col);
+    }
 }
 
 TEST_F(ChangeCharacterUITest, TheRosterMarksExactlyTheHeroesOfTheTeam)
