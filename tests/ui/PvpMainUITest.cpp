@@ -14,6 +14,7 @@
 #include "guide/GuideSpotlight.hpp"
 #include "engine/Label.hpp"
 #include "tests/support/LayoutCheck.hpp"
+#include "tests/support/TextFit.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/PvpMainUI.hpp"
 #include "ui/PvpRewardListUI.hpp"
@@ -257,6 +258,50 @@ TEST_F(PvpMainScreen, TheRefreshButtonDrawsNewOpponentsWhileChallengesAreLeft)
     ASSERT_EQ(PvpMainUI::cells().size(), 1u);
     EXPECT_EQ(text(PvpMainUI::cells()[0], "Name"), "Fresh");
     EXPECT_TRUE(dialogTexts().empty());
+}
+
+// In each opponent's cell the challenge button stands below the power line with a gap (the sword
+// and the number clear of it, and of the name above), and its word fits inside it, in both languages.
+TEST_F(PvpMainScreen, EachChallengeButtonStandsClearOfTheOpponentsPowerAndHoldsItsWord)
+{
+    const layoutcheck::KeepLanguage keep;
+    dimmed::Shots fonts;
+    serve();
+    ASSERT_NO_FATAL_FAILURE(openArena());
+    constexpr float kGap = 3.f;
+    for (const char* language : {"CN", "EN"}) {
+        SCOPED_TRACE(language);
+        Config::LanguageID = language;
+        // Out and in again: the cells are built anew in this language.
+        press(screen()->outlet("CancelButton"));
+        tick(1.f);
+        MainUI::showUI(PvpMainUI::panel());
+        ASSERT_TRUE(runUntil([] { return PvpMainUI::getPanel() && !Server::connectingLayer(); }));
+        tick(0.5f);
+        ASSERT_EQ(PvpMainUI::cells().size(), 3u);
+        for (const auto& cell : PvpMainUI::cells()) {
+            auto button = cell->outlet("tiaozhan");
+            auto title = cell->outlet<engine::Label>("ChallengeTitle");
+            auto power = cell->outlet("zhandouli");
+            auto sword = cell->outlet("PowerIcon");
+            auto name = cell->outlet("Name");
+            ASSERT_TRUE(button && title && power && sword && name);
+            ASSERT_EQ(title->getString(), Global::getMessage("HintUiPvp_Tools_2"));
+            const engine::Rect pressed = dimmed::worldArea(*button);
+            const std::pair<const char*, engine::NodePtr> powerLine[] = {{"the number", power}, {"the sword", sword}};
+            for (const auto& [what, node] : powerLine) {
+                const engine::Rect a = dimmed::worldArea(*node);
+                EXPECT_GE(a.getMinY() - pressed.getMaxY(), kGap)
+                    << what << " from " << a.getMinY() << ", the button's top at " << pressed.getMaxY();
+                EXPECT_GE(dimmed::worldArea(*name).getMinY(), a.getMaxY()) << what << " runs into the name";
+            }
+            // The button's rounded ends take about 12 points each side.
+            const engine::Rect face{pressed.getMinX() + 12.f, pressed.getMinY(), pressed.size.width - 24.f,
+                                    pressed.size.height};
+            EXPECT_EQ(layoutcheck::labelsOutside(*title, face), std::vector<std::string>{});
+            EXPECT_EQ(textfit::overflowingLabels(title), std::vector<std::string>{});
+        }
+    }
 }
 
 TEST_F(PvpMainScreen, TheClaimPopupSendsOneRequestShowsTheFlyUpsAndTurnsTheAreaBackToTheCountdown)
