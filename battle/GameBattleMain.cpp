@@ -358,11 +358,19 @@ void startGame()
         mWavesInfo = GameScene::WaveDelegate->getMonsterWavesInfo();
 }
 
-void keepClearOfTheTopBar(engine::Node& node)
+std::optional<float> topBarBottom()
 {
     auto bar = mCCB ? mCCB->outlet("topBar") : nullptr;
+    if (!bar)
+        return std::nullopt;
+    return bar->convertToWorldSpace({0.f, 0.f}).y;
+}
+
+void keepClearOfTheTopBar(engine::Node& node)
+{
+    const auto barBottom = topBarBottom();
     auto parent = node.getParent();
-    if (!bar || !parent)
+    if (!barBottom || !parent)
         return;
     const engine::Size size = node.getContentSize();
     const engine::Vec2 low = node.convertToWorldSpace({0.f, 0.f});
@@ -373,8 +381,8 @@ void keepClearOfTheTopBar(engine::Node& node)
         shift.x = right - high.x;
     if (low.x + shift.x < 0.f)
         shift.x = -low.x;
-    if (const float barBottom = bar->convertToWorldSpace({0.f, 0.f}).y; high.y > barBottom)
-        shift.y = barBottom - high.y;
+    if (high.y > *barBottom)
+        shift.y = *barBottom - high.y;
     const engine::Vec2 from = parent->convertToNodeSpace(low), to = parent->convertToNodeSpace(low + shift);
     node.setPosition(node.getPosition() + (to - from));
 }

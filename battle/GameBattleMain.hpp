@@ -76,6 +76,8 @@ void drawKillNumber(int count);
 // keeps it and is emptied when the node leaves the stage. The scoring modules own their ticks so.
 void startTicker(engine::NodePtr& holder, const std::string& key, float interval, std::function<void()> tick);
 void correctMinUpgradePrice(long long price);
+// The height in world points below which the top bar leaves the field free; none without the display.
+[[nodiscard]] std::optional<float> topBarBottom();
 // Moves a node that speaks over the field (a speech bubble) so that its box lies inside the
 // window's sides and below the top bar, where it would hide neither the gold, the score, the clock
 // nor the pause button. Nothing moves without the display or a parent.

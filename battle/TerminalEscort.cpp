@@ -15,9 +15,11 @@
 #include "engine/ActionComposite.hpp"
 #include "engine/ActionInstant.hpp"
 #include "engine/ActionInterval.hpp"
+#include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Random.hpp"
 #include "guide/GuildHelper.hpp"
+#include "ui/ShownArea.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,9 @@ int directionBetween(int from, int to)
         return Terminal::Up;
     return Terminal::None;
 }
+
+// Where her cry stands from her as a rule: right of her and above her label.
+engine::Vec2 crySpot() { return engine::Vec2(85.f, 100.f) * Global::scaleFactor; }
 
 engine::Vec2 unit(int direction)
 {
@@ -115,14 +120,54 @@ void Terminal::placeWalker(engine::Vec2 point)
     if (walkerLabel)
         walkerLabel->node()->setPosition(point + engine::Vec2(0, 50.f * s));
     if (bubble)
-        placeBubble(point + engine::Vec2(85.f * s, 100.f * s));
+        placeBubble(point + crySpot());
 }
 
-// Above her and to the right, but below the battle's top bar: near the top row it would hide
-// the gold and the score.
+// Her cry is read whole and hides nothing of hers: above her and to the right, raised off her
+// hit-point label; where that would run under the top bar (her first rows), beside the label on
+// the side with room, else below her. Every spot keeps inside the window's sides.
 void Terminal::placeBubble(engine::Vec2 at)
 {
     auto node = bubble->node();
+    node->setPosition(at);
+    auto parent = node->getParent();
+    const auto label = parent && walkerLabel ? ShownArea::of(*walkerLabel->node(), *parent) : std::nullopt;
+    if (!label) {
+        GameBattleMain::keepClearOfTheTopBar(*node);
+        return;
+    }
+    // The room in the parent's points: the window's sides, its foot, and the top bar's bottom.
+    const engine::Size window = engine::Director::getInstance().getVisibleSize();
+    const engine::Vec2 low = parent->convertToNodeSpace({0.f, 0.f});
+    const engine::Vec2 high = parent->convertToNodeSpace({window.width, GameBattleMain::topBarBottom().value_or(window.height)});
+    const float gap = 4.f * Global::scaleFactor;
+    const engine::Rect box = node->getBoundingBox();
+    const float halfW = box.size.width / 2, halfH = box.size.height / 2;
+    const engine::Vec2 her = walkerPosition();
+    const auto figure = walker ? ShownArea::of(*walker, *parent) : std::nullopt;
+    const float feet = figure ? std::min(figure->getMinY(), her.y) : her.y;
+    const float besideY = std::min(label->getMidY(), high.y - halfH);
+    // Above or below her the cry may slide sideways into the window; beside her it may not.
+    const struct {
+        engine::Vec2 centre;
+        bool slides;
+    } spots[] = {
+        {{at.x, std::max(at.y, label->getMaxY() + gap + halfH)}, true},
+        {{label->getMaxX() + gap + halfW, besideY}, false},
+        {{label->getMinX() - gap - halfW, besideY}, false},
+        {{at.x, feet - gap - halfH}, true},
+    };
+    for (const auto& [centre, slides] : spots) {
+        engine::Vec2 spot = centre;
+        if (slides)
+            spot.x = std::clamp(spot.x, low.x + halfW, std::max(low.x + halfW, high.x - halfW));
+        node->setPosition(spot);
+        const engine::Rect b = node->getBoundingBox();
+        const bool inside = b.getMinX() >= low.x - 0.5f && b.getMaxX() <= high.x + 0.5f && b.getMinY() >= low.y - 0.5f &&
+                            b.getMaxY() <= high.y + 0.5f;
+        if (inside && !b.intersectsRect(*label))
+            return;
+    }
     node->setPosition(at);
     GameBattleMain::keepClearOfTheTopBar(*node);
 }
@@ -134,6 +179,8 @@ void Terminal::showBubble()
     static const char* const kCries[] = {"HintGuildInfo50", "HintGuildInfo51", "HintGuildInfo52"};
     if (auto text = bubble->outlet<engine::Label>("TTF1"))
         text->setString(Global::getMessage(kCries[engine::Random::nextInt(0, 2)]));
+    // Placed again now she shows: her label, hidden until now, is what it keeps clear of.
+    placeBubble(walkerPosition() + crySpot());
     auto node = bubble->node();
     node->setVisible(true);
     node->stopActionByTag(kBubbleTag);

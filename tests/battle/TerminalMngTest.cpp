@@ -4,6 +4,7 @@
 #include "core/CCBResource.hpp"
 #include "battle/TerminalMng.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/support/DimmedPanel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -206,20 +207,42 @@ TEST_F(TerminalMngTest, EscortAppearsAfterHalfASecondAndHoldsTheMonstersForHerFi
     EXPECT_EQ(shows, 1);
 }
 
-// Her cries stand clear of the battle's top bar: tollgate 1's escort sets out from the top row.
-TEST_F(TerminalMngTest, TheEscortsBubbleStaysBelowTheTopBar)
+// Wherever she walks, her cry stands clear of her hit-point label, inside the window's sides and
+// below the battle's top bar, and near her: tollgate 1's escort sets out along the top rows and
+// turns at both edges of the field.
+TEST_F(TerminalMngTest, TheEscortsCryKeepsClearOfHerLifeAndTheTopBarAllAlongHerWalk)
 {
+    dimmed::Shots fonts;
     const auto hudBar = battletest::showHudTopBar(*scene);
     ASSERT_TRUE(hudBar);
     const float barBottom = *hudBar;
+    const float right = engine::Director::getInstance().getVisibleSize().width;
     auto t = escort();
-    for (int frame = 0; frame < 120; ++frame)
+    ASSERT_TRUE(t->bubble && t->walker && t->walkerLabel);
+    auto cry = t->bubble->node();
+    int checked = 0, besideOrBelow = 0;
+    for (int frame = 0; frame < 60 * 200 && GameScene::isPlaying(); ++frame) {
         t->moveact(1.f / 60.f);
-    ASSERT_TRUE(t->bubble && t->walker);
-    auto node = t->bubble->node();
-    const float top = node->convertToWorldSpace({0.f, node->getContentSize().height}).y;
-    EXPECT_LE(top, barBottom + 0.5f) << "her walk starts at y " << t->walker->getPositionY();
-    EXPECT_GT(node->getPositionY(), t->walker->getPositionY()) << "still above her";
+        if (frame % 10 != 0 || !t->walker->isVisible())
+            continue;
+        ++checked;
+        const engine::Vec2 her = t->walker->getParent()->convertToWorldSpace(t->walker->getPosition());
+        std::optional<engine::Rect> life;
+        for (const auto& part : t->walkerLabel->node()->getChildren())
+            life = life ? life->unionWith(dimmed::worldArea(*part)) : dimmed::worldArea(*part);
+        ASSERT_TRUE(life);
+        const engine::Rect box = dimmed::worldArea(*cry);
+        const std::string where = "her at " + std::to_string(her.x) + ", " + std::to_string(her.y);
+        EXPECT_TRUE(box.intersection(*life).size.width == 0.f) << where << ": the cry covers her life";
+        EXPECT_GE(box.getMinX(), -0.5f) << where;
+        EXPECT_LE(box.getMaxX(), right + 0.5f) << where;
+        EXPECT_LE(box.getMaxY(), barBottom + 0.5f) << where << ": under the top bar";
+        EXPECT_LT(std::hypot(box.getMidX() - her.x, box.getMidY() - her.y), 260.f) << where << ": far from her";
+        besideOrBelow += box.getMinY() < life->getMaxY() ? 1 : 0;
+    }
+    EXPECT_GT(checked, 100) << "her walk was followed";
+    EXPECT_FALSE(GameScene::isPlaying()) << "she reached the end of path 1";
+    EXPECT_GT(besideOrBelow, 0) << "on the top rows the cry stands beside or below her";
 }
 
 TEST_F(TerminalMngTest, EscortWalksInStridesOfElevenToTwelveAndOneToTwoUnits)
