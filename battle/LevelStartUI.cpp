@@ -30,6 +30,7 @@
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
+#include "engine/LayoutReader.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scale9Sprite.hpp"
 #include "engine/Sprite.hpp"
@@ -282,9 +283,12 @@ void fillDrops()
     for (int i = 1; i <= 3; ++i)
         if (auto slot = mInstance->outlet("Drop" + n(i)))
             slot->removeAllChildren();
+    // A place without a drop is disabled, and its frame hidden: an empty frame reads as a drop to come.
     auto enable = [](int i, bool on) {
         if (auto button = mInstance->outlet<engine::ControlButton>("Item" + n(i)))
             button->setEnabled(on);
+        if (auto frame = engine::findNodeByName(mInstance->node(), "dropbg" + n(i)))
+            frame->setVisible(on);
     };
     if (shown.size() == 1) {
         if (auto slot = mInstance->outlet("Drop2"); slot)

@@ -352,6 +352,34 @@ TEST_F(LevelStartTest, OneShownDropSitsInTheMiddleAndAHeroDropGoesOnceTheNextTol
     EXPECT_EQ(shownDrops, (std::vector<std::string>{"1B1S1T1"}));
 }
 
+// Only the places that hold a drop show their frame; an empty frame would read as a drop to come.
+TEST_F(LevelStartTest, OnlyThePlacesHoldingADropShowTheirFrame)
+{
+    struct Case {
+        long long tollgate;
+        int clearedUpTo;
+        std::string frames;  // "1" where a frame shows, places 1 to 3
+    };
+    const Case cases[] = {
+        {8, 7, "010"},  // one piece, in the middle
+        {9, 8, "110"},  // the hero and the item
+        {9, 9, "010"},  // the hero gone: the item alone, in the middle
+    };
+    for (const auto& c : cases) {
+        TollgateData::init(clearedUpTo(c.clearedUpTo));
+        LevelStartUI::show(c.tollgate);
+        std::string frames;
+        for (int i = 1; i <= 3; ++i) {
+            auto frame = engine::findNodeByName(LevelStartUI::mInstance->node(), "dropbg" + std::to_string(i));
+            ASSERT_TRUE(frame) << i;
+            frames += frame->isVisible() ? "1" : "0";
+            const bool holds = outlet("Drop" + std::to_string(i))->getChildrenCount() > 0;
+            EXPECT_EQ(frame->isVisible(), holds) << "tollgate " << c.tollgate << " place " << i;
+        }
+        EXPECT_EQ(frames, c.frames) << "tollgate " << c.tollgate << " cleared up to " << c.clearedUpTo;
+    }
+}
+
 TEST_F(LevelStartTest, CancelForgetsTheAssistFriendAndAHeroScreenComesBackToThePanel)
 {
     PlayerData::mAssistPlayer = AssistPlayer{"u2", "Friend", "", nullptr};
