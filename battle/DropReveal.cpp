@@ -18,11 +18,13 @@
 #include "engine/Director.hpp"
 #include "engine/Label.hpp"
 #include "engine/Layer.hpp"
+#include "engine/LayoutReader.hpp"
 #include "engine/Log.hpp"
 #include "engine/ProgressTimer.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PanelResult {
@@ -78,6 +80,15 @@ struct Reveal : std::enable_shared_from_this<Reveal> {
 using RevealPtr = std::shared_ptr<Reveal>;
 
 engine::NodePtr slot(const Reveal& r, std::size_t i) { return r.panel->outlet("Drop" + std::to_string(i + 1)); }
+
+// An icon is drawn at the size of its slot's frame, so the count it carries stays inside that frame.
+void fitToSlotFrame(const Reveal& r, std::size_t i, engine::Node& icon)
+{
+    const auto frame = engine::findNodeByName(r.panel->node(), "slotbg" + std::to_string(i + 1));
+    const engine::Size f = frame ? frame->getContentSize() : engine::Size{}, s = icon.getContentSize();
+    if (f.width > 0.f && s.width > 0.f && s.height > 0.f)
+        icon.setScale(std::min(1.f, std::min(f.width / s.width, f.height / s.height)));
+}
 
 // A campaign battle that raised the player's level celebrates it once.
 void celebrateLevel(Kind kind)
@@ -264,6 +275,7 @@ void fillSlot(const RevealPtr& r, std::size_t i)
         engine::logError("PanelResult: no icon for the drop " + entry.drop_id);
         icon = engine::Sprite::createWithSpriteFrameName("gameBox.png");
     }
+    fitToSlotFrame(*r, i, *icon);
     r->placeholders.push_back(placeholder);
     r->icons.push_back(icon);
     if (auto target = slot(*r, i)) {

@@ -153,6 +153,10 @@ void fillItemRow(const CCBNodePtr& row, const std::vector<SweepEntry>& entries, 
             }
         }
         setOutletText(row, prefix + "TTF" + n, "*" + std::to_string(entry.count));
+        auto count = row->outlet<engine::Label>(prefix + "TTF" + n);
+        auto place = row->outlet(prefix + "Node" + n);
+        if (auto slot = place ? place->getChildByName("slotbg") : nullptr; slot && count)
+            Global::placeCountInSlot(*count, *slot);
         if (auto button = row->outlet("DropButton" + n))
             button->setScale(0.8f);
     }

@@ -14,6 +14,7 @@
 #include "engine/SpriteFrameCache.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Global {
@@ -71,15 +72,27 @@ struct ItemIcon {
         if (auto n = ccb->outlet(outlet))
             n->setVisible(on);
     }
-    void text(const char* outlet, const std::string& value) const
-    {
-        if (auto l = ccb->outlet<engine::Label>(outlet))
-            l->setString(value);
-    }
     void hold(const engine::NodePtr& picture) const
     {
         if (auto holder = ccb->outlet("IconNode"))
             holder->addChild(picture);
+    }
+    // The count in the icon's corner, on its badge when `badge`; the other count outlet hidden.
+    void count(const std::string& value, bool badge) const
+    {
+        const char* shown = badge ? "Number" : "GoldNumber";
+        show("Number", badge);
+        show("Tip", badge);
+        show("GoldNumber", !badge);
+        auto label = ccb->outlet<engine::Label>(shown);
+        if (!label)
+            return;
+        label->setString(value);
+        auto tip = badge ? ccb->outlet("Tip") : nullptr;
+        // The badge is as wide as its count needs.
+        if (const float w = tip ? tip->getContentSize().width : 0.f; w > 0.f)
+            tip->setScaleX(std::max(1.f, (label->getContentSize().width + 8.f) / w));
+        placeCountInSlot(*label, *ccb->node(), tip.get());
     }
 };
 
@@ -126,7 +139,7 @@ engine::SpritePtr fragment(const engine::SpritePtr& picture, const engine::NodeP
     return bg;
 }
 
-// Two plain copies behind and before the main fragment, with the count badge moved beside them.
+// Two plain copies behind and before the main fragment, with the count on its badge.
 engine::NodePtr stacked(const std::function<engine::SpritePtr()>& makeFragment, long long count)
 {
     auto main = makeFragment();
@@ -138,17 +151,7 @@ engine::NodePtr stacked(const std::function<engine::SpritePtr()>& makeFragment, 
     icon.hold(back);
     icon.hold(main);
     icon.hold(front);
-    icon.text("Number", std::to_string(count));
-    icon.show("Number", true);
-    icon.show("Tip", true);
-    icon.show("GoldNumber", false);
-    const float w = main->getContentSize().width;
-    if (auto tip = icon.ccb->outlet("Tip")) {
-        const engine::Vec2 moved = tip->getPosition() + engine::Vec2(0.12f * w, -0.12f * w);
-        tip->setPosition(moved);
-        if (auto number = icon.ccb->outlet("Number"))
-            number->setPosition(moved);
-    }
+    icon.count(std::to_string(count), true);
     return icon.ccb->node();
 }
 
@@ -205,9 +208,7 @@ engine::NodePtr resourceIcon(std::optional<long long> amount, const ResourceLook
     centre(bg, picture);
     icon.hold(bg);
     icon.show("Quality", false);
-    icon.show("Number", false);
-    icon.show("Tip", false);
-    icon.text("GoldNumber", std::to_string(*amount));
+    icon.count(std::to_string(*amount), false);
     icon.show("GoldNumber", *amount > 0);
     return icon.ccb->node();
 }
@@ -228,6 +229,47 @@ const char* const kFrames[4] = {"icn_frame_01.png", "icn_frame_02.png", "icn_fra
 
 } // namespace
 
+namespace {
+
+// How wide one of the node's own points is drawn: its scale and its parents'.
+float worldScaleX(const engine::Node& node)
+{
+    return (node.convertToWorldSpace({1.f, 0.f}) - node.convertToWorldSpace({0.f, 0.f})).length();
+}
+
+} // namespace
+
+void placeCountInSlot(engine::Label& count, const engine::Node& slot, engine::Node* badge)
+{
+    // A little more than the frame line, so the count's dark edge stays off it too.
+    constexpr float kInset = kSlotFrameLine + 0.02f;
+    const engine::Size s = slot.getContentSize();
+    const engine::Vec2 a = slot.convertToWorldSpace({0.f, 0.f});
+    const engine::Vec2 b = slot.convertToWorldSpace({s.width, s.height});
+    const float w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
+    const float inset = kInset * std::min(w, h);
+    const engine::Vec2 corner(std::max(a.x, b.x) - inset, std::min(a.y, b.y) + inset);
+    count.setDimensions({});
+    count.setColor({255, 255, 255});
+    count.enableOutline({58, 39, 24, 255}, 2.f);
+    const float unit = worldScaleX(count);
+    if (unit > 0.f)
+        count.setMaxWidth((w - 2.f * inset) / unit);
+    // The count and its badge share a middle; the wider of them ends at the corner.
+    const float countWidth = count.getContentSize().width * unit;
+    const float badgeWidth = badge ? badge->getContentSize().width * std::abs(worldScaleX(*badge)) : 0.f;
+    const float middle = corner.x - std::max(countWidth, badgeWidth) / 2.f;
+    const engine::Vec2 at(middle + countWidth / 2.f, corner.y);
+    count.setAnchorPoint({1.f, 0.f});
+    const engine::Node* parent = count.getParent();
+    count.setPosition(parent ? parent->convertToNodeSpace(at) : at);
+    if (badge) {
+        const engine::Vec2 centre(middle, corner.y + count.getContentSize().height * unit / 2.f);
+        const engine::Node* holder = badge->getParent();
+        badge->setPosition(holder ? holder->convertToNodeSpace(centre) : centre);
+    }
+}
+
 std::string qualityColour(int quality)
 {
     static const char* const kColours[5] = {"white", "green", "blue", "purple", "orange"};
@@ -243,12 +285,13 @@ engine::NodePtr showEquipmentIcon(std::string_view id, std::optional<long long> 
     auto bg = framedPicture(frame(equipmentSheet(row->Class), row->ItemShow), row->Star, false, glow);
     ItemIcon icon = makeItemIcon();
     icon.hold(bg);
-    const bool counted = count && *count > 1;
-    if (counted)
-        icon.text("Number", std::to_string(*count));
-    icon.show("Number", counted);
-    icon.show("Tip", counted);
-    icon.show("GoldNumber", false);
+    if (count && *count > 1) {
+        icon.count(std::to_string(*count), true);
+    } else {
+        icon.show("Number", false);
+        icon.show("Tip", false);
+        icon.show("GoldNumber", false);
+    }
     return icon.ccb->node();
 }
 
@@ -306,13 +349,10 @@ engine::NodePtr showToolIcon(std::string_view id, std::optional<long long> count
     gameAssert(row != nullptr, "showToolIcon id:" + std::string(id));
     auto bg = framedPicture(frameOf({kCommonIcon, kKillProp, kMainSheet}, row->photo), row->toolStars, false);
     if (count && *count > 0) {
-        const engine::Size s = bg->getContentSize();
         auto label = engine::Label::create("x" + std::to_string(*count), "font/JYT.TTF", 20.f * scaleFactor);
-        // White on the light frame reads only with a dark edge.
-        label->enableOutline({58, 39, 24, 255}, 2.f);
-        label->setAnchorPoint({0.5f, 0.5f});
-        label->setPosition(0.75f * s.width, s.height / 6.f);
+        label->setName("Number");
         bg->addChild(label);
+        placeCountInSlot(*label, *bg);
     }
     return bg;
 }

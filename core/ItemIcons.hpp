@@ -1,6 +1,7 @@
 // Item icons, names and detail popups for any item id, and the dialogs that list gained items.
 #pragma once
 #include "engine/Armature.hpp"
+#include "engine/Label.hpp"
 #include "engine/Node.hpp"
 
 #include <functional>
@@ -17,6 +18,15 @@ namespace Global {
 
 // "white", "green", "blue", "purple", "orange" for a quality 1 to 5; "" for any other value.
 [[nodiscard]] std::string qualityColour(int quality);
+
+// The share of a slot's side its frame line takes, counted from the slot's edge.
+inline constexpr float kSlotFrameLine = 0.1f;
+// Where an item's count stands on the slot that shows the item: in the slot's lower right corner,
+// inside its frame line, white with a dark edge so it reads on any picture, and shrunk to the
+// slot's inner width when long; a `badge` beside the count (a sibling) is centred behind it at the
+// width it has. `count` and `slot` are in one tree; call it once the slot has its size and the
+// count its text, and again after either changes.
+void placeCountInSlot(engine::Label& count, const engine::Node& slot, engine::Node* badge = nullptr);
 
 // The icon of any item id; null (with the debug line "itemID:" and the id) for an id of no kind.
 // Kinds are tried in order: equipment, hero, hero piece, tool, gold ("gold" or an id beginning

@@ -1,6 +1,8 @@
 // The bag panel: rows per tab, the star filter, the selection and selling.
 #include "ui/DepotBagUI.hpp"
 
+#include "core/ItemIcons.hpp"
+
 #include "account/Backpack.hpp"
 #include "account/Equip.hpp"
 #include "account/PlayerData.hpp"
@@ -10,6 +12,7 @@
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
+#include "core/ItemIcons.hpp"
 #include "core/List.hpp"
 #include "core/LoadingScene.hpp"
 #include "engine/Armature.hpp"
@@ -138,8 +141,13 @@ CCBNodePtr buildCell(const BagRowPtr& row)
     }
     if (!cell)
         return nullptr;
-    if (row->kind != BagRow::Kind::Equipment)
+    if (row->kind != BagRow::Kind::Equipment) {
         setOutletText(cell, "ItemLevel", "x" + std::to_string(row->Count));
+        // In the slot's corner the count stays clear of a piece's slanted frame as well.
+        auto count = cell->outlet<engine::Label>("ItemLevel");
+        if (auto slot = cell->outlet("IconSlot"); slot && count)
+            Global::placeCountInSlot(*count, *slot);
+    }
     claimCell(cell, row);
     return cell;
 }

@@ -11,6 +11,7 @@
 #include "core/Dialogs.hpp"
 #include "core/Global.hpp"
 #include "core/GlobalText.hpp"
+#include "core/ItemIcons.hpp"
 #include "core/StringUtil.hpp"
 #include "engine/Clock.hpp"
 #include "engine/ControlButton.hpp"
@@ -198,8 +199,12 @@ CCBNodePtr buildRow(size_t index)
     setOutletShown(ccb, "Quantity", type != 0);
     if (type != 0) {
         setOutletText(ccb, "Quantity", "x" + std::to_string(count));
-        if (auto badge = ccb->outlet("QuantitySprite"))
+        auto badge = ccb->outlet("QuantitySprite");
+        if (badge)
             badge->setScaleX(quantityScale(count));
+        auto quantity = ccb->outlet<engine::Label>("Quantity");
+        if (auto slot = ccb->outlet("ReceiveButton"); quantity && slot)
+            Global::placeCountInSlot(*quantity, *slot, badge.get());
     }
     setOutletText(ccb, "name", mail->kind == MailKind::Friend ? AnswerValue::text(mail->record, "source_name")
                                                               : Global::getMessage("MailResource"));

@@ -2,6 +2,7 @@
 #include "ui/PackSlots.hpp"
 
 #include "core/ItemIcons.hpp"
+#include "engine/Label.hpp"
 #include "ui/ItemView.hpp"
 
 #include <array>
@@ -52,8 +53,13 @@ void fillSlot(const CCBNodePtr& ccb, int n, const Slot& s)
     setOutletShown(ccb, "Number" + i, label == "Number");
     setOutletShown(ccb, "NTip_" + i, label == "NTip_");
     setOutletShown(ccb, "BTip_" + i, label == "NTip_");
-    if (!label.empty())
-        setOutletText(ccb, label + i, std::to_string(s.count));
+    if (label.empty())
+        return;
+    setOutletText(ccb, label + i, std::to_string(s.count));
+    auto count = ccb->outlet<engine::Label>(label + i);
+    auto badge = label == "NTip_" ? ccb->outlet("BTip_" + i) : nullptr;
+    if (auto box = ccb->outlet("Box" + i); count && box)
+        Global::placeCountInSlot(*count, *box, badge.get());
 }
 
 void openDetail(const Slot& s)

@@ -39,6 +39,9 @@ using namespace detail;
 
 namespace detail {
 
+// A task's reward picture: the gold's size, which a framed piece is brought down to.
+constexpr float kPieceScale = 0.6f;
+
 float scaled(float points) { return points * Global::scaleFactor; }
 
 void recount()
@@ -174,8 +177,11 @@ engine::NodePtr buildTaskRow(long long id)
     if (auto picture = row->outlet("PictureNode")) {
         if (task->RewardType == 6) {
             picture->removeAllChildren();
-            if (auto icon = Global::showTowerPieceIcon(task->RewardItemID))
+            // The framed piece is drawn at the gold's size, so the amount under it stays off its frame.
+            if (auto icon = Global::showTowerPieceIcon(task->RewardItemID)) {
+                icon->setScale(kPieceScale);
                 picture->addChild(icon);
+            }
             setOutletShown(row, "Reward", false);
             setOutletShown(row, "Reward2", true);
         } else if (task->RewardType == 10) {

@@ -6,6 +6,7 @@
 #include "core/ItemIcons.hpp"
 #include "core/StringUtil.hpp"
 #include "engine/Label.hpp"
+#include "engine/LayoutReader.hpp"
 #include "engine/ProgressTimer.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
 #include "tests/support/LayoutCheck.hpp"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -239,6 +241,42 @@ TEST_F(PanelResultTest, AWinPayingNoGoldIsReadyWhenTheLastBoxHasOpened)
     PanelResult::onClickItem(2);
     PanelResult::onClickItem(3);  // an empty slot
     EXPECT_EQ(details, (std::vector<std::string>{"tower:T0101", "tool:DJ016"}));
+}
+
+// Each revealed gain's count stands inside its slot's frame, off the frame line (gold and diamonds
+// fly into their counters).
+TEST_F(PanelResultTest, TheRevealedCountsStandInsideTheirSlots)
+{
+    dimmed::Shots fonts;
+    enter(2);
+    play();
+    endWith(2, true, {drop("DJ014", 2), drop("DJ016", 12), drop("1B1S1T1", 3), drop("Gold3", 2000, 3), drop("Diamonds", 50, 10)},
+            record(2, 100, {1, 1, 1}));
+    toReward();
+    ASSERT_TRUE(runUntil([] { return mReady; }));
+    int checked = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string n = std::to_string(i);
+        auto frame = engine::findNodeByName(mDropPanel->node(), "slotbg" + n);
+        auto place = mDropPanel->outlet("Drop" + n);
+        ASSERT_TRUE(frame && place) << i;
+        std::vector<std::shared_ptr<engine::Label>> counts;
+        std::function<void(const engine::NodePtr&)> find = [&](const engine::NodePtr& node) {
+            if (!node->isVisible())
+                return;
+            if (auto label = std::dynamic_pointer_cast<engine::Label>(node); label && !label->getString().empty())
+                counts.push_back(label);
+            for (const auto& child : node->getChildren())
+                find(child);
+        };
+        find(place);
+        ASSERT_LE(counts.size(), 1u) << "slot " << i << " shows its count once";
+        for (const auto& count : counts) {
+            EXPECT_EQ(layoutcheck::countOffFrame(*count, *frame), "") << "slot " << i;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3) << "the tools and the equipment show their counts";
 }
 
 TEST_F(PanelResultTest, GoldFliesIntoItsCounterAndTheFinishComesTwoSecondsAfterItsEffect)

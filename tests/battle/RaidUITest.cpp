@@ -7,6 +7,7 @@
 #include "core/StringUtil.hpp"
 #include "engine/Label.hpp"
 #include "tests/battle/BattleSceneSupport.hpp"
+#include "tests/support/LayoutCheck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,31 @@ TEST_F(RaidUITest, EveryGainShowsItsPicture)
 {
     for (const char* id : {"gold", "DJ016", "T0101_pi", "DJ014*1"})
         EXPECT_TRUE(RaidUI::gainIcon(id)) << id;
+}
+
+// Each gain's count stands inside its slot, off the frame line, long counts too.
+TEST_F(RaidUITest, CountsStandInsideTheirSlots)
+{
+    attempts(3);
+    open();
+    answerSweeps({{entry("DJ016", 3), entry("T0101_pi", 123456), entry("DJ014*1")}}, 2);
+    RaidUI::onClickActiveButtonGreen();
+    ASSERT_TRUE(runUntil([] { return !mIdle; }));
+    ASSERT_TRUE(runUntil([] { return mIdle; }));
+    auto counts = layoutcheck::countsOffFrames(*RaidUI::mList, "slotbg");
+    EXPECT_EQ(counts.checked, 4) << "gold and the three gains";
+    EXPECT_EQ(counts.faults, std::vector<std::string>{});
+    // The summary a touch skips to has its own row of counts.
+    ASSERT_TRUE(runUntil([] { return RaidUI::mEnding == nullptr; }));
+    RaidUI::onClickActiveButtonGreen();
+    ASSERT_TRUE(runUntil([] { return !mIdle; }));
+    auto& events = engine::Director::getInstance().getEventDispatcher();
+    events.dispatchTouchBegan(1, Global::centerPoint);
+    events.dispatchTouchEnded(1, Global::centerPoint);
+    ASSERT_TRUE(RaidUI::mSummary->isVisible());
+    counts = layoutcheck::countsOffFrames(*RaidUI::mSummary, "slotbg");
+    EXPECT_EQ(counts.checked, 4);
+    EXPECT_EQ(counts.faults, std::vector<std::string>{});
 }
 
 TEST_F(RaidUITest, FiveGainsSplitFourAndTwoInBothLists)

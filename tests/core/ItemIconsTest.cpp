@@ -18,6 +18,7 @@
 #include "engine/Log.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
+#include "tests/support/LayoutCheck.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -284,6 +285,47 @@ TEST_F(ItemIconsTest, GoldAndDiamondPicturesStepUpWithTheAmount)
     EXPECT_TRUE(shown(some, "GoldNumber"));
     EXPECT_EQ(textOf(some, "GoldNumber"), "120");
     EXPECT_EQ(pictures(Global::showGoldIcon()), std::multiset<std::string>{"shopGold.png"});
+}
+
+// The count an icon carries stands inside the icon's frame, clear of the frame line, readable on
+// any picture, long amounts included.
+TEST_F(ItemIconsTest, CountsStandInsideTheFrameLine)
+{
+    dimmed::Shots shots;
+    struct Case {
+        const char* what;
+        std::function<engine::NodePtr()> make;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"equipment x3", [] { return Global::showEquipmentIcon("1B1S1T1", 3); }, "Number"},
+        {"hero pieces x5", [] { return Global::showTowerPieceIcon("T0101_pi", 5); }, "Number"},
+        {"equipment pieces x12", [] { return Global::showEquipmentPieceIcon("1B1S1T1_pi", 12, true); }, "Number"},
+        {"tool x3", [] { return Global::showToolIcon("DJ013", 3); }, "Number"},
+        {"tool x123456", [] { return Global::showToolIcon("DJ013", 123456); }, "Number"},
+        {"gold 1200", [] { return Global::showGoldIcon(1200); }, "GoldNumber"},
+        {"gold 9999999", [] { return Global::showGoldIcon(9999999); }, "GoldNumber"},
+        {"diamonds 50", [] { return Global::showDiamondIcon(50); }, "GoldNumber"},
+        {"energy 30", [] { return Global::showPowerIcon(30); }, "GoldNumber"},
+    };
+    for (const auto& c : cases) {
+        auto icon = c.make();
+        ASSERT_TRUE(icon) << c.what;
+        icon->setPosition(200.f, 300.f);
+        icon->setScale(0.8f);
+        scene->addChild(icon);
+        auto count = std::dynamic_pointer_cast<engine::Label>(part(icon, c.count));
+        ASSERT_TRUE(count && count->isVisible()) << c.what;
+        EXPECT_EQ(layoutcheck::countOffFrame(*count, *icon), "") << c.what;
+        EXPECT_TRUE(count->hasOutline()) << c.what;
+        EXPECT_EQ(count->getString().find("..."), std::string::npos) << c.what;
+        if (auto tip = part(icon, "Tip"); tip && tip->isVisible()) {
+            // The badge stays behind its count.
+            const engine::Rect badge = dimmed::worldArea(*tip), text = dimmed::worldArea(*count);
+            EXPECT_TRUE(badge.containsPoint({text.getMidX(), text.getMidY()})) << c.what;
+        }
+        icon->removeFromParent();
+    }
 }
 
 TEST_F(ItemIconsTest, GlowsBelongToQualityFourAndUp)

@@ -83,6 +83,55 @@ inline std::vector<std::string> labelsOutside(const engine::Node& root, engine::
     return out;
 }
 
+// Where an item's count stands on `slot`, the framed place that shows the item: "" when the
+// count's area lies inside the slot and off its frame line (the outer `frameLine` share of the
+// slot's side), else what is wrong.
+inline std::string countOffFrame(const engine::Label& count, const engine::Node& slot, float frameLine = 0.1f)
+{
+    const engine::Rect box = dimmed::worldArea(slot);
+    const float line = frameLine * std::min(box.size.width, box.size.height);
+    const engine::Rect inner{box.getMinX() + line, box.getMinY() + line, box.size.width - 2.f * line,
+                             box.size.height - 2.f * line};
+    const Shown shown{&count, dimmed::worldArea(count)};
+    const engine::Rect& a = shown.area;
+    if (a.getMinX() >= inner.getMinX() && a.getMaxX() <= inner.getMaxX() && a.getMinY() >= inner.getMinY() &&
+        a.getMaxY() <= inner.getMaxY())
+        return "";
+    return describe(shown) + " is not inside the frame line of " + (slot.getName().empty() ? "its slot" : slot.getName()) +
+           " at " + std::to_string(static_cast<int>(box.getMinX())) + ".." + std::to_string(static_cast<int>(box.getMaxX())) +
+           ", " + std::to_string(static_cast<int>(box.getMinY())) + ".." + std::to_string(static_cast<int>(box.getMaxY()));
+}
+
+struct CountCheck {
+    int checked = 0;
+    std::vector<std::string> faults;
+};
+
+// Each shown frame named `slotName` under `root`, with the counts (shown labels) beside it in its
+// place, checked with countOffFrame.
+inline void countsOffFrames(const engine::Node& root, const std::string& slotName, CountCheck& out)
+{
+    if (!root.isVisible())
+        return;
+    if (const auto slot = root.getChildByName(slotName))
+        for (const auto& child : root.getChildren())
+            if (auto* label = dynamic_cast<const engine::Label*>(child.get()); label && label->isVisible() &&
+                                                                               !label->getString().empty()) {
+                ++out.checked;
+                if (auto fault = countOffFrame(*label, *slot); !fault.empty())
+                    out.faults.push_back(fault);
+            }
+    for (const auto& child : root.getChildren())
+        countsOffFrames(*child, slotName, out);
+}
+
+inline CountCheck countsOffFrames(const engine::Node& root, const std::string& slotName)
+{
+    CountCheck out;
+    countsOffFrames(root, slotName, out);
+    return out;
+}
+
 // The design area, the window the player sees.
 inline engine::Rect screen()
 {

@@ -242,8 +242,13 @@ TEST_F(DepotBagUITest, EquipmentIsListedBySlotClassStarLevelExperienceAttackAndS
     std::vector<std::string> counts;
     for (const auto& row : DepotBagUI::rows(2)) {
         ASSERT_TRUE(row->ccb);
-        counts.push_back(row->ccb->outlet<engine::Label>("ItemLevel")->getString());
-        EXPECT_TRUE(readsOnALightFrame(row->ccb->outlet<engine::Label>("ItemLevel"))) << counts.back();
+        auto count = row->ccb->outlet<engine::Label>("ItemLevel");
+        counts.push_back(count->getString());
+        EXPECT_TRUE(readsOnALightFrame(count)) << counts.back();
+        // The count stands in its item's slot, off the frame line.
+        auto slot = row->ccb->outlet("IconSlot");
+        ASSERT_TRUE(slot) << counts.back();
+        EXPECT_EQ(layoutcheck::countOffFrame(*count, *slot), "");
     }
     EXPECT_EQ(counts, (std::vector<std::string>{"x3", "x2"}));
     EXPECT_FALSE(BagView::shown("CCNode1"));

@@ -12,6 +12,7 @@
 #include "engine/LayoutReader.hpp"
 #include "engine/TableView.hpp"
 #include "engine/UserDefault.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/MailUI.hpp"
 
@@ -305,6 +306,34 @@ TEST_F(MailDrawn, TheTakenCurrenciesFillTheirFramesInTheGoodsDialog)
         ++slots;
     }
     EXPECT_EQ(slots, 3);
+}
+
+// An attachment's amount and its badge stand inside the attachment's frame, clear of its line,
+// the widest amount too.
+TEST_F(MailDrawn, TheAmountsStandInsideTheirAttachmentsFrames)
+{
+    ASSERT_NO_FATAL_FAILURE(openMail());
+    press(MailUI::layout()->outlet("T03Button"));
+    tick(0.1f);
+    int checked = 0;
+    for (size_t i = 0; i < MailUI::current().size(); ++i) {
+        auto mailRow = row(i);
+        ASSERT_TRUE(mailRow) << i;
+        auto quantity = mailRow->outlet<engine::Label>("Quantity");
+        if (!quantity || !quantity->isVisible())
+            continue;
+        auto slot = mailRow->outlet("ReceiveButton");
+        ASSERT_TRUE(slot) << i;
+        EXPECT_EQ(layoutcheck::countOffFrame(*quantity, *slot), "") << i;
+        const auto badge = dimmed::worldArea(*mailRow->outlet("QuantitySprite"));
+        const auto box = dimmed::worldArea(*slot);
+        EXPECT_TRUE(box.containsPoint({badge.getMinX(), badge.getMinY()}) && box.containsPoint({badge.getMaxX(), badge.getMaxY()}))
+            << i << ": the badge leaves its frame: " << badge.getMinX() << ".." << badge.getMaxX() << ", " << badge.getMinY()
+            << ".." << badge.getMaxY() << " in " << box.getMinX() << ".." << box.getMaxX() << ", " << box.getMinY() << ".."
+            << box.getMaxY();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3) << "gold, diamonds and the oil";
 }
 
 TEST_F(MailScreen, AHeroTakenFromItsMailIsRevealed)

@@ -267,6 +267,23 @@ TEST_F(RewardDrawn, TheChestPreviewDrawsItsRewardsAlikeBesideTheirAmounts)
     EXPECT_LE(highest / lowest, 1.5f) << "from " << lowest << " to " << highest << " points high";
 }
 
+// A task paying hero pieces draws its framed piece above its amount, as the gold tasks do, so the
+// amount stays off the piece's frame.
+TEST_F(RewardDrawn, APieceRewardsAmountStandsClearUnderItsFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    tick(0.1f);
+    auto row = RewardUI::cell(1, 101);
+    ASSERT_TRUE(row);
+    auto picture = row->outlet("PictureNode");
+    ASSERT_TRUE(picture && !picture->getChildren().empty());
+    const auto piece = dimmed::worldArea(*picture->getChildren().back());
+    const auto amount = dimmed::worldArea(*row->outlet("Reward2"));
+    EXPECT_LE(amount.getMaxY(), piece.getMinY() + 1.f) << "the amount reaches into the piece's frame";
+    EXPECT_GT(amount.getMaxX(), piece.getMinX()) << "the amount stands under its piece";
+    EXPECT_LT(amount.getMinX(), piece.getMaxX()) << "the amount stands under its piece";
+}
+
 TEST_F(RewardUITest, TheJumpsToLockedModesNameTheirTollgateAndOpenNothing)
 {
     struct Case {

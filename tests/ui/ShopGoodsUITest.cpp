@@ -433,6 +433,32 @@ TEST_F(ShopGoods, StarterPacksMoveOnFromTheHubAndTheLastOneDropsTheIcon)
     EXPECT_FALSE(NovicePacksUI::layout()->outlet("title01")->isVisible());
 }
 
+// Each good's count in a starter pack stands inside its slot's frame, off the frame line.
+TEST_F(ShopGoods, AStarterPacksCountsStandInsideTheirSlots)
+{
+    enterHub();
+    int checked = 0;
+    for (const char* id : {"NewUserPackage_1", "HeroPackage_1", "EnjoyPackage_1"}) {
+        ShopData::mCounts = {{"NewUserPackage_1", 1}, {"HeroPackage_1", 1}, {"EnjoyPackage_1", 1}};
+        NovicePacksUI::show(id);
+        auto pack = NovicePacksUI::layout();
+        ASSERT_TRUE(pack) << id;
+        for (int i = 1; i <= 5; ++i) {
+            const std::string n = std::to_string(i);
+            auto box = pack->outlet("Box" + n);
+            for (const char* outlet : {"Number", "NTip_"}) {
+                auto count = pack->outlet<engine::Label>(outlet + n);
+                if (!box || !count || !count->isVisible() || count->getString().empty())
+                    continue;
+                EXPECT_EQ(layoutcheck::countOffFrame(*count, *box), "") << id << " slot " << i;
+                ++checked;
+            }
+        }
+        NovicePacksUI::reset();
+    }
+    EXPECT_GT(checked, 3);
+}
+
 // Each pack's title and line are its own goods' name and description, as the shop names it, so
 // the pack called the hero pack is the one with a hero inside.
 TEST_F(ShopGoods, EachStarterPackIsTitledByItsOwnGoodsAndTheHeroPackHoldsAHero)
