@@ -166,6 +166,9 @@ bool change(long long d)
     return goOn;
 }
 
+// The oils either side of the chosen one are named smaller, but no smaller than a player reads.
+constexpr float kSideNameScale = 0.875f;
+
 void drawOils()
 {
     if (!mRoot)
@@ -186,7 +189,7 @@ void drawOils()
         if (place != 2) {
             setOutletShown(mRoot, "EquipBox" + index, true);
             if (auto name = mRoot->outlet("Name" + index))
-                name->setScale(0.7f);
+                name->setScale(kSideNameScale);
         }
     }
     mCount = 0;

@@ -393,6 +393,31 @@ TEST_F(EquipmentScreensTest, AnOilDialogOneHundredFiftyShortCountsUsefulOilsAndS
         }
 }
 
+// The oil dialog names its three oils, the two either side of the chosen one smaller, yet all at a
+// size the player reads, clear of each other, in either language.
+TEST_F(EquipmentScreensTest, TheOilDialogNamesEveryOilReadably)
+{
+    dimmed::Shots fonts;
+    const layoutcheck::KeepLanguage keep;
+    PlayerData::toolsNumber = {{"DJ013", 5}, {"DJ014", 1}, {"DJ015", 1}};
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+        press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "synthetic"));
+        ASSERT_TRUE(runUntil([] { return CharacterTipsUI::isOpen(); }));
+        tick(0.5f);
+        for (const char* outlet : {"Name1", "Name2", "Name3"}) {
+            auto name = CharacterTipsUI::layout()->outlet<engine::Label>(outlet);
+            ASSERT_TRUE(name && name->isVisibleOnStage() && !name->getString().empty()) << outlet;
+            EXPECT_GE(name->getFittedFontSize() * name->getScaleX(), kReadableSize) << language << " " << name->getString();
+        }
+        EXPECT_EQ(layoutcheck::overlappingLabels(*CharacterTipsUI::layout()->node()), std::vector<std::string>{}) << language;
+        CharacterTipsUI::reset();
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
+}
+
 // The arrows between a value and what the oil makes of it stand for gains: they point up.
 TEST_F(EquipmentDrawn, TheOilDialogsArrowsBesideTheGainsPointUp)
 {
