@@ -428,6 +428,9 @@ Shown showWorldRandReward(const engine::Json& config)
             emptyAndAdd(ccb, "1Drop" + suffix, cell.icon, cell.scale);
             setOutletText(ccb, "ItemLevel" + suffix, "x" + std::to_string(reward.amount));
             setOutletShown(ccb, "ItemLevel" + suffix, true);
+            auto count = ccb->outlet<engine::Label>("ItemLevel" + suffix);
+            if (auto slot = ccb->outlet("Slot" + suffix); count && slot)
+                Global::placeCountInSlot(*count, *slot);
         }
     };
     RankTiers tiers;

@@ -22,6 +22,7 @@
 #include "engine/Label.hpp"
 #include "engine/Log.hpp"
 #include "engine/TableView.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/support/TestScene.hpp"
 #include "ui/ShownArea.hpp"
 #include "ui/WorldMap.hpp"
@@ -571,6 +572,13 @@ TEST_F(ItemViewTest, TheEndlessRankRewardsShowTiersByIdAndTheOwnTierOfTheRank)
     // Column 5 is row 7's (the last enclosing 25), not row 5's.
     EXPECT_EQ(filled("1Drop15"), 1u);
     EXPECT_EQ(text("ItemLevel35"), "x5");
+    // Each count stands inside its slot, off the frame line.
+    for (const char* place : {"11", "21", "31", "12", "22", "32", "13", "15", "35"}) {
+        auto count = std::dynamic_pointer_cast<engine::Label>(part(std::string("ItemLevel") + place));
+        auto slot = part(std::string("Slot") + place);
+        ASSERT_TRUE(count && slot && count->isVisible()) << place;
+        EXPECT_EQ(layoutcheck::countOffFrame(*count, *slot), "") << place;
+    }
 
     // A remembered reward opens its detail; an empty cell opens nothing.
     press("onClickItem14");
