@@ -16,6 +16,7 @@
 #include "tests/support/LayoutCheck.hpp"
 #include "tests/support/TextFit.hpp"
 #include "tests/ui/HubTestSupport.hpp"
+#include "ui/ItemView.hpp"
 #include "ui/PvpMainUI.hpp"
 #include "ui/PvpRewardListUI.hpp"
 #include "ui/ShopGoodsUI.hpp"
@@ -301,6 +302,37 @@ TEST_F(PvpMainScreen, EachChallengeButtonStandsClearOfTheOpponentsPowerAndHoldsI
             EXPECT_EQ(layoutcheck::labelsOutside(*title, face), std::vector<std::string>{});
             EXPECT_EQ(textfit::overflowingLabels(title), std::vector<std::string>{});
         }
+    }
+}
+
+// An opponent's card: its Challenge word stands on the face of its button, and the button inside
+// the card's frame, in both languages.
+TEST_F(PvpMainScreen, TheOpponentsCardWearsItsChallengeWordOnItsButtonInsideTheCard)
+{
+    const layoutcheck::KeepLanguage keep;
+    dimmed::Shots fonts;
+    serve();
+    ASSERT_NO_FATAL_FAILURE(openArena());
+    for (const char* language : {"CN", "EN"}) {
+        SCOPED_TRACE(language);
+        Config::LanguageID = language;
+        const auto card = ItemView::showPvpPlayerInfo(PlayerData::mPvpEnemyData[1]);
+        ASSERT_TRUE(card.ccb);
+        tick(1.f);
+        auto button = card.ccb->outlet("infoButton");
+        auto title = card.ccb->outlet<engine::Label>("infoButtonT");
+        ASSERT_TRUE(button && title);
+        ASSERT_EQ(title->getString(), Global::getMessage("HintUiPvp_Tools_2"));
+        const engine::Rect pressed = dimmed::worldArea(*button);
+        const engine::Rect face{pressed.getMinX() + 12.f, pressed.getMinY(), pressed.size.width - 24.f, pressed.size.height};
+        EXPECT_EQ(layoutcheck::labelsOutside(*title, face), std::vector<std::string>{});
+        // The card's wood frame is 16 points wide.
+        engine::Rect inside = dimmed::worldArea(*card.ccb->node());
+        inside = {inside.getMinX() + 16.f, inside.getMinY() + 16.f, inside.size.width - 32.f, inside.size.height - 32.f};
+        EXPECT_TRUE(inside.intersection(pressed) == pressed)
+            << "the button at " << pressed.getMinX() << ".." << pressed.getMaxX() << ", " << pressed.getMinY() << ".."
+            << pressed.getMaxY();
+        card.layer->removeFromParent();
     }
 }
 
