@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -44,6 +45,22 @@ engine::Json player(const std::string& uin, long long rank, const std::string& n
 {
     return {{"uin", uin}, {"rank", rank}, {"dis_name", name}, {"avtar", ""}, {"icon", 2}, {"pvp_atk", power},
             {"formation", engine::Json::array()}};
+}
+
+// The part of a kit panel's area inside its wood frame, 16 points wide.
+engine::Rect insideFrame(const engine::Node& panel)
+{
+    const engine::Rect area = dimmed::worldArea(panel);
+    return {area.getMinX() + 16.f, area.getMinY() + 16.f, area.size.width - 32.f, area.size.height - 32.f};
+}
+
+// A kit button's word where it leaves the button's face, whose rounded ends take about 12 points
+// each side; empty when it stands on it.
+std::vector<std::string> wordOffTheFace(const engine::Node& button, const engine::Label& word)
+{
+    const engine::Rect pressed = dimmed::worldArea(button);
+    return layoutcheck::labelsOutside(word, {pressed.getMinX() + 12.f, pressed.getMinY(), pressed.size.width - 24.f,
+                                             pressed.size.height});
 }
 
 TEST(PvpCountdown, CountsToTheNextEightPmAndStopsExactlyAtIt)
@@ -118,6 +135,22 @@ protected:
                 if (auto layer = std::dynamic_pointer_cast<TipsLayer>(child))
                     out.push_back(layer);
         return out;
+    }
+
+    // The arena opened with the real fonts, then `look` once in Chinese and once in English.
+    void lookInBothLanguages(const std::function<void()>& look)
+    {
+        const layoutcheck::KeepLanguage keep;
+        dimmed::Shots fonts;
+        serve();
+        ASSERT_NO_FATAL_FAILURE(openArena());
+        for (const char* language : {"CN", "EN"}) {
+            SCOPED_TRACE(language);
+            Config::LanguageID = language;
+            look();
+            if (HasFatalFailure())
+                return;
+        }
     }
 
     engine::Json self;
@@ -265,14 +298,8 @@ TEST_F(PvpMainScreen, TheRefreshButtonDrawsNewOpponentsWhileChallengesAreLeft)
 // and the number clear of it, and of the name above), and its word fits inside it, in both languages.
 TEST_F(PvpMainScreen, EachChallengeButtonStandsClearOfTheOpponentsPowerAndHoldsItsWord)
 {
-    const layoutcheck::KeepLanguage keep;
-    dimmed::Shots fonts;
-    serve();
-    ASSERT_NO_FATAL_FAILURE(openArena());
     constexpr float kGap = 3.f;
-    for (const char* language : {"CN", "EN"}) {
-        SCOPED_TRACE(language);
-        Config::LanguageID = language;
+    lookInBothLanguages([&] {
         // Out and in again: the cells are built anew in this language.
         press(screen()->outlet("CancelButton"));
         tick(1.f);
@@ -296,26 +323,17 @@ TEST_F(PvpMainScreen, EachChallengeButtonStandsClearOfTheOpponentsPowerAndHoldsI
                     << what << " from " << a.getMinY() << ", the button's top at " << pressed.getMaxY();
                 EXPECT_GE(dimmed::worldArea(*name).getMinY(), a.getMaxY()) << what << " runs into the name";
             }
-            // The button's rounded ends take about 12 points each side.
-            const engine::Rect face{pressed.getMinX() + 12.f, pressed.getMinY(), pressed.size.width - 24.f,
-                                    pressed.size.height};
-            EXPECT_EQ(layoutcheck::labelsOutside(*title, face), std::vector<std::string>{});
+            EXPECT_EQ(wordOffTheFace(*button, *title), std::vector<std::string>{});
             EXPECT_EQ(textfit::overflowingLabels(title), std::vector<std::string>{});
         }
-    }
+    });
 }
 
 // An opponent's card: its Challenge word stands on the face of its button, and the button inside
 // the card's frame, in both languages.
 TEST_F(PvpMainScreen, TheOpponentsCardWearsItsChallengeWordOnItsButtonInsideTheCard)
 {
-    const layoutcheck::KeepLanguage keep;
-    dimmed::Shots fonts;
-    serve();
-    ASSERT_NO_FATAL_FAILURE(openArena());
-    for (const char* language : {"CN", "EN"}) {
-        SCOPED_TRACE(language);
-        Config::LanguageID = language;
+    lookInBothLanguages([&] {
         const auto card = ItemView::showPvpPlayerInfo(PlayerData::mPvpEnemyData[1]);
         ASSERT_TRUE(card.ccb);
         tick(1.f);
@@ -323,17 +341,13 @@ TEST_F(PvpMainScreen, TheOpponentsCardWearsItsChallengeWordOnItsButtonInsideTheC
         auto title = card.ccb->outlet<engine::Label>("infoButtonT");
         ASSERT_TRUE(button && title);
         ASSERT_EQ(title->getString(), Global::getMessage("HintUiPvp_Tools_2"));
+        EXPECT_EQ(wordOffTheFace(*button, *title), std::vector<std::string>{});
         const engine::Rect pressed = dimmed::worldArea(*button);
-        const engine::Rect face{pressed.getMinX() + 12.f, pressed.getMinY(), pressed.size.width - 24.f, pressed.size.height};
-        EXPECT_EQ(layoutcheck::labelsOutside(*title, face), std::vector<std::string>{});
-        // The card's wood frame is 16 points wide.
-        engine::Rect inside = dimmed::worldArea(*card.ccb->node());
-        inside = {inside.getMinX() + 16.f, inside.getMinY() + 16.f, inside.size.width - 32.f, inside.size.height - 32.f};
-        EXPECT_TRUE(inside.intersection(pressed) == pressed)
+        EXPECT_TRUE(insideFrame(*card.ccb->node()).intersection(pressed) == pressed)
             << "the button at " << pressed.getMinX() << ".." << pressed.getMaxX() << ", " << pressed.getMinY() << ".."
             << pressed.getMaxY();
         card.layer->removeFromParent();
-    }
+    });
 }
 
 TEST_F(PvpMainScreen, TheClaimPopupSendsOneRequestShowsTheFlyUpsAndTurnsTheAreaBackToTheCountdown)
@@ -490,20 +504,12 @@ TEST_F(PvpMainScreen, TheRewardListNamesEachTierByItsRanksAndThePopupsButtonCome
 // languages ("Ranks 4-10" the longest).
 TEST_F(PvpMainScreen, TheRewardListsTierNamesStandWholeBesideTheirRewards)
 {
-    const layoutcheck::KeepLanguage keep;
-    dimmed::Shots fonts;
-    serve();
-    ASSERT_NO_FATAL_FAILURE(openArena());
-    for (const char* language : {"CN", "EN"}) {
-        SCOPED_TRACE(language);
-        Config::LanguageID = language;
+    lookInBothLanguages([&] {
         press(screen()->outlet("chakanjiangli"));
         ASSERT_TRUE(runUntil([] { return PvpRewardListUI::getPanel() != nullptr && MainUI::mShowUI == &PvpRewardListUI::panel(); }));
         tick(0.5f);
         const auto list = PvpRewardListUI::layout();
-        // The frame's wood is 16 points wide.
-        engine::Rect inside = dimmed::worldArea(*list->node());
-        inside = {inside.getMinX() + 16.f, inside.getMinY() + 16.f, inside.size.width - 32.f, inside.size.height - 32.f};
+        const engine::Rect inside = insideFrame(*list->node());
         for (int tier = 1; tier <= 5; ++tier) {
             const std::string t = std::to_string(tier);
             auto name = list->outlet<engine::Label>("Tier" + t);
@@ -514,7 +520,7 @@ TEST_F(PvpMainScreen, TheRewardListsTierNamesStandWholeBesideTheirRewards)
         }
         press(list->outlet("PvpYes"));
         ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &PvpMainUI::panel() && PvpMainUI::getPanel() != nullptr; }));
-    }
+    });
 }
 
 TEST_F(PvpMainScreen, TheCarouselsArenaFigureCarriesTheRewardDotFromTheFlagAndTheNotice)
