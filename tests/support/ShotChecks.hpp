@@ -62,52 +62,93 @@ inline int differing(const engine::ImagePixels& a, const engine::ImagePixels& b,
     return n;
 }
 
+// Whether two colours differ by more than a glyph's or a picture's soft edge does.
+inline bool unlike(engine::Color4B a, engine::Color4B b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; }
+
+// What `node` draws when it is drawn alone (nothing else on stage), over the empty stage's colour.
+struct Alone {
+    engine::ImagePixels img;
+    engine::Color4B bare;
+    // Whether the pixel at column x, row y (from the top) is drawn; outside the picture, not.
+    bool drawn(int x, int y) const { return x >= 0 && y >= 0 && x < img.width && y < img.height && unlike(img.at(x, y), bare); }
+};
+
+inline Alone drawnAlone(dimmed::Shots& shots, engine::Node& node)
+{
+    Alone alone;
+    {
+        dimmed::OnlyThis only(node);
+        alone.img = shots.shoot();
+    }
+    if (alone.img.width > 0)
+        alone.bare = alone.img.at(0, 0);
+    return alone;
+}
+
 // The world rectangle `node` draws over when it is drawn alone (nothing else on stage); none when
 // it draws nothing.
 inline std::optional<engine::Rect> drawnArea(dimmed::Shots& shots, engine::Node& node)
 {
-    engine::ImagePixels alone;
-    {
-        dimmed::OnlyThis only(node);
-        alone = shots.shoot();
-    }
-    if (alone.width == 0)
-        return std::nullopt;
-    const engine::Color4B bare = alone.at(0, 0);
-    int x0 = alone.width, x1 = -1, y0 = alone.height, y1 = -1;
-    for (int y = 0; y < alone.height; ++y)
-        for (int x = 0; x < alone.width; ++x) {
-            const auto c = alone.at(x, y);
-            if (std::abs(c.r - bare.r) + std::abs(c.g - bare.g) + std::abs(c.b - bare.b) > 30) {
+    const Alone alone = drawnAlone(shots, node);
+    int x0 = alone.img.width, x1 = -1, y0 = alone.img.height, y1 = -1;
+    for (int y = 0; y < alone.img.height; ++y)
+        for (int x = 0; x < alone.img.width; ++x)
+            if (alone.drawn(x, y))
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-            }
-        }
     if (x1 < 0)
         return std::nullopt;
     // Rows of the picture run from the top; the world's y runs up.
-    return engine::Rect(static_cast<float>(x0), static_cast<float>(alone.height - 1 - y1), static_cast<float>(x1 - x0 + 1),
+    return engine::Rect(static_cast<float>(x0), static_cast<float>(alone.img.height - 1 - y1), static_cast<float>(x1 - x0 + 1),
                         static_cast<float>(y1 - y0 + 1));
+}
+
+// A word on the field picture behind it, each drawn alone: how many pixels the word inks, whether
+// the field's face lies under the word's middle, and how many of the word's pixels lie on or
+// beside the field's frame (whatever the field draws in another colour than that face: its edge,
+// its rounded ends, a shade line across it).
+struct WordOnField {
+    int ink = 0;
+    bool face = false;
+    int touching = 0;
+};
+
+inline WordOnField wordOnField(dimmed::Shots& shots, engine::Node& word, engine::Node& field)
+{
+    const Alone ink = drawnAlone(shots, word), under = drawnAlone(shots, field);
+    WordOnField seen;
+    if (ink.img.width == 0 || under.img.width != ink.img.width || under.img.height != ink.img.height)
+        return seen;
+    const engine::Rect area = dimmed::worldArea(word);
+    const int midX = static_cast<int>(area.getMidX()), midY = ink.img.height - 1 - static_cast<int>(area.getMidY());
+    seen.face = under.drawn(midX, midY);
+    const engine::Color4B face = under.img.at(std::clamp(midX, 0, ink.img.width - 1), std::clamp(midY, 0, ink.img.height - 1));
+    auto frame = [&](int x, int y) { return under.drawn(x, y) && unlike(under.img.at(x, y), face); };
+    for (int y = 0; y < ink.img.height; ++y)
+        for (int x = 0; x < ink.img.width; ++x) {
+            if (!ink.drawn(x, y))
+                continue;
+            ++seen.ink;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = frame(x + dx, y + dy);
+            seen.touching += near;
+        }
+    return seen;
 }
 
 // Where the widest row of `node`'s picture lies, drawn alone: 0 at its top, 1 at its bottom. An
 // arrow's head is its widest part, so an arrow pointing up has it above the middle.
 inline float widestRowDown(dimmed::Shots& shots, engine::Node& node)
 {
-    engine::ImagePixels alone;
-    {
-        dimmed::OnlyThis only(node);
-        alone = shots.shoot();
-    }
+    const Alone alone = drawnAlone(shots, node);
     const engine::Rect area = dimmed::worldArea(node);
-    const engine::Color4B bare = alone.width > 0 ? alone.at(0, 0) : engine::Color4B{};
     int widest = -1;
     float row = -1.f;
     for (int y = static_cast<int>(area.getMaxY()); y >= static_cast<int>(area.getMinY()); --y) {
         int width = 0;
-        for (int x = static_cast<int>(area.getMinX()); x <= static_cast<int>(area.getMaxX()); ++x) {
-            const auto c = dimmed::at(alone, {static_cast<float>(x), static_cast<float>(y)});
-            width += std::abs(c.r - bare.r) + std::abs(c.g - bare.g) + std::abs(c.b - bare.b) > 30;
-        }
+        for (int x = static_cast<int>(area.getMinX()); x <= static_cast<int>(area.getMaxX()); ++x)
+            width += alone.img.width > 0 && unlike(dimmed::at(alone.img, {static_cast<float>(x), static_cast<float>(y)}), alone.bare);
         if (width > widest) {
             widest = width;
             row = (area.getMaxY() - static_cast<float>(y)) / std::max(1.f, area.size.height);

@@ -29,6 +29,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <cmath>
 #include <map>
@@ -508,6 +509,72 @@ TEST_F(HandbookDrawn, EachTabsWordsStandClearOfItsWellsFrame)
                                                             << " at " << area.getMinX() << ".." << area.getMaxX() << ", "
                                                             << area.getMinY() << ".." << area.getMaxY();
                 }
+            }
+        }
+        press(HandbookUI::layout()->outlet("CancelButton"));
+        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &HomeUI::panel(); }));
+    }
+}
+
+// A name on its plate keeps clear of the plate's frame and rounded ends, for the widest and the
+// narrowest name of each tab's first page in either language: the hero's name over its model and
+// the members' names under the monsters and the props.
+TEST_F(HandbookDrawn, EachNameStandsClearOfItsPlatesFrame)
+{
+    using Plates = std::vector<std::pair<std::string, std::string>>;
+    const Plates members = {{"TTFLabel1", "BGLabel1"}, {"TTFLabel2", "BGLabel2"}, {"TTFLabel3", "BGLabel3"}};
+    struct Tab {
+        const char* button;
+        int tab;
+        Plates plates;
+    };
+    const Tab tabs[] = {{"T01Button", HandbookUI::kHeroTab, {{"TTF_Name", "BGName"}}},
+                        {"T02Button", HandbookUI::kMonsterTab, members},
+                        {"T04Button", HandbookUI::kPropTab, members}};
+    struct Name {
+        int k;
+        std::string label, plate;
+        float width;
+    };
+    TollgateData::init(hubtest::clearedUpTo(30));
+    const layoutcheck::KeepLanguage keep;
+    for (const char* language : {"EN", "CN"}) {
+        Config::LanguageID = language;
+        ASSERT_NO_FATAL_FAILURE(open());
+        for (const auto& t : tabs) {
+            press(HandbookUI::layout()->outlet(t.button));
+            ASSERT_TRUE(runUntil([&t] { return HandbookUI::openTab() == t.tab && HandbookUI::pendingLoads() == 0; }));
+            tick(0.5f);
+            auto content = HandbookUI::content(t.tab);
+            auto select = [&](int k) {
+                tap(k);
+                ASSERT_TRUE(runUntil([] { return HandbookUI::pendingLoads() == 0; }));
+            };
+            std::optional<Name> widest, narrowest;
+            const int entries = static_cast<int>(std::min<size_t>(HandbookUI::entries().size(), HandbookUI::kCells));
+            for (int k = 1; k <= entries; ++k) {
+                ASSERT_NO_FATAL_FAILURE(select(k));
+                for (const auto& [label, plate] : t.plates) {
+                    auto word = content->outlet<engine::Label>(label);
+                    if (!word || word->getString().empty() || !word->isVisibleOnStage())
+                        continue;
+                    const Name name{k, label, plate, word->getContentSize().width};
+                    if (!widest || name.width > widest->width)
+                        widest = name;
+                    if (!narrowest || name.width < narrowest->width)
+                        narrowest = name;
+                }
+            }
+            ASSERT_TRUE(widest && narrowest) << language << " tab " << t.tab << " shows no name";
+            for (const Name& name : {*widest, *narrowest}) {
+                ASSERT_NO_FATAL_FAILURE(select(name.k));
+                auto word = content->outlet<engine::Label>(name.label);
+                const auto seen = shot::wordOnField(*shots, *word, *content->outlet(name.plate));
+                const std::string what = std::string(language) + " tab " + std::to_string(t.tab) + " entry " + std::to_string(name.k) +
+                                         " " + name.label + " \"" + word->getString() + "\"";
+                ASSERT_GT(seen.ink, 0) << what << " draws nothing";
+                EXPECT_TRUE(seen.face) << what << " stands off its plate";
+                EXPECT_EQ(seen.touching, 0) << what << ": of its " << seen.ink << " pixels these touch the plate's frame";
             }
         }
         press(HandbookUI::layout()->outlet("CancelButton"));
