@@ -9,6 +9,7 @@
 #include "data/Tables.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/CharacterMainUI.hpp"
@@ -331,6 +332,20 @@ TEST_F(EquipCombineDrawn, TheEnhanceArrowsBesideTheGainsPointUpAndItsValuesRead)
         EXPECT_LT(widest, 0.5f) << name << ": its head is below its middle";
     }
     expectLabelsRead("PO2");
+}
+
+// The hero's three pieces show their levels inside their slots, off the slots' frame line.
+TEST_F(EquipCombineDrawn, ThePiecesLevelsStandInsideTheirSlots)
+{
+    open(kEnhance);
+    ASSERT_TRUE(EquipCombineView::isOpen());
+    tick(0.1f);
+    for (const char* index : {"1", "2", "3"}) {
+        auto box = EquipCombineView::layout()->outlet(std::string("ZB_Box") + index);
+        auto level = EquipCombineView::layout()->outlet<engine::Label>(std::string("zblv") + index);
+        ASSERT_TRUE(box && level && level->isVisibleOnStage() && !level->getString().empty()) << index;
+        EXPECT_EQ(layoutcheck::countOffFrame(*level, *box), "");
+    }
 }
 
 // Each level gained flashes the values; once the flashes have played they read again on the parchment.
