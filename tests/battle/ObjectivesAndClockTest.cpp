@@ -7,6 +7,7 @@
 #include "tests/battle/BattleHudSupport.hpp"
 #include "tests/support/DimmedPanel.hpp"
 #include "tests/support/LayoutCheck.hpp"
+#include "tests/support/TextFit.hpp"
 
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -263,6 +266,110 @@ TEST_F(ObjectivesDialog, EachLinesBoxEndsBeforeWhatStandsBesideIt)
     for (int k = 1; k <= 3; ++k) {
         const engine::Rect count = dimmed::worldArea(*ui->outlet("Number" + std::to_string(k + 3)));
         EXPECT_LE(count.getMaxX(), dimmed::worldArea(*ui->outlet("Yes" + std::to_string(k))).getMinX()) << "bonus " << k;
+    }
+}
+
+// Where a label's lines are drawn, in world points: its words, not the box they wrap in.
+engine::Rect inkArea(const engine::Label& label)
+{
+    const auto& layout = label.getLayout();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const auto& line : layout.lines) {
+        const engine::Vec2 a = label.convertToWorldSpace(line.origin);
+        const engine::Vec2 b = label.convertToWorldSpace({line.origin.x + line.width, line.origin.y + layout.lineHeight});
+        minX = std::min({minX, a.x, b.x});
+        maxX = std::max({maxX, a.x, b.x});
+        minY = std::min({minY, a.y, b.y});
+        maxY = std::max({maxY, a.y, b.y});
+    }
+    return layout.lines.empty() ? engine::Rect{} : engine::Rect{minX, minY, maxX - minX, maxY - minY};
+}
+
+// Whether `a` and `b` come closer than `gap` points each way.
+bool meet(const engine::Rect& a, const engine::Rect& b, float gap)
+{
+    return std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX()) > -gap &&
+           std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY()) > -gap;
+}
+
+// Every mission and bonus line of the shipped tollgates, in both languages, as the player reads
+// it: with the real font and the built art (a reward icon is drawn at its picture's size, not at
+// the stand-in's), each line keeps a gap to the marks, counts and icons of its row, whichever of
+// them the fight shows, keeps its lines in its row and stays inside the panel's frame.
+TEST_F(ObjectivesDialog, EveryTollgatesLinesStayClearOfTheirMarksAndInsideThePanel)
+{
+    layoutcheck::KeepLanguage keep;
+    dimmed::Shots shots;
+    const auto status = Global::load(1.f, Data::defaultSource());
+    ASSERT_TRUE(status.ok()) << status.message;
+    enter(2);
+    constexpr float kGap = 6.f;
+    std::vector<long long> ids;
+    for (const auto& entry : Global::TollgateScv)
+        ids.push_back(entry.key);
+    for (const std::string language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        // Each fault once, with the first tollgate that shows it.
+        std::map<std::string, long long> faults;
+        int walked = 0, wrapped = 0;
+        for (const long long id : ids) {
+            TollgateData::setTollgate(id);
+            // Endless and activity tollgates show no objectives; a row without missions (the
+            // table's placeholder rows) is never entered.
+            if (GameScene::IsInfinite() || GameScene::IsSpecial() || TollgateData::getCurrentCsv()->Mission1.empty())
+                continue;
+            Mission::create();
+            Condition::reset();
+            auto ui = Condition::getLayout();
+            ASSERT_TRUE(ui);
+            ++walked;
+            auto panel = ui->outlet("ConditionNode")->getChildByName("panel");
+            ASSERT_TRUE(panel);
+            const engine::Rect frame = dimmed::worldArea(*panel);
+            const engine::Rect inside{frame.getMinX() + 16.f, frame.getMinY() + 16.f, frame.size.width - 32.f,
+                                      frame.size.height - 32.f};
+            for (int n = 1; n <= 6; ++n) {
+                const std::string k = std::to_string(n <= 3 ? n : n - 3), count = "Number" + std::to_string(n);
+                auto line = ui->outlet<engine::Label>("TTF" + std::to_string(n));
+                ASSERT_TRUE(line);
+                ASSERT_FALSE(line->getString().empty()) << language << " tollgate " << id << " line " << n;
+                wrapped += line->getLineCount() > 1;
+                const std::vector<std::string> beside = n <= 3 ? std::vector<std::string>{count, "Star" + k, "Starbg" + k, "Failure" + k}
+                                                               : std::vector<std::string>{count, "GoldIcon" + k, "DiamondIcon" + k, "Yes" + k};
+                std::vector<std::pair<std::string, engine::Rect>> marks;
+                for (const auto& name : beside)
+                    marks.emplace_back(name, dimmed::worldArea(*ui->outlet(name)));
+                for (const auto& picture : ui->outlet("TargetNode" + std::to_string(n))->getChildren())
+                    marks.emplace_back("its picture", dimmed::worldArea(*picture));
+                if (auto diamond = ui->outlet("DiamondIcon" + k); n > 3 && diamond)
+                    for (const auto& child : diamond->getParent()->getChildren())
+                        if (child->getName() == "ToolIcon" && child->getPosition() == diamond->getPosition())
+                            marks.emplace_back("ToolIcon", dimmed::worldArea(*child));
+                const std::string words = "\"" + line->getString() + "\"";
+                const engine::Rect ink = inkArea(*line);
+                for (const auto& [name, area] : marks)
+                    if (meet(ink, area, kGap))
+                        faults.emplace(words + " runs into " + name, id);
+                if (!textfit::overflowingLabels(line).empty())
+                    faults.emplace(words + " has more lines than its row holds", id);
+                if (ink.getMinX() < inside.getMinX() || ink.getMaxX() > inside.getMaxX() ||
+                    ink.getMinY() < inside.getMinY() || ink.getMaxY() > inside.getMaxY())
+                    faults.emplace(words + " leaves the panel", id);
+                // A bonus's reward count stands clear of its icon and of the tick.
+                if (auto reward = ui->outlet<engine::Label>(count); n > 3 && reward->isVisible())
+                    for (const auto& [name, area] : marks)
+                        if (name != count && meet(inkArea(*reward), area, 0.f))
+                            faults.emplace(count + " \"" + reward->getString() + "\" runs into " + name, id);
+            }
+        }
+        EXPECT_GT(walked, 100) << language << ": the shipped tollgates with objectives";
+        if (language == "EN") {
+            EXPECT_GT(wrapped, 0) << "the long English lines were among them";
+        }
+        std::string listed;
+        for (const auto& [fault, id] : faults)
+            listed += "\n  tollgate " + std::to_string(id) + ": " + fault;
+        EXPECT_TRUE(faults.empty()) << language << ":" << listed;
     }
 }
 
