@@ -1,6 +1,8 @@
 // The main scene: the panel switcher's rules, the bars and their dots, and the home carousel.
 #include "account/Server.hpp"
 #include "tests/support/LayoutCheck.hpp"
+#include "tests/support/ShotChecks.hpp"
+#include "tests/support/TextFit.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 
 #include "account/LoginScene.hpp"
@@ -10,6 +12,8 @@
 #include "core/Effects.hpp"
 #include "account/TowerCollection.hpp"
 #include "core/GlobalText.hpp"
+#include "core/StringUtil.hpp"
+#include "data/Tables.hpp"
 #include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
 #include "guide/GuideSpotlight.hpp"
@@ -236,6 +240,76 @@ TEST_F(MainUITest, TheDailyEnergyCaptionIsLargeAndOutlinedOnItsPill)
         const auto& lines = caption->getLayout().lines;
         ASSERT_EQ(lines.size(), 1u) << language;
         EXPECT_LE(lines.front().width * caption->getScaleX(), pill->getContentSize().width - 12.f * Global::scaleFactor) << language;
+    }
+}
+
+// The names a guest can be given, as the name table's parts join: in Chinese the longest an
+// adjective, its particle and a noun make within eight characters; in English the widest an
+// adjective and a noun of the English columns make within eight letters.
+std::vector<std::string> longestGuestNames()
+{
+    constexpr size_t kMaxCharacters = 8;
+    std::string chinese;
+    for (const auto& a : Global::NameCsv)
+        for (const auto& n : Global::NameCsv) {
+            const std::string name = a.record->FirstName + a.record->MidName + n.record->LastName;
+            const size_t length = string::utf8Length(name);
+            if (length <= kMaxCharacters && length > string::utf8Length(chinese))
+                chinese = name;
+        }
+    // Each word measured once at the bar's size; a name is as wide as its two words.
+    auto width = [](const std::string& word) {
+        auto label = engine::Label::create(word, "font/JYT.TTF", 20.f);
+        return label->getContentSize().width;
+    };
+    std::string english;
+    float widest = 0.f;
+    std::vector<std::pair<std::string, float>> adjectives, nouns;
+    for (const auto& e : Global::NameCsv) {
+        if (!e.record->FirstNameEN.empty())
+            adjectives.emplace_back(e.record->FirstNameEN, width(e.record->FirstNameEN));
+        if (!e.record->LastNameEN.empty())
+            nouns.emplace_back(e.record->LastNameEN, width(e.record->LastNameEN));
+    }
+    for (const auto& [a, aw] : adjectives)
+        for (const auto& [n, nw] : nouns)
+            if (a.size() + n.size() <= kMaxCharacters && aw + nw > widest)
+                widest = aw + nw, english = a + n;
+    return {chinese, english};
+}
+
+class MainUIDrawn : public MainUITest {
+protected:
+    bool drawn() const override { return true; }
+};
+
+// A long guest name shrinks into its place in the top bar: whole, and clear of the energy icon
+// beside it, whichever language the texts are in.
+TEST_F(MainUIDrawn, TheLongestGuestNamesStayWholeAndClearOfTheEnergyIcon)
+{
+    const auto names = longestGuestNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_GE(string::utf8Length(names[0]), 7u) << names[0];
+    EXPECT_GE(names[1].size(), 7u) << names[1];
+    const layoutcheck::KeepLanguage keep;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        enterHub();
+        auto icon = MainUI::UI->outlet("DynamicEffect");
+        ASSERT_TRUE(icon);
+        const auto iconArea = shot::drawnArea(*shots, *icon);
+        ASSERT_TRUE(iconArea) << "the energy icon draws nothing";
+        for (const auto& name : names) {
+            PlayerData::playerName = name;
+            engine::Director::getInstance().getEventDispatcher().dispatchCustomEvent(Global::MSG_PLAYER);
+            auto label = MainUI::UI->outlet<engine::Label>("Name");
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->getString(), name);
+            EXPECT_EQ(textfit::overflowingLabels(label), std::vector<std::string>{}) << language << " " << name;
+            const auto ink = shot::drawnArea(*shots, *label);
+            ASSERT_TRUE(ink) << name << " draws nothing";
+            EXPECT_LE(ink->getMaxX(), iconArea->getMinX() - 4.f) << language << " " << name << " runs into the energy icon";
+        }
     }
 }
 
