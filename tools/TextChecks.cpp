@@ -434,6 +434,16 @@ private:
     std::set<std::string, std::less<>> skillLines_;
 };
 
+// English texts that begin or end with a blank on purpose: the ranking rows join a number to the
+// two labels, and the first sword's description keeps its line break as the game has always shipped
+// it. The hint table's blanks are checkHintRows' to judge.
+bool blankKept(std::string_view table, std::string_view key) {
+    if (table == "LangHintCsv") return true;
+    static constexpr std::pair<std::string_view, std::string_view> kept[] = {
+        {"LangOtherCsv", "普通："}, {"LangOtherCsv", "精英："}, {"LangOtherCsv", "1B1S1T1Describe"}};
+    return std::find(std::begin(kept), std::end(kept), std::pair{table, key}) != std::end(kept);
+}
+
 }  // namespace
 
 Findings checkEnglishTexts() {
@@ -445,6 +455,10 @@ Findings checkEnglishTexts() {
             const auto& row = *entry.record;
             if (!rows.shown(row.ID)) continue;
             if (!row.CN.empty() && row.EN.empty()) out.push_back(where(name, row.ID, "EN") + "empty, where the Chinese has a text");
+            if (!row.EN.empty() && !blankKept(name, row.ID)) {
+                if (isBlank(row.EN.front())) out.push_back(where(name, row.ID, "EN") + "begins with a blank");
+                if (isBlank(row.EN.back())) out.push_back(where(name, row.ID, "EN") + "ends with a blank");
+            }
             for (const char32_t c : engine::decodeUtf8(row.EN))
                 if (engine::isWideCodepoint(c)) {
                     out.push_back(where(name, row.ID, "EN") + "holds the full-width \"" + engine::encodeUtf8(c) + "\"");

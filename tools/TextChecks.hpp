@@ -53,8 +53,9 @@ inline constexpr std::string_view kAllowedConversions[] = {"%d", "% d", "%s", "%
 // English text says "tollgate", which players read as "level".
 [[nodiscard]] Findings checkTextFormats(const std::vector<std::string>& denied, std::vector<std::string>* notes = nullptr);
 
-// Every English text a player can meet: filled wherever its Chinese is, and free of full-width
-// characters (Chinese punctuation and spaces, Chinese characters). The texts of heroes, tower skills
+// Every English text a player can meet: filled wherever its Chinese is, with no blank at either
+// end but where one is meant, and free of full-width characters (Chinese punctuation and spaces,
+// Chinese characters). The texts of heroes, tower skills
 // and equipment the game's tables do not hold never reach a screen and are not checked.
 [[nodiscard]] Findings checkEnglishTexts();
 

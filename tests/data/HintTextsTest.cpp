@@ -216,6 +216,27 @@ TEST(TextChecks, BlankEnglishIsFoundOnlyInRowsAScreenShows) {
     }
 }
 
+// A blank at either end of an English text a screen shows is refused; the ranking labels the code
+// joins a number to keep theirs.
+TEST(TextChecks, ABlankAtEitherEndOfTheEnglishIsFoundButWhereTheCodeJoinsOn) {
+    struct Case {
+        std::string table, key, text, finding;
+    };
+    const Case cases[] = {
+        {"LangMonsterCsv", "MonsterName_M00004", "Watermelon Brave ", "LangMonsterCsv MonsterName_M00004 EN: ends with a blank"},
+        {"LangMonsterCsv", "MonsterSkillName_MA2005", " Panic Flight", "LangMonsterCsv MonsterSkillName_MA2005 EN: begins with a blank"},
+        {"LangOtherCsv", "ToolName_treasurehunt", "Treasure hunt\n", "LangOtherCsv ToolName_treasurehunt EN: ends with a blank"},
+        {"LangTaskCsv", "TaskName_139", "\tSlay monsters", "LangTaskCsv TaskName_139 EN: begins with a blank"},
+    };
+    for (const auto& c : cases) {
+        const auto found = findingsIn(c.table, {{c.key, "EN", c.text}});
+        EXPECT_EQ(found, TextChecks::Findings{c.finding}) << c.key;
+    }
+    EXPECT_EQ(findingsIn("LangOtherCsv", {{"普通：", "EN", "Normal: "}, {"精英：", "EN", "Elite: "}}), TextChecks::Findings{});
+    // A row no screen shows is not held to it.
+    EXPECT_EQ(findingsIn("LangTowerCsv", {{"TowerName_T1603_2", "EN", "Spare "}}), TextChecks::Findings{});
+}
+
 // A hero's piece is named after the hero, and a name the Chinese gives a hero reads as the hero's.
 TEST(TextChecks, AHerosNameIsTheSameInEveryTable) {
     EXPECT_EQ(findingsIn("LangTowerCsv", {{"TowerName_T0101_pi", "EN", "Onion Knight Shard"}, {"Tower_Drop_Box_03Name", "EN", "Brocolli Boxer"}}),

@@ -28,9 +28,9 @@ TEST_F(MonsterTexts, CardsAndTheBookShowTheirTexts) {
         std::string en;
     };
     const Case cases[] = {
-        {"MonsterName_M00001", "西瓜战士", "Watermelon Warrior "},
-        {"MonsterName_M00004", "西瓜勇士", "Watermelon Brave "},
-        {"MonsterSkillName_MA2005", "惊慌起飞", "Panic Flight "},
+        {"MonsterName_M00001", "西瓜战士", "Watermelon Warrior"},
+        {"MonsterName_M00004", "西瓜勇士", "Watermelon Brave"},
+        {"MonsterSkillName_MA2005", "惊慌起飞", "Panic Flight"},
         // Rows once shipped without English.
         {"MonsterName_ExA10101", "玩具熊", "Teddy Bear"},
         {"MonsterDescription_ExA10106", "率领玩具熊大闹节日的首领。", "The leader of the teddy bears who run riot at the festival."},
@@ -92,7 +92,7 @@ TEST(MonsterTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     };
     set("MonsterDescription_M00007", "CN", "念着火辣咒语的巫师。害怕利器类英雄。");
     set("MonsterDescription_ExA10106", "CN", "节日的首领。害怕利器类英雄。");
-    set("MonsterName_M00004", "EN", "Watermelon Brave");
+    set("MonsterName_M00004", "EN", "Watermelon Brave ");
     set("MonsterName_M00002", "EN", "Sand Watermelon Warrior ");
     set("MonsterName_M00318", "EN", "");
     set("MonsterName_M00003", "CN", "雪地里的大西瓜战士们");
@@ -107,7 +107,7 @@ TEST(MonsterTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     const std::vector<ExpectedFault> expected = {
         {"MonsterDescription_M00007", "CN", "does not end \"害怕远程类英雄。\" (BeiKe 3)"},
         {"MonsterDescription_ExA10106", "CN", "a weakness sentence outside the M series"},
-        {"MonsterName_M00004", "EN", "lost its final blank"},
+        {"MonsterName_M00004", "EN", "ends with a blank"},
         {"MonsterName_M00002", "EN", "ends with a blank"},
         {"MonsterName_M00318", "EN", "empty"},
         {"MonsterName_M00003", "CN", "10 characters, not 2 to 8"},

@@ -35,7 +35,7 @@ TEST_F(OtherTexts, KeysShowTheirRowTheKeyOrAnEmptyText) {
         {"Bomb001_Name", "小型TNT", "Small TNT"},
         {"DJ014_Name", "祝福油（中）", "Medium oil"},
         {"MailTimeNMin", "%d分钟前", "%d min ago"},
-        {"ToolName_treasurehunt", "寻宝", "Treasure hunt "},
+        {"ToolName_treasurehunt", "寻宝", "Treasure hunt"},
         // The publisher's name with a plain space, in both languages.
         {"developers", "Vegdefence Team", "Vegdefence Team"},
         // The world share panel's title and the world it names.
@@ -164,7 +164,7 @@ TEST(OtherTextCheck, BrokenCopiesFailWithKeyAndColumn) {
     set("usercenter", "EN", "Account centre");
     set("Bomb001_Name", "EN", "");
     set("tips3", "CN", "每天签到\n都有奖励");
-    set("ToolName_treasurehunt", "EN", "Treasure hunt");
+    set("ToolName_treasurehunt", "EN", "Treasure hunt ");
     set("operator", "EN", "Vegdefence\u3000Team");
     set("ShareTemplate_T003", "CN", "我解锁了%s的关卡快来超越我吧");
     set("ShareTemplate_T002", "EN", "I found a 100% top item!");
@@ -180,7 +180,7 @@ TEST(OtherTextCheck, BrokenCopiesFailWithKeyAndColumn) {
         {"usercenter", "EN", "meant to be empty"},
         {"Bomb001_Name", "EN", "empty"},
         {"tips3", "CN", "more than one line"},
-        {"ToolName_treasurehunt", "EN", "lost its final blank"},
+        {"ToolName_treasurehunt", "EN", "ends with a blank"},
         {"operator", "CN/EN", "not the publisher"},
         {"ShareTemplate_T003", "CN", "does not name our title"},
         {"ShareTemplate_T002", "EN", "a per-cent sign besides its placeholders"},

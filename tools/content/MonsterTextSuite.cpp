@@ -72,9 +72,6 @@ std::set<std::string> expectedKeys() {
     return k;
 }
 
-// The texts stored with a final blank.
-const std::set<std::string> kFinalBlank = {"MonsterName_M00001", "MonsterName_M00004", "MonsterSkillName_MA2005"};
-
 // The skill the card and the book ask for that has no description row, so its toast shows the key.
 const std::set<std::string> kSkillsWithoutText = {"MAL201"};
 
@@ -115,8 +112,7 @@ void runSuite(Checker& c) {
             const char* column = chinese ? "CN" : "EN";
             if (text.find('%') != std::string::npos || text.find('\n') != std::string::npos || text.find('<') != std::string::npos)
                 c.fail(kTable, e.key, column, "not one plain line");
-            const bool blankMeant = !chinese && kFinalBlank.count(e.key);
-            if (!text.empty() && (text.back() == ' ') != blankMeant) c.fail(kTable, e.key, column, blankMeant ? "lost its final blank" : "ends with a blank");
+            if (!text.empty() && text.back() == ' ') c.fail(kTable, e.key, column, "ends with a blank");
             if (!text.empty() && text.front() == ' ') c.fail(kTable, e.key, column, "begins with a blank");
         }
         for (const auto& limit : kLimits) {

@@ -207,7 +207,7 @@ void runSuite(Checker& c) {
             if (text.empty()) continue;
             if (e.key != "UserAgreementUI01" && text.find('\n') != std::string::npos) c.fail(kTable, e.key, column, "more than one line");
             // The rank rows' counts follow "Normal: " and "Elite: " straight on.
-            const bool finalBlank = (e.key == "ToolName_treasurehunt" || e.key == "普通：" || e.key == "精英：") && std::string_view(column) == "EN";
+            const bool finalBlank = (e.key == "普通：" || e.key == "精英：") && std::string_view(column) == "EN";
             if (text.front() == ' ') c.fail(kTable, e.key, column, "begins with a blank");
             if ((text.back() == ' ') != finalBlank) c.fail(kTable, e.key, column, finalBlank ? "lost its final blank" : "ends with a blank");
         }
