@@ -106,6 +106,9 @@ void loadMonsterModel(const std::string& monsterId, MonsterReady ready)
 // below its top, within its own share of the row (`room` wide) and clear of the movement mark in
 // the corner (1 when it stands there whole). Boss and elite models are drawn larger than the well
 // is high.
+// How wide the well's picture draws its frame.
+constexpr float kWellFrame = 6.f;
+
 float wellFit(const CCBNodePtr& ccb, const engine::NodePtr& picture, float room)
 {
     auto base = ccb->outlet("NodeBase");
@@ -118,7 +121,11 @@ float wellFit(const CCBNodePtr& ccb, const engine::NodePtr& picture, float room)
     // The share of a reach from the foot that ends at `limit`.
     auto share = [](float limit, float from, float to) { return to != from ? (limit - from) / (to - from) : 1.f; };
     float fit = 1.f;
-    const float top = base->getContentSize().height - margin;
+    // Below the well's frame line with a margin of parchment, where a crown or a raised weapon
+    // would otherwise touch the frame.
+    float top = base->getContentSize().height - margin;
+    if (auto well = base->getChildByName("bg"))
+        top = std::min(top, well->getBoundingBox().getMaxY() - kWellFrame * Global::scaleFactor - margin);
     if (area->getMaxY() > top)
         fit = std::min(fit, share(top, foot.y, area->getMaxY()));
     const float half = room / 2.f - margin;

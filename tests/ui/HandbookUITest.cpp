@@ -413,10 +413,14 @@ protected:
     }
 };
 
-// However large a class's boss or elite is drawn, its model stands inside the detail's well,
+// However large a class's boss or elite is drawn, its model stands inside the detail's well, on
+// its parchment clear of the well's frame (a crown touching the frame line reads as cut), and so
 // clear of the tabs and the title above it.
 TEST_F(HandbookDrawn, EveryMonsterModelOfTheFirstPageStandsInsideTheDetail)
 {
+    // The well's picture draws its frame 6 points wide; a model keeps 4 more points of parchment.
+    constexpr float kFrame = 6.f;
+    constexpr float kClear = 4.f;
     TollgateData::init(hubtest::clearedUpTo(30));
     ASSERT_NO_FATAL_FAILURE(openTab("T02Button", HandbookUI::kMonsterTab));
     auto tab = HandbookUI::content(HandbookUI::kMonsterTab);
@@ -438,9 +442,10 @@ TEST_F(HandbookDrawn, EveryMonsterModelOfTheFirstPageStandsInsideTheDetail)
             largest = std::max(largest, model->getScaleX());
             const auto area = shot::drawnArea(*shots, *model);
             ASSERT_TRUE(area) << HandbookUI::entries()[k - 1] << " member " << i << " draws nothing";
-            EXPECT_GE(area->getMinX(), well.getMinX()) << HandbookUI::entries()[k - 1] << " member " << i;
-            EXPECT_LE(area->getMaxX(), well.getMaxX()) << HandbookUI::entries()[k - 1] << " member " << i;
-            EXPECT_LE(area->getMaxY(), well.getMaxY()) << HandbookUI::entries()[k - 1] << " member " << i << " reaches over the well";
+            EXPECT_GE(area->getMinX(), well.getMinX() + kFrame + kClear) << HandbookUI::entries()[k - 1] << " member " << i;
+            EXPECT_LE(area->getMaxX(), well.getMaxX() - kFrame - kClear) << HandbookUI::entries()[k - 1] << " member " << i;
+            EXPECT_LE(area->getMaxY(), well.getMaxY() - kFrame - kClear)
+                << HandbookUI::entries()[k - 1] << " member " << i << " reaches the well's frame";
         }
         larger += largest > 1.1f * smallest;
     }
