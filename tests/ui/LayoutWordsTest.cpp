@@ -3,19 +3,15 @@
 // alike in both.
 #include "GamePaths.hpp"
 #include "engine/Json.hpp"
+#include "tests/support/LayoutFiles.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A Latin letter, or a character of the Chinese and Japanese scripts and their full-width forms.
 bool hasWords(const std::string& text)
@@ -68,24 +64,12 @@ void collectWords(const engine::Json& node, const std::string& layout, std::vect
 
 TEST(LayoutWords, NoLayoutCarriesWordsOfItsOwn)
 {
-    const fs::path root = fs::path(GAME_SOURCE_ROOT) / "res" / "layouts";
     std::vector<std::string> words;
-    std::size_t layouts = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json")
-            continue;
-        const std::string relative = fs::relative(entry.path(), root).generic_string();
+    const std::size_t layouts = layoutfiles::forEach([&](const std::string& relative, const engine::Json& layout) {
         // The developer panel is no player's screen: its buttons name the cheats they run.
-        if (relative.rfind("UI/GMControlUI/", 0) == 0)
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto layout = engine::Json::parse(text.str(), nullptr, false);
-        ASSERT_FALSE(layout.is_discarded()) << relative;
-        collectWords(layout, relative, words);
-        ++layouts;
-    }
+        if (relative.rfind("UI/GMControlUI/", 0) != 0)
+            collectWords(layout, relative, words);
+    });
     EXPECT_GT(layouts, 150u);
     EXPECT_EQ(words, std::vector<std::string>{});
 }

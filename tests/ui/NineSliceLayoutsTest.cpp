@@ -6,12 +6,11 @@
 #include "engine/Scale9Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "tests/support/DrawnCheck.hpp"
+#include "tests/support/LayoutFiles.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,21 +82,11 @@ TEST(NineSliceLayouts, NoStretchedPictureHasInsetsPastItsSize)
             engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
                 fs::relative(entry.path(), GAME_ART_ROOT).generic_string());
     Found found;
-    const fs::path layouts = fs::path(GAME_SOURCE_ROOT) / "res" / "layouts";
-    for (const auto& entry : fs::recursive_directory_iterator(layouts)) {
-        if (entry.path().extension() != ".json")
-            continue;
-        const std::string file = fs::relative(entry.path(), layouts).generic_string();
+    layoutfiles::forEach([&](const std::string& relative, const engine::Json& layout) {
         // The engine's demo pages show their labelled stand-ins on purpose.
-        if (file.starts_with("demo/"))
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto doc = engine::Json::parse(text.str(), nullptr, false);
-        ASSERT_FALSE(doc.is_discarded()) << file;
-        checkInsets(doc, file, found);
-    }
+        if (!relative.starts_with("demo/"))
+            checkInsets(layout, relative, found);
+    });
     EXPECT_GT(found.checked, 500) << "the layouts' stretched pictures were not all found";
     EXPECT_EQ(found.faults, std::vector<std::string>{});
 }
