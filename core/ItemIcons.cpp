@@ -127,6 +127,7 @@ engine::SpritePtr framedPicture(const engine::SpritePtr& picture, int quality, b
 engine::SpritePtr fragment(const engine::SpritePtr& picture, const engine::NodePtr& glow)
 {
     auto bg = frame(kCharacterSheet, "Fragmentframe_ms_bg.png");
+    bg->setName(kFragmentName);
     auto clip = engine::ClippingNode::create(frame(kCharacterSheet, "Fragmentframe_mask.png"));
     clip->setAlphaThreshold(0.f);
     clip->addChild(picture);
@@ -268,6 +269,33 @@ void placeCountInSlot(engine::Label& count, const engine::Node& slot, engine::No
         const engine::Node* holder = badge->getParent();
         badge->setPosition(holder ? holder->convertToNodeSpace(centre) : centre);
     }
+}
+
+void placeLevelInSlot(engine::Label& level, const engine::Node& slot) { placeCountInSlot(level, slot); }
+
+bool isFragment(const engine::Node& picture) { return picture.getName() == kFragmentName; }
+
+void placeCountBesideFragment(engine::Label& count, const engine::Node& slot, const engine::Node& fragment)
+{
+    count.setScale(1.f);
+    placeCountInSlot(count, slot);
+    // The count ends at the slot's corner (its anchor); it shrinks about that corner until its
+    // inner corner stands outside the diamond, a dark edge's width away.
+    const engine::Size f = fragment.getContentSize();
+    const engine::Vec2 middle = fragment.convertToWorldSpace({f.width / 2.f, f.height / 2.f});
+    const engine::Vec2 edge = fragment.convertToWorldSpace({f.width, f.height});
+    const float rx = (kFragmentReach + 0.01f) * 2.f * std::abs(edge.x - middle.x);
+    const float ry = (kFragmentReach + 0.01f) * 2.f * std::abs(edge.y - middle.y);
+    if (rx <= 0.f || ry <= 0.f)
+        return;
+    const engine::Size c = count.getContentSize();
+    const engine::Vec2 corner = count.convertToWorldSpace({c.width, 0.f});
+    const engine::Vec2 far = count.convertToWorldSpace({0.f, c.height});
+    const float w = std::abs(corner.x - far.x), h = std::abs(far.y - corner.y);
+    const float room = std::abs(corner.x - middle.x) / rx + std::abs(corner.y - middle.y) / ry - 1.f;
+    const float need = w / rx + h / ry;
+    if (need > room && need > 0.f)
+        count.setScale(std::max(0.f, room) / need);
 }
 
 std::string qualityColour(int quality)

@@ -27,6 +27,18 @@ inline constexpr float kSlotFrameLine = 0.1f;
 // width it has. `count` and `slot` are in one tree; call it once the slot has its size and the
 // count its text, and again after either changes.
 void placeCountInSlot(engine::Label& count, const engine::Node& slot, engine::Node* badge = nullptr);
+// An item's level (its "Lv" or bare number) stands where a count would: an icon shows one or the other.
+void placeLevelInSlot(engine::Label& level, const engine::Node& slot);
+
+// A piece's picture is a diamond in its square: the name of that picture's node, and the share of
+// its side from its middle to a corner of the diamond.
+inline constexpr char kFragmentName[] = "Fragment";
+inline constexpr float kFragmentReach = 0.46f;
+[[nodiscard]] bool isFragment(const engine::Node& picture);
+// A count placed as placeCountInSlot does, beside the piece's `fragment` in the slot: where the
+// slot's corner leaves too little room outside the diamond the count shrinks there, so it never
+// covers the diamond's slanted edge. The count's own scale is set here.
+void placeCountBesideFragment(engine::Label& count, const engine::Node& slot, const engine::Node& fragment);
 
 // The icon of any item id; null (with the debug line "itemID:" and the id) for an id of no kind.
 // Kinds are tried in order: equipment, hero, hero piece, tool, gold ("gold" or an id beginning

@@ -1,8 +1,6 @@
 // The bag panel: rows per tab, the star filter, the selection and selling.
 #include "ui/DepotBagUI.hpp"
 
-#include "core/ItemIcons.hpp"
-
 #include "account/Backpack.hpp"
 #include "account/Equip.hpp"
 #include "account/PlayerData.hpp"
@@ -145,7 +143,11 @@ CCBNodePtr buildCell(const BagRowPtr& row)
         setOutletText(cell, "ItemLevel", "x" + std::to_string(row->Count));
         // In the slot's corner the count stays clear of a piece's slanted frame as well.
         auto count = cell->outlet<engine::Label>("ItemLevel");
-        if (auto slot = cell->outlet("IconSlot"); slot && count)
+        auto holder = cell->outlet("ItemIcon");
+        const auto picture = holder && !holder->getChildren().empty() ? holder->getChildren().front() : nullptr;
+        if (auto slot = cell->outlet("IconSlot"); slot && count && picture && Global::isFragment(*picture))
+            Global::placeCountBesideFragment(*count, *slot, *picture);
+        else if (slot && count)
             Global::placeCountInSlot(*count, *slot);
     }
     claimCell(cell, row);

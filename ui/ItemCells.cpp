@@ -92,7 +92,8 @@ CCBNodePtr bagCell(const std::string& id, const PtInView& ptInView, std::functio
     setOutletText(cell, "ItemName_1", Global::getMessage((piece ? "TowerName_" : "MaterialName_") + id));
     setOutletText(cell, "MaterialDescribe", Global::getMessage((piece ? "TowerDescription_" : "MaterialDescribe_") + id));
     auto icon = piece ? Global::showTowerPieceIcon(id) : Global::showMaterialIcon(id);
-    refill(cell, "ItemIcon", icon, 0.7f);
+    // A piece's diamond is drawn a little smaller, so the count has room in the slot's corner beside it.
+    refill(cell, "ItemIcon", icon, icon && Global::isFragment(*icon) ? 0.62f : 0.7f);
     for (const char* hidden : {"SkillNode1", "SelectNode", "SelectEquipButton", "EquipNode", "ItemLayer"})
         setOutletShown(cell, hidden, false);
     for (const char* shown : {"LevelNode", "EquipBagNode", "EquipGreenTitle", "EquipBagButton"})
@@ -144,6 +145,9 @@ CCBNodePtr createEquipGridNew(const EquipPtr& equip, const PtInView& ptInView, b
     auto icon = Global::showEquipmentIcon(id);
     refill(cell, "ItemIcon", icon, 0.7f);
     setOutletText(cell, "lv1", "Lv" + std::to_string(level));
+    // Inside the piece's own frame, where the slot's frame line and the icon's would cross it.
+    if (auto label = cell->outlet<engine::Label>("lv1"); label && icon)
+        Global::placeLevelInSlot(*label, *icon);
     setOutletShown(cell, "ItemLevel", false);
     setOutletText(cell, "AttackPoint", value(equip->getAttack()));
     setOutletText(cell, "SellPrice", std::to_string(equip->getCsv().SellPrice));

@@ -102,6 +102,24 @@ inline std::string countOffFrame(const engine::Label& count, const engine::Node&
            ", " + std::to_string(static_cast<int>(box.getMinY())) + ".." + std::to_string(static_cast<int>(box.getMaxY()));
 }
 
+// Where a count stands beside a piece's diamond, drawn in `picture`'s square with its corners
+// `reach` of the side from the middle: "" when no point of the count's area lies on or inside
+// the diamond, else what is wrong.
+inline std::string offDiamond(const engine::Label& count, const engine::Node& picture, float reach)
+{
+    const engine::Rect box = dimmed::worldArea(picture);
+    const float rx = reach * box.size.width, ry = reach * box.size.height;
+    const Shown shown{&count, dimmed::worldArea(count)};
+    const engine::Rect& a = shown.area;
+    // The point of the area nearest the middle, each way on its own.
+    const float dx = std::max({0.f, a.getMinX() - box.getMidX(), box.getMidX() - a.getMaxX()});
+    const float dy = std::max({0.f, a.getMinY() - box.getMidY(), box.getMidY() - a.getMaxY()});
+    if (rx > 0.f && ry > 0.f && dx / rx + dy / ry > 1.f)
+        return "";
+    return describe(shown) + " runs onto the diamond around " + std::to_string(static_cast<int>(box.getMidX())) + ", " +
+           std::to_string(static_cast<int>(box.getMidY())) + " reaching " + std::to_string(static_cast<int>(rx));
+}
+
 struct CountCheck {
     int checked = 0;
     std::vector<std::string> faults;

@@ -497,6 +497,55 @@ TEST_F(DepotBagUITest, NoPictureOfTheFrameStandsOnTheList)
     }
 }
 
+// An equipment's level stands inside its icon's frame; a piece's count stands inside the slot and
+// off the piece's diamond, long counts too, while a stone's keeps the slot's corner at full size.
+TEST_F(DepotBagUITest, LevelsAndCountsStandInsideTheFramesClearOfAPiecesDiamond)
+{
+    dimmed::Shots fonts;
+    add("e1", "1B1S3T1", expOfLevel("1B1S3T1", 3));
+    add("e2", "1B1S1T1", expOfLevel("1B1S1T1", 60));
+    PlayerData::towerPiece = {{"T0101_pi", 6}, {"T0201_pi", 123}};
+    PlayerData::mMaterials = {{"1B1S3T1_pi", 12}, {"Material_03_01", 345}};
+    ASSERT_NO_FATAL_FAILURE(openBag());
+    const auto iconIn = [](const CCBNodePtr& cell) -> engine::NodePtr {
+        auto holder = cell->outlet("ItemIcon");
+        return holder && !holder->getChildren().empty() ? holder->getChildren().front() : nullptr;
+    };
+    std::vector<std::string> levels;
+    for (const auto& row : DepotBagUI::rows(1)) {
+        ASSERT_TRUE(row->ccb);
+        auto level = row->ccb->outlet<engine::Label>("lv1");
+        auto icon = iconIn(row->ccb);
+        ASSERT_TRUE(level && icon && level->isVisible());
+        levels.push_back(level->getString());
+        EXPECT_EQ(layoutcheck::countOffFrame(*level, *icon), "") << levels.back();
+        EXPECT_TRUE(level->hasOutline()) << levels.back();
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"Lv3", "Lv60"}));
+
+    BagView::press("onClickT02Button");
+    tick(0.1f);
+    int diamonds = 0;
+    for (const auto& row : DepotBagUI::rows(2)) {
+        ASSERT_TRUE(row->ccb);
+        auto count = row->ccb->outlet<engine::Label>("ItemLevel");
+        auto slot = row->ccb->outlet("IconSlot");
+        auto icon = iconIn(row->ccb);
+        ASSERT_TRUE(count && slot && icon);
+        EXPECT_EQ(layoutcheck::countOffFrame(*count, *slot), "") << count->getString();
+        if (row->ID == "Material_03_01") {
+            EXPECT_FLOAT_EQ(count->getScale(), 1.f) << "a square picture leaves the corner free";
+            continue;
+        }
+        // The diamond's corners stand 46 of its picture's 100 points from the middle.
+        EXPECT_EQ(layoutcheck::offDiamond(*count, *icon, 0.46f), "") << row->ID;
+        // Shrunk only so far that it still reads.
+        EXPECT_GE(dimmed::worldArea(*count).size.height, 14.f) << count->getString();
+        ++diamonds;
+    }
+    EXPECT_EQ(diamonds, 3);
+}
+
 // In English a long piece name keeps clear of the row's kind label, and the quality menu's words
 // stay on their buttons, outlined so the coloured ones read on grey.
 TEST_F(DepotBagUITest, InEnglishTheRowsAndTheQualityMenuKeepTheirWordsApart)
