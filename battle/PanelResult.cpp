@@ -349,6 +349,12 @@ void rankingRow(const CCBNodePtr& panel, int position, const std::string& name, 
     // Other players' names and scores are shown as text, never used as a format.
     setOutletText(row, "FriendName", name);
     setOutletText(row, "FriendScore", score);
+    // A long name shrinks before it reaches the score (both stand on the row's middle line).
+    auto nameLabel = row->outlet<engine::Label>("FriendName");
+    if (auto scoreLabel = row->outlet<engine::Label>("FriendScore"); nameLabel && scoreLabel) {
+        const float scoreLeft = scoreLabel->getPositionX() - scoreLabel->getContentSize().width * scoreLabel->getAnchorPoint().x;
+        nameLabel->setMaxWidth(std::max(1.f, scoreLeft - 12.f - nameLabel->getPositionX()));
+    }
     if (auto iconNode = row->outlet("FriendIcon"); iconNode && (avatar || icon)) {
         auto head = HeadData::showIcon(avatar, icon);
         head->setScale(0.5f);

@@ -536,6 +536,43 @@ TEST_F(PanelResultTest, TheEndlessWeeksRankShowsThePlayerAloneUntilAFriendHasASc
     }
 }
 
+// Each row of the week's rank stands inside the list's frame, beside its place number.
+TEST_F(PanelResultTest, TheEndlessWeeksRowsStandInsideTheirFrameBesideTheirPlaces)
+{
+    dimmed::Shots fonts;
+    TollgateData::init(battletest::stageUnlockedTo(3));
+    InfinityRank::friendRank = {{"Kale", 900, 1}, {"Leek", 800, 1}, {"Sweet Potato Princess", 9999999, 1}};
+    enter(10001);
+    play();
+    engine::Json answer = battletest::gameEndAnswer(10001, 1, 100);
+    answer["endless_tollgate"] = {{"max_score", 70}};
+    answer["drop_list"] = engine::Json::array();
+    answers["endless_game_end"] = linktest::signedAnswer(answer);
+    GameScene::increaseCurrScore(70);
+    GameScene::gameover(false);
+    ASSERT_TRUE(runUntil([] { return mResultPanel != nullptr; }));
+    auto list = engine::findNodeByName(mResultPanel->node(), "rankbg");
+    ASSERT_TRUE(list);
+    // The list's frame line: the rows stand inside it.
+    constexpr float kLine = 4.f;
+    engine::Rect inner = dimmed::worldArea(*list);
+    inner = {inner.getMinX() + kLine, inner.getMinY() + kLine, inner.size.width - 2.f * kLine, inner.size.height - 2.f * kLine};
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        auto row = engine::findNodeByName(mResultPanel->outlet("Friend" + n), "rowbg");
+        auto place = std::dynamic_pointer_cast<engine::Label>(engine::findNodeByName(mResultPanel->outlet("FriendRank" + n), "place"));
+        ASSERT_TRUE(row && place && place->isVisibleOnStage()) << i;
+        const engine::Rect r = dimmed::worldArea(*row), p = dimmed::worldArea(*place);
+        EXPECT_TRUE(r.getMinX() >= inner.getMinX() && r.getMaxX() <= inner.getMaxX() && r.getMinY() >= inner.getMinY() &&
+                    r.getMaxY() <= inner.getMaxY())
+            << "row " << i << " at " << r.getMinX() << ".." << r.getMaxX() << " leaves the list at " << inner.getMinX()
+            << ".." << inner.getMaxX();
+        EXPECT_GE(r.getMinX(), p.getMaxX() + 4.f) << "row " << i << " covers its place number";
+        EXPECT_EQ(layoutcheck::labelsOutside(*row->getParent(), r), std::vector<std::string>{}) << "row " << i;
+    }
+    EXPECT_EQ(layoutcheck::overlappingLabels(*list->getParent()), std::vector<std::string>{});
+}
+
 TEST_F(PanelResultTest, TheActivityPanelFollowsItsSplashAndTakesNoPressBefore)
 {
     enter(20001);
