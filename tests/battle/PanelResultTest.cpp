@@ -101,6 +101,20 @@ protected:
         GameScene::gameover(win);
         ASSERT_TRUE(runUntil([] { return mResultPanel || mDropPanel; }));
     }
+    // Plays the endless tollgate to a lost game over of `score`, its best, with no drops, up to its
+    // result panel.
+    void endEndless(long long score)
+    {
+        enter(10001);
+        play();
+        engine::Json answer = battletest::gameEndAnswer(10001, 1, 100);
+        answer["endless_tollgate"] = {{"max_score", score}};
+        answer["drop_list"] = engine::Json::array();
+        answers["endless_game_end"] = linktest::signedAnswer(answer);
+        GameScene::increaseCurrScore(score);
+        GameScene::gameover(false);
+        ASSERT_TRUE(runUntil([] { return mResultPanel != nullptr; }));
+    }
     void toReward()
     {
         PanelResult::onClickContinue();
@@ -515,15 +529,7 @@ TEST_F(PanelResultTest, TheEndlessWeeksRankShowsThePlayerAloneUntilAFriendHasASc
                           Case{{{"Kale", 5, 0}}, "Shy Pea", "70", false},
                           Case{{{"Kale", 900, 1}, {"Leek", 800, 1}}, "Kale", "900", true}}) {
         InfinityRank::friendRank = c.friends;
-        enter(10001);
-        play();
-        engine::Json answer = battletest::gameEndAnswer(10001, 1, 100);
-        answer["endless_tollgate"] = {{"max_score", 70}};
-        answer["drop_list"] = engine::Json::array();
-        answers["endless_game_end"] = linktest::signedAnswer(answer);
-        GameScene::increaseCurrScore(70);
-        GameScene::gameover(false);
-        ASSERT_TRUE(runUntil([] { return mResultPanel != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(endEndless(70));
         EXPECT_TRUE(shown(mResultPanel, "FriendRank1")) << c.friends.size();
         EXPECT_TRUE(holdsLabel(mResultPanel->outlet("Friend1"), c.firstName)) << "the box is never left empty";
         EXPECT_TRUE(holdsLabel(mResultPanel->outlet("Friend1"), c.firstScore));
@@ -542,15 +548,7 @@ TEST_F(PanelResultTest, TheEndlessWeeksRowsStandInsideTheirFrameBesideTheirPlace
     dimmed::Shots fonts;
     TollgateData::init(battletest::stageUnlockedTo(3));
     InfinityRank::friendRank = {{"Kale", 900, 1}, {"Leek", 800, 1}, {"Sweet Potato Princess", 9999999, 1}};
-    enter(10001);
-    play();
-    engine::Json answer = battletest::gameEndAnswer(10001, 1, 100);
-    answer["endless_tollgate"] = {{"max_score", 70}};
-    answer["drop_list"] = engine::Json::array();
-    answers["endless_game_end"] = linktest::signedAnswer(answer);
-    GameScene::increaseCurrScore(70);
-    GameScene::gameover(false);
-    ASSERT_TRUE(runUntil([] { return mResultPanel != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(endEndless(70));
     auto list = engine::findNodeByName(mResultPanel->node(), "rankbg");
     ASSERT_TRUE(list);
     // The list's frame line: the rows stand inside it.
