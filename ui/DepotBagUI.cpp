@@ -31,7 +31,7 @@ namespace DepotBagUI {
 namespace {
 
 constexpr float kCellWidth = 300.f;
-constexpr float kCellHeight = 136.f;
+constexpr float kCellHeight = 156.f;
 constexpr float kCellRaise = 6.f;
 constexpr int kFlyUpZ = 10000;
 

@@ -21,7 +21,7 @@
 namespace EquipmentUI {
 namespace {
 
-constexpr float kRowHeight = 127.5f;
+constexpr float kRowHeight = 147.5f;
 const std::string kLayout = "ccbUI/depot_equipment.ccbi";
 // Tab 2 lists slot 3 and tab 3 slot 2.
 constexpr int kSlotOfTab[] = {0, 1, 3, 2};

@@ -18,6 +18,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -157,9 +158,13 @@ CCBNodePtr createEquipGridNew(const EquipPtr& equip, const PtInView& ptInView, b
     setOutletShown(cell, "SkillName2", true);
     setOutletText(cell, "SkillName2", skill ? Global::getMessage("TowerSkillName_" + skill->SkillID) : "");
     engine::SpritePtr skillPicture = skill ? skillIcon(skill->SkillFile, equip->getClass()) : nullptr;
-    refill(cell, "Ability", skillPicture, 1.f);
+    // The skill's picture reads at this side whatever size its sheet draws it.
+    constexpr float kSkillSide = 40.f;
+    const engine::Size drawn = skillPicture ? skillPicture->getContentSize() : engine::Size{};
+    const float side = std::max(drawn.width, drawn.height);
+    refill(cell, "Ability", skillPicture, side > 0.f ? kSkillSide / side : 1.f);
     if (auto ability = cell->outlet("Ability"))
-        ability->setScale(0.35f);
+        ability->setScale(1.f);
 
     setOutletShown(cell, "SelectNode", false);
     for (const char* stat : {"Speed", "Attack", "Crit", "Physicaldefense", "Magicdefense", "Toughness"})

@@ -17,6 +17,7 @@
 #include "server/Fixture.hpp"
 #include "tests/battle/LoginRoadSupport.hpp"
 #include "tests/server/ServerFixture.hpp"
+#include "tests/support/EquipmentRow.hpp"
 #include "tests/support/LayoutCheck.hpp"
 #include "tests/support/ShotChecks.hpp"
 #include "tests/ui/HubTestSupport.hpp"
@@ -571,6 +572,36 @@ TEST_F(DepotBagUITest, InEnglishTheRowsAndTheQualityMenuKeepTheirWordsApart)
     ASSERT_FALSE(rows.empty());
     ASSERT_TRUE(rows.front()->ccb);
     EXPECT_EQ(layoutcheck::overlappingLabels(*rows.front()->ccb->node()), std::vector<std::string>{});
+}
+
+// The bag's equipment rows read inside their frames in either language, with their own pieces and
+// with the tables' longest names, their tick boxes on the rows and in the list's view.
+TEST_F(DepotBagUITest, AnEquipmentRowReadsInsideItsFrameWithTheLongestNames)
+{
+    const layoutcheck::KeepLanguage keep;
+    dimmed::Shots fonts;
+    for (const char* id : {"1B1S3T1", "2B1S1T1", "3B1S2T1"})
+        add(std::string("e-") + id, id);
+    Config::LanguageID = "CN";
+    ASSERT_NO_FATAL_FAILURE(openBag());
+    for (const char* language : {"CN", "EN"}) {
+        if (Config::LanguageID != language) {
+            Config::LanguageID = language;
+            MainUI::showUI(HomeUI::panel());
+            tick(0.5f);
+            MainUI::showUI(DepotBagUI::panel());
+            tick(0.5f);
+        }
+        const auto rows = DepotBagUI::rows(1);
+        ASSERT_EQ(rows.size(), 3u);
+        const engine::Rect list = dimmed::worldArea(*BagView::ui()->outlet("Size"));
+        for (const auto& row : rows) {
+            ASSERT_TRUE(row->ccb) << row->ID;
+            ASSERT_TRUE(equiprow::selectControl(row->ccb->node())) << row->ID;
+            EXPECT_EQ(equiprow::faultsWithLongestNames(row->ccb->node(), list), std::vector<std::string>{})
+                << language << " " << row->ID;
+        }
+    }
 }
 
 // The second tab's well is the parchment of the panel's other wells, not a plain grey slab.

@@ -10,6 +10,7 @@
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
 #include "tests/support/DimmedPanel.hpp"
+#include "tests/support/EquipmentRow.hpp"
 #include "tests/support/LayoutCheck.hpp"
 #include "tests/support/ShotChecks.hpp"
 #include "tests/support/TextFit.hpp"
@@ -168,6 +169,41 @@ TEST_F(EquipmentScreensTest, EveryWordOfAReplacementRowStaysInsideItsFrame)
         };
         walk(EquipmentUI::layout()->node());
         EXPECT_GE(rows, 2) << language;
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
+}
+
+// Each replacement row, with its own piece and with the tables' longest names, reads inside its
+// frame: the name clear of the frame's line, the skill's picture big enough to make out, the
+// select button on the row and in the list's view.
+TEST_F(EquipmentScreensTest, AReplacementRowReadsInsideItsFrameWithTheLongestNames)
+{
+    dimmed::Shots fonts;
+    const layoutcheck::KeepLanguage keep;
+    for (const char* language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+        press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "EquipButton"));
+        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &EquipmentUI::panel() && EquipmentUI::getPanel(); }));
+        tick(0.5f);
+        auto host = EquipmentUI::layout()->outlet("Size");
+        ASSERT_TRUE(host);
+        const engine::Rect list = dimmed::worldArea(*host);
+        int rows = 0, selectable = 0;
+        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& n) {
+            if (n->getName() == "DEPOT_TAB1" && n->isVisibleOnStage()) {
+                ++rows;
+                selectable += equiprow::selectControl(n) ? 1 : 0;
+                EXPECT_EQ(equiprow::faultsWithLongestNames(n, list), std::vector<std::string>{}) << language;
+                return;
+            }
+            for (const auto& child : n->getChildren())
+                walk(child);
+        };
+        walk(EquipmentUI::layout()->node());
+        EXPECT_GE(rows, 2) << language;
+        EXPECT_GE(selectable, 1) << language << ": a piece not worn offers its select button";
         MainUI::showUI(HomeUI::panel());
         tick(0.5f);
     }
