@@ -9,6 +9,7 @@
 #include "engine/ClippingNode.hpp"
 #include "engine/ControlButton.hpp"
 #include "engine/Label.hpp"
+#include "engine/LayoutReader.hpp"
 #include "tests/support/DimmedPanel.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/ChangeCharacterUI.hpp"
@@ -16,6 +17,8 @@
 #include "ui/MainUI.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -160,6 +163,46 @@ TEST_F(ChangeCharacterUITest, EveryFigureKeepsInsideItsFramesBorder)
         const std::string col = std::to_string(c);
         holds(engine::findNodeByName(row->outlet("CCNode" + col), "slot" + col), row->outlet("TowerNode" + col), "roster column " + col);
     }
+}
+
+// Each roster cell's badges (its stars, its weapon, its tick and the look button's sign) and its
+// power stand on the roster's cream, off the frame's wood, in every column and row.
+TEST_F(ChangeCharacterUITest, EveryRosterBadgeStaysInsideTheRosterFrame)
+{
+    dimmed::Shots art;
+    ASSERT_NO_FATAL_FAILURE(openFromTheHeroScreen());
+    auto frame = engine::findNodeByName(ChangeCharacterUI::layout()->node(), "rosterbg");
+    ASSERT_TRUE(frame);
+    // The frame's wood and dark line take 15 points at the top and the sides, 17 at the bottom.
+    const engine::Rect outer = dimmed::worldArea(*frame);
+    const engine::Rect cream{outer.getMinX() + 15.f, outer.getMinY() + 17.f, outer.size.width - 30.f, outer.size.height - 32.f};
+    int badges = 0;
+    for (size_t r = 0; r < ChangeCharacterUI::roster().size(); ++r) {
+        auto row = ChangeCharacterUI::rowLayout(r);
+        ASSERT_TRUE(row) << r;
+        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& n) {
+            if (!n->isVisible())
+                return;
+            const std::string name = n->getName();
+            const bool badge = name.rfind("Star", 0) == 0 || name.rfind("Sword", 0) == 0 || name.rfind("Staff", 0) == 0 ||
+                               name.rfind("Selected", 0) == 0 || name.rfind("Look", 0) == 0 || name.rfind("Number", 0) == 0;
+            if (badge && n->isVisibleOnStage()) {
+                ++badges;
+                const engine::Rect a = dimmed::worldArea(*n);
+                EXPECT_GE(a.getMinX(), cream.getMinX()) << "row " << r << " " << name;
+                EXPECT_LE(a.getMaxX(), cream.getMaxX()) << "row " << r << " " << name;
+                // Rows scrolled past the roster's ends are clipped by its view; the first row is not.
+                if (r == 0) {
+                    EXPECT_LE(a.getMaxY(), cream.getMaxY()) << name;
+                    EXPECT_GE(a.getMinY(), cream.getMinY()) << name;
+                }
+            }
+            for (const auto& child : n->getChildren())
+                walk(child);
+        };
+        walk(row->node());
+    }
+    EXPECT_GE(badges, 6 * 4) << "each of the six heroes shows its star, weapon, look sign and power";
 }
 
 TEST_F(ChangeCharacterUITest, TheRosterMarksExactlyTheHeroesOfTheTeam)
