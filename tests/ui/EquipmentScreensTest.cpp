@@ -74,6 +74,29 @@ protected:
         tick(0.6f);
         ASSERT_TRUE(EquipSlotPanel::panel(1)) << "the panels are built once the screen has popped in";
     }
+    // The replacement list of the first slot, opened from the hero screen.
+    void openReplacementList()
+    {
+        ASSERT_NO_FATAL_FAILURE(openHeroScreen());
+        press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "EquipButton"));
+        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &EquipmentUI::panel() && EquipmentUI::getPanel(); }));
+        tick(0.5f);
+    }
+    // The list's rows on stage.
+    static std::vector<engine::NodePtr> shownRows()
+    {
+        std::vector<engine::NodePtr> out;
+        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& n) {
+            if (n->getName() == "DEPOT_TAB1" && n->isVisibleOnStage()) {
+                out.push_back(n);
+                return;
+            }
+            for (const auto& child : n->getChildren())
+                walk(child);
+        };
+        walk(EquipmentUI::layout()->node());
+        return out;
+    }
     static std::string text(const CCBNodePtr& ccb, const std::string& name)
     {
         auto label = ccb ? ccb->outlet<engine::Label>(name) : nullptr;
@@ -148,27 +171,17 @@ TEST_F(EquipmentScreensTest, EveryWordOfAReplacementRowStaysInsideItsFrame)
     const layoutcheck::KeepLanguage keep;
     for (const char* language : {"CN", "EN"}) {
         Config::LanguageID = language;
-        ASSERT_NO_FATAL_FAILURE(openHeroScreen());
-        press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "EquipButton"));
-        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &EquipmentUI::panel() && EquipmentUI::getPanel(); }));
-        tick(0.5f);
-        int rows = 0;
-        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& n) {
-            if (n->getName() == "DEPOT_TAB1" && n->isVisibleOnStage()) {
-                ++rows;
-                auto frame = engine::findNodeByName(n, "panel");
-                ASSERT_TRUE(frame);
-                // The frame's wood and its shadow take 10 points at each edge.
-                engine::Rect inner = dimmed::worldArea(*frame);
-                inner = {inner.getMinX() + 10.f, inner.getMinY() + 10.f, inner.size.width - 20.f, inner.size.height - 20.f};
-                EXPECT_EQ(layoutcheck::labelsOutside(*n, inner, 0.f), std::vector<std::string>{}) << language;
-                return;
-            }
-            for (const auto& child : n->getChildren())
-                walk(child);
-        };
-        walk(EquipmentUI::layout()->node());
-        EXPECT_GE(rows, 2) << language;
+        ASSERT_NO_FATAL_FAILURE(openReplacementList());
+        const auto rows = shownRows();
+        for (const auto& n : rows) {
+            auto frame = engine::findNodeByName(n, "panel");
+            ASSERT_TRUE(frame);
+            // The frame's wood and its shadow take 10 points at each edge.
+            engine::Rect inner = dimmed::worldArea(*frame);
+            inner = {inner.getMinX() + 10.f, inner.getMinY() + 10.f, inner.size.width - 20.f, inner.size.height - 20.f};
+            EXPECT_EQ(layoutcheck::labelsOutside(*n, inner, 0.f), std::vector<std::string>{}) << language;
+        }
+        EXPECT_GE(rows.size(), 2u) << language;
         MainUI::showUI(HomeUI::panel());
         tick(0.5f);
     }
@@ -183,26 +196,17 @@ TEST_F(EquipmentScreensTest, AReplacementRowReadsInsideItsFrameWithTheLongestNam
     const layoutcheck::KeepLanguage keep;
     for (const char* language : {"CN", "EN"}) {
         Config::LanguageID = language;
-        ASSERT_NO_FATAL_FAILURE(openHeroScreen());
-        press(engine::findNodeByName(EquipSlotPanel::panel(1)->node(), "EquipButton"));
-        ASSERT_TRUE(runUntil([] { return MainUI::mShowUI == &EquipmentUI::panel() && EquipmentUI::getPanel(); }));
-        tick(0.5f);
+        ASSERT_NO_FATAL_FAILURE(openReplacementList());
         auto host = EquipmentUI::layout()->outlet("Size");
         ASSERT_TRUE(host);
         const engine::Rect list = dimmed::worldArea(*host);
-        int rows = 0, selectable = 0;
-        std::function<void(const engine::NodePtr&)> walk = [&](const engine::NodePtr& n) {
-            if (n->getName() == "DEPOT_TAB1" && n->isVisibleOnStage()) {
-                ++rows;
-                selectable += equiprow::selectControl(n) ? 1 : 0;
-                EXPECT_EQ(equiprow::faultsWithLongestNames(n, list), std::vector<std::string>{}) << language;
-                return;
-            }
-            for (const auto& child : n->getChildren())
-                walk(child);
-        };
-        walk(EquipmentUI::layout()->node());
-        EXPECT_GE(rows, 2) << language;
+        const auto rows = shownRows();
+        int selectable = 0;
+        for (const auto& n : rows) {
+            selectable += equiprow::selectControl(n) ? 1 : 0;
+            EXPECT_EQ(equiprow::faultsWithLongestNames(n, list), std::vector<std::string>{}) << language;
+        }
+        EXPECT_GE(rows.size(), 2u) << language;
         EXPECT_GE(selectable, 1) << language << ": a piece not worn offers its select button";
         MainUI::showUI(HomeUI::panel());
         tick(0.5f);
