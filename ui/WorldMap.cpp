@@ -223,12 +223,13 @@ void buildButtons()
             *self = made;
             b.owners.push_back(owner);
             holder->addChild(made->node(), 0, tag);
+            // The avatars stand beside the button, on the side towards the middle of the map, clear
+            // of its number and of the buttons above and below: the side is set before the friends
+            // waiting for this button take their places on it.
+            if (auto at = made->outlet("AvatarNode"))
+                at->setPositionX(std::abs(at->getPositionX()) * (holder->getPositionX() < -100.f * Global::scaleFactor ? 1.f : -1.f));
             WorldMapFriends::onButtonMade(id, made);
         }
-        // The avatars stand beside the button, on the side towards the middle of the map, clear
-        // of its number and of the buttons above and below.
-        if (auto at = made->outlet("AvatarNode"))
-            at->setPositionX(std::abs(at->getPositionX()) * (holder->getPositionX() < -100.f * Global::scaleFactor ? 1.f : -1.f));
         made->node()->setVisible(true);
         if (auto other = holder->getChildByTag(tag == kNormalTag ? kHardTag : kNormalTag))
             other->setVisible(false);

@@ -37,8 +37,11 @@ void addAvatar(const CCBNodePtr& button, long long tollgateId, const Friend& rec
     auto& shown = mShown[button.get()];
     shown.button = button;
     const int n = static_cast<int>(holder->getChildren().size()) + 1;
+    // Each one peeks out behind the one before, on the far side from the button, so none covers
+    // the button's medallion whichever side of it they stand.
+    const int away = holder->getPositionX() < 0.f ? -1 : 1;
     auto avatar = CCBNode::create(CCBResource::UI::LEVELMAP_AVATAR);
-    avatar->node()->setPosition(static_cast<float>(row->ShiftX + 10 * n) * Global::scaleFactor,
+    avatar->node()->setPosition(static_cast<float>(row->ShiftX + away * 10 * n) * Global::scaleFactor,
                                 static_cast<float>(row->ShiftY) * Global::scaleFactor);
     holder->addChild(avatar->node(), -n);
     if (auto face = avatar->outlet("PlayerAvatar")) {

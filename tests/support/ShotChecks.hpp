@@ -102,19 +102,25 @@ inline std::optional<engine::Rect> drawnArea(dimmed::Shots& shots, engine::Node&
                         static_cast<float>(y1 - y0 + 1));
 }
 
-// A word on the field picture behind it, each drawn alone: how many pixels the word inks, whether
-// the field's face lies under the word's middle, and how many of the word's pixels lie on or
-// beside the field's frame (whatever the field draws in another colour than that face: its edge,
-// its rounded ends, a shade line across it).
+// A word on the field picture behind it, each drawn alone (the field without the word, where the
+// word is one of its children): how many pixels the word inks, whether the field's face lies under
+// the word's middle, and how many of the word's pixels lie on or within `margin` pixels of the
+// field's frame (whatever the field draws in another colour than its face right under the pixel:
+// its edge, its rounded ends, a shade line across it; a face shading gently from one colour to
+// another is no frame).
 struct WordOnField {
     int ink = 0;
     bool face = false;
     int touching = 0;
 };
 
-inline WordOnField wordOnField(dimmed::Shots& shots, engine::Node& word, engine::Node& field)
+inline WordOnField wordOnField(dimmed::Shots& shots, engine::Node& word, engine::Node& field, int margin = 1)
 {
-    const Alone ink = drawnAlone(shots, word), under = drawnAlone(shots, field);
+    const Alone ink = drawnAlone(shots, word);
+    const bool shown = word.isVisible();
+    word.setVisible(false);
+    const Alone under = drawnAlone(shots, field);
+    word.setVisible(shown);
     WordOnField seen;
     if (ink.img.width == 0 || under.img.width != ink.img.width || under.img.height != ink.img.height)
         return seen;
@@ -122,19 +128,39 @@ inline WordOnField wordOnField(dimmed::Shots& shots, engine::Node& word, engine:
     const int midX = static_cast<int>(area.getMidX()), midY = ink.img.height - 1 - static_cast<int>(area.getMidY());
     seen.face = under.drawn(midX, midY);
     const engine::Color4B face = under.img.at(std::clamp(midX, 0, ink.img.width - 1), std::clamp(midY, 0, ink.img.height - 1));
-    auto frame = [&](int x, int y) { return under.drawn(x, y) && unlike(under.img.at(x, y), face); };
+    auto frame = [&](int x, int y, engine::Color4B here) { return under.drawn(x, y) && unlike(under.img.at(x, y), here); };
     for (int y = 0; y < ink.img.height; ++y)
         for (int x = 0; x < ink.img.width; ++x) {
             if (!ink.drawn(x, y))
                 continue;
             ++seen.ink;
+            const engine::Color4B here = under.drawn(x, y) ? under.img.at(x, y) : face;
             bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy)
-                for (int dx = -1; dx <= 1 && !near; ++dx)
-                    near = frame(x + dx, y + dy);
+            for (int dy = -margin; dy <= margin && !near; ++dy)
+                for (int dx = -margin; dx <= margin && !near; ++dx)
+                    near = frame(x + dx, y + dy, here);
             seen.touching += near;
         }
     return seen;
+}
+
+// How many of the pixels `a` draws lie on or within `margin` pixels of one that `b` draws, each
+// drawn alone: 0 when the two stand clear of each other.
+inline int sharedPixels(dimmed::Shots& shots, engine::Node& a, engine::Node& b, int margin = 0)
+{
+    const Alone one = drawnAlone(shots, a), other = drawnAlone(shots, b);
+    int n = 0;
+    for (int y = 0; y < one.img.height; ++y)
+        for (int x = 0; x < one.img.width; ++x) {
+            if (!one.drawn(x, y))
+                continue;
+            bool near = false;
+            for (int dy = -margin; dy <= margin && !near; ++dy)
+                for (int dx = -margin; dx <= margin && !near; ++dx)
+                    near = other.drawn(x + dx, y + dy);
+            n += near;
+        }
+    return n;
 }
 
 // Where the widest row of `node`'s picture lies, drawn alone: 0 at its top, 1 at its bottom. An

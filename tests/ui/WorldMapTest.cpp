@@ -2,6 +2,7 @@
 // level button and the back button lead on.
 #include "tests/ui/HubTestSupport.hpp"
 #include "tests/support/LayoutCheck.hpp"
+#include "tests/support/ShotChecks.hpp"
 
 #include "core/LoadingScene.hpp"
 #include "core/TipsLayer.hpp"
@@ -10,6 +11,7 @@
 #include "ui/WorldMapFriends.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "battle/LevelStartUI.hpp"
@@ -37,6 +39,34 @@ protected:
             return WorldMap::mUI && running() == WorldMap::mInstance &&
                    engine::Director::getInstance().getEventDispatcher().isInputEnabled();
         }));
+    }
+    // Runs `check` on the mode tabs in each state a player meets them: elite locked or open, each
+    // mode's tab out, in both languages; `state` names the one checked.
+    void eachTabState(const std::function<void(const std::shared_ptr<CCBNode>& tabs, const std::string& state, bool locked)>& check)
+    {
+        const layoutcheck::KeepLanguage keep;
+        for (const char* language : {"CN", "EN"}) {
+            Config::LanguageID = language;
+            for (const int cleared : {9, 12}) {
+                TollgateData::init(clearedUpTo(cleared));
+                ASSERT_NO_FATAL_FAILURE(enterMap());
+                for (const bool elite : {false, true}) {
+                    if (elite && cleared < 10)
+                        continue;
+                    if (elite)
+                        WorldMap::onClickHardButton();
+                    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
+                    auto tabs = WorldMap::modeTabs();
+                    ASSERT_TRUE(tabs);
+                    check(tabs, std::string(language) + ", " + std::to_string(cleared) + " cleared, elite " + (elite ? "out" : "in"),
+                          cleared < 10);
+                    if (elite) {
+                        WorldMap::onClickNormalButton();
+                        ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
+                    }
+                }
+            }
+        }
     }
     static bool shown(const std::shared_ptr<CCBNode>& b, const char* outlet) { return b->outlet(outlet)->isVisible(); }
     static void press(const std::shared_ptr<CCBNode>& b, const char* outlet)
@@ -270,36 +300,83 @@ TEST_F(WorldMapTest, TheEliteModeIsLockedUntilTollgateTenHasAStarThenItsButtonsO
 // whether the elite one is locked, in both languages.
 TEST_F(WorldMapTest, BothModeTabsReadWholeInsideTheScreen)
 {
-    const layoutcheck::KeepLanguage keep;
     dimmed::Shots fonts;
-    for (const char* language : {"CN", "EN"}) {
-        Config::LanguageID = language;
-        for (const int cleared : {9, 12}) {
-            TollgateData::init(clearedUpTo(cleared));
-            enterMap();
-            for (const bool elite : {false, true}) {
-                if (elite && cleared < 10)
-                    continue;
-                if (elite)
-                    WorldMap::onClickHardButton();
-                ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
-                auto tabs = WorldMap::modeTabs();
-                ASSERT_TRUE(tabs);
-                EXPECT_EQ(layoutcheck::labelsOutside(*tabs->node(), layoutcheck::screen()), std::vector<std::string>{})
-                    << language << ", " << cleared << " cleared, elite " << elite;
-                EXPECT_EQ(layoutcheck::shownLabels(*tabs->node()).size(), 2u + (cleared < 10 ? 0u : 1u))
-                    << "both captions and, unlocked, the elite tab's arrow";
-                for (const char* mark : {"LockPurple", "ArrowPurple"}) {
-                    if (auto node = tabs->outlet(mark); node && node->isVisibleOnStage()) {
-                        EXPECT_LE(dimmed::worldArea(*node).getMaxX(), layoutcheck::screen().getMaxX()) << mark;
-                    }
-                }
-                if (elite) {
-                    WorldMap::onClickNormalButton();
-                    ASSERT_TRUE(runUntil([] { return !WorldMap::isSwitchingMode(); }));
-                }
+    eachTabState([](const std::shared_ptr<CCBNode>& tabs, const std::string& state, bool locked) {
+        EXPECT_EQ(layoutcheck::labelsOutside(*tabs->node(), layoutcheck::screen()), std::vector<std::string>{}) << state;
+        EXPECT_EQ(layoutcheck::shownLabels(*tabs->node()).size(), 2u + (locked ? 0u : 1u))
+            << "both captions and, unlocked, the elite tab's arrow";
+        for (const char* mark : {"LockPurple", "ArrowPurple"}) {
+            if (auto node = tabs->outlet(mark); node && node->isVisibleOnStage()) {
+                EXPECT_LE(dimmed::worldArea(*node).getMaxX(), layoutcheck::screen().getMaxX()) << mark;
             }
         }
+    });
+}
+
+// The map as the software renderer draws it over the built art.
+class WorldMapDrawn : public WorldMapTest {
+protected:
+    bool drawn() const override { return true; }
+};
+
+// Each tab's word stands on its face clear of its rounded end and of the frame, and the elite tab's
+// lock (or, open, its arrow) stands beside the word, not on it: whichever mode is out, locked or
+// not, in both languages.
+TEST_F(WorldMapDrawn, TheModeTabsWordsStandClearOfTheirFramesAndTheLockBesideThem)
+{
+    // Pixels of clear face a word keeps round it, and a lock or an arrow round the word.
+    constexpr int kMargin = 3;
+    eachTabState([this](const std::shared_ptr<CCBNode>& tabs, const std::string& state, bool) {
+        for (const auto& [caption, button] : {std::pair{"NormalCaption", "NormalButton"}, {"HardCaption", "HardButton"}}) {
+            auto word = tabs->outlet<engine::Label>(caption);
+            ASSERT_TRUE(word && tabs->outlet(button));
+            const auto seen = shot::wordOnField(*shots, *word, *tabs->outlet(button), kMargin);
+            const std::string what = state + ": \"" + word->getString() + "\"";
+            ASSERT_GT(seen.ink, 0) << what << " draws nothing";
+            EXPECT_TRUE(seen.face) << what << " stands off its tab";
+            EXPECT_EQ(seen.touching, 0) << what << ": of its " << seen.ink << " pixels these touch the tab's frame";
+        }
+        int marks = 0;
+        for (const char* mark : {"LockPurple", "ArrowPurple"})
+            if (auto node = tabs->outlet(mark); node && node->isVisibleOnStage()) {
+                ++marks;
+                EXPECT_EQ(shot::sharedPixels(*shots, *node, *tabs->outlet("HardCaption"), kMargin), 0)
+                    << state << ": " << mark << " on the elite tab's word";
+            }
+        EXPECT_EQ(marks, 1) << state << ": the lock while elite is locked, else the arrow";
+    });
+}
+
+// The player's avatar and the friends stacked behind it keep off the medallion they stand beside,
+// with the pulse at its largest, on either side of the button.
+TEST_F(WorldMapDrawn, TheMarkerAndTheFriendsBehindItKeepOffTheMedallion)
+{
+    const struct {
+        int cleared;
+        bool left;
+    } cases[] = {{2, true}, {8, false}};
+    for (const auto& c : cases) {
+        TollgateData::init(clearedUpTo(c.cleared));
+        // Two friends report the tollgate cleared last: they stand with the player at the next.
+        engine::Json rows = engine::Json::array();
+        for (const auto& [uin, name] : {std::pair{"7", "Ann"}, {"8", "Ben"}})
+            rows.push_back(engine::Json::array({uin, 2, name, 2, c.cleared, 0, 30, 0, 0, "", 8}));
+        answers["get_ranklist"] = linktest::signedAnswer({{"rank_list", rows}});
+        enterMap();
+        const int marked = c.cleared + 1;
+        ASSERT_EQ(WorldMap::markedIndex(), marked);
+        auto button = WorldMap::button(marked);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(runUntil([&] { return WorldMapFriends::friendsOf(button).size() == 2u; }));
+        auto medallion = button->outlet("ButtonAble");
+        ASSERT_TRUE(runUntil([&] { return medallion->getScale() > 1.07f; })) << "the medallion pulses";
+        auto avatar = WorldMap::avatar();
+        auto friends = button->outlet("AvatarNode");
+        ASSERT_TRUE(avatar && friends);
+        const std::string where = "tollgate " + std::to_string(marked);
+        ASSERT_EQ(dimmed::worldArea(*avatar).getMidX() < dimmed::worldArea(*medallion).getMidX(), c.left) << where;
+        EXPECT_EQ(shot::sharedPixels(*shots, *avatar, *medallion, 2), 0) << where << ": the avatar on the medallion";
+        EXPECT_EQ(shot::sharedPixels(*shots, *friends, *medallion, 2), 0) << where << ": a friend's ring on the medallion";
     }
 }
 
@@ -373,14 +450,17 @@ TEST_F(WorldMapTest, FriendsStandAtTheTollgateAfterTheirsInEachModeAndOpenTheirP
     EXPECT_TRUE(names(WorldMap::button(12)).empty());
     const auto* row = Global::TollgateScv.find(13);
     ASSERT_NE(row, nullptr);
-    const auto& avatars = thirteen->outlet("AvatarNode")->getChildren();
+    const auto holder = thirteen->outlet("AvatarNode");
+    const auto& avatars = holder->getChildren();
     ASSERT_EQ(avatars.size(), 3u);
-    // The n-th stands 10 n to the right, behind the ones before it.
+    // The n-th stands 10 n further out from the button, behind the ones before it; thirteen's
+    // avatars stand at its left.
+    ASSERT_LT(holder->getPositionX(), 0.f);
     std::set<int> depths;
     for (const auto& a : avatars) {
         const int n = -a->getLocalZOrder();
         depths.insert(n);
-        EXPECT_EQ(a->getPositionX(), static_cast<float>(row->ShiftX + 10 * n)) << n;
+        EXPECT_EQ(a->getPositionX(), static_cast<float>(row->ShiftX - 10 * n)) << n;
     }
     EXPECT_EQ(depths, (std::set<int>{1, 2, 3}));
     for (int i = 1; i <= 30; ++i) {
