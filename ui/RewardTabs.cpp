@@ -431,13 +431,15 @@ void buildSignIn(const engine::NodePtr& holder)
             continue;
         auto node = mSignIn->outlet("Node" + slot);
         // Gold, diamonds, energy and merit sit in the item frame the other days' rewards have; the
-        // day's amount is the label under it, so the frame prints none of its own.
+        // day's amount is the label under it, so the frame prints none of its own. The frame is
+        // drawn smaller than its full size so the day's title fits above it inside the card.
+        constexpr float kDayItemScale = 0.8f;
         switch (row->RewardType) {
-        case 1: putPicture(node, withoutAmount(Global::showGoldIcon(row->RewardNumber)), 1.f); break;
-        case 2: putPicture(node, withoutAmount(Global::showDiamondIcon(row->RewardNumber)), 1.f); break;
-        case 5: putPicture(node, Global::showPowerIcon(0), 1.f); break;
-        case 8: putPicture(node, Global::showSuccessIcon(0), 1.f); break;
-        default: putPicture(node, Global::showItemIcon(row->ToolsID), 1.f); break;
+        case 1: putPicture(node, withoutAmount(Global::showGoldIcon(row->RewardNumber)), kDayItemScale); break;
+        case 2: putPicture(node, withoutAmount(Global::showDiamondIcon(row->RewardNumber)), kDayItemScale); break;
+        case 5: putPicture(node, Global::showPowerIcon(0), kDayItemScale); break;
+        case 8: putPicture(node, Global::showSuccessIcon(0), kDayItemScale); break;
+        default: putPicture(node, Global::showItemIcon(row->ToolsID), kDayItemScale); break;
         }
         setOutletText(mSignIn, "Number" + slot, "+" + std::to_string(row->RewardNumber));
     }

@@ -12,6 +12,7 @@
 #include "core/StringUtil.hpp"
 #include "account/Server.hpp"
 #include "core/Config.hpp"
+#include "tests/support/ShotChecks.hpp"
 #include "tests/support/TextFit.hpp"
 #include "tests/ui/HubTestSupport.hpp"
 #include "ui/MainUIButton.hpp"
@@ -282,6 +283,40 @@ TEST_F(RewardDrawn, APieceRewardsAmountStandsClearUnderItsFrame)
     EXPECT_LE(amount.getMaxY(), piece.getMinY() + 1.f) << "the amount reaches into the piece's frame";
     EXPECT_GT(amount.getMaxX(), piece.getMinX()) << "the amount stands under its piece";
     EXPECT_LT(amount.getMinX(), piece.getMaxX()) << "the amount stands under its piece";
+}
+
+// Each day's title stands on its card's face, below the card's frame line with a margin, and clear
+// of the day's item under it, in either language.
+TEST_F(RewardDrawn, TheSignInDayTitlesStandInsideTheirCards)
+{
+    // The cards' pictures draw their frame line 14 points wide; a title keeps 4 more of the face.
+    constexpr float kFrame = 14.f;
+    constexpr float kClear = 4.f;
+    for (const char* language : {"CN", "EN"}) {
+        const hubtest::InLanguage in(language);
+        ASSERT_NO_FATAL_FAILURE(open(4));
+        auto page = RewardUI::signInPage();
+        ASSERT_TRUE(page);
+        for (int s = 1; s <= 7; ++s) {
+            const std::string day = std::to_string(s);
+            auto title = page->outlet<engine::Label>("Day" + day);
+            ASSERT_TRUE(title && !title->getString().empty()) << language << " day " << s;
+            const auto words = dimmed::worldArea(*title);
+            const auto card = dimmed::worldArea(*engine::findNodeByName(page->node(), "slot" + day));
+            const float edge = (kFrame + kClear) * Global::scaleFactor;
+            EXPECT_LE(words.getMaxY(), card.getMaxY() - edge) << language << " day " << s << " sits on the card's top frame line";
+            EXPECT_GE(words.getMinX(), card.getMinX() + edge) << language << " day " << s;
+            EXPECT_LE(words.getMaxX(), card.getMaxX() - edge) << language << " day " << s;
+            auto item = page->outlet("Node" + day);
+            ASSERT_TRUE(item && !item->getChildren().empty()) << language << " day " << s;
+            const auto picture = shot::drawnArea(*shots, *item);
+            ASSERT_TRUE(picture) << language << " day " << s;
+            EXPECT_EQ(words.intersection(*picture).size.width, 0.f) << language << " day " << s << "'s title covers its item, whose picture spans "
+                << picture->getMinY() << ".." << picture->getMaxY() << " under the title's " << words.getMinY();
+        }
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
 }
 
 TEST_F(RewardUITest, TheJumpsToLockedModesNameTheirTollgateAndOpenNothing)
