@@ -38,6 +38,8 @@ void popIn(const CCBNodePtr& cell);
 [[nodiscard]] int opening();
 // Replaces the contents of a layout's outlet with `node` (nothing for a missing outlet).
 void fill(const CCBNodePtr& ccb, const std::string& outlet, const engine::NodePtr& node);
+// A model drawn larger than its round cell is shrunk towards its foot to stay inside the ring.
+void fitInCell(const CCBNodePtr& cell, const engine::NodePtr& picture);
 // A label's box with padding in the outlet of a background frame.
 void fitBackground(const CCBNodePtr& ccb, const std::string& label, const std::string& background, float padW, float padH);
 void dropModelLoads();

@@ -376,24 +376,6 @@ void showClass()
     showWeakness(ccb, first);
 }
 
-// How far in from its edge the cell's disc draws its wooden ring, as a share of the disc's side.
-constexpr float kCellRing = 8.f / 88.f;
-
-// A boss or elite drawn larger than its cell stands inside the disc's ring at its top and sides,
-// shrunk towards its foot; the feet keep standing on the ring's bottom, as every model's do.
-void fitInCell(const CCBNodePtr& c, const engine::NodePtr& picture)
-{
-    auto base = c->outlet("NodeBase");
-    auto disc = base ? base->getChildByName("disc") : nullptr;
-    if (!disc)
-        return;
-    const engine::Rect box = disc->getBoundingBox();
-    const float ring = kCellRing * box.size.height;
-    const engine::Rect room(box.getMinX() + ring, box.getMinY() - box.size.height, box.size.width - 2.f * ring,
-                            2.f * box.size.height - ring);
-    picture->setScale(picture->getScaleX() * ShownArea::fitInside(*picture, *base, room));
-}
-
 void displayMonsterPage()
 {
     detail::pageHighlight();
@@ -419,7 +401,7 @@ void displayMonsterPage()
             c->node()->setVisible(true);
             fill(c, "NodePos", picture);
             if (isModel)
-                fitInCell(c, picture);
+                detail::fitInCell(c, picture);
             detail::popIn(c);
         });
     }
@@ -600,6 +582,7 @@ void displayEquipPage()
             c->node()->setVisible(true);
             model->setScale(1.2f);
             fill(c, "NodePos", model);
+            detail::fitInCell(c, model);
             detail::popIn(c);
         });
     }

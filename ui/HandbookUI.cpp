@@ -23,6 +23,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/SpriteFrameCache.hpp"
 #include "ui/HandbookParts.hpp"
+#include "ui/ShownArea.hpp"
 #include "ui/HomeUI.hpp"
 #include "ui/ItemView.hpp"
 #include "ui/MainUI.hpp"
@@ -482,6 +483,7 @@ void displayHeroPage()
             c->node()->setVisible(true);
             model->setScale(1.2f);
             detail::fill(c, "NodePos", model);
+            detail::fitInCell(c, model);
             detail::popIn(c);
         });
     }
@@ -755,6 +757,24 @@ bool stillSelected(int tab, std::pair<int, int> sel, int openingId)
 }
 
 int opening() { return mOpening; }
+
+// How far in from its edge the cell's disc draws its wooden ring, as a share of the disc's side.
+constexpr float kCellRing = 8.f / 88.f;
+
+// A model drawn larger than its cell (a boss, a hero with sword and shield) stands inside the disc's ring at its top and sides,
+// shrunk towards its foot; the feet keep standing on the ring's bottom, as every model's do.
+void fitInCell(const CCBNodePtr& c, const engine::NodePtr& picture)
+{
+    auto base = c->outlet("NodeBase");
+    auto disc = base ? base->getChildByName("disc") : nullptr;
+    if (!disc)
+        return;
+    const engine::Rect box = disc->getBoundingBox();
+    const float ring = kCellRing * box.size.height;
+    const engine::Rect room(box.getMinX() + ring, box.getMinY() - box.size.height, box.size.width - 2.f * ring,
+                            2.f * box.size.height - ring);
+    picture->setScale(picture->getScaleX() * ShownArea::fitInside(*picture, *base, room));
+}
 
 void fill(const CCBNodePtr& ccb, const std::string& outlet, const engine::NodePtr& node)
 {

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <nlohmann/json.hpp>
 #include <cmath>
 #include <map>
@@ -452,27 +453,34 @@ TEST_F(HandbookDrawn, EveryMonsterModelOfTheFirstPageStandsInsideTheDetail)
     EXPECT_GT(larger, 0) << "a boss or elite still stands larger than the ordinary member of its class";
 }
 
-// Each class's model in the list stands inside its round cell: above the foot, clear of the cell's
-// wooden ring at its top and sides, however large the class's first member is drawn.
-TEST_F(HandbookDrawn, EveryMonsterModelOfTheListStandsInsideItsCell)
+// The hero, monster and equipment lists share one round cell; every model drawn in one (a
+// hero's sword and shield, a boss's crown) stands inside the cell's ring at its top and sides.
+TEST_F(HandbookDrawn, EveryModelOfAListStandsInsideItsCell)
 {
     // The cell's picture draws its ring 8 points in from its edge at its top and sides.
     constexpr float kRing = 8.f;
     TollgateData::init(hubtest::clearedUpTo(30));
-    ASSERT_NO_FATAL_FAILURE(openTab("T02Button", HandbookUI::kMonsterTab));
-    const size_t classes = std::min<size_t>(HandbookUI::entries().size(), 10);
-    ASSERT_GE(classes, 9u) << "the bear's class among them";
-    for (size_t k = 1; k <= classes; ++k) {
-        auto c = cell(static_cast<int>(k));
-        auto holder = c->outlet("NodePos");
-        ASSERT_TRUE(holder && !holder->getChildren().empty()) << k;
-        const auto disc = dimmed::worldArea(*engine::findNodeByName(c->node(), "disc"));
-        const float ring = kRing * disc.size.height / 88.f;
-        const auto area = shot::drawnArea(*shots, *holder->getChildren().front());
-        ASSERT_TRUE(area) << HandbookUI::entries()[k - 1] << " draws nothing";
-        EXPECT_LE(area->getMaxY(), disc.getMaxY() - ring) << HandbookUI::entries()[k - 1] << " reaches over its cell's top";
-        EXPECT_GE(area->getMinX(), disc.getMinX() + ring) << HandbookUI::entries()[k - 1];
-        EXPECT_LE(area->getMaxX(), disc.getMaxX() - ring) << HandbookUI::entries()[k - 1];
+    const std::tuple<const char*, int, const char*> lists[] = {{"T01Button", HandbookUI::kHeroTab, "hero"},
+                                                               {"T02Button", HandbookUI::kMonsterTab, "monster"},
+                                                               {"T03Button", HandbookUI::kEquipTab, "equipment"}};
+    for (const auto& [button, tab, list] : lists) {
+        ASSERT_NO_FATAL_FAILURE(openTab(button, tab));
+        int drawn = 0;
+        for (int k = 1; k <= HandbookUI::kCells; ++k) {
+            auto c = cell(k);
+            auto holder = c->outlet("NodePos");
+            if (!c->node()->isVisible() || !holder || holder->getChildren().empty())
+                continue;
+            const auto disc = dimmed::worldArea(*engine::findNodeByName(c->node(), "disc"));
+            const float ring = kRing * disc.size.height / 88.f;
+            const auto area = shot::drawnArea(*shots, *holder->getChildren().front());
+            ASSERT_TRUE(area) << list << " cell " << k << " draws nothing";
+            ++drawn;
+            EXPECT_LE(area->getMaxY(), disc.getMaxY() - ring) << list << " cell " << k << " reaches over its cell's top";
+            EXPECT_GE(area->getMinX(), disc.getMinX() + ring) << list << " cell " << k;
+            EXPECT_LE(area->getMaxX(), disc.getMaxX() - ring) << list << " cell " << k;
+        }
+        EXPECT_GE(drawn, 9) << "the " << list << " list's first page is full";
     }
 }
 
