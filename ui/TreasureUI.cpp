@@ -155,8 +155,9 @@ void build()
         if (layer)
             placeOffer(ccb, layer, i);
     }
+    // The packs' pictures are drawn at one size, the oil as large as the chest.
     if (auto item = mOffers[1]->outlet("itemNode"))
-        item->addChild(Global::sheetPicture({"ui/CommonIcon.plist"}, "WeaponOil_L.png"));
+        item->addChild(Global::sheetPicture({"ui/treasure.plist"}, "oilPack.png"));
     setOutletText(mOffers[1], "free", Global::getMessage("TreasureHunt_15"));
     if (auto item = mOffers[2]->outlet("itemNode"))
         item->addChild(Global::sheetPicture({"ui/treasure.plist"}, "treasureChest.png"));

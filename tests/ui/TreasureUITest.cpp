@@ -9,7 +9,10 @@
 #include "engine/Label.hpp"
 #include "engine/LayoutReader.hpp"
 #include "tests/support/DimmedPanel.hpp"
+#include "tests/support/TextFit.hpp"
 #include "tests/ui/HubTestSupport.hpp"
+#include "ui/HomeUI.hpp"
+#include "ui/ShownArea.hpp"
 #include "ui/TreasureRewardUI.hpp"
 #include "ui/TreasureUI.hpp"
 
@@ -214,6 +217,58 @@ TEST_F(TreasureDrawn, TheResultTitleStandsClearOfTheCloseButton)
             shown += line.text;
         EXPECT_EQ(shown, title->getString()) << "nothing of it cut";
         TreasureRewardUI::close();
+    }
+}
+
+// Before the first single draw its button reads only its free word: centred on the button at a
+// readable size, the ten draws keep their two rows; the two packs' pictures are drawn at about one
+// size, each in the place beside its buttons and under its name. In both languages.
+TEST_F(TreasureDrawn, TheFreeWordFillsItsButtonAndThePacksShowAtOneSize)
+{
+    answers["get_user_info"] = linktest::signedAnswer({{"lottery", {{"single", 0}}}});
+    for (const std::string language : {"CN", "EN"}) {
+        const hubtest::InLanguage shown(language);
+        MainUI::showUI("TreasureUI");
+        ASSERT_TRUE(runUntil([] { return TreasureUI::getPanel() != nullptr; })) << language;
+        tick(0.5f);
+        auto single = TreasureUI::offer(1);
+        ASSERT_TRUE(single);
+        auto free = single->outlet<engine::Label>("free");
+        ASSERT_TRUE(free && free->isVisibleOnStage()) << language;
+        const engine::Rect word = dimmed::worldArea(*free);
+        const engine::Rect button = dimmed::worldArea(*single->outlet("BuyButton1"));
+        EXPECT_NEAR(word.getMidY(), button.getMidY(), 6.f) << language << ": the word stands on the button's middle";
+        EXPECT_NEAR(word.getMidX(), button.getMidX(), 2.f) << language;
+        EXPECT_GE(free->getFittedFontSize() * free->getScaleY(), 26.f) << language << ": read at the size of a title";
+        EXPECT_TRUE(textfit::overflowingLabels(free).empty()) << language << ": \"" << free->getString() << "\" is cut";
+        EXPECT_EQ(button.intersection(word), word) << language << ": inside its button";
+        auto ten = TreasureUI::offer(2);
+        ASSERT_TRUE(ten);
+        auto title = ten->outlet<engine::Label>("BuyTitle1");
+        auto price = ten->outlet<engine::Label>("number1");
+        ASSERT_TRUE(title && price);
+        EXPECT_GT(dimmed::worldArea(*title).getMinY(), dimmed::worldArea(*price).getMaxY()) << language << ": two rows";
+
+        std::vector<engine::Rect> pictures;
+        for (const auto& ccb : {single, ten}) {
+            auto holder = ccb->outlet("itemNode");
+            ASSERT_TRUE(holder && !holder->getChildren().empty()) << language;
+            const auto area = ShownArea::of(*holder, *ccb->node());
+            ASSERT_TRUE(area) << language;
+            pictures.push_back(*area);
+            // Under the pack's name, left of its buttons, inside its cell.
+            const engine::Rect name = dimmed::worldArea(*ccb->outlet("itemName"));
+            const engine::Vec2 low = ccb->node()->convertToWorldSpace(area->origin);
+            const engine::Vec2 high = ccb->node()->convertToWorldSpace({area->getMaxX(), area->getMaxY()});
+            EXPECT_LT(high.y, name.getMinY()) << language;
+            EXPECT_LT(high.x, button.getMinX()) << language;
+            EXPECT_GT(low.y, dimmed::worldArea(*ccb->node()->getChildByName("bg")).getMinY()) << language;
+        }
+        const float a = std::max(pictures[0].size.width, pictures[0].size.height);
+        const float b = std::max(pictures[1].size.width, pictures[1].size.height);
+        EXPECT_GE(std::min(a, b) / std::max(a, b), 0.85f) << language << ": the packs' pictures " << a << " and " << b;
+        MainUI::showUI(HomeUI::panel());
+        ASSERT_TRUE(runUntil([] { return TreasureUI::getPanel() == nullptr; })) << language;
     }
 }
 
