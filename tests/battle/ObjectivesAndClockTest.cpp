@@ -269,29 +269,6 @@ TEST_F(ObjectivesDialog, EachLinesBoxEndsBeforeWhatStandsBesideIt)
     }
 }
 
-// Where a label's lines are drawn, in world points: its words, not the box they wrap in.
-engine::Rect inkArea(const engine::Label& label)
-{
-    const auto& layout = label.getLayout();
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const auto& line : layout.lines) {
-        const engine::Vec2 a = label.convertToWorldSpace(line.origin);
-        const engine::Vec2 b = label.convertToWorldSpace({line.origin.x + line.width, line.origin.y + layout.lineHeight});
-        minX = std::min({minX, a.x, b.x});
-        maxX = std::max({maxX, a.x, b.x});
-        minY = std::min({minY, a.y, b.y});
-        maxY = std::max({maxY, a.y, b.y});
-    }
-    return layout.lines.empty() ? engine::Rect{} : engine::Rect{minX, minY, maxX - minX, maxY - minY};
-}
-
-// Whether `a` and `b` come closer than `gap` points each way.
-bool meet(const engine::Rect& a, const engine::Rect& b, float gap)
-{
-    return std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX()) > -gap &&
-           std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY()) > -gap;
-}
-
 // Every mission and bonus line of the shipped tollgates, in both languages, as the player reads
 // it: with the real font and the built art (a reward icon is drawn at its picture's size, not at
 // the stand-in's), each line keeps a gap to the marks, counts and icons of its row, whichever of
@@ -346,9 +323,9 @@ TEST_F(ObjectivesDialog, EveryTollgatesLinesStayClearOfTheirMarksAndInsideThePan
                         if (child->getName() == "ToolIcon" && child->getPosition() == diamond->getPosition())
                             marks.emplace_back("ToolIcon", dimmed::worldArea(*child));
                 const std::string words = "\"" + line->getString() + "\"";
-                const engine::Rect ink = inkArea(*line);
+                const engine::Rect ink = layoutcheck::inkArea(*line);
                 for (const auto& [name, area] : marks)
-                    if (meet(ink, area, kGap))
+                    if (layoutcheck::meet(ink, area, kGap))
                         faults.emplace(words + " runs into " + name, id);
                 if (!textfit::overflowingLabels(line).empty())
                     faults.emplace(words + " has more lines than its row holds", id);
@@ -358,7 +335,7 @@ TEST_F(ObjectivesDialog, EveryTollgatesLinesStayClearOfTheirMarksAndInsideThePan
                 // A bonus's reward count stands clear of its icon and of the tick.
                 if (auto reward = ui->outlet<engine::Label>(count); n > 3 && reward->isVisible())
                     for (const auto& [name, area] : marks)
-                        if (name != count && meet(inkArea(*reward), area, 0.f))
+                        if (name != count && layoutcheck::meet(layoutcheck::inkArea(*reward), area, 0.f))
                             faults.emplace(count + " \"" + reward->getString() + "\" runs into " + name, id);
             }
         }

@@ -150,6 +150,29 @@ inline CountCheck countsOffFrames(const engine::Node& root, const std::string& s
     return out;
 }
 
+// Where a label's lines are drawn, in world points: its words, not the box they wrap in.
+inline engine::Rect inkArea(const engine::Label& label)
+{
+    const auto& layout = label.getLayout();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const auto& line : layout.lines) {
+        const engine::Vec2 a = label.convertToWorldSpace(line.origin);
+        const engine::Vec2 b = label.convertToWorldSpace({line.origin.x + line.width, line.origin.y + layout.lineHeight});
+        minX = std::min({minX, a.x, b.x});
+        maxX = std::max({maxX, a.x, b.x});
+        minY = std::min({minY, a.y, b.y});
+        maxY = std::max({maxY, a.y, b.y});
+    }
+    return layout.lines.empty() ? engine::Rect{} : engine::Rect{minX, minY, maxX - minX, maxY - minY};
+}
+
+// Whether `a` and `b` come closer than `gap` points each way.
+inline bool meet(const engine::Rect& a, const engine::Rect& b, float gap)
+{
+    return std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX()) > -gap &&
+           std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY()) > -gap;
+}
+
 // The design area, the window the player sees.
 inline engine::Rect screen()
 {

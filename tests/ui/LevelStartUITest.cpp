@@ -2,6 +2,8 @@
 // checks, the attempt purchase, the ranking tab, the drops, the team's screens and the automatic
 // upgrade, against a recording game server.
 #include "tests/ui/HubTestSupport.hpp"
+#include "tests/support/LayoutCheck.hpp"
+#include "tests/support/TextFit.hpp"
 
 #include "account/Backpack.hpp"
 #include "account/TowerCollection.hpp"
@@ -14,6 +16,9 @@
 #include "core/HeadData.hpp"
 #include "engine/Label.hpp"
 #include "engine/Sprite.hpp"
+
+#include <map>
+#include "ui/ShownArea.hpp"
 
 namespace {
 
@@ -434,6 +439,110 @@ TEST_F(LevelStartTest, TheAutomaticUpgradeIsPricedFirstAndCarriedOutOnlyWhenTher
         ASSERT_TRUE(waitFor("upgrade_select_character", before + 2));
         const auto last = game.received().back().pairs();
         EXPECT_NE(std::find(last.begin(), last.end(), std::pair<std::string, std::string>{"type", "normal"}), last.end());
+    }
+}
+
+// The shipped tollgates, drawn: the real font measures the lines.
+class LevelStartLines : public LevelStartTest {
+protected:
+    bool drawn() const override { return true; }
+    Data::TableSource tables() override { return Data::defaultSource(); }
+    // A part of the panel, by its outlet or, for the frames without one, by its name.
+    static engine::NodePtr part(const std::string& name)
+    {
+        auto node = outlet(name);
+        node = node ? node : LevelStartUI::mInstance->node()->getChildByName(name);
+        EXPECT_TRUE(node) << name;
+        return node ? node : engine::Node::create();
+    }
+};
+
+// Every tollgate's objective lines, in both languages, as the player reads them: a line too long
+// for its row wraps to two lines at a readable size instead of shrinking, ends a clear gap before
+// its reward ribbon, icon, count and tick, stays clear of its picture and inside its bar; the bars
+// stand clear of the stars, the drops and the power lines.
+TEST_F(LevelStartLines, EveryTollgatesObjectiveLinesWrapReadablyAndStayClearOfTheirMarks)
+{
+    layoutcheck::KeepLanguage keep;
+    constexpr float kGap = 4.f;
+    constexpr float kReadable = 18.f;
+    std::vector<long long> ids;
+    for (const auto& entry : Global::TollgateScv)
+        ids.push_back(entry.key);
+    for (const std::string language : {"CN", "EN"}) {
+        Config::LanguageID = language;
+        std::map<std::string, long long> faults;  // each fault once, with the first tollgate showing it
+        int walked = 0, wrapped = 0;
+        for (const long long id : ids) {
+            const auto* row = Global::TollgateScv.find(id);
+            if (row->Bonuses1.empty() && row->Bonuses2.empty() && row->Bonuses3.empty())
+                continue;
+            LevelStartUI::show(id);
+            ASSERT_TRUE(LevelStartUI::mInstance) << id;
+            ++walked;
+            for (int n = 1; n <= 3; ++n) {
+                const std::string k = std::to_string(n);
+                auto line = LevelStartUI::mInstance->outlet<engine::Label>("TaskLabel" + k);
+                ASSERT_TRUE(line);
+                if (line->getString().empty())
+                    continue;
+                const std::string words = "\"" + line->getString() + "\"";
+                wrapped += line->getLineCount() > 1;
+                if (line->getFittedFontSize() * line->getScaleY() < kReadable)
+                    faults.emplace(words + " is shrunk to " + std::to_string(line->getFittedFontSize()), id);
+                if (!textfit::overflowingLabels(line).empty())
+                    faults.emplace(words + " has more lines than its bar holds or is cut", id);
+                const engine::Rect ink = layoutcheck::inkArea(*line);
+                std::vector<std::pair<std::string, engine::NodePtr>> marks;
+                for (const auto& name : {"landi", "GoldIcon", "DiamondIcon", "Jiangli", "Yes"})
+                    marks.emplace_back(name, part(name + k));
+                for (const auto& holder : {"Task", "NTool"})
+                    for (const auto& picture : part(holder + k)->getChildren())
+                        marks.emplace_back(std::string(holder) + "'s picture", picture);
+                for (const auto& [name, node] : marks)
+                    if (layoutcheck::meet(ink, dimmed::worldArea(*node), kGap))
+                        faults.emplace(words + " runs into " + name, id);
+                // Inside the bar's frame line.
+                engine::Rect bar = dimmed::worldArea(*part("bonusbg" + k));
+                bar = {bar.getMinX() + 2.f, bar.getMinY() + 2.f, bar.size.width - 4.f, bar.size.height - 4.f};
+                if (bar.intersection(ink) != ink)
+                    faults.emplace(words + " leaves its bar", id);
+            }
+        }
+        EXPECT_GT(walked, 100) << language << ": the shipped tollgates with objectives";
+        if (language == "EN") {
+            EXPECT_GT(wrapped, 0) << "the long English lines were among them";
+        }
+        std::string listed;
+        for (const auto& [fault, id] : faults)
+            listed += "\n  tollgate " + std::to_string(id) + ": " + fault;
+        EXPECT_TRUE(faults.empty()) << language << ":" << listed;
+
+        // The bars, the stars above them, the drops, the power lines and the team's arrow below
+        // keep apart, as drawn on the panel.
+        const auto& panel = *LevelStartUI::mInstance->node();
+        std::vector<std::pair<std::string, engine::Rect>> parts;
+        auto add = [&](const std::string& name) {
+            // A frame by its size; the arrow, an armature, by what it draws.
+            const auto node = part(name);
+            const auto drawnArea = ShownArea::of(*node, panel);
+            if (!drawnArea || std::dynamic_pointer_cast<engine::Label>(node) || node->getContentSize().width > 0.f) {
+                parts.emplace_back(name, dimmed::worldArea(*node));
+                return;
+            }
+            const engine::Vec2 low = panel.convertToWorldSpace(drawnArea->origin);
+            const engine::Vec2 high = panel.convertToWorldSpace({drawnArea->getMaxX(), drawnArea->getMaxY()});
+            parts.emplace_back(name, engine::Rect{low.x, low.y, high.x - low.x, high.y - low.y});
+        };
+        for (const auto& name : {"starbg", "bonusbg", "dropbg"})
+            for (int n = 1; n <= 3; ++n)
+                add(name + std::to_string(n));
+        for (const auto& name : {"TTF1", "TTF2", "tabbg", "NodeArrow"})
+            add(name);
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(layoutcheck::meet(parts[i].second, parts[j].second, 0.f))
+                    << language << ": " << parts[i].first << " meets " << parts[j].first;
     }
 }
 
