@@ -30,6 +30,8 @@
 namespace OptionUI {
 namespace {
 
+constexpr float kIdGap = 6.f;  // between the id's caption and the id
+
 CCBNodePtr mLayout;
 CCBNodePtr mTabLayout;
 engine::LayoutCallbackTable mOwner;
@@ -171,6 +173,8 @@ void build()
     }
     setOutletText(mLayout, "PlayerIDTitle", OptionTabs::optionText(6));
     setOutletText(mLayout, "PlayerID", Server::Uin);
+    // The id follows its caption on the title's row, wherever the language's caption ends.
+    placeAfterCaption(mLayout, "PlayerIDTitle", "PlayerID", kIdGap);
     // Leaving the stage forgets the panel; the notice pictures stay cached.
     std::weak_ptr<CCBNode> weak = mLayout;
     mLayout->node()->setOnExitCallback([weak] {

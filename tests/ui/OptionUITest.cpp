@@ -21,7 +21,9 @@
 #include "tests/account/AccountTestSupport.hpp"
 #include "tests/support/DimmedPanel.hpp"
 #include "tests/support/DrawnCheck.hpp"
+#include "tests/support/LayoutCheck.hpp"
 #include "tests/ui/HubTestSupport.hpp"
+#include "ui/HomeUI.hpp"
 #include "ui/OptionUI.hpp"
 #include "ui/RewardUI.hpp"
 
@@ -362,6 +364,41 @@ TEST_F(OptionScreen, TheFirstNoticesTitleStandsBelowTheBoardsEdge)
     ASSERT_TRUE(title);
     const float boardTop = dimmed::worldArea(*board).getMaxY();
     EXPECT_LE(dimmed::worldArea(*title).getMaxY(), boardTop - 16.f * Global::scaleFactor);
+}
+
+// The player's id reads on one line after its caption, inside the panel's frame and clear of
+// the title, the close button and the tabs, in both languages and for a long id.
+TEST_F(OptionScreen, ThePlayerIdReadsOnOneLineInsideTheFrameClearOfTheTitle)
+{
+    dimmed::Shots fonts;
+    const std::string was = Server::Uin;
+    Server::Uin = "10000013";
+    enterHub();
+    for (const std::string language : {"CN", "EN"}) {
+        const hubtest::InLanguage shownIn(language);
+        MainUI::showUI(OptionUI::panel(), engine::Json{{"tab", 1}});
+        ASSERT_TRUE(runUntil([] { return OptionUI::getPanel() != nullptr; })) << language;
+        tick(0.5f);
+        auto ui = OptionUI::layout();
+        auto caption = ui->outlet<engine::Label>("PlayerIDTitle");
+        auto id = ui->outlet<engine::Label>("PlayerID");
+        ASSERT_TRUE(caption && id);
+        EXPECT_EQ(id->getString(), "10000013");
+        const engine::Rect words = layoutcheck::inkArea(*caption), number = layoutcheck::inkArea(*id);
+        EXPECT_NEAR(words.getMidY(), number.getMidY(), 1.f) << language << ": one line";
+        EXPECT_GE(number.getMinX(), words.getMaxX() + 4.f) << language << ": the id after its caption";
+        // The panel's wooden frame is 16 points wide; the words keep 8 more from it.
+        const engine::Rect panel = dimmed::worldArea(*ui->node());
+        const engine::Rect inside{panel.getMinX() + 24.f, panel.getMinY() + 24.f, panel.size.width - 48.f, panel.size.height - 48.f};
+        for (const auto& area : {words, number})
+            EXPECT_EQ(inside.intersection(area), area) << language << ": inside the frame";
+        for (const auto& name : {"Title", "CancelButton", "T01Button", "T02Button", "T03Button", "T04Button"})
+            for (const auto& area : {words, number})
+                EXPECT_FALSE(layoutcheck::meet(area, dimmed::worldArea(*ui->outlet(name)), 8.f)) << language << ": runs into " << name;
+        MainUI::showUI(HomeUI::panel());
+        ASSERT_TRUE(runUntil([] { return OptionUI::getPanel() == nullptr; })) << language;
+    }
+    Server::Uin = was;
 }
 
 TEST(OptionFeedback, TheTextIsCutToAHundredAndTwentyBytesOnACharacterBoundary)
