@@ -339,14 +339,7 @@ TEST_F(ObjectivesDialog, EveryTollgatesLinesStayClearOfTheirMarksAndInsideThePan
                             faults.emplace(count + " \"" + reward->getString() + "\" runs into " + name, id);
             }
         }
-        EXPECT_GT(walked, 100) << language << ": the shipped tollgates with objectives";
-        if (language == "EN") {
-            EXPECT_GT(wrapped, 0) << "the long English lines were among them";
-        }
-        std::string listed;
-        for (const auto& [fault, id] : faults)
-            listed += "\n  tollgate " + std::to_string(id) + ": " + fault;
-        EXPECT_TRUE(faults.empty()) << language << ":" << listed;
+        layoutcheck::expectTollgateLinesRead(language, walked, wrapped, faults);
     }
 }
 

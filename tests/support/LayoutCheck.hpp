@@ -6,7 +6,10 @@
 #include "engine/Label.hpp"
 #include "tests/support/DimmedPanel.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,22 @@ inline bool meet(const engine::Rect& a, const engine::Rect& b, float gap)
 {
     return std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX()) > -gap &&
            std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY()) > -gap;
+}
+
+// The end of a walk over the shipped tollgates' objective lines in one language: enough of them
+// walked, some long English line wrapped among them, and no fault (each listed with the first
+// tollgate that shows it).
+inline void expectTollgateLinesRead(const std::string& language, int walked, int wrapped,
+                                    const std::map<std::string, long long>& faults)
+{
+    EXPECT_GT(walked, 100) << language << ": the shipped tollgates with objectives";
+    if (language == "EN") {
+        EXPECT_GT(wrapped, 0) << "the long English lines were among them";
+    }
+    std::string listed;
+    for (const auto& [fault, id] : faults)
+        listed += "\n  tollgate " + std::to_string(id) + ": " + fault;
+    EXPECT_TRUE(faults.empty()) << language << ":" << listed;
 }
 
 // The design area, the window the player sees.

@@ -466,14 +466,12 @@ TEST_F(LevelStartLines, EveryTollgatesObjectiveLinesWrapReadablyAndStayClearOfTh
     layoutcheck::KeepLanguage keep;
     constexpr float kGap = 4.f;
     constexpr float kReadable = 18.f;
-    std::vector<long long> ids;
-    for (const auto& entry : Global::TollgateScv)
-        ids.push_back(entry.key);
     for (const std::string language : {"CN", "EN"}) {
         Config::LanguageID = language;
         std::map<std::string, long long> faults;  // each fault once, with the first tollgate showing it
         int walked = 0, wrapped = 0;
-        for (const long long id : ids) {
+        for (const auto& entry : Global::TollgateScv) {
+            const long long id = entry.key;
             const auto* row = Global::TollgateScv.find(id);
             if (row->Bonuses1.empty() && row->Bonuses2.empty() && row->Bonuses3.empty())
                 continue;
@@ -509,14 +507,7 @@ TEST_F(LevelStartLines, EveryTollgatesObjectiveLinesWrapReadablyAndStayClearOfTh
                     faults.emplace(words + " leaves its bar", id);
             }
         }
-        EXPECT_GT(walked, 100) << language << ": the shipped tollgates with objectives";
-        if (language == "EN") {
-            EXPECT_GT(wrapped, 0) << "the long English lines were among them";
-        }
-        std::string listed;
-        for (const auto& [fault, id] : faults)
-            listed += "\n  tollgate " + std::to_string(id) + ": " + fault;
-        EXPECT_TRUE(faults.empty()) << language << ":" << listed;
+        layoutcheck::expectTollgateLinesRead(language, walked, wrapped, faults);
 
         // The bars, the stars above them, the drops, the power lines and the team's arrow below
         // keep apart, as drawn on the panel.
