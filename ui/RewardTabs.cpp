@@ -432,8 +432,9 @@ void buildSignIn(const engine::NodePtr& holder)
         auto node = mSignIn->outlet("Node" + slot);
         // Gold, diamonds, energy and merit sit in the item frame the other days' rewards have; the
         // day's amount is the label under it, so the frame prints none of its own. The frame is
-        // drawn smaller than its full size so the day's title fits above it inside the card.
-        constexpr float kDayItemScale = 0.8f;
+        // drawn smaller than its full size so the day's title above it and its amount and button
+        // under it fit inside the card.
+        constexpr float kDayItemScale = 0.7f;
         switch (row->RewardType) {
         case 1: putPicture(node, withoutAmount(Global::showGoldIcon(row->RewardNumber)), kDayItemScale); break;
         case 2: putPicture(node, withoutAmount(Global::showDiamondIcon(row->RewardNumber)), kDayItemScale); break;

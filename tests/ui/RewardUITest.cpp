@@ -319,6 +319,50 @@ TEST_F(RewardDrawn, TheSignInDayTitlesStandInsideTheirCards)
     }
 }
 
+// Each day's Claim or Tomorrow button, and the "Claimed" word in its place, stands on its card's
+// face above the card's bottom frame line, with the day's amount clear above it, in either language.
+TEST_F(RewardDrawn, TheSignInDayButtonsStandInsideTheirCardsBelowTheAmount)
+{
+    // The cards' pictures draw their frame line 14 points wide; a button keeps 4 more of the face,
+    // and the amount 4 points of it between its words and the button.
+    constexpr float kFrame = 14.f;
+    constexpr float kClear = 4.f;
+    for (const char* language : {"CN", "EN"}) {
+        const hubtest::InLanguage in(language);
+        ASSERT_NO_FATAL_FAILURE(open(4));
+        auto page = RewardUI::signInPage();
+        ASSERT_TRUE(page);
+        int buttons = 0;
+        for (int s = 1; s <= 7; ++s) {
+            const std::string day = std::to_string(s);
+            const auto card = dimmed::worldArea(*engine::findNodeByName(page->node(), "slot" + day));
+            const float edge = (kFrame + kClear) * Global::scaleFactor;
+            const float clear = kClear * Global::scaleFactor;
+            auto amount = page->outlet<engine::Label>("Number" + day);
+            ASSERT_TRUE(amount && !amount->getString().empty()) << language << " day " << s;
+            const auto words = dimmed::worldArea(*amount);
+            for (const std::string& name : {"CCControlButton" + day, "Select" + day}) {
+                auto shown = page->outlet(name);
+                ASSERT_TRUE(shown) << name;
+                if (!shown->isVisibleOnStage())
+                    continue;
+                ++buttons;
+                const auto box = dimmed::worldArea(*shown);
+                EXPECT_GE(box.getMinY(), card.getMinY() + edge) << language << " day " << s << "'s " << name << " sits on the card's bottom frame line";
+                EXPECT_GE(box.getMinX(), card.getMinX() + edge) << language << " day " << s << " " << name;
+                EXPECT_LE(box.getMaxX(), card.getMaxX() - edge) << language << " day " << s << " " << name;
+                const engine::Rect around(box.getMinX() - clear, box.getMinY() - clear, box.size.width + 2.f * clear, box.size.height + 2.f * clear);
+                EXPECT_EQ(words.intersection(around).size.width, 0.f)
+                    << language << " day " << s << "'s amount " << words.getMinY() << ".." << words.getMaxY() << " touches its " << name
+                    << " " << box.getMinY() << ".." << box.getMaxY();
+            }
+        }
+        EXPECT_GE(buttons, 5) << language << ": the claimed, claimable and coming days and the week's last show theirs";
+        MainUI::showUI(HomeUI::panel());
+        tick(0.5f);
+    }
+}
+
 TEST_F(RewardUITest, TheJumpsToLockedModesNameTheirTollgateAndOpenNothing)
 {
     struct Case {
