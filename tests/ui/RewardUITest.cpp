@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 namespace {
 
 engine::Json mission(int progress, int system, int status) { return engine::Json::array({progress, system, status, 0}); }
@@ -233,6 +237,21 @@ TEST_F(RewardUITest, TheActivityHeaderSelectsTheFirstClaimableChestAndItsClaimPl
 class RewardDrawn : public RewardUITest {
 protected:
     bool drawn() const override { return true; }
+
+    // Opens the sign-in tab in either language and hands each day's card to `check`.
+    void onEachSignInDay(const std::function<void(const std::string& language, CCBNode& page, int day, const engine::Rect& card)>& check)
+    {
+        for (const char* language : {"CN", "EN"}) {
+            const hubtest::InLanguage in(language);
+            ASSERT_NO_FATAL_FAILURE(open(4));
+            auto page = RewardUI::signInPage();
+            ASSERT_TRUE(page);
+            for (int s = 1; s <= 7; ++s)
+                check(language, *page, s, dimmed::worldArea(*engine::findNodeByName(page->node(), "slot" + std::to_string(s))));
+            MainUI::showUI(HomeUI::panel());
+            tick(0.5f);
+        }
+    }
 };
 
 // Every chest's rewards are drawn at one size, each clear of its amount, and the day's points
@@ -292,31 +311,22 @@ TEST_F(RewardDrawn, TheSignInDayTitlesStandInsideTheirCards)
     // The cards' pictures draw their frame line 14 points wide; a title keeps 4 more of the face.
     constexpr float kFrame = 14.f;
     constexpr float kClear = 4.f;
-    for (const char* language : {"CN", "EN"}) {
-        const hubtest::InLanguage in(language);
-        ASSERT_NO_FATAL_FAILURE(open(4));
-        auto page = RewardUI::signInPage();
-        ASSERT_TRUE(page);
-        for (int s = 1; s <= 7; ++s) {
-            const std::string day = std::to_string(s);
-            auto title = page->outlet<engine::Label>("Day" + day);
-            ASSERT_TRUE(title && !title->getString().empty()) << language << " day " << s;
-            const auto words = dimmed::worldArea(*title);
-            const auto card = dimmed::worldArea(*engine::findNodeByName(page->node(), "slot" + day));
-            const float edge = (kFrame + kClear) * Global::scaleFactor;
-            EXPECT_LE(words.getMaxY(), card.getMaxY() - edge) << language << " day " << s << " sits on the card's top frame line";
-            EXPECT_GE(words.getMinX(), card.getMinX() + edge) << language << " day " << s;
-            EXPECT_LE(words.getMaxX(), card.getMaxX() - edge) << language << " day " << s;
-            auto item = page->outlet("Node" + day);
-            ASSERT_TRUE(item && !item->getChildren().empty()) << language << " day " << s;
-            const auto picture = shot::drawnArea(*shots, *item);
-            ASSERT_TRUE(picture) << language << " day " << s;
-            EXPECT_EQ(words.intersection(*picture).size.width, 0.f) << language << " day " << s << "'s title covers its item, whose picture spans "
-                << picture->getMinY() << ".." << picture->getMaxY() << " under the title's " << words.getMinY();
-        }
-        MainUI::showUI(HomeUI::panel());
-        tick(0.5f);
-    }
+    onEachSignInDay([&](const std::string& language, CCBNode& page, int s, const engine::Rect& card) {
+        const std::string day = std::to_string(s);
+        auto title = page.outlet<engine::Label>("Day" + day);
+        ASSERT_TRUE(title && !title->getString().empty()) << language << " day " << s;
+        const auto words = dimmed::worldArea(*title);
+        const float edge = (kFrame + kClear) * Global::scaleFactor;
+        EXPECT_LE(words.getMaxY(), card.getMaxY() - edge) << language << " day " << s << " sits on the card's top frame line";
+        EXPECT_GE(words.getMinX(), card.getMinX() + edge) << language << " day " << s;
+        EXPECT_LE(words.getMaxX(), card.getMaxX() - edge) << language << " day " << s;
+        auto item = page.outlet("Node" + day);
+        ASSERT_TRUE(item && !item->getChildren().empty()) << language << " day " << s;
+        const auto picture = shot::drawnArea(*shots, *item);
+        ASSERT_TRUE(picture) << language << " day " << s;
+        EXPECT_EQ(words.intersection(*picture).size.width, 0.f) << language << " day " << s << "'s title covers its item, whose picture spans "
+            << picture->getMinY() << ".." << picture->getMaxY() << " under the title's " << words.getMinY();
+    });
 }
 
 // Each day's Claim or Tomorrow button, and the "Claimed" word in its place, stands on its card's
@@ -327,40 +337,33 @@ TEST_F(RewardDrawn, TheSignInDayButtonsStandInsideTheirCardsBelowTheAmount)
     // and the amount 4 points of it between its words and the button.
     constexpr float kFrame = 14.f;
     constexpr float kClear = 4.f;
-    for (const char* language : {"CN", "EN"}) {
-        const hubtest::InLanguage in(language);
-        ASSERT_NO_FATAL_FAILURE(open(4));
-        auto page = RewardUI::signInPage();
-        ASSERT_TRUE(page);
-        int buttons = 0;
-        for (int s = 1; s <= 7; ++s) {
-            const std::string day = std::to_string(s);
-            const auto card = dimmed::worldArea(*engine::findNodeByName(page->node(), "slot" + day));
-            const float edge = (kFrame + kClear) * Global::scaleFactor;
-            const float clear = kClear * Global::scaleFactor;
-            auto amount = page->outlet<engine::Label>("Number" + day);
-            ASSERT_TRUE(amount && !amount->getString().empty()) << language << " day " << s;
-            const auto words = dimmed::worldArea(*amount);
-            for (const std::string& name : {"CCControlButton" + day, "Select" + day}) {
-                auto shown = page->outlet(name);
-                ASSERT_TRUE(shown) << name;
-                if (!shown->isVisibleOnStage())
-                    continue;
-                ++buttons;
-                const auto box = dimmed::worldArea(*shown);
-                EXPECT_GE(box.getMinY(), card.getMinY() + edge) << language << " day " << s << "'s " << name << " sits on the card's bottom frame line";
-                EXPECT_GE(box.getMinX(), card.getMinX() + edge) << language << " day " << s << " " << name;
-                EXPECT_LE(box.getMaxX(), card.getMaxX() - edge) << language << " day " << s << " " << name;
-                const engine::Rect around(box.getMinX() - clear, box.getMinY() - clear, box.size.width + 2.f * clear, box.size.height + 2.f * clear);
-                EXPECT_EQ(words.intersection(around).size.width, 0.f)
-                    << language << " day " << s << "'s amount " << words.getMinY() << ".." << words.getMaxY() << " touches its " << name
-                    << " " << box.getMinY() << ".." << box.getMaxY();
-            }
+    std::map<std::string, int> buttons;
+    onEachSignInDay([&](const std::string& language, CCBNode& page, int s, const engine::Rect& card) {
+        const std::string day = std::to_string(s);
+        const float edge = (kFrame + kClear) * Global::scaleFactor;
+        const float clear = kClear * Global::scaleFactor;
+        auto amount = page.outlet<engine::Label>("Number" + day);
+        ASSERT_TRUE(amount && !amount->getString().empty()) << language << " day " << s;
+        const auto words = dimmed::worldArea(*amount);
+        for (const std::string& name : {"CCControlButton" + day, "Select" + day}) {
+            auto shown = page.outlet(name);
+            ASSERT_TRUE(shown) << name;
+            if (!shown->isVisibleOnStage())
+                continue;
+            ++buttons[language];
+            const auto box = dimmed::worldArea(*shown);
+            EXPECT_GE(box.getMinY(), card.getMinY() + edge) << language << " day " << s << "'s " << name << " sits on the card's bottom frame line";
+            EXPECT_GE(box.getMinX(), card.getMinX() + edge) << language << " day " << s << " " << name;
+            EXPECT_LE(box.getMaxX(), card.getMaxX() - edge) << language << " day " << s << " " << name;
+            const engine::Rect around(box.getMinX() - clear, box.getMinY() - clear, box.size.width + 2.f * clear, box.size.height + 2.f * clear);
+            EXPECT_EQ(words.intersection(around).size.width, 0.f)
+                << language << " day " << s << "'s amount " << words.getMinY() << ".." << words.getMaxY() << " touches its " << name << " "
+                << box.getMinY() << ".." << box.getMaxY();
         }
-        EXPECT_GE(buttons, 5) << language << ": the claimed, claimable and coming days and the week's last show theirs";
-        MainUI::showUI(HomeUI::panel());
-        tick(0.5f);
-    }
+    });
+    // The claimed, claimable and coming days and the week's last show theirs.
+    for (const char* language : {"CN", "EN"})
+        EXPECT_GE(buttons[language], 5) << language;
 }
 
 TEST_F(RewardUITest, TheJumpsToLockedModesNameTheirTollgateAndOpenNothing)
